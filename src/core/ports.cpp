@@ -1,0 +1,17 @@
+#include "core/ports.h"
+
+namespace tovi {
+
+TimerSpec timer_spec(TimerId id) {
+    switch (id) {
+        case TimerId::chatsend: return {600, false};
+        case TimerId::ban: return {1000, false};
+        case TimerId::rated: return {1000, false};
+        case TimerId::ban_check: return {1000, false};
+        case TimerId::autoban: return {2, true};
+        case TimerId::autoowner: return {1, true};
+    }
+    return {1000, false};
+}
+
+}  // namespace tovi

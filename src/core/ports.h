@@ -1,0 +1,86 @@
+#pragma once
+
+// The core's only ways to the outside world. The Qt shell implements them with
+// real sockets, timers and dialogs; the tests with small fakes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tovi {
+
+// The two TCP endpoints: the AOL client (wsk_local) and the service (wsk_remote).
+enum class Side { Client, Server };
+
+inline Side other(Side s) { return s == Side::Client ? Side::Server : Side::Client; }
+
+class Link {
+public:
+    virtual ~Link() = default;
+    // Binds the client-side endpoint and listens; false when either step fails.
+    virtual bool listen(const std::string& address, std::uint16_t port) = 0;
+    // Stops listening (no effect on an accepted client).
+    virtual void stop_listening() = 0;
+    // Takes the pending connection request as the client connection.
+    virtual void accept_client() = 0;
+    // Opens the upstream connection; the outcome comes back as connected() or error().
+    virtual void connect_upstream(const std::string& host, std::uint16_t port) = 0;
+    // Writes to a connected side; a failure is ignored by every caller, so none is reported.
+    virtual void write(Side side, std::string_view bytes) = 0;
+    // Closes a side if open. No further event is reported for the closed connection.
+    virtual void close(Side side) = 0;
+    virtual bool is_connected(Side side) const = 0;
+    virtual std::string local_host_name() const = 0;
+    virtual std::string local_address() const = 0;
+};
+
+// The program's timers. Intervals are fixed by the core (timer_interval_ms); the
+// shell calls Engine::tick(id) when one fires.
+enum class TimerId {
+    chatsend,     // 600 ms, says one queued line
+    ban,          // 1 s, the ban pause
+    rated,        // 1 s, the rate-limit back-off
+    ban_check,    // 1 s, time-ban expiry
+    autoban,      // one-shot, runs the auto-ban eject after the current frame
+    autoowner,    // one-shot, re-enters the room after the auto owner left it
+};
+inline constexpr int kTimerCount = 6;
+
+struct TimerSpec {
+    int interval_ms;
+    bool single_shot;
+};
+TimerSpec timer_spec(TimerId id);
+
+class Timers {
+public:
+    virtual ~Timers() = default;
+    virtual void start(TimerId id) = 0;  // no effect on a running timer's phase
+    virtual void stop(TimerId id) = 0;
+    virtual bool is_running(TimerId id) const = 0;
+};
+
+enum class Icon { None, Information, Question, Warning, Error };
+enum class Buttons { Ok, YesNo };
+enum class Answer { Ok, Yes, No };
+
+struct FileDialogRequest {
+    std::string folder;            // initial folder
+    std::string filter;            // "Name (pattern)|pattern|..." pairs
+    std::string proposed_name;     // may be empty
+    std::string default_extension; // added to a name typed without one; may be empty
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual Answer message_box(const std::string& text, const std::string& title, Icon icon,
+                               Buttons buttons) = 0;
+    // The typed text; empty on cancel.
+    virtual std::string input_box(const std::string& prompt, const std::string& title) = 0;
+    virtual std::optional<std::string> open_file(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> save_file(const FileDialogRequest& request) = 0;
+};
+
+}  // namespace tovi

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ports.h"
+#include "relay/framing.h"
+
+namespace tovi {
+
+// The service's login host, the upstream default until the operator sets another.
+inline constexpr const char* kDefaultServerHost = "americaonline.aol.com";
+inline constexpr const char* kDefaultPort = "5190";
+inline constexpr const char* kDefaultBindAddress = "127.0.0.1";
+
+enum class Framing { Type2A, Type5A };
+
+// Told when a client connection is accepted, so that per-connection state owned
+// elsewhere (the rate-limit back-off, the pending auto-ban name) starts afresh.
+class ConnectionListener {
+public:
+    virtual ~ConnectionListener() = default;
+    virtual void client_accepted() = 0;
+};
+
+// A text field's port number: decimal digits only, 1 to 65535.
+std::optional<std::uint16_t> parse_port(std::string_view text);
+
+// The relay's two endpoints and its connection state machine:
+// Listening -> Accepted (upstream connecting) -> Relaying -> closed -> Listening.
+class Relay {
+public:
+    Relay(Link& link, Dialogs& dialogs) : link_(link), dialogs_(dialogs), framer_2a_(link), framer_5a_(link) {}
+
+    void set_listener(ConnectionListener* listener) { listener_ = listener; }
+
+    // Proxy page fields; this class only reads the four address fields.
+    std::string txt_server = kDefaultServerHost;
+    std::string txt_Server_port = kDefaultPort;
+    std::string txt_bind = kDefaultBindAddress;
+    std::string txt_bindport = kDefaultPort;
+    std::string txt_localhost;
+
+    // Status labels.
+    std::string lbl_stat1 = "Ready..";
+    std::string lbl_stat2 = "Ready..";
+    std::string lbl_proto = "N/A";
+
+    Framing protocol = Framing::Type5A;
+    bool bl_1st = false;  // a client is accepted and the upstream connection is not up yet
+
+    // The relay's part of the start-up: local host text, then bind and listen.
+    void start();
+
+    // Closes the client side (dropping a connected client), binds to txt_bind and
+    // txt_bindport and listens. A failure shows the bind-failure box and label.
+    bool rebind_listener();
+    // The same without the box and the label, for callers with their own message.
+    bool close_and_listen();
+
+    // Events reported by the socket layer.
+    void on_connection_request();
+    void on_connected();
+    void on_data(Side side, std::string_view bytes);
+    void on_closed(Side side);
+    void on_error(Side side, const std::string& description);
+
+    Framer2A& framer_2a() { return framer_2a_; }
+    const Framer2A& framer_2a() const { return framer_2a_; }
+    Framer5A& framer_5a() { return framer_5a_; }
+    const Framer5A& framer_5a() const { return framer_5a_; }
+
+    bool upstream_connected() const { return link_.is_connected(Side::Server); }
+    // The binding in force (changed only by a successful bind).
+    const std::optional<std::string>& bound_address() const { return bound_address_; }
+    std::optional<std::uint16_t> bound_port() const { return bound_port_; }
+    // The port of the current or the last upstream connection made.
+    std::optional<std::uint16_t> upstream_port() const { return upstream_port_; }
+
+private:
+    bool listen_on(const std::string& address, std::string_view port_text);
+    void forward_client_chunk(std::string_view hex);
+    void forward_server_chunk(std::string_view hex);
+    void close_both(Side first);
+    void drop_client_unknown_framing();
+
+    Link& link_;
+    Dialogs& dialogs_;
+    ConnectionListener* listener_ = nullptr;
+    Framer2A framer_2a_;
+    Framer5A framer_5a_;
+
+    bool framing_known_ = false;             // the client's first chunk of this connection was seen
+    std::vector<std::string> held_client_;   // client chunks waiting for the upstream connection
+    std::vector<std::string> held_server_;   // service chunks waiting for the client to name the framing
+    std::optional<std::string> bound_address_;
+    std::optional<std::uint16_t> bound_port_;
+    std::optional<std::uint16_t> upstream_port_;
+};
+
+}  // namespace tovi

@@ -1,0 +1,240 @@
+#include "relay/relay.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fakes.h"
+#include "support/frames.h"
+
+namespace tovi {
+namespace {
+
+using test::bytes;
+using test::frame_2a;
+using test::frame_5a;
+
+constexpr const char* kBindFailed =
+    "Error binding socket, please set new address/port to use tovi or connection will fail.";
+
+struct Labels {
+    std::string stat1, stat2, proto;
+    bool operator==(const Labels&) const = default;
+    friend void PrintTo(const Labels& l, std::ostream* os) {
+        *os << "{" << l.stat1 << " | " << l.stat2 << " | " << l.proto << "}";
+    }
+};
+
+class RelayTest : public ::testing::Test, public ConnectionListener {
+protected:
+    void SetUp() override {
+        relay.set_listener(this);
+        relay.start();
+    }
+    void client_accepted() override { ++accepted; }
+
+    // A client connects and the upstream connection comes up.
+    void connect_client() {
+        link.client_connected = true;
+        relay.on_connection_request();
+        link.server_connected = true;
+        relay.on_connected();
+    }
+    Labels labels() const { return {relay.lbl_stat1, relay.lbl_stat2, relay.lbl_proto}; }
+
+    test::FakeLink link;
+    test::FakeDialogs dialogs;
+    Relay relay{link, dialogs};
+    int accepted = 0;
+};
+
+TEST_F(RelayTest, start_up_listens_on_the_default_address) {
+    EXPECT_EQ(relay.txt_localhost, "testhost / 10.0.0.7");
+    ASSERT_EQ(link.listens.size(), 1u);
+    EXPECT_EQ(link.listens[0].address, "127.0.0.1");
+    EXPECT_EQ(link.listens[0].port, 5190);
+    EXPECT_TRUE(link.listening);
+    EXPECT_EQ(labels(), (Labels{"Waiting for connection....", "Ready..", "N/A"}));
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(RelayTest, a_failed_bind_shows_the_message_and_the_label) {
+    link.fail_listen = true;
+    relay.txt_bindport = "6000";
+    EXPECT_FALSE(relay.rebind_listener());
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              "Error binding socket to 127.0.0.1:6000 You must set a new address in 'Proxy Settings'");
+    EXPECT_EQ(dialogs.boxes[0].title, "Error");
+    EXPECT_EQ(dialogs.boxes[0].icon, Icon::Error);
+    EXPECT_EQ(relay.lbl_stat1, kBindFailed);
+    EXPECT_FALSE(relay.bound_port());
+}
+
+TEST_F(RelayTest, a_port_that_is_not_a_number_fails_like_a_bind) {
+    relay.txt_bindport = "51x0";
+    EXPECT_FALSE(relay.rebind_listener());
+    EXPECT_EQ(relay.lbl_stat1, kBindFailed);
+    EXPECT_EQ(link.listens.size(), 1u);  // nothing was tried
+}
+
+TEST_F(RelayTest, the_status_texts_follow_the_connection) {
+    link.client_connected = true;
+    relay.on_connection_request();
+    EXPECT_EQ(labels(), (Labels{"connected", "connecting..", "N/A"}));
+    EXPECT_FALSE(link.listening);
+    EXPECT_EQ(link.upstream_host, "americaonline.aol.com");
+    EXPECT_EQ(link.upstream_port, 5190);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_TRUE(relay.bl_1st);
+
+    relay.on_data(Side::Client, bytes(frame_2a("4252")));
+    EXPECT_EQ(labels(), (Labels{"connected", "connecting..", "Type 2A"}));
+    EXPECT_TRUE(link.received(Side::Server).empty());
+
+    link.server_connected = true;
+    relay.on_connected();
+    EXPECT_EQ(labels(), (Labels{"connected", "connected", "Type 2A"}));
+    EXPECT_FALSE(relay.bl_1st);
+    EXPECT_EQ(test::seq_of(link.received(Side::Server)), 1u);
+
+    relay.on_closed(Side::Server);
+    EXPECT_EQ(labels(), (Labels{"sock closed", "sock closed", "Type 2A"}));
+    EXPECT_FALSE(link.client_connected);
+    EXPECT_FALSE(link.server_connected);
+    EXPECT_TRUE(link.listening);
+}
+
+TEST_F(RelayTest, every_chunk_before_the_upstream_connection_is_forwarded_in_order) {
+    link.client_connected = true;
+    relay.on_connection_request();
+    const std::string a = frame_5a("0102"), b = frame_5a("0304");
+    relay.on_data(Side::Client, bytes(a));
+    relay.on_data(Side::Client, bytes(b));
+    EXPECT_TRUE(link.received(Side::Server).empty());
+    link.server_connected = true;
+    relay.on_connected();
+    EXPECT_EQ(relay.lbl_proto, "Type 5A");
+    EXPECT_EQ(link.received(Side::Server), bytes(a + b));
+}
+
+TEST_F(RelayTest, a_first_chunk_after_the_upstream_connection_still_names_the_framing) {
+    // The previous connection was 5A; this one turns out 2A once the client speaks.
+    connect_client();
+    relay.on_data(Side::Client, bytes(frame_5a("00")));
+    relay.on_closed(Side::Client);
+    link.clear_received();
+    connect_client();
+    const std::string greeting = frame_2a("6174");
+    relay.on_data(Side::Server, bytes(greeting));  // the service spoke first: held
+    EXPECT_TRUE(link.received(Side::Client).empty());
+    relay.on_data(Side::Client, bytes(frame_2a("4252")));
+    EXPECT_EQ(relay.lbl_proto, "Type 2A");
+    EXPECT_EQ(link.received(Side::Server).size(), 8u);
+    EXPECT_EQ(link.received(Side::Client).size(), 8u);
+}
+
+TEST_F(RelayTest, an_unknown_framing_drops_the_client_and_listens_again) {
+    link.client_connected = true;
+    relay.on_connection_request();
+    relay.on_data(Side::Client, "GET / HTTP/1.0\r\n");
+    EXPECT_EQ(labels(), (Labels{"connected", "connecting..", "Error Unkown protcol"}));
+    EXPECT_FALSE(link.client_connected);
+    EXPECT_TRUE(link.listening);
+    EXPECT_EQ(link.listens.back().port, 5190);
+    EXPECT_EQ(link.closes.back(), Side::Server);
+    link.server_connected = true;  // a late connect finds nothing to forward
+    EXPECT_TRUE(link.received(Side::Server).empty());
+}
+
+struct EndCase {
+    const char* name;
+    Side side;
+    bool error;
+    const char* stat1;
+    const char* stat2;
+};
+
+class RelayEnd : public RelayTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(RelayEnd, closes_both_sides_and_listens_again) {
+    connect_client();
+    const EndCase& c = GetParam();
+    if (c.error) {
+        relay.on_error(c.side, "The remote host closed the connection");
+    } else {
+        relay.on_closed(c.side);
+    }
+    EXPECT_EQ(relay.lbl_stat1, c.stat1);
+    EXPECT_EQ(relay.lbl_stat2, c.stat2);
+    EXPECT_FALSE(link.client_connected);
+    EXPECT_FALSE(link.server_connected);
+    EXPECT_TRUE(link.listening);
+    EXPECT_EQ(link.closes[link.closes.size() - 3], c.side);  // the ending side first
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, RelayEnd,
+    ::testing::Values(
+        EndCase{"client_close", Side::Client, false, "sock closed", "sock closed"},
+        EndCase{"server_close", Side::Server, false, "sock closed", "sock closed"},
+        EndCase{"client_error", Side::Client, true,
+                "reset due to error: The remote host closed the connection", "closed"},
+        EndCase{"server_error", Side::Server, true, "closed",
+                "reset due to error: The remote host closed the connection"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RelayTest, a_failed_rebind_after_a_close_leaves_the_failure_label) {
+    connect_client();
+    link.fail_listen = true;
+    relay.on_closed(Side::Client);
+    EXPECT_EQ(relay.lbl_stat1, kBindFailed);
+    EXPECT_EQ(relay.lbl_stat2, "sock closed");
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+}
+
+TEST_F(RelayTest, counters_run_on_and_carries_start_empty_on_a_new_connection) {
+    connect_client();
+    relay.on_data(Side::Client, bytes(frame_2a("4252")));
+    relay.on_data(Side::Client, bytes(frame_2a("4252").substr(0, 3)));  // a partial frame held
+    EXPECT_FALSE(relay.framer_2a().carry(Direction::ClientToServer).empty());
+    relay.on_closed(Side::Client);
+
+    link.clear_received();
+    connect_client();
+    EXPECT_TRUE(relay.framer_2a().carry(Direction::ClientToServer).empty());
+    relay.on_data(Side::Client, bytes(frame_2a("4252")));
+    EXPECT_EQ(test::seq_of(link.received(Side::Server)), 2u);
+    EXPECT_EQ(accepted, 2);
+}
+
+TEST_F(RelayTest, a_5a_partial_frame_does_not_leak_into_the_next_connection) {
+    connect_client();
+    relay.on_data(Side::Client, bytes(frame_5a("00112233").substr(0, 6)));
+    relay.on_closed(Side::Server);
+    link.clear_received();
+    connect_client();
+    const std::string f = frame_5a("AB");
+    relay.on_data(Side::Client, bytes(f));
+    EXPECT_EQ(link.received(Side::Server), bytes(f));
+}
+
+TEST_F(RelayTest, an_upstream_port_that_is_not_a_number_is_reported_as_an_upstream_error) {
+    relay.txt_Server_port = "abc";
+    link.client_connected = true;
+    relay.on_connection_request();
+    EXPECT_EQ(link.connects, 0);
+    EXPECT_EQ(relay.lbl_stat2, "reset due to error: invalid server port \"abc\"");
+    EXPECT_TRUE(link.listening);
+}
+
+TEST(ParsePort, accepts_one_to_65535_in_decimal_digits) {
+    EXPECT_EQ(parse_port("5190"), 5190);
+    EXPECT_EQ(parse_port("65535"), 65535);
+    EXPECT_EQ(parse_port("0"), std::nullopt);
+    EXPECT_EQ(parse_port("65536"), std::nullopt);
+    EXPECT_EQ(parse_port(""), std::nullopt);
+    EXPECT_EQ(parse_port(" 80"), std::nullopt);
+    EXPECT_EQ(parse_port("999999"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tovi
