@@ -151,6 +151,7 @@ struct EndCase {
     bool error;
     const char* stat1;
     const char* stat2;
+    friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RelayEnd : public RelayTest, public ::testing::WithParamInterface<EndCase> {};

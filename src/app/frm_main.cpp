@@ -1,0 +1,245 @@
+#include "app/frm_main.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <exception>
+
+#include "console/proxy_page.h"
+#include "console/qt_dialogs.h"
+#include "console/text.h"
+
+namespace tovi {
+
+namespace {
+
+// A page whose contents come with a later part of the console.
+class EmptyPage : public Page {
+public:
+    EmptyPage(Console& console, const char* name, QWidget* parent) : Page(console, name, parent) {}
+    void refresh() override {}
+};
+
+struct MenuEntry {
+    const char* option;
+    const char* caption;
+    const char* page;  // nullptr: the entry is shown greyed
+};
+
+constexpr MenuEntry kMenu[] = {
+    {"opt_ops", "Ops", "frm_ops"},
+    {"Opt_AutoBan", "AutoBan / Imm", "frm_autoban"},
+    {"Opt_proxy", "Proxy Settings", "frm_proxy"},
+    {"Opt_tovi2", "Tovi2 Settings", "frm_tovi2"},
+    {"Opt_chat_Settings", "Chat Settings", "frm_chat_settings"},
+    {"Opt_chat", "Chat", "frm_chat"},
+    {"opt_ims", "IM Settings", nullptr},
+    {"opt_clone", "Tovi Clone", nullptr},
+    {"opt_remote", "Tovi Remote", nullptr},
+    {"opt_helpabout", "About / Help", nullptr},
+};
+
+QIcon program_icon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0x1F, 0x4E, 0x8C));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(1, 1, 30, 30, 6, 6);
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(22);
+    p.setFont(font);
+    p.drawText(pixmap.rect(), Qt::AlignCenter, "T");
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+Frm_Main::Frm_Main(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
+    : QWidget(parent), dialogs_(std::move(dialogs)) {
+    if (!dialogs_) dialogs_ = std::make_unique<QtDialogs>(this);
+    link_ = std::make_unique<QtLink>(static_cast<QtLink::Sink&>(*this));
+    timers_ = std::make_unique<QtTimers>([this](TimerId id) { on_tick(id); });
+    engine_ = std::make_unique<Engine>(*link_, *timers_, static_cast<Dialogs&>(*this));
+    build_window();
+}
+
+Frm_Main::~Frm_Main() = default;
+
+void Frm_Main::build_window() {
+    setObjectName("Frm_Main");
+    setWindowTitle("Tovi 2.0B");
+    setWindowIcon(program_icon());
+    // A fixed-size window: no maximise button, no resizing.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(6);
+    row->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* menu_frame = new QFrame(this);
+    menu_frame->setObjectName("Frame2");
+    menu_frame->setFrameShape(QFrame::StyledPanel);
+    auto* menu_column = new QVBoxLayout(menu_frame);
+    menu_column->setContentsMargins(6, 4, 6, 4);
+    menu_column->setSpacing(1);
+    auto* title = new QLabel("Tovi2 Menu", menu_frame);
+    title->setObjectName("Label1");
+    title->setAlignment(Qt::AlignCenter);
+    QFont title_font = title->font();
+    title_font.setBold(true);
+    title_font.setPointSizeF(9.75);
+    title->setFont(title_font);
+    menu_column->addWidget(title);
+
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName("pages");
+    menu_ = new QButtonGroup(this);
+    menu_->setExclusive(true);
+    for (const MenuEntry& entry : kMenu) {
+        auto* option = new QRadioButton(entry.caption, menu_frame);
+        option->setObjectName(entry.option);
+        menu_column->addWidget(option);
+        menu_->addButton(option);
+        if (!entry.page) {
+            option->setEnabled(false);
+            continue;
+        }
+        Page* page = nullptr;
+        if (QString(entry.page) == "frm_proxy") {
+            page = new ProxyPage(*this, pages_);
+        } else {
+            page = new EmptyPage(*this, entry.page, pages_);
+        }
+        page->setFrameShape(QFrame::StyledPanel);
+        pages_->addWidget(page);
+        page_list_.push_back(page);
+        connect(option, &QRadioButton::toggled, this, [this, page](bool chosen) {
+            if (chosen) pages_->setCurrentWidget(page);
+        });
+    }
+    menu_column->addStretch(1);
+    row->addWidget(menu_frame);
+    row->addWidget(pages_);
+    pages_->setFixedSize(400, 230);
+}
+
+void Frm_Main::start() {
+    QStringList families = QFontDatabase::families();
+    std::vector<std::string> fonts;
+    fonts.reserve(static_cast<std::size_t>(families.size()));
+    for (const QString& f : families) fonts.push_back(bytes(f));
+    run([this, fonts = std::move(fonts)]() mutable { engine_->start(std::move(fonts)); });
+    choose_page("opt_ops");
+}
+
+void Frm_Main::choose_page(const QString& option_name) {
+    if (auto* option = findChild<QRadioButton*>(option_name); option && option->isEnabled()) {
+        option->setChecked(true);
+    }
+}
+
+void Frm_Main::run(const std::function<void()>& action) {
+    if (busy_) {
+        pending_.push_back(action);
+        return;
+    }
+    busy_ = true;
+    auto guarded = [](const std::function<void()>& f) {
+        // Nothing may end the program from inside an event handler.
+        try {
+            f();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tovi: event failed: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "tovi: event failed\n");
+        }
+    };
+    guarded(action);
+    while (!pending_.empty()) {
+        const std::function<void()> next = std::move(pending_.front());
+        pending_.pop_front();
+        guarded(next);
+    }
+    busy_ = false;
+    refresh();
+}
+
+void Frm_Main::on_tick(TimerId id) {
+    // A tick that falls due while another event runs waits, and several of the same
+    // timer fold into one, as ticks of a busy window's timer do.
+    const auto i = static_cast<std::size_t>(id);
+    if (tick_pending_[i]) return;
+    tick_pending_[i] = true;
+    run([this, id, i] {
+        tick_pending_[i] = false;
+        engine_->tick(id);
+    });
+}
+
+void Frm_Main::refresh() {
+    const QString caption = qs(engine_->caption);
+    if (windowTitle() != caption) setWindowTitle(caption);
+    for (Page* page : page_list_) page->refresh();
+}
+
+void Frm_Main::link_connection_request() {
+    run([this] { engine_->on_connection_request(); });
+}
+
+void Frm_Main::link_connected(unsigned generation) {
+    run([this, generation] {
+        if (generation == link_->generation(Side::Server)) engine_->on_connected();
+    });
+}
+
+void Frm_Main::link_data(Side side, unsigned generation) {
+    run([this, side, generation] {
+        if (generation != link_->generation(side)) return;
+        const QByteArray data = link_->read_all(side);
+        engine_->on_data(side, std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+    });
+}
+
+void Frm_Main::link_closed(Side side, unsigned generation) {
+    run([this, side, generation] {
+        if (generation == link_->generation(side)) engine_->on_closed(side);
+    });
+}
+
+void Frm_Main::link_error(Side side, unsigned generation, const QString& description) {
+    run([this, side, generation, text = bytes(description)] {
+        if (generation == link_->generation(side)) engine_->on_error(side, text);
+    });
+}
+
+Answer Frm_Main::message_box(const std::string& text, const std::string& title, Icon icon,
+                             Buttons buttons) {
+    refresh();
+    return dialogs_->message_box(text, title, icon, buttons);
+}
+
+std::string Frm_Main::input_box(const std::string& prompt, const std::string& title) {
+    refresh();
+    return dialogs_->input_box(prompt, title);
+}
+
+std::optional<std::string> Frm_Main::open_file(const FileDialogRequest& request) {
+    refresh();
+    return dialogs_->open_file(request);
+}
+
+std::optional<std::string> Frm_Main::save_file(const FileDialogRequest& request) {
+    refresh();
+    return dialogs_->save_file(request);
+}
+
+}  // namespace tovi

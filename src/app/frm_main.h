@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QWidget>
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/qt_link.h"
+#include "app/qt_timers.h"
+#include "console/console.h"
+#include "core/engine.h"
+
+namespace tovi {
+
+// The one owner for the life of the program: the core, its sockets, timers and
+// dialogs, and the window that shows and edits it all.
+//
+// Every event (a socket's, a timer's, the operator's) runs through run(): one at
+// a time, each to its end. A modal dialog opened by the core runs a nested event
+// loop; events that arrive meanwhile wait until the current one has finished, as
+// the core's rules assume.
+class Frm_Main : public QWidget, public Console, private QtLink::Sink, private Dialogs {
+    Q_OBJECT
+public:
+    // Tests hand in scripted dialogs; the program uses the standard ones.
+    explicit Frm_Main(std::unique_ptr<Dialogs> dialogs = nullptr, QWidget* parent = nullptr);
+    ~Frm_Main() override;
+
+    // The window's load: the core's start-up, then the "Ops" page.
+    void start();
+
+    Engine& engine() override { return *engine_; }
+    void run(const std::function<void()>& action) override;
+    QtLink& link() { return *link_; }
+
+    // Shows the page of a menu entry, as a click on it does.
+    void choose_page(const QString& option_name);
+
+private:
+    void build_window();
+    void refresh();
+    void on_tick(TimerId id);
+
+    void link_connection_request() override;
+    void link_connected(unsigned generation) override;
+    void link_data(Side side, unsigned generation) override;
+    void link_closed(Side side, unsigned generation) override;
+    void link_error(Side side, unsigned generation, const QString& description) override;
+
+    // Dialogs, forwarded to the real ones after the window has been brought up to
+    // date, so that a box never stands over stale labels.
+    Answer message_box(const std::string& text, const std::string& title, Icon icon,
+                       Buttons buttons) override;
+    std::string input_box(const std::string& prompt, const std::string& title) override;
+    std::optional<std::string> open_file(const FileDialogRequest& request) override;
+    std::optional<std::string> save_file(const FileDialogRequest& request) override;
+
+    std::unique_ptr<Dialogs> dialogs_;
+    std::unique_ptr<QtLink> link_;
+    std::unique_ptr<QtTimers> timers_;
+    std::unique_ptr<Engine> engine_;
+
+    bool busy_ = false;
+    std::deque<std::function<void()>> pending_;
+    std::array<bool, kTimerCount> tick_pending_{};
+
+    QButtonGroup* menu_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    std::vector<Page*> page_list_;
+};
+
+}  // namespace tovi

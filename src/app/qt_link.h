@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <array>
+
+#include "core/ports.h"
+
+namespace tovi {
+
+// The relay's two endpoints on Qt sockets. Events go to a sink tagged with the
+// connection they belong to, so one that is handled late (after a modal dialog)
+// can tell that its connection is gone.
+class QtLink : public QObject, public Link {
+    Q_OBJECT
+public:
+    class Sink {
+    public:
+        virtual ~Sink() = default;
+        virtual void link_connection_request() = 0;
+        virtual void link_connected(unsigned generation) = 0;
+        virtual void link_data(Side side, unsigned generation) = 0;
+        virtual void link_closed(Side side, unsigned generation) = 0;
+        virtual void link_error(Side side, unsigned generation, const QString& description) = 0;
+    };
+
+    explicit QtLink(Sink& sink, QObject* parent = nullptr);
+    ~QtLink() override;
+
+    bool listen(const std::string& address, std::uint16_t port) override;
+    void stop_listening() override;
+    void accept_client() override;
+    void connect_upstream(const std::string& host, std::uint16_t port) override;
+    void write(Side side, std::string_view bytes) override;
+    void close(Side side) override;
+    bool is_connected(Side side) const override;
+    std::string local_host_name() const override;
+    std::string local_address() const override;
+
+    // All bytes waiting on a side's current connection.
+    QByteArray read_all(Side side);
+    unsigned generation(Side side) const { return generation_[index(side)]; }
+    bool is_listening() const { return server_.isListening(); }
+    std::uint16_t listening_port() const { return server_.serverPort(); }
+
+private:
+    static std::size_t index(Side s) { return s == Side::Client ? 0 : 1; }
+    void attach(Side side, QTcpSocket* socket);
+
+    Sink& sink_;
+    QTcpServer server_;
+    std::array<QPointer<QTcpSocket>, 2> sockets_;
+    std::array<unsigned, 2> generation_{0, 0};
+};
+
+}  // namespace tovi

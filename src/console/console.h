@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QFrame>
+#include <functional>
+
+namespace tovi {
+
+class Engine;
+
+// What a page of the window needs from its owner: the core to read, and a way to
+// run a core call as one event (serialised with socket events and timer ticks,
+// and followed by a refresh of everything shown).
+class Console {
+public:
+    virtual ~Console() = default;
+    virtual Engine& engine() = 0;
+    virtual void run(const std::function<void()>& action) = 0;
+};
+
+// One page of the window. Its widgets show the core's state and hold none of
+// their own that the rules read.
+class Page : public QFrame {
+public:
+    Page(Console& console, const char* object_name, QWidget* parent = nullptr);
+    virtual void refresh() = 0;
+
+protected:
+    Console& console_;
+};
+
+}  // namespace tovi

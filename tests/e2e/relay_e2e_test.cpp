@@ -1,0 +1,135 @@
+// The real relay on loopback between a fake AOL client and a fake service.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <random>
+
+#include "qt_support/loopback.h"
+#include "support/frames.h"
+
+namespace tovi {
+namespace {
+
+using test::bytes;
+using test::frame_2a;
+using test::frame_5a;
+using test::qbytes;
+using test::sbytes;
+using test::wait_until;
+
+std::vector<unsigned> sequence_numbers(const QByteArray& stream) {
+    std::vector<unsigned> seqs;
+    qsizetype pos = 0;
+    while (pos + 6 <= stream.size()) {
+        seqs.push_back(test::seq_of(std::string_view(stream.constData() + pos, 6)));
+        const auto len = (static_cast<unsigned char>(stream[pos + 4]) << 8) | static_cast<unsigned char>(stream[pos + 5]);
+        pos += 6 + len;
+    }
+    return seqs;
+}
+
+TEST(RelayEndToEnd, 2a_frames_arrive_renumbered_in_both_directions) {
+    test::Loopback loop;
+    EXPECT_EQ(loop.main().windowTitle(), "Tovi 2.0 Build: 2.0.56");
+    auto client = loop.connect_client();
+
+    client->send(qbytes(bytes(frame_2a("4252", 0x0500) + frame_2a("5048AA", 0x0501))));
+    ASSERT_TRUE(wait_until([&] { return loop.service().received().size() == 17; }));
+    EXPECT_EQ(sequence_numbers(loop.service().received()), (std::vector<unsigned>{1, 2}));
+
+    loop.service().send(qbytes(bytes(frame_2a("4174", 0x7000) + frame_2a("4174BB", 0x7001))));
+    ASSERT_TRUE(wait_until([&] { return client->received().size() == 17; }));
+    EXPECT_EQ(sequence_numbers(client->received()), (std::vector<unsigned>{1, 2}));
+    EXPECT_EQ(sbytes(client->received()).substr(6, 2), "At");
+    EXPECT_EQ(loop.engine().relay.lbl_proto, "Type 2A");
+    EXPECT_EQ(loop.engine().relay.lbl_stat2, "connected");
+}
+
+TEST(RelayEndToEnd, 5a_bytes_arrive_identical_under_random_chunking) {
+    test::Loopback loop;
+    auto client = loop.connect_client();
+    std::mt19937 rng(5190);
+    std::string up, down;
+    for (int i = 0; i < 200; ++i) {
+        std::string body(1 + rng() % 300, '\0');
+        for (char& c : body) c = static_cast<char>(rng());
+        up += bytes(frame_5a(hex_from_bytes(body)));
+        down += bytes(frame_5a(hex_from_bytes(body + "x")));
+    }
+    for (std::size_t at = 0; at < up.size();) {
+        const std::size_t n = std::min<std::size_t>(1 + rng() % 700, up.size() - at);
+        client->send(qbytes(up.substr(at, n)));
+        at += n;
+        if (rng() % 4 == 0) QTest::qWait(1);
+    }
+    ASSERT_TRUE(wait_until([&] { return loop.service().received().size() >= static_cast<qsizetype>(up.size()); }));
+    EXPECT_EQ(sbytes(loop.service().received()), up);
+
+    for (std::size_t at = 0; at < down.size();) {
+        const std::size_t n = std::min<std::size_t>(1 + rng() % 700, down.size() - at);
+        loop.service().send(qbytes(down.substr(at, n)));
+        at += n;
+    }
+    ASSERT_TRUE(wait_until([&] { return client->received().size() >= static_cast<qsizetype>(down.size()); }));
+    EXPECT_EQ(sbytes(client->received()), down);
+}
+
+TEST(RelayEndToEnd, the_service_closing_brings_back_the_listener_and_the_counters_run_on) {
+    test::Loopback loop;
+    auto first = loop.connect_client();
+    first->send(qbytes(bytes(frame_2a("4252"))));
+    ASSERT_TRUE(wait_until([&] { return loop.service().received().size() == 8; }));
+
+    loop.service().connection()->disconnectFromHost();
+    ASSERT_TRUE(wait_until([&] { return first->socket().state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(wait_until([&] { return loop.main().link().is_listening(); }));
+    EXPECT_EQ(loop.engine().relay.lbl_stat1, "sock closed");
+    EXPECT_EQ(loop.engine().relay.lbl_stat2, "sock closed");
+
+    auto second = loop.connect_client();
+    second->send(qbytes(bytes(frame_2a("4252"))));
+    ASSERT_TRUE(wait_until([&] { return loop.service().received().size() == 8; }));
+    EXPECT_EQ(sequence_numbers(loop.service().received()), (std::vector<unsigned>{2}));
+}
+
+TEST(RelayEndToEnd, a_second_client_is_refused_while_one_is_connected) {
+    test::Loopback loop;
+    auto first = loop.connect_client();
+    QTcpSocket second;
+    second.connectToHost(QHostAddress::LocalHost, loop.relay_port());
+    EXPECT_FALSE(second.waitForConnected(300) && second.waitForReadyRead(300));
+    EXPECT_EQ(loop.service().connections(), 1);
+    EXPECT_TRUE(first->connected());
+}
+
+TEST(RelayEndToEnd, binding_a_port_in_use_shows_the_failure_message_and_label) {
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, 0));
+    auto dialogs = std::make_unique<test::FakeDialogs>();
+    test::FakeDialogs& boxes = *dialogs;
+    Frm_Main main(std::move(dialogs));
+    main.engine().relay.txt_bindport = std::to_string(squatter.serverPort());
+    main.start();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Error binding socket to 127.0.0.1:" + std::to_string(squatter.serverPort()) +
+                                       " You must set a new address in 'Proxy Settings'");
+    EXPECT_EQ(main.engine().relay.lbl_stat1,
+              "Error binding socket, please set new address/port to use tovi or connection will fail.");
+    auto* label = main.findChild<QLabel*>("lbl_stat1");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().toStdString(), main.engine().relay.lbl_stat1);
+}
+
+TEST(RelayEndToEnd, an_unreachable_service_resets_with_the_socket_error) {
+    test::Loopback loop;
+    loop.engine().relay.txt_Server_port = std::to_string(test::free_port());
+    test::FakeClient client(loop.relay_port());
+    ASSERT_TRUE(wait_until([&] { return loop.engine().relay.lbl_stat2.starts_with("reset due to error: "); }));
+    EXPECT_EQ(loop.engine().relay.lbl_stat1, "closed");
+    ASSERT_TRUE(wait_until([&] { return client.socket().state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(loop.main().link().is_listening());
+}
+
+}  // namespace
+}  // namespace tovi

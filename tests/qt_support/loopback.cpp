@@ -1,0 +1,80 @@
+#include "qt_support/loopback.h"
+
+#include <QElapsedTimer>
+
+namespace tovi::test {
+
+std::uint16_t free_port() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+bool wait_until(const std::function<bool()>& condition, int timeout_ms) {
+    return QTest::qWaitFor(condition, timeout_ms);
+}
+
+FakeService::FakeService() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+        while (QTcpSocket* s = server_.nextPendingConnection()) {
+            if (refuse_) {
+                s->abort();
+                s->deleteLater();
+                continue;
+            }
+            const std::size_t i = sockets_.size();
+            sockets_.push_back(s);
+            received_.emplace_back();
+            QObject::connect(s, &QTcpSocket::readyRead, [this, s, i] { received_[i] += s->readAll(); });
+        }
+    });
+}
+
+QTcpSocket* FakeService::connection(int i) {
+    if (sockets_.empty()) return nullptr;
+    return sockets_[i < 0 ? sockets_.size() - 1 : static_cast<std::size_t>(i)];
+}
+
+QByteArray& FakeService::received(int i) {
+    return received_[i < 0 ? received_.size() - 1 : static_cast<std::size_t>(i)];
+}
+
+void FakeService::send(const QByteArray& bytes, int i) {
+    QTcpSocket* s = connection(i);
+    s->write(bytes);
+    s->flush();
+}
+
+FakeClient::FakeClient(std::uint16_t relay_port) {
+    QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { received_ += socket_.readAll(); });
+    socket_.connectToHost(QHostAddress::LocalHost, relay_port);
+}
+
+FakeClient::~FakeClient() { socket_.abort(); }
+
+void FakeClient::send(const QByteArray& bytes) {
+    socket_.write(bytes);
+    socket_.flush();
+}
+
+Loopback::Loopback() {
+    auto dialogs = std::make_unique<FakeDialogs>();
+    dialogs_ = dialogs.get();
+    main_ = std::make_unique<Frm_Main>(std::move(dialogs));
+    relay_port_ = free_port();
+    Relay& relay = main_->engine().relay;
+    relay.txt_bindport = std::to_string(relay_port_);
+    relay.txt_server = "127.0.0.1";
+    relay.txt_Server_port = std::to_string(service_.port());
+    main_->start();
+}
+
+std::unique_ptr<FakeClient> Loopback::connect_client() {
+    const int before = service_.connections();
+    auto client = std::make_unique<FakeClient>(relay_port_);
+    wait_until([&] { return client->connected() && service_.connections() > before; });
+    return client;
+}
+
+}  // namespace tovi::test
