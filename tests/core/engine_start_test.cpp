@@ -1,0 +1,41 @@
+#include "core/engine.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fakes.h"
+
+namespace tovi {
+namespace {
+
+struct EngineFixture : ::testing::Test {
+    test::FakeLink link;
+    test::FakeTimers timers;
+    test::FakeDialogs dialogs;
+    Engine engine{link, timers, dialogs};
+};
+
+TEST_F(EngineFixture, start_up_fills_the_defaults_and_listens) {
+    engine.start({"Arial", "Tahoma", "Verdana", "Tahoma"});
+    EXPECT_TRUE(engine.toviEnabled);
+    EXPECT_EQ(engine.caption, "Tovi 2.0 Build: 2.0.56");
+    EXPECT_EQ(engine.style.font(), "Tahoma");
+    EXPECT_EQ(engine.style.font_index, 1u);
+    EXPECT_EQ(engine.style.colour(), "black");
+    EXPECT_EQ(engine.style.cmb_colours,
+              (std::vector<std::string>{"black", "blue", "red", "yellow", "pink", "green"}));
+    EXPECT_EQ(engine.int_ban_pause, 30);
+    EXPECT_TRUE(timers.is_running(TimerId::chatsend));
+    EXPECT_TRUE(timers.is_running(TimerId::ban_check));
+    EXPECT_FALSE(timers.is_running(TimerId::ban));
+    EXPECT_TRUE(link.listening);
+}
+
+TEST_F(EngineFixture, without_tahoma_the_first_font_is_chosen) {
+    engine.start({"Courier", "tahoma"});
+    EXPECT_EQ(engine.style.font(), "Courier");
+    engine.style.set_fonts({});
+    EXPECT_EQ(engine.style.font(), "");
+}
+
+}  // namespace
+}  // namespace tovi
