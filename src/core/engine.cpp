@@ -5,26 +5,65 @@
 namespace tovi {
 
 Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
-    : relay(link, dialogs), link_(link), timers_(timers), dialogs_(dialogs) {
+    : relay(link, dialogs),
+      chat(state, style, relay),
+      requests(relay, pause, interpreter, timers),
+      protocol({interpreter, options, pause, state, chat, room, requests, timers, *this}),
+      roster({interpreter, state, chat, room, dialogs, *this}),
+      joins({state, chat, requests, pause, options, room, timers}),
+      link_(link),
+      timers_(timers),
+      dialogs_(dialogs) {
     relay.set_listener(this);
+    relay.framer_2a().set_interpreter(&protocol);
 }
 
 void Engine::start(std::vector<std::string> screen_fonts) {
-    toviEnabled = true;
+    state.toviEnabled = true;
     caption = std::string("Tovi 2.0 Build: ") + version::text;
     style.set_fonts(std::move(screen_fonts));
     style.colour_index = 0;
-    int_ban_pause = 30;
+    pause.int_ban_pause = 30;
     timers_.start(TimerId::chatsend);
     timers_.start(TimerId::ban_check);
     relay.start();
 }
 
 void Engine::tick(TimerId id) {
-    const TimerSpec spec = timer_spec(id);
-    if (spec.single_shot) timers_.stop(id);
+    switch (id) {
+        case TimerId::chatsend: chat.tick(); break;
+        case TimerId::ban: protocol.tick_ban(); break;
+        case TimerId::rated: protocol.tick_rated(); break;
+        case TimerId::ban_check: joins.tick_ban_check(); break;
+        case TimerId::autoban:
+            timers_.stop(id);
+            joins.tick_autoban();
+            break;
+        case TimerId::autoowner:
+            timers_.stop(id);
+            joins.tick_autoowner();
+            break;
+    }
 }
 
-void Engine::client_accepted() {}
+void Engine::client_accepted() {
+    protocol.end_backoff();
+    state.abname.clear();
+}
+
+void Engine::handle_chat_line(const std::string& sender, const std::string& line) {
+    std::string text;
+    text.reserve(line.size());
+    for (char c : line) {
+        if (c != '\0') text.push_back(c);
+    }
+    if (room.Chk_showchattext) room.append(sender + ": " + text + "\r\n");
+}
+
+void Engine::user_joined(std::string_view hex_name, bool complete, bool silent) {
+    joins.user_joined(hex_name, complete, silent);
+}
+
+void Engine::user_left(std::string_view hex_name) { joins.user_left(hex_name); }
 
 }  // namespace tovi

@@ -4,7 +4,14 @@
 #include <vector>
 
 #include "core/ports.h"
+#include "core/room_view.h"
 #include "enforcement/chat_queue.h"
+#include "enforcement/join_leave.h"
+#include "enforcement/roster.h"
+#include "moderation/state.h"
+#include "protocol/interpreter.h"
+#include "protocol/requests.h"
+#include "protocol/room_state.h"
 #include "relay/relay.h"
 
 namespace tovi {
@@ -12,7 +19,7 @@ namespace tovi {
 // The whole core in one aggregate: the relay, the room protocol, the moderation
 // engine and the room output, wired together. Frm_Main owns one for the life of
 // the program; tests build one over fake ports.
-class Engine : private ConnectionListener {
+class Engine : private ConnectionListener, private RoomEvents, private JoinSink {
 public:
     Engine(Link& link, Timers& timers, Dialogs& dialogs);
     Engine(const Engine&) = delete;
@@ -32,13 +39,41 @@ public:
     void tick(TimerId id);
 
     std::string caption = "Tovi 2.0B";
-    bool toviEnabled = false;
-    int int_ban_pause = 0;
-    ChatStyle style;
+
+    // State, lowest first.
     Relay relay;
+    ModerationState state;
+    RoomView room;
+    RoomOptions options;
+    BanPause pause;
+    InterpreterState interpreter;
+    ChatStyle style;
+    ChatQueue chat;
+    RoomRequests requests;
+    RoomProtocol protocol;
+    RosterParser roster;
+    JoinLeave joins;
 
 private:
     void client_accepted() override;
+
+    void handle_chat_line(const std::string& sender, const std::string& line) override;
+    void user_joined(std::string_view hex_name, bool complete, bool silent) override;
+    void user_left(std::string_view hex_name) override;
+    bool roster_section_flag() const override { return roster.section_flag; }
+    bool roster_banned_list_flag() const override { return roster.banned_list_flag; }
+    void roster_room_entered() override { roster.room_entered(); }
+    void roster_room_form() override { roster.room_form(); }
+    std::size_t find_first_item(std::string_view hex) const override { return tovi::find_first_item(hex); }
+    void parse_people_list(std::string_view hex, std::string_view stream) override {
+        roster.parse_people_list(hex, stream);
+    }
+    void parse_room_sections(std::string_view hex, std::string_view stream) override {
+        roster.parse_room_sections(hex, stream);
+    }
+    void parse_ejected_list(std::string_view hex, std::string_view stream) override {
+        roster.parse_ejected_list(hex, stream);
+    }
 
     Link& link_;
     Timers& timers_;

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovi {
+
+class ModerationState;
+class Relay;
 
 // The chat font and colour choices (cmb_fonts, cmb_colours).
 struct ChatStyle {
@@ -23,6 +28,38 @@ struct ChatStyle {
     std::string colour() const {
         return colour_index < cmb_colours.size() ? cmb_colours[colour_index] : "";
     }
+};
+
+// The one way anything is said in the room: a queue of lines, one sent per tick
+// of tmr_chatsend (600 ms), wrapped in the chosen font face and colour.
+class ChatQueue {
+public:
+    ChatQueue(ModerationState& state, const ChatStyle& style, Relay& relay)
+        : state_(state), style_(style), relay_(relay) {}
+
+    std::deque<std::string> lst_chatsend;
+
+    void queue_chat_line(std::string text) { lst_chatsend.push_back(std::move(text)); }
+
+    // Tick of tmr_chatsend: says entry 0 (unless dis_chatsend is checked) and removes it.
+    void tick();
+    // The wrapping the tick puts around a line.
+    std::string wrap(std::string_view line) const;
+    // Writes the one to three chat frames of a wrapped line at once, bypassing the queue.
+    void send_chat_frames(std::string_view wrapped_line);
+    // The chat frames of a wrapped line, as hex with a zero sequence field; none
+    // for a line of 233 characters or more.
+    static std::vector<std::string> build_chat_frames(std::string_view wrapped_line);
+
+    // "Clear" (cmd_chatsend_clear).
+    void clear() { lst_chatsend.clear(); }
+    // The change handling of dis_chatsend, the box already in its new state.
+    void chatsend_switch_changed(bool checked);
+
+private:
+    ModerationState& state_;
+    const ChatStyle& style_;
+    Relay& relay_;
 };
 
 }  // namespace tovi

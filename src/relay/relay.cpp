@@ -120,6 +120,14 @@ void Relay::on_data(Side side, std::string_view bytes) {
     }
 }
 
+bool Relay::relaying_2a() const {
+    return framing_known_ && protocol == Framing::Type2A && link_.is_connected(Side::Server);
+}
+
+void Relay::inject_frames(const std::vector<std::string>& frames) {
+    if (relaying_2a()) framer_2a_.write_injected(frames);
+}
+
 void Relay::forward_client_chunk(std::string_view hex) {
     if (protocol == Framing::Type2A) {
         framer_2a_.relay_to_server_2a(hex);

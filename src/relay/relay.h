@@ -68,6 +68,13 @@ public:
     void on_closed(Side side);
     void on_error(Side side, const std::string& description);
 
+    // Frames the program builds itself (room requests, chat lines): numbered in the
+    // client-to-server series and written in one write, but only while the client
+    // connection speaks 2A; on no connection or a 5A one they would corrupt the
+    // stream, so they are dropped unnumbered.
+    void inject_frames(const std::vector<std::string>& frames);
+    bool relaying_2a() const;
+
     Framer2A& framer_2a() { return framer_2a_; }
     const Framer2A& framer_2a() const { return framer_2a_; }
     Framer5A& framer_5a() { return framer_5a_; }

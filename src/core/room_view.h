@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tovi {
+
+// txt_room: the running text of the room on the "Chat" page, plain lines ended
+// by CR LF, keeping only the six most recent.
+class RoomView {
+public:
+    bool Chk_showchattext = false;  // "Show chat text": echo chat lines, joins and leaves
+
+    const std::string& text() const { return text_; }
+    // Appends text; once seven or more line breaks stand in the view, only the
+    // last six complete lines are kept.
+    void append(std::string_view text);
+    void clear() { text_.clear(); }
+
+private:
+    std::string text_;
+};
+
+}  // namespace tovi

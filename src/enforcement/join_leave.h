@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/ports.h"
+
+namespace tovi {
+
+struct BanPause;
+struct RoomOptions;
+class ModerationState;
+class ChatQueue;
+class RoomView;
+class RoomRequests;
+
+// A decoded name with a parenthesised suffix loses the suffix and the character
+// before it ("Joe (away)" becomes "Joe").
+std::string clean_name(std::string name);
+
+// Keeps the roster in step with joins and leaves, ejects auto-ban entries as they
+// enter, carries out "Auto Owner" and lifts time bans when they run out.
+class JoinLeave {
+public:
+    struct Parts {
+        ModerationState& moderation;
+        ChatQueue& chat;
+        RoomRequests& requests;
+        BanPause& pause;
+        RoomOptions& options;  // txt_chatname
+        RoomView& room;
+        Timers& timers;
+    };
+    explicit JoinLeave(Parts parts) : p_(parts) {}
+
+    bool chk_autoowner = false;  // "Auto Owner"
+
+    void user_joined(std::string_view hex_name, bool complete, bool silent);
+    void user_left(std::string_view hex_name);
+
+    void tick_autoban();    // tmr_autoban: the auto-ban eject of abname
+    void tick_autoowner();  // tmr_autoowner: re-enter the room, the option acts once
+    void tick_ban_check();  // tmr_ban_check: every 61st tick counts time bans down a minute
+
+private:
+    Parts p_;
+    int tick_counter_ = 0;
+    bool countdown_mark_ = false;
+};
+
+}  // namespace tovi

@@ -1,0 +1,176 @@
+#include "moderation/state.h"
+
+#include <algorithm>
+
+#include "relay/hex_packet.h"
+
+namespace tovi {
+
+namespace {
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+template <class List, class NameOf>
+std::optional<std::size_t> first_containing(const List& list, std::string_view fragment, NameOf name_of) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (key_contains(name_of(list[i]), fragment)) return i;
+    }
+    return std::nullopt;
+}
+
+template <class List, class NameOf>
+std::optional<std::size_t> first_with_key(const List& list, std::string_view name, NameOf name_of) {
+    const std::string key = screen_name_key(name);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (screen_name_key(name_of(list[i])) == key) return i;
+    }
+    return std::nullopt;
+}
+
+const std::string& itself(const std::string& s) { return s; }
+}  // namespace
+
+std::string remove_spaces(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c != ' ') out.push_back(c);
+    }
+    return out;
+}
+
+std::string ascii_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = lower(c);
+    return out;
+}
+
+std::string screen_name_key(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (char c : name) {
+        if (c != ' ') out.push_back(lower(c));
+    }
+    return out;
+}
+
+bool key_contains(std::string_view name, std::string_view fragment) {
+    return screen_name_key(name).find(fragment) != std::string::npos;
+}
+
+std::string ModerationState::lbl_cur_ops() const { return "Current Ops: " + std::to_string(lst_ops.size()); }
+std::string ModerationState::lbl_autoban() const { return "AutoBan: " + std::to_string(lst_autoban.size()); }
+std::string ModerationState::lbl_wordban() const { return "Wordban: " + std::to_string(lst_words.size()); }
+std::string ModerationState::lbl_imm() const { return "Immune: " + std::to_string(lst_imm.size()); }
+std::string ModerationState::lbl_peoplehere() const { return std::to_string(lst_users.size()); }
+std::string ModerationState::lbl_peopleejected() const { return std::to_string(lst_ejected.size()); }
+
+std::optional<std::size_t> ModerationState::find_op(std::string_view name) const {
+    return first_with_key(lst_ops, name, [](const Op& op) -> const std::string& { return op.name; });
+}
+
+bool ModerationState::is_immune(std::string_view name) const {
+    return find_by_key(lst_imm, name).has_value();
+}
+
+bool ModerationState::auto_ban_match(std::string_view name) const {
+    const std::string key = screen_name_key(name);
+    for (const std::string& entry : lst_autoban) {
+        const std::string e = ascii_lower(remove_spaces(entry));
+        if (!e.empty() && e[0] == '*') {
+            // A wildcard: the rest is a fragment; a lone "*" matches every name.
+            if (key.find(std::string_view(e).substr(1)) != std::string::npos) return true;
+        } else if (e == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::string> ModerationState::word_ban_match(std::string_view line) const {
+    const std::string k = screen_name_key(line);
+    for (const std::string& word : lst_words) {
+        const std::string w = screen_name_key(word);
+        // An entry of spaces or nothing (possible from a settings file) would match
+        // every line and eject everyone who speaks: it matches nothing.
+        if (w.empty()) continue;
+        if (k.find(w) != std::string::npos) return word;
+    }
+    return std::nullopt;
+}
+
+bool ModerationState::permission_withdrawn(std::size_t op_index, OpPermission permission) const {
+    return op_index < lst_ops.size() && lst_ops[op_index].withdrawn[index_of(permission)];
+}
+
+std::optional<std::size_t> ModerationState::find_by_fragment(const std::vector<std::string>& list,
+                                                             std::string_view fragment) {
+    return first_containing(list, fragment, itself);
+}
+
+std::optional<std::size_t> ModerationState::find_op_by_fragment(std::string_view fragment) const {
+    return first_containing(lst_ops, fragment, [](const Op& op) -> const std::string& { return op.name; });
+}
+
+std::optional<std::size_t> ModerationState::find_banned_by_fragment(std::string_view fragment) const {
+    return first_containing(lst_ejected, fragment,
+                            [](const BannedName& b) -> const std::string& { return b.name; });
+}
+
+std::optional<std::size_t> ModerationState::find_by_key(const std::vector<std::string>& list,
+                                                        std::string_view name) {
+    return first_with_key(list, name, itself);
+}
+
+void ModerationState::add_op(std::string name) { append_op(std::move(name), defaults); }
+
+void ModerationState::append_op(std::string name, PermissionFlags withdrawn) {
+    lst_ops.push_back({std::move(name), withdrawn});
+}
+
+void ModerationState::remove_op_at(std::size_t index) {
+    if (index < lst_ops.size()) lst_ops.erase(lst_ops.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void ModerationState::add_banned_name(std::string_view hex_name, bool complete, std::string tag) {
+    if (!complete) {
+        partial_name_buffer.assign(hex_name);
+        return;
+    }
+    std::string name;
+    if (!partial_name_buffer.empty()) {
+        name = bytes_from_hex(partial_name_buffer + std::string(hex_name));
+        partial_name_buffer.clear();
+    } else {
+        name = bytes_from_hex(hex_name);
+    }
+    const bool listed = first_with_key(lst_ejected, name, [](const BannedName& b) -> const std::string& {
+                            return b.name;
+                        }).has_value();
+    if (!listed) lst_ejected.push_back({std::move(name), std::move(tag)});
+}
+
+void ModerationState::remove_banned_name(std::string_view name) {
+    const auto i = first_with_key(lst_ejected, name, [](const BannedName& b) -> const std::string& { return b.name; });
+    if (i) lst_ejected.erase(lst_ejected.begin() + static_cast<std::ptrdiff_t>(*i));
+}
+
+bool ModerationState::add_user(std::string name) {
+    if (find_by_key(lst_users, name)) return false;
+    // A sorted list box: ascending without regard to letter case, after its equals.
+    const std::string lowered = ascii_lower(name);
+    const auto at = std::upper_bound(lst_users.begin(), lst_users.end(), lowered,
+                                     [](const std::string& value, const std::string& entry) {
+                                         return value < ascii_lower(entry);
+                                     });
+    lst_users.insert(at, std::move(name));
+    return true;
+}
+
+bool ModerationState::remove_user(std::string_view name) {
+    const auto i = find_by_key(lst_users, name);
+    if (!i) return false;
+    lst_users.erase(lst_users.begin() + static_cast<std::ptrdiff_t>(*i));
+    return true;
+}
+
+}  // namespace tovi

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovi {
+
+// Names compare by their key everywhere: spaces removed, ASCII letters lower-cased.
+std::string screen_name_key(std::string_view name);
+std::string remove_spaces(std::string_view text);
+std::string ascii_lower(std::string_view text);
+// Whether the key of `name` contains `fragment` (already a key: lower case, no spaces).
+bool key_contains(std::string_view name, std::string_view fragment);
+
+// The twelve per-op permissions, in their fixed order (the order of the flags on
+// an op line of the settings file).
+enum class OpPermission : std::size_t { imm, unimm, op, deop, ban, unban, kick, akw, rkw, tban, abadd, abremove };
+inline constexpr std::size_t kPermissionCount = 12;
+inline constexpr std::size_t index_of(OpPermission p) { return static_cast<std::size_t>(p); }
+
+// One flag per permission; true means withdrawn (that op may not use the command).
+using PermissionFlags = std::array<bool, kPermissionCount>;
+
+// An entry of lst_ops together with its entries of the twelve per-op lists.
+struct Op {
+    std::string name;
+    PermissionFlags withdrawn{};
+    bool operator==(const Op&) const = default;
+};
+
+// The fifteen feature switches (dis_*); checked disables the feature for everybody.
+enum class Switch : std::size_t {
+    ban, unban, op, deop, imm, unimm, timeban, kick, abadd, abremove, addword, removeword,
+    autoban, wordban, chatsend
+};
+inline constexpr std::size_t kSwitchCount = 15;
+inline constexpr std::size_t index_of(Switch s) { return static_cast<std::size_t>(s); }
+
+// An entry of lst_ejected with its ban tag (lst_ban_tag): a kind letter, or a
+// time ban's minutes still to run.
+struct BannedName {
+    std::string name;
+    std::string tag;
+    bool operator==(const BannedName&) const = default;
+};
+
+// The one model all moderation works on. Each list is shown by the control of the
+// same name, in the same order; the counters are derived from the lists.
+class ModerationState {
+public:
+    bool toviEnabled = true;
+
+    std::vector<Op> lst_ops;
+    PermissionFlags defaults{};              // d_imm ... d_abremove, by OpPermission
+    std::array<bool, kSwitchCount> switches{};
+
+    std::vector<std::string> lst_autoban;
+    std::vector<std::string> lst_words;
+    std::vector<std::string> lst_imm;
+    std::vector<std::string> lst_users;      // the roster, ascending without regard to case
+    std::vector<BannedName> lst_ejected;
+
+    std::string partial_name_buffer;         // first hex piece of a name split across frames
+    std::string abname;                      // the name the auto-ban timer is to eject
+
+    bool dis(Switch s) const { return switches[index_of(s)]; }
+    bool& dis(Switch s) { return switches[index_of(s)]; }
+    bool d(OpPermission p) const { return defaults[index_of(p)]; }
+    bool& d(OpPermission p) { return defaults[index_of(p)]; }
+
+    std::string lbl_cur_ops() const;         // "Current Ops: " + count
+    std::string lbl_autoban() const;         // "AutoBan: " + count
+    std::string lbl_wordban() const;         // "Wordban: " + count
+    std::string lbl_imm() const;             // "Immune: " + count
+    std::string lbl_peoplehere() const;      // the bare count
+    std::string lbl_peopleejected() const;   // the bare count
+
+    // Lookups, all by key.
+    std::optional<std::size_t> find_op(std::string_view name) const;
+    bool is_immune(std::string_view name) const;
+    bool auto_ban_match(std::string_view name) const;
+    std::optional<std::string> word_ban_match(std::string_view line) const;
+    bool permission_withdrawn(std::size_t op_index, OpPermission permission) const;
+
+    // The first entry whose key contains the fragment (lower case, no spaces).
+    static std::optional<std::size_t> find_by_fragment(const std::vector<std::string>& list,
+                                                       std::string_view fragment);
+    std::optional<std::size_t> find_op_by_fragment(std::string_view fragment) const;
+    std::optional<std::size_t> find_banned_by_fragment(std::string_view fragment) const;
+    // The first entry whose key equals the name's.
+    static std::optional<std::size_t> find_by_key(const std::vector<std::string>& list, std::string_view name);
+
+    // The op command's addition: flags from the defaults. The caller checked for a duplicate.
+    void add_op(std::string name);
+    // The window's, the settings file's and the import's addition: flags as given.
+    void append_op(std::string name, PermissionFlags withdrawn = {});
+    void remove_op_at(std::size_t index);
+
+    // Records a banned name (hex). An incomplete piece waits in partial_name_buffer;
+    // a name whose key is listed already is not added again (its tag stays).
+    void add_banned_name(std::string_view hex_name, bool complete, std::string tag);
+    // Removes the first banned entry with the name's key, and its tag.
+    void remove_banned_name(std::string_view name);
+
+    // The roster: inserts in its sorted place unless an entry has the same key.
+    // Returns whether it was added.
+    bool add_user(std::string name);
+    // Removes the first roster entry with the name's key; whether there was one.
+    bool remove_user(std::string_view name);
+};
+
+}  // namespace tovi

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/ports.h"
+#include "protocol/room_state.h"
+#include "relay/framing.h"
+
+namespace tovi {
+
+class ModerationState;
+class ChatQueue;
+class RoomView;
+class RoomRequests;
+
+// What the interpreter hands to the modules above it: chat lines, joins and
+// leaves, and the room's roster frames (the roster parser keeps a few flags of
+// its own that the interpreter reads and resets).
+class RoomEvents {
+public:
+    virtual ~RoomEvents() = default;
+    virtual void handle_chat_line(const std::string& sender, const std::string& line) = 0;
+    virtual void user_joined(std::string_view hex_name, bool complete, bool silent) = 0;
+    virtual void user_left(std::string_view hex_name) = 0;
+
+    // The roster parser: its flags, its resets at room entry and at the room form,
+    // and its three entries (hex text and the room stream).
+    virtual bool roster_section_flag() const = 0;
+    virtual bool roster_banned_list_flag() const = 0;
+    virtual void roster_room_entered() = 0;  // section and banned-list flags cleared, held text emptied
+    virtual void roster_room_form() = 0;     // banned-list expected flag cleared
+    virtual std::size_t find_first_item(std::string_view hex) const = 0;
+    virtual void parse_people_list(std::string_view hex, std::string_view room_stream) = 0;
+    virtual void parse_room_sections(std::string_view hex, std::string_view room_stream) = 0;
+    virtual void parse_ejected_list(std::string_view hex, std::string_view room_stream) = 0;
+};
+
+// The frame interpreter: reads every whole 2A frame of both directions, follows
+// the room (entry, roster, joins and leaves, chat lines), reacts to the service's
+// notices and eject results, and says which frames are forwarded.
+class RoomProtocol : public FrameInterpreter {
+public:
+    struct Parts {
+        InterpreterState& state;
+        RoomOptions& options;
+        BanPause& pause;
+        ModerationState& moderation;
+        ChatQueue& chat;
+        RoomView& room;
+        RoomRequests& requests;
+        Timers& timers;
+        RoomEvents& events;
+    };
+    explicit RoomProtocol(Parts parts) : p_(parts) {}
+
+    // Returns whether the frame is forwarded; a forwarded frame is never altered.
+    bool interpret_frame(std::string_view frame, Direction direction) override;
+
+    // Tick of tmr_ban: the ban pause counts up and ends after int_ban_pause ticks.
+    void tick_ban();
+    // Tick of tmr_rated: the back-off ends after 1500 ticks (25 minutes).
+    void tick_rated();
+    // A new client connection ends the back-off without a message.
+    void end_backoff();
+
+private:
+    Parts p_;
+};
+
+// Turns a chat line's markup into plain text: "<BR>" becomes a carriage return,
+// every other tag goes, an unclosed "<" drops the rest, then &lt; &gt; &quot; &amp;.
+std::string html_to_text(std::string_view text);
+
+}  // namespace tovi

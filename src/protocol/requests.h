@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/ports.h"
+#include "protocol/room_state.h"
+
+namespace tovi {
+
+class Relay;
+
+// The frames the program writes toward the service as if the client had sent
+// them, as hex text with "XXXX" in the sequence field (the relay numbers them).
+// A name or room that does not fit its one-byte length field gives nothing.
+std::optional<std::string> eject_frame(std::string_view name);
+std::optional<std::string> unban_frame(std::string_view name);
+std::optional<std::string> join_room_frame(std::string_view room);
+inline constexpr const char* kLeaveChatFrame = "2A02XXXX0019724413AF000100030001010304010103010400000000000200";
+inline constexpr const char* kCloseChatFrame = "2A02XXXX00184144154E0001000107040000009303010400000008000200";
+
+// The five room requests. Each is numbered in the client-to-server series and
+// written at once; none reports a failure.
+class RoomRequests {
+public:
+    RoomRequests(Relay& relay, BanPause& pause, InterpreterState& interpreter, Timers& timers)
+        : relay_(relay), pause_(pause), interpreter_(interpreter), timers_(timers) {}
+
+    // Starts the ban pause (a running one is not restarted) and records the kind
+    // code that the service's confirmation will be read with.
+    void send_eject(std::string_view name, std::string_view kind);
+    void send_unban(std::string_view name);
+    void send_join_room(std::string_view room);
+    void send_leave_chat();
+    void send_close_chat();
+
+private:
+    Relay& relay_;
+    BanPause& pause_;
+    InterpreterState& interpreter_;
+    Timers& timers_;
+};
+
+}  // namespace tovi

@@ -1,0 +1,49 @@
+#pragma once
+
+// A whole core over fake ports, with a client connected and speaking 2A, so a
+// test reads as room traffic: frames from the service, frames to each side.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/engine.h"
+#include "support/fakes.h"
+
+namespace tovi::test {
+
+// A 2A byte stream cut back into frames, as hex.
+std::vector<std::string> split_frames_hex(std::string_view stream);
+
+// Takes a relay through accept, upstream connect and a first 2A client chunk,
+// then forgets what that wrote.
+void bring_up_2a(Relay& relay, FakeLink& link);
+
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    // A chunk from the service or the client, as hex (one or more frames).
+    void from_server(std::string_view hex) { engine.on_data(Side::Server, bytes_from_hex(hex)); }
+    void from_client(std::string_view hex) { engine.on_data(Side::Client, bytes_from_hex(hex)); }
+    // Frames written to each side since the last take, as hex.
+    std::vector<std::string> take_to_server();
+    std::vector<std::string> take_to_client();
+    // Runs the timers for the given time (the chat queue says a line each 600 ms).
+    void advance(std::int64_t ms) { timers.advance(ms); }
+    // The chat lines said to the service since the last take, unwrapped.
+    std::vector<std::string> take_said();
+
+    FakeLink link;
+    FakeTimers timers;
+    FakeDialogs dialogs;
+    Engine engine{link, timers, dialogs};
+};
+
+// The text of the chat frames of one or more said lines, markup included: the
+// pieces of consecutive chat frames joined.
+std::vector<std::string> chat_lines_of(const std::vector<std::string>& frames_hex);
+
+}  // namespace tovi::test
