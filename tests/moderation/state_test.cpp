@@ -1,0 +1,149 @@
+#include "moderation/state.h"
+
+#include <gtest/gtest.h>
+
+#include "relay/hex_packet.h"
+
+namespace tovi {
+namespace {
+
+TEST(ScreenNameKey, drops_spaces_and_lowers_ascii_only) {
+    EXPECT_EQ(screen_name_key(" Joe  Smith 7 "), "joesmith7");
+    EXPECT_EQ(screen_name_key("\xC9LAN"), "\xC9lan");  // bytes beyond ASCII stay as they are
+}
+
+struct MatchCase {
+    std::vector<std::string> entries;
+    const char* name;
+    bool matches;
+};
+
+class AutoBanMatch : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(AutoBanMatch, by_key_or_by_wildcard_fragment) {
+    ModerationState s;
+    s.lst_autoban = GetParam().entries;
+    EXPECT_EQ(s.auto_ban_match(GetParam().name), GetParam().matches) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutoBanMatch,
+    ::testing::Values(MatchCase{{"*"}, "Anybody At All", true},
+                      MatchCase{{" * "}, "x", true},
+                      MatchCase{{"*bob"}, "Big Bob 7", true},
+                      MatchCase{{"*bob"}, "bobby", true},
+                      MatchCase{{"* B o B"}, "BIGBOB", true},
+                      MatchCase{{"bob"}, "B O B", true},
+                      MatchCase{{"bob"}, "bobby", false},
+                      MatchCase{{"bob"}, "Big Bob 7", false},
+                      MatchCase{{"nobody", "*bad"}, "Very Bad Guy", true},
+                      MatchCase{{}, "joe", false}));
+
+struct WordCase {
+    std::vector<std::string> words;
+    const char* line;
+    std::optional<std::string> found;
+};
+
+class WordBanMatch : public ::testing::TestWithParam<WordCase> {};
+
+TEST_P(WordBanMatch, inside_words_and_across_spaces) {
+    ModerationState s;
+    s.lst_words = GetParam().words;
+    EXPECT_EQ(s.word_ban_match(GetParam().line), GetParam().found) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordBanMatch,
+    ::testing::Values(WordCase{{"ass"}, "what a classic", "ass"},
+                      WordCase{{"bad word"}, "BADWORD!", "bad word"},
+                      WordCase{{"bad"}, "b ad", "bad"},
+                      WordCase{{"spam", "ham"}, "i like HAM", "ham"},
+                      WordCase{{"spam"}, "hello there", std::nullopt},
+                      // an empty entry (possible from a settings file) would catch every line
+                      WordCase{{"", "   "}, "hello there", std::nullopt}));
+
+TEST(ModerationState, lookups_take_the_first_entry_in_list_order) {
+    ModerationState s;
+    s.append_op("Joe Smith");
+    s.append_op("joesmith");  // equal keys, possible after loading a file
+    s.append_op("Ann");
+    EXPECT_EQ(s.find_op("JOE SMITH"), 0u);
+    EXPECT_EQ(s.find_op("nobody"), std::nullopt);
+    EXPECT_EQ(s.find_op_by_fragment("nn"), 2u);
+    EXPECT_EQ(ModerationState::find_by_fragment({"Joey", "John"}, "jo"), 0u);
+    EXPECT_EQ(ModerationState::find_by_fragment({"Joey", "John"}, "zz"), std::nullopt);
+    s.lst_imm = {"Sam I Am"};
+    EXPECT_TRUE(s.is_immune("samiam"));
+    EXPECT_FALSE(s.is_immune("sam"));
+}
+
+TEST(ModerationState, ops_keep_their_twelve_flags_beside_them) {
+    ModerationState s;
+    s.d(OpPermission::kick) = true;
+    s.d(OpPermission::imm) = true;
+    s.add_op("Joe");
+    s.append_op("Ann");
+    s.add_op("Bob");
+    ASSERT_EQ(s.lst_ops.size(), 3u);
+    EXPECT_TRUE(s.permission_withdrawn(0, OpPermission::kick));
+    EXPECT_TRUE(s.permission_withdrawn(0, OpPermission::imm));
+    EXPECT_FALSE(s.permission_withdrawn(0, OpPermission::ban));
+    EXPECT_FALSE(s.permission_withdrawn(1, OpPermission::kick));  // appended without the defaults
+    EXPECT_FALSE(s.permission_withdrawn(7, OpPermission::kick));  // no such op
+    s.remove_op_at(0);
+    EXPECT_EQ(s.lst_ops[0].name, "Ann");
+    EXPECT_TRUE(s.permission_withdrawn(1, OpPermission::kick));
+    EXPECT_EQ(s.lbl_cur_ops(), "Current Ops: 2");
+}
+
+TEST(ModerationState, a_banned_name_split_in_pieces_uses_the_last_stored_piece) {
+    ModerationState s;
+    s.add_banned_name(hex_from_bytes("Xx"), false, "b");
+    s.add_banned_name(hex_from_bytes("Joe "), false, "b");
+    EXPECT_TRUE(s.lst_ejected.empty());
+    s.add_banned_name(hex_from_bytes("Smith"), true, "b");
+    ASSERT_EQ(s.lst_ejected.size(), 1u);
+    EXPECT_EQ(s.lst_ejected[0], (BannedName{"Joe Smith", "b"}));
+    EXPECT_TRUE(s.partial_name_buffer.empty());
+    EXPECT_EQ(s.lbl_peopleejected(), "1");
+}
+
+TEST(ModerationState, a_banned_name_written_differently_keeps_its_first_tag) {
+    ModerationState s;
+    s.add_banned_name(hex_from_bytes("Joe Smith"), true, "b");
+    s.add_banned_name(hex_from_bytes("joesmith"), true, "15");
+    ASSERT_EQ(s.lst_ejected.size(), 1u);
+    EXPECT_EQ(s.lst_ejected[0].tag, "b");
+    s.add_banned_name(hex_from_bytes("Ann"), true, "k");
+    s.remove_banned_name("JOE SMITH");
+    EXPECT_EQ(s.lst_ejected, (std::vector<BannedName>{{"Ann", "k"}}));
+    s.remove_banned_name("nobody");
+    EXPECT_EQ(s.lst_ejected.size(), 1u);
+    EXPECT_EQ(s.find_banned_by_fragment("an"), 0u);
+}
+
+TEST(ModerationState, the_roster_stays_sorted_without_regard_to_case_and_unique_by_key) {
+    ModerationState s;
+    for (const char* n : {"joe", "Anna", "bob", "Zed", "anna", "Bob 2"}) s.add_user(n);
+    EXPECT_EQ(s.lst_users, (std::vector<std::string>{"Anna", "bob", "Bob 2", "joe", "Zed"}));
+    EXPECT_EQ(s.lbl_peoplehere(), "5");
+    EXPECT_TRUE(s.remove_user("B o b"));
+    EXPECT_FALSE(s.remove_user("nobody"));
+    EXPECT_EQ(s.lst_users, (std::vector<std::string>{"Anna", "Bob 2", "joe", "Zed"}));
+}
+
+TEST(ModerationState, counters_read_as_the_window_shows_them) {
+    ModerationState s;
+    EXPECT_EQ(s.lbl_cur_ops(), "Current Ops: 0");
+    EXPECT_EQ(s.lbl_autoban(), "AutoBan: 0");
+    EXPECT_EQ(s.lbl_wordban(), "Wordban: 0");
+    EXPECT_EQ(s.lbl_imm(), "Immune: 0");
+    EXPECT_EQ(s.lbl_peoplehere(), "0");
+    EXPECT_EQ(s.lbl_peopleejected(), "0");
+    s.lst_words = {"a", "b"};
+    EXPECT_EQ(s.lbl_wordban(), "Wordban: 2");
+}
+
+}  // namespace
+}  // namespace tovi
