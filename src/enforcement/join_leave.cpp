@@ -1,12 +1,147 @@
 #include "enforcement/join_leave.h"
 
+#include <algorithm>
+
+#include "core/room_view.h"
+#include "enforcement/chat_queue.h"
+#include "moderation/state.h"
+#include "protocol/requests.h"
+#include "protocol/room_state.h"
+#include "relay/hex_packet.h"
+
 namespace tovi {
 
-std::string clean_name(std::string name) { return name; }
-void JoinLeave::user_joined(std::string_view, bool, bool) {}
-void JoinLeave::user_left(std::string_view) {}
-void JoinLeave::tick_autoban() {}
-void JoinLeave::tick_autoowner() {}
-void JoinLeave::tick_ban_check() {}
+namespace {
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// One minute off a time ban's tag. Worked on the digits themselves, so that no
+// tag is too long to count down.
+struct Countdown {
+    enum Outcome { not_minutes, counted, run_out } outcome;
+    std::string tag;  // counted: the minutes left
+};
+
+Countdown count_down(std::string_view tag) {
+    if (tag.empty() || !std::all_of(tag.begin(), tag.end(), is_digit)) {
+        return {Countdown::not_minutes, {}};
+    }
+    const std::size_t first = tag.find_first_not_of('0');
+    if (first == std::string_view::npos) return {Countdown::run_out, {}};
+    std::string m(tag.substr(first));
+    if (m == "1") return {Countdown::run_out, {}};
+    // m is at least 2 and has no leading zero, so the borrow stops inside it.
+    std::size_t i = m.size() - 1;
+    while (m[i] == '0') {
+        m[i--] = '9';
+    }
+    --m[i];
+    if (m.front() == '0') m.erase(0, 1);  // 10 became 09
+    return {Countdown::counted, std::move(m)};
+}
+
+// An empty tag, or one of the kind letters: not a time ban.
+bool never_expires(std::string_view tag) {
+    return tag.empty() || std::string_view("abknw").find(tag.front()) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string clean_name(std::string name) {
+    const std::size_t paren = name.find('(');
+    // A "(" as first or second character would leave nothing: such a name is kept whole.
+    if (paren == std::string::npos || paren < 2) return name;
+    name.resize(paren - 1);
+    return name;
+}
+
+void JoinLeave::user_joined(std::string_view hex_name, bool complete, bool silent) {
+    ModerationState& state = p_.moderation;
+    if (!complete) {
+        state.partial_name_buffer.assign(hex_name);
+        return;
+    }
+    std::string name;
+    if (!state.partial_name_buffer.empty()) {
+        name = bytes_from_hex(state.partial_name_buffer + std::string(hex_name));
+        state.partial_name_buffer.clear();
+    } else {
+        name = bytes_from_hex(hex_name);
+    }
+    name = clean_name(std::move(name));
+    // A name with nothing to compare by is nobody: not listed, never ejected.
+    if (screen_name_key(name).empty()) return;
+    state.add_user(name);
+    if (silent) return;
+
+    if (p_.room.Chk_showchattext) p_.room.append(name + " has joined the room\r\n");
+    const bool may_eject = state.toviEnabled && !p_.pause.bl_rated && !state.is_immune(name) &&
+                           !p_.pause.banPaused && !state.dis(Switch::autoban);
+    if (may_eject && state.auto_ban_match(name)) {
+        state.abname = name;
+        p_.timers.start(TimerId::autoban);
+    }
+}
+
+void JoinLeave::user_left(std::string_view hex_name) {
+    ModerationState& state = p_.moderation;
+    const std::string name = clean_name(bytes_from_hex(hex_name));
+    if (screen_name_key(name).empty()) return;
+    state.remove_user(name);
+    if (p_.room.Chk_showchattext) p_.room.append(name + " has left the room\r\n");
+    if (chk_autoowner && state.lst_users.size() == 1) {
+        p_.requests.send_leave_chat();
+        p_.timers.start(TimerId::autoowner);
+    }
+}
+
+void JoinLeave::tick_autoban() {
+    // A new client connection forgets the name; an empty eject would only start a pause.
+    if (p_.moderation.abname.empty()) return;
+    p_.requests.send_eject(p_.moderation.abname, "a");
+}
+
+void JoinLeave::tick_autoowner() {
+    p_.requests.send_join_room(p_.options.txt_chatname);
+    chk_autoowner = false;
+}
+
+void JoinLeave::tick_ban_check() {
+    if (countdown_mark_) {
+        std::vector<BannedName>& banned = p_.moderation.lst_ejected;
+        std::size_t i = 0;
+        while (i < banned.size()) {
+            if (never_expires(banned[i].tag)) {
+                ++i;
+                continue;
+            }
+            Countdown c = count_down(banned[i].tag);
+            if (c.outcome == Countdown::not_minutes) {
+                ++i;  // not a tag this program writes: left as it is
+                continue;
+            }
+            if (c.outcome == Countdown::counted) {
+                banned[i].tag = std::move(c.tag);
+                ++i;
+                continue;
+            }
+            const std::string name = banned[i].name;
+            const std::size_t before = banned.size();
+            p_.requests.send_unban(name);
+            p_.chat.queue_chat_line("Time ban for " + name + " has passed user unbanned");
+            p_.moderation.remove_banned_name(name);
+            // The entry is gone and the next one has moved up into its place.
+            if (banned.size() == before) ++i;
+        }
+    }
+    if (++tick_counter_ > 60) {
+        countdown_mark_ = true;
+        tick_counter_ = 0;
+    } else {
+        countdown_mark_ = false;
+    }
+}
 
 }  // namespace tovi

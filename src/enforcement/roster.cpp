@@ -1,12 +1,280 @@
 #include "enforcement/roster.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "core/room_view.h"
+#include "core/version.h"
+#include "enforcement/chat_queue.h"
+#include "moderation/state.h"
+#include "protocol/room_state.h"
+#include "relay/hex_packet.h"
+
 namespace tovi {
 
-std::size_t find_first_item(std::string_view) { return 0; }
-void RosterParser::room_entered() {}
-void RosterParser::room_form() {}
-void RosterParser::parse_people_list(std::string_view, std::string_view) {}
-void RosterParser::parse_room_sections(std::string_view, std::string_view) {}
-void RosterParser::parse_ejected_list(std::string_view, std::string_view) {}
+namespace {
+
+constexpr std::string_view kPayloadStart = "61747FE1";  // "at", subtype 0x7FE1
+constexpr std::string_view kEndMarker = "211D";
+
+// `count` digits of a text from the 1-based digit `first`; what there is of them.
+std::string_view digits(std::string_view text, std::size_t first,
+                        std::size_t count = std::string_view::npos) {
+    if (first < 1 || first > text.size()) return {};
+    return text.substr(first - 1, count);
+}
+
+// The text after its first n digits; empty when it has no more.
+std::string_view drop(std::string_view text, std::size_t n) {
+    return text.substr(std::min(n, text.size()));
+}
+
+// The text cut at every start of an "at" payload; empty parts are kept, so that
+// the parts are the whole text without the separators.
+std::vector<std::string_view> split_parts(std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const std::size_t at = text.find(kPayloadStart);
+        if (at == std::string_view::npos) break;
+        parts.push_back(text.substr(0, at));
+        text.remove_prefix(at + kPayloadStart.size());
+    }
+    parts.push_back(text);
+    return parts;
+}
+
+// One list item: an optional name field and how many digits the item takes.
+struct Item {
+    bool has_name = true;
+    std::string_view name;
+    bool complete = true;
+    std::size_t length = 0;
+};
+
+// A name field of `count` digits from digit `first`: the item ends after it.
+// A field cut short by the end of the text is what remains of it.
+Item name_item(std::string_view r, std::size_t first, std::size_t count, bool complete) {
+    return {true, digits(r, first, count), complete, first - 1 + count};
+}
+
+// Reads the item at the start of r; nothing when its form is not known or its
+// length digits are missing or not hexadecimal.
+std::optional<Item> read_item(std::string_view r) {
+    const auto value = [r](std::size_t first, std::size_t last) {
+        return hex_value_at(r, first, last);
+    };
+    const auto short_item = [&]() -> std::optional<Item> {
+        // One hex digit gives the number of name digits.
+        const auto n = value(3, 3);
+        if (!n) return std::nullopt;
+        return name_item(r, 5, *n, true);
+    };
+    if (r.starts_with("0B")) {
+        if (digits(r, 7, 4) == "0005") {
+            const auto n = value(11, 12);
+            if (!n) return std::nullopt;
+            return name_item(r, 13, 2 * std::size_t{*n}, false);
+        }
+        if (digits(r, 7, 2) == "20") {
+            if (digits(r, 10, 1) == "5") {
+                const auto n = value(9, 9);
+                if (!n) return std::nullopt;
+                return name_item(r, 11, *n, false);
+            }
+            const std::string_view rest = digits(r, 12);
+            return Item{true, rest, false, r.size()};
+        }
+        const auto n = value(5, 6);
+        if (!n) return std::nullopt;
+        return name_item(r, 7, 2 * std::size_t{*n}, true);
+    }
+    if (r.starts_with("8C")) {
+        const auto n = value(3, 4);
+        if (!n) return std::nullopt;
+        return name_item(r, 5, 2 * std::size_t{*n}, true);
+    }
+    if (r.starts_with("00")) {
+        const auto n = value(5, 6);
+        if (!n) return std::nullopt;
+        return name_item(r, 7, 2 * std::size_t{*n}, true);
+    }
+    if (r.starts_with("2B")) return short_item();
+    if (r.starts_with("20")) {
+        if (digits(r, 5, 4) == "0B0C") return Item{false, {}, true, 4};
+        return short_item();
+    }
+    return std::nullopt;
+}
+
+// How the items of a text ended.
+struct Walk {
+    enum Outcome { parts_exhausted, end_marker, unknown_item } outcome = parts_exhausted;
+    std::string rest;           // end_marker: the text from the marker on, later parts joined
+    std::string_view at_fault;  // unknown_item: the remaining text of the part
+};
+
+// Walks the parts of a text and their items, handing each name field on.
+// Every item takes at least four digits, so the walk always ends.
+template <class OnName>
+Walk walk_items(std::string_view text, std::string_view room_stream, OnName on_name) {
+    const std::vector<std::string_view> parts = split_parts(text);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        std::string_view r = parts[i];
+        if (!room_stream.empty() && r.starts_with(room_stream)) r.remove_prefix(room_stream.size());
+        while (!r.empty()) {
+            if (r.starts_with(kEndMarker)) {
+                Walk walk{Walk::end_marker, std::string(r), {}};
+                for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                    walk.rest.append(parts[j]);
+                }
+                return walk;
+            }
+            const std::optional<Item> item = read_item(r);
+            if (!item) return {Walk::unknown_item, {}, r};
+            if (item->has_name) on_name(item->name, item->complete);
+            r = drop(r, item->length);
+        }
+    }
+    return {};
+}
+
+std::string build_line() {
+    return "Tovi 2.0 Build " + std::to_string(version::major) + "." +
+           std::to_string(version::minor) + "." + std::to_string(version::revision) + " loaded";
+}
+
+}  // namespace
+
+std::size_t find_first_item(std::string_view hex) {
+    std::size_t first = std::string_view::npos;
+    for (std::string_view mark : {"0B0C", "8C", "2B"}) {
+        first = std::min(first, hex.find(mark));
+    }
+    return first == std::string_view::npos ? 0 : first + 1;
+}
+
+void RosterParser::room_entered() {
+    section_flag = false;
+    banned_list_flag = false;
+    held_section_text.clear();
+}
+
+void RosterParser::room_form() {
+    banned_list_expected = false;
+}
+
+void RosterParser::report_unknown_item(std::string_view rest) {
+    p_.dialogs.message_box("error unkown= " + std::string(rest), "Error", Icon::Error, Buttons::Ok);
+    std::string shown = bytes_from_hex(rest);
+    std::erase(shown, '\0');
+    p_.room.append("error'd= " + std::string(rest) + "\r\n\r\n" + shown + "\r\n");
+}
+
+void RosterParser::parse_people_list(std::string_view hex, std::string_view room_stream) {
+    if (!p_.interpreter.roster_listing) return;
+    Walk walk = walk_items(hex, room_stream, [this](std::string_view name, bool complete) {
+        p_.joins.user_joined(name, complete, true);
+    });
+    switch (walk.outcome) {
+        case Walk::parts_exhausted:
+            return;  // the list goes on in the next payload
+        case Walk::unknown_item:
+            report_unknown_item(walk.at_fault);
+            return;
+        case Walk::end_marker:
+            // The text may be the roster text itself: the rest was copied before it goes.
+            p_.interpreter.roster_listing = false;
+            p_.interpreter.roster_text.clear();
+            parse_room_sections(walk.rest, room_stream);
+            return;
+    }
+}
+
+void RosterParser::parse_ejected_list(std::string_view hex, std::string_view room_stream) {
+    if (!banned_list_flag) return;
+    const Walk walk = walk_items(hex, room_stream, [this](std::string_view name, bool complete) {
+        p_.moderation.add_banned_name(name, complete, "b");
+    });
+    switch (walk.outcome) {
+        case Walk::parts_exhausted:
+            return;
+        case Walk::unknown_item:
+            report_unknown_item(walk.at_fault);
+            return;
+        case Walk::end_marker:
+            banned_list_flag = false;
+            return;
+    }
+}
+
+void RosterParser::parse_room_sections(std::string_view hex, std::string_view room_stream) {
+    p_.chat.queue_chat_line(build_line());
+    if (hex.size() <= 4) {
+        held_section_text.assign(hex);
+        return;
+    }
+    const std::size_t given = hex.size();
+    std::string joined;
+    if (!held_section_text.empty()) {
+        // The next payload goes on where the held piece stopped, past its token,
+        // subtype and stream.
+        joined = held_section_text;
+        joined.append(drop(hex, 12));
+        held_section_text.clear();
+        hex = joined;
+    }
+
+    bool stop_at_first_part = false;
+    if (hex.starts_with(kEndMarker)) {
+        const std::string_view code = digits(hex, 5, 4);
+        if (code == "212A") {
+            banned_list_expected = true;
+        } else if (code == "2CA1" || code == "9775" || code == "90D1") {
+            stop_at_first_part = true;
+        } else if (code == "2241" || code == "8C21") {
+            return;
+        } else {
+            p_.dialogs.message_box("error unknown", "Error", Icon::Error, Buttons::Ok);
+            return;
+        }
+    }
+
+    std::vector<std::string_view> parts = split_parts(hex);
+    std::erase_if(parts, [](std::string_view part) { return part.empty(); });
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (banned_list_expected) {
+            const std::size_t p = find_first_item(parts[i]);
+            if (p != 0) {
+                read_banned_list(parts, i, parts[i].substr(p - 1), room_stream);
+                banned_list_expected = false;
+                section_flag = false;
+                return;
+            }
+            if (i + 1 == parts.size()) {
+                // The first item may come in the next payload, or straddle into it.
+                // Only a frame's worth is kept: what came before held no item.
+                const std::string_view part = parts[i];
+                held_section_text.assign(part.substr(part.size() - std::min(part.size(), given)));
+                banned_list_expected = true;
+                section_flag = true;
+                return;
+            }
+        }
+        if (stop_at_first_part) {
+            section_flag = false;
+            return;
+        }
+    }
+}
+
+void RosterParser::read_banned_list(const std::vector<std::string_view>& parts, std::size_t index,
+                                    std::string_view first, std::string_view room_stream) {
+    for (std::size_t j = index; j < parts.size(); ++j) {
+        banned_list_flag = true;
+        parse_ejected_list(j == index ? first : parts[j], room_stream);
+        // Once the list has ended, the payloads after it are not banned names.
+        if (!banned_list_flag) return;
+    }
+}
 
 }  // namespace tovi

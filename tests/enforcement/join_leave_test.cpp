@@ -1,0 +1,340 @@
+#include "enforcement/join_leave.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "enforcement/enforcement_rig.h"
+#include "relay/hex_packet.h"
+
+namespace tovi {
+namespace {
+
+using Names = std::vector<std::string>;
+using Banned = std::vector<BannedName>;
+
+// --- name cleaning ---------------------------------------------------------
+
+struct CleanCase {
+    const char* decoded;
+    const char* cleaned;
+    friend void PrintTo(const CleanCase& c, std::ostream* os) { *os << '"' << c.decoded << '"'; }
+};
+
+class CleanName : public ::testing::TestWithParam<CleanCase> {};
+
+TEST_P(CleanName, drops_a_parenthesised_suffix_with_the_character_before_it) {
+    EXPECT_EQ(clean_name(GetParam().decoded), GetParam().cleaned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CleanName,
+                         ::testing::Values(CleanCase{"Joe (away)", "Joe"}, CleanCase{"Joe", "Joe"},
+                                           CleanCase{"Joe(away)", "Jo"},
+                                           CleanCase{"A B (c) (d)", "A B"}, CleanCase{"ab(", "a"},
+                                           CleanCase{"", ""},
+                                           // cut to nothing or less: kept whole
+                                           CleanCase{"(away)", "(away)"},
+                                           CleanCase{"J(x)", "J(x)"}));
+
+// --- joins and leaves ------------------------------------------------------
+
+class JoinLeaveTest : public test::EnforcementRig {
+protected:
+    void join(std::string_view name) { joins.user_joined(hex_from_bytes(name), true, false); }
+    void leave(std::string_view name) { joins.user_left(hex_from_bytes(name)); }
+};
+
+TEST_F(JoinLeaveTest, joins_and_leaves_keep_the_roster_and_tell_the_room_view) {
+    room.Chk_showchattext = true;
+    join("Ann Lee");
+    join("bob");
+    join("annlee");  // the same person again
+    EXPECT_EQ(users(), (Names{"Ann Lee", "bob"}));
+    EXPECT_EQ(state.lbl_peoplehere(), "2");
+    leave("ANN LEE");
+    leave("Stranger");  // not listed: only the notice
+    EXPECT_EQ(users(), Names{"bob"});
+    EXPECT_EQ(state.lbl_peoplehere(), "1");
+    EXPECT_EQ(room.text(),
+              "Ann Lee has joined the room\r\nbob has joined the room\r\n"
+              "annlee has joined the room\r\nANN LEE has left the room\r\n"
+              "Stranger has left the room\r\n");
+}
+
+TEST_F(JoinLeaveTest, without_show_chat_text_the_room_view_stays_empty) {
+    join("Ann");
+    leave("Ann");
+    EXPECT_EQ(room.text(), "");
+    EXPECT_TRUE(users().empty());
+}
+
+TEST_F(JoinLeaveTest, a_suffixed_name_is_stored_bare_and_leaves_by_it) {
+    join("Joe (away)");
+    EXPECT_EQ(users(), Names{"Joe"});
+    leave("Joe (gone)");
+    EXPECT_TRUE(users().empty());
+}
+
+TEST_F(JoinLeaveTest, a_split_name_is_joined_from_its_last_first_piece) {
+    room.Chk_showchattext = true;
+    joins.user_joined(hex_from_bytes("Old"), false, false);
+    joins.user_joined(hex_from_bytes("Joe"), false, false);
+    EXPECT_TRUE(users().empty());
+    EXPECT_EQ(room.text(), "");
+    joins.user_joined(hex_from_bytes(" Smith"), true, false);
+    EXPECT_EQ(users(), Names{"Joe Smith"});
+    EXPECT_EQ(state.partial_name_buffer, "");
+    EXPECT_EQ(room.text(), "Joe Smith has joined the room\r\n");
+}
+
+TEST_F(JoinLeaveTest, a_name_with_nothing_to_compare_by_is_nobody) {
+    room.Chk_showchattext = true;
+    state.lst_autoban = {"*"};
+    join("");
+    join("   ");
+    leave("");
+    timers.run_deferred();
+    EXPECT_TRUE(users().empty());
+    EXPECT_EQ(room.text(), "");
+    EXPECT_TRUE(take_to_server().empty());
+}
+
+// --- auto-ban on entry -----------------------------------------------------
+
+TEST_F(JoinLeaveTest, an_auto_ban_name_is_ejected_once_after_the_frame) {
+    room.Chk_showchattext = true;
+    state.lst_autoban = {"Spammer"};
+    join("Spam Mer");
+    EXPECT_EQ(users(), Names{"Spam Mer"});
+    EXPECT_EQ(room.text(), "Spam Mer has joined the room\r\n");
+    EXPECT_TRUE(take_to_server().empty());  // not while the frame is handled
+
+    timers.run_deferred();
+    EXPECT_EQ(take_to_server(), Names{eject_of("Spam Mer")});
+    EXPECT_EQ(interpreter.pending_eject_kind, "a");
+    EXPECT_TRUE(pause.banPaused);
+    timers.run_deferred();
+    EXPECT_TRUE(take_to_server().empty());
+}
+
+TEST_F(JoinLeaveTest, of_two_matches_before_the_eject_only_the_later_is_ejected) {
+    state.lst_autoban = {"first", "second"};
+    join("First");
+    join("Second");
+    timers.run_deferred();
+    EXPECT_EQ(take_to_server(), Names{eject_of("Second")});
+}
+
+TEST_F(JoinLeaveTest, a_wildcard_entry_ejects_a_name_whose_key_holds_it) {
+    state.lst_autoban = {"*bad"};
+    join("Goodie");
+    join("Very Bad Guy");
+    timers.run_deferred();
+    EXPECT_EQ(take_to_server(), Names{eject_of("Very Bad Guy")});
+}
+
+TEST_F(JoinLeaveTest, the_people_already_in_the_room_are_never_announced_or_ejected) {
+    room.Chk_showchattext = true;
+    state.lst_autoban = {"*"};
+    joins.user_joined(hex_from_bytes("Anyone"), true, true);
+    timers.run_deferred();
+    EXPECT_EQ(users(), Names{"Anyone"});
+    EXPECT_EQ(room.text(), "");
+    EXPECT_TRUE(take_to_server().empty());
+}
+
+TEST_F(JoinLeaveTest, a_name_the_new_connection_forgot_is_not_ejected) {
+    state.lst_autoban = {"Spammer"};
+    join("Spammer");
+    state.abname.clear();  // a client connected in between
+    timers.run_deferred();
+    EXPECT_TRUE(take_to_server().empty());
+    EXPECT_FALSE(pause.banPaused);
+}
+
+struct Holdback {
+    const char* why;
+    void (*set)(ModerationState&, BanPause&);
+    friend void PrintTo(const Holdback& c, std::ostream* os) { *os << c.why; }
+};
+
+class AutoBanHeldBack : public JoinLeaveTest, public ::testing::WithParamInterface<Holdback> {};
+
+TEST_P(AutoBanHeldBack, leaves_the_roster_entry_and_the_notice_only) {
+    room.Chk_showchattext = true;
+    state.lst_autoban = {"Spammer"};
+    GetParam().set(state, pause);
+    join("Spammer");
+    timers.run_deferred();
+    EXPECT_EQ(users(), Names{"Spammer"});
+    EXPECT_EQ(room.text(), "Spammer has joined the room\r\n");
+    EXPECT_TRUE(take_to_server().empty());
+    EXPECT_EQ(state.abname, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutoBanHeldBack,
+    ::testing::Values(
+        Holdback{"engine_off", [](ModerationState& s, BanPause&) { s.toviEnabled = false; }},
+        Holdback{"rate_limited", [](ModerationState&, BanPause& p) { p.bl_rated = true; }},
+        Holdback{"ban_paused", [](ModerationState&, BanPause& p) { p.banPaused = true; }},
+        Holdback{"immune", [](ModerationState& s, BanPause&) { s.lst_imm = {"spam mer"}; }},
+        Holdback{"switched_off",
+                 [](ModerationState& s, BanPause&) { s.dis(Switch::autoban) = true; }}),
+    [](const auto& info) { return std::string(info.param.why); });
+
+// --- auto owner ------------------------------------------------------------
+
+TEST_F(JoinLeaveTest, auto_owner_leaves_and_reenters_once_when_one_is_left) {
+    options.txt_chatname = "lobby";
+    joins.chk_autoowner = true;
+    join("Ann");
+    join("Bob");
+    leave("Ann");
+    EXPECT_EQ(take_to_server(), Names{payload_of(kLeaveChatFrame)});
+    EXPECT_TRUE(joins.chk_autoowner);
+
+    timers.run_deferred();
+    EXPECT_EQ(take_to_server(), Names{payload_of(join_room_frame("lobby"))});
+    EXPECT_FALSE(joins.chk_autoowner);
+
+    join("Cy");
+    leave("Cy");
+    timers.run_deferred();
+    EXPECT_TRUE(take_to_server().empty());
+}
+
+TEST_F(JoinLeaveTest, auto_owner_acts_only_on_a_leave_that_leaves_exactly_one) {
+    joins.chk_autoowner = true;
+    join("Ann");
+    leave("Ann");  // nobody left
+    join("Ann");
+    join("Bob");
+    join("Cy");
+    leave("Cy");  // two left
+    timers.run_deferred();
+    EXPECT_TRUE(take_to_server().empty());
+    EXPECT_TRUE(joins.chk_autoowner);
+
+    joins.chk_autoowner = false;
+    leave("Bob");
+    timers.run_deferred();
+    EXPECT_TRUE(take_to_server().empty());
+}
+
+// --- time-ban expiry -------------------------------------------------------
+
+class TimeBans : public test::EnforcementRig {
+protected:
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i)
+            joins.tick_ban_check();
+    }
+    static std::string passed(std::string_view name) {
+        return "Time ban for " + std::string(name) + " has passed user unbanned";
+    }
+};
+
+TEST_F(TimeBans, the_first_walk_is_on_the_sixty_second_tick) {
+    state.lst_ejected = {{"Tim", "1"}};
+    timers.start(TimerId::ban_check);
+    timers.advance(61 * 1000);
+    EXPECT_EQ(state.lst_ejected.size(), 1u);
+    EXPECT_TRUE(take_to_server().empty());
+    timers.advance(1000);
+    EXPECT_TRUE(state.lst_ejected.empty());
+    EXPECT_EQ(take_to_server(), Names{unban_of("Tim")});
+}
+
+TEST_F(TimeBans, a_ban_of_two_minutes_is_lifted_at_the_second_walk_unban_first) {
+    state.lst_ejected = {{"Joe Smith", "2"}, {"Keep", "b"}};
+    std::vector<std::size_t> queued_at_write;
+    link.on_write = [&](Side side) {
+        if (side == Side::Server) queued_at_write.push_back(chat.lst_chatsend.size());
+    };
+    ticks(62);
+    EXPECT_EQ(state.lst_ejected, (Banned{{"Joe Smith", "1"}, {"Keep", "b"}}));
+    EXPECT_TRUE(take_to_server().empty());
+    ticks(60);
+    EXPECT_EQ(state.lst_ejected.size(), 2u);  // the next walk is 61 ticks on
+
+    ticks(1);
+    EXPECT_EQ(take_to_server(), Names{unban_of("Joe Smith")});
+    EXPECT_EQ(queued_at_write, std::vector<std::size_t>{0});  // written before the line is queued
+    EXPECT_EQ(queued(), Names{passed("Joe Smith")});
+    EXPECT_EQ(state.lst_ejected, (Banned{{"Keep", "b"}}));
+    EXPECT_EQ(state.lbl_peopleejected(), "1");
+}
+
+TEST_F(TimeBans, adjacent_bans_that_run_out_together_are_both_lifted) {
+    state.lst_ejected = {{"A", "1"}, {"B", "1"}, {"C", "3"}, {"D", "0"}};
+    ticks(62);
+    EXPECT_EQ(take_to_server(), (Names{unban_of("A"), unban_of("B"), unban_of("D")}));
+    EXPECT_EQ(queued(), (Names{passed("A"), passed("B"), passed("D")}));
+    EXPECT_EQ(state.lst_ejected, (Banned{{"C", "2"}}));
+}
+
+TEST_F(TimeBans, run_out_during_a_pause_a_back_off_or_with_the_engine_off) {
+    state.toviEnabled = false;
+    pause.bl_rated = true;
+    pause.banPaused = true;
+    state.lst_ejected = {{"Tim", "1"}};
+    ticks(62);
+    EXPECT_TRUE(state.lst_ejected.empty());
+    EXPECT_EQ(take_to_server(), Names{unban_of("Tim")});
+}
+
+struct TagCase {
+    const char* tag;
+    std::optional<const char*> after;  // nothing: lifted
+};
+
+TEST_F(TimeBans, one_walk_counts_minutes_down_and_leaves_other_tags) {
+    const std::vector<TagCase> cases = {
+        {"b", "b"},
+        {"a", "a"},
+        {"k", "k"},
+        {"n", "n"},
+        {"w", "w"},
+        {"", ""},
+        {"banned", "banned"},
+        {"x5", "x5"},
+        {"5a", "5a"},
+        {"5 ", "5 "},
+        {" 5", " 5"},
+        {"+5", "+5"},
+        {"-1", "-1"},
+        {"B", "B"},
+        {"2", "1"},
+        {"10", "9"},
+        {"007", "6"},
+        {"100", "99"},
+        {"99999999999999999999999", "99999999999999999999998"},
+        {"100000000000000000000", "99999999999999999999"},
+        {"1", std::nullopt},
+        {"0", std::nullopt},
+        {"00", std::nullopt},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        state.lst_ejected.push_back({"user" + std::to_string(i), cases[i].tag});
+    }
+    ticks(62);
+    Banned kept;
+    Names lifted;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string name = "user" + std::to_string(i);
+        if (cases[i].after) {
+            kept.push_back({name, *cases[i].after});
+        } else {
+            lifted.push_back(passed(name));
+        }
+    }
+    EXPECT_EQ(state.lst_ejected, kept);
+    EXPECT_EQ(queued(), lifted);
+}
+
+}  // namespace
+}  // namespace tovi
