@@ -6,6 +6,5 @@ bool RoomProtocol::interpret_frame(std::string_view, Direction) { return true; }
 void RoomProtocol::tick_ban() {}
 void RoomProtocol::tick_rated() {}
 void RoomProtocol::end_backoff() {}
-std::string html_to_text(std::string_view text) { return std::string(text); }
 
 }  // namespace tovi
