@@ -1,11 +1,122 @@
 #include "protocol/interpreter.h"
 
+#include "enforcement/chat_queue.h"
+#include "protocol/hex_fields.h"
+#include "protocol/requests.h"
+
 namespace tovi {
 
-bool RoomProtocol::interpret_frame(std::string_view, Direction) { return true; }
-void RoomProtocol::tick_ban() {}
-void RoomProtocol::tick_rated() {}
-void RoomProtocol::end_backoff() {}
-std::string html_to_text(std::string_view text) { return std::string(text); }
+using fields::contains;
+using fields::digits;
+using fields::from_digit;
+
+namespace {
+
+constexpr std::string_view kTokenPH = "5048";
+constexpr std::string_view kTokenBR = "4252";
+constexpr std::string_view kTokenat = "6174";
+
+const std::string& room_closed_text() {
+    static const std::string hex = hex_from_bytes("has chosen to close ");
+    return hex;
+}
+
+const std::string& not_in_room_text() {
+    static const std::string hex = hex_from_bytes("is no longer in this room.");
+    return hex;
+}
+
+}  // namespace
+
+bool RoomProtocol::interpret_frame(std::string_view frame, Direction direction) {
+    // A frame too short for the fields read, or whose length is not a number, is
+    // forwarded as it is.
+    if (const auto length = digits(frame, 9, 4); length && !hex_number(*length)) return true;
+    const std::string_view payload = from_digit(frame, 13);
+    return direction == Direction::ClientToServer ? client_frame(payload) : server_frame(payload);
+}
+
+bool RoomProtocol::client_frame(std::string_view payload) {
+    const auto token = digits(payload, 1, 4);
+    if (!token) return true;
+    if (*token == kTokenPH) return !p_.options.chk_packet;
+    if (*token == kTokenBR && p_.options.chk_signjoin) {
+        // Written at once, so the join goes out ahead of the sign-on frame.
+        p_.requests.send_join_room(p_.options.txt_chatname);
+    }
+    return true;
+}
+
+bool RoomProtocol::server_frame(std::string_view payload) {
+    // "At" and every other token are forwarded at once; only "at" is read.
+    const auto token = digits(payload, 1, 4);
+    if (!token || *token != kTokenat) return true;
+    const auto subtype = digits(payload, 5, 4);
+    if (!subtype) return true;
+    if (*subtype == "0110") return !p_.options.chk_packet;
+    if (*subtype == "7FE0") return server_notice(payload);
+    if (*subtype == "7FE1") return room_traffic(payload);
+    return true;  // 0123 and everything else
+}
+
+bool RoomProtocol::room_traffic(std::string_view payload) {
+    if (p_.options.chk_autoclosejoin && contains(payload, room_closed_text())) {
+        p_.requests.send_join_room(p_.options.txt_chatname);
+        return false;
+    }
+    if (contains(payload, not_in_room_text())) {
+        eject_failure(payload);
+        return false;
+    }
+    if (fields::payload_bytes_are(payload, 6, 9, "20014001")) room_entry(payload);
+    if (fields::same_stream(payload, p_.state.room_stream)) {
+        if (const auto result = room_stream_frame(payload)) return *result;
+    }
+    if (fields::payload_bytes_are(payload, 6, 15, "20012196130000002F53")) {
+        const auto selector = fields::payload_bytes(payload, 18, 19);
+        if (!selector) return true;
+        p_.state.room_stream.reset();
+        if (*selector == "4B36") {
+            join_or_leave(payload);
+            return true;
+        }
+        if (*selector == "4B16") {
+            eject_confirmation(payload);
+            return true;
+        }
+        if (*selector != "2189") return chat_first_frame(payload);
+    }
+    if (fields::same_stream(payload, p_.state.chat_stream)) {
+        chat_continuation(payload);
+        return false;
+    }
+    return true;
+}
+
+void RoomProtocol::tick_ban() {
+    BanPause& pause = p_.pause;
+    ++pause.int_ban_p;
+    if (pause.int_ban_p >= pause.int_ban_pause) {
+        pause.banPaused = false;
+        p_.timers.stop(TimerId::ban);
+        pause.int_ban_p = 0;
+    }
+}
+
+void RoomProtocol::tick_rated() {
+    BanPause& pause = p_.pause;
+    ++pause.int_rate_mins;
+    if (pause.int_rate_mins >= 1500) {
+        pause.int_rate_mins = 0;
+        pause.bl_rated = false;
+        p_.timers.stop(TimerId::rated);
+        p_.chat.queue_chat_line("25mins passed, Tovi now re-enabled");
+    }
+}
+
+void RoomProtocol::end_backoff() {
+    p_.timers.stop(TimerId::rated);
+    p_.pause.bl_rated = false;
+}
 
 }  // namespace tovi

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,29 @@ public:
     void end_backoff();
 
 private:
+    bool client_frame(std::string_view payload);
+    bool server_frame(std::string_view payload);
+    bool server_notice(std::string_view payload);  // subtype 7FE0
+    bool room_traffic(std::string_view payload);   // subtype 7FE1
+
+    // Room following.
+    void room_entry(std::string_view payload);
+    // Frames of the room stream; a result when the handling ends with it.
+    std::optional<bool> room_stream_frame(std::string_view payload);
+    void roster_capture_complete();
+    void join_or_leave(std::string_view payload);
+    bool chat_first_frame(std::string_view payload);
+    void chat_continuation(std::string_view payload);
+    // Appends a decoded part to the line being assembled; false when the line
+    // grew past its cap and was abandoned.
+    bool append_chat_part(std::string_view part_hex);
+    void abandon_chat_line();
+    void deliver_chat_line();
+
+    // Notices and eject results.
+    void eject_failure(std::string_view payload);
+    void eject_confirmation(std::string_view payload);
+
     Parts p_;
 };
 

@@ -1,0 +1,118 @@
+// What the service says about the program's own requests: room full, too many
+// requests, the user no longer in the room, and the eject confirmations.
+
+#include "core/room_view.h"
+#include "enforcement/chat_queue.h"
+#include "moderation/state.h"
+#include "protocol/hex_fields.h"
+#include "protocol/interpreter.h"
+#include "protocol/requests.h"
+
+namespace tovi {
+
+using fields::contains;
+using fields::digits;
+using fields::from_digit;
+
+namespace {
+
+const std::string& room_full_text() {
+    static const std::string hex = hex_from_bytes("The room you requested is full");
+    return hex;
+}
+
+const std::string& rate_limit_text() {
+    static const std::string hex = hex_from_bytes(
+        "You've made too many requests too quickly.  Please reduce the rate of your requests.");
+    return hex;
+}
+
+std::string without_nuls(std::string text) {
+    std::erase(text, '\0');
+    return text;
+}
+
+// The name field of a confirmation: "0B" with a byte count at digits 5-6, or "2B"
+// with a digit count at digit 3. Nothing for any other form, or for a count that
+// is not hexadecimal or runs past the end of the frame.
+std::optional<std::string_view> confirmed_name(std::string_view t) {
+    if (t.starts_with("0B")) {
+        const auto count = hex_value_at(t, 5, 6);
+        if (!count) return std::nullopt;
+        return digits(t, 7, 2 * static_cast<std::size_t>(*count));
+    }
+    if (t.starts_with("2B")) {
+        const auto count = hex_value_at(t, 3, 3);
+        if (!count) return std::nullopt;
+        return digits(t, 5, *count);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool RoomProtocol::server_notice(std::string_view payload) {
+    if (contains(payload, room_full_text())) {
+        if (p_.options.chk_full_join) p_.requests.send_join_room(p_.options.txt_chatname);
+        return false;
+    }
+    if (contains(payload, rate_limit_text())) {
+        BanPause& pause = p_.pause;
+        pause.bl_rated = true;
+        pause.int_rate_mins = 0;
+        p_.timers.start(TimerId::rated);
+        p_.chat.queue_chat_line(
+            "Rate limit hit, previous kick or ban failed, Tovi will now be disabled for 25mins.");
+        return false;
+    }
+    return true;
+}
+
+void RoomProtocol::eject_failure(std::string_view payload) {
+    static constexpr std::string_view kMark = "is no longer in this";
+    const std::string t = bytes_from_hex(from_digit(payload, 33));
+    // The name stands before the mark, followed by one separating character. A mark
+    // missing from the decoded text (matched across a byte boundary, or before the
+    // text read) leaves the name empty.
+    const std::size_t at = t.find(kMark);
+    const std::size_t length = (at == std::string::npos || at == 0) ? 0 : at - 1;
+    p_.state.event_name = t.substr(0, length);
+    const std::string name = p_.state.event_name;
+    p_.chat.queue_chat_line("Ejecting of " + name +
+                            " failed due to error: user is no longer in the room");
+    p_.moderation.remove_banned_name(name);
+}
+
+void RoomProtocol::eject_confirmation(std::string_view payload) {
+    const std::string_view t = from_digit(payload, 47);
+    const auto name_field = confirmed_name(t);
+    if (!name_field) {
+        // Shown raw so the operator can see what came; nobody is recorded or announced
+        // on a confirmation whose name cannot be read.
+        p_.room.append(std::string(t) + "\r\n" + without_nuls(bytes_from_hex(t)) + "\r\n\r\n");
+        p_.state.pending_eject_kind.clear();
+        return;
+    }
+    p_.state.event_name.assign(*name_field);
+    const std::string name = bytes_from_hex(*name_field);
+    p_.room.append(name + " ban confirmed\r\n");
+
+    const std::string kind =
+        p_.state.pending_eject_kind.empty() ? std::string("n") : p_.state.pending_eject_kind;
+    p_.moderation.add_banned_name(*name_field, true, kind);
+    const std::string count = std::to_string(p_.moderation.lst_ejected.size());
+    if (kind == "k") {
+        p_.requests.send_unban(name);
+        p_.moderation.remove_banned_name(name);
+        p_.chat.queue_chat_line(name + " has been kicked");
+    } else if (kind == "a") {
+        p_.chat.queue_chat_line(name + " has been auto banned. Ban no " + count);
+    } else if (kind == "b") {
+        p_.chat.queue_chat_line(name + " has been banned. Ban no " + count);
+    } else if (kind == "n") {
+        p_.chat.queue_chat_line(name + " has been ejected. Ban no " + count);
+    }
+    p_.state.pending_eject_kind.clear();
+}
+
+}  // namespace tovi

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "protocol/protocol_fixture.h"
+#include "support/room_frames.h"
+
+namespace tovi {
+namespace {
+
+namespace room = test::room;
+using room::NameForm;
+using Lines = std::vector<std::string>;
+using Banned = std::vector<BannedName>;
+
+constexpr const char* kRateLine =
+    "Rate limit hit, previous kick or ban failed, Tovi will now be disabled for 25mins.";
+constexpr const char* kBackOn = "25mins passed, Tovi now re-enabled";
+
+class NoticesTest : public test::ProtocolTest {
+protected:
+    // The frames written to the service, with the sequence field blanked.
+    std::vector<std::string> requests_sent() {
+        auto frames = take_to_server();
+        for (auto& f : frames)
+            f.replace(4, 4, "XXXX");
+        return frames;
+    }
+    static std::string join_request() {
+        std::string frame = *join_room_frame("blah");
+        frame.replace(4, 4, "XXXX");
+        return frame;
+    }
+};
+
+TEST_F(NoticesTest, a_full_room_is_tried_again_only_when_asked_and_the_notice_dropped) {
+    for (const bool bust : {false, true}) {
+        SCOPED_TRACE(bust);
+        options.chk_full_join = bust;
+        EXPECT_FALSE(from_server(room::room_full()));
+        EXPECT_EQ(requests_sent(), bust ? Lines{join_request()} : Lines{});
+        EXPECT_FALSE(pause.bl_rated);
+        EXPECT_TRUE(queued().empty());
+    }
+}
+
+TEST_F(NoticesTest, the_rate_notice_starts_the_back_off) {
+    pause.int_rate_mins = 77;
+    EXPECT_FALSE(from_server(room::rate_limit()));
+    EXPECT_TRUE(pause.bl_rated);
+    EXPECT_EQ(pause.int_rate_mins, 0);
+    EXPECT_TRUE(timers.is_running(TimerId::rated));
+    EXPECT_EQ(queued(), Lines{kRateLine});
+    EXPECT_TRUE(requests_sent().empty());
+}
+
+TEST_F(NoticesTest, a_rate_notice_with_the_room_full_text_is_only_a_full_room) {
+    options.chk_full_join = true;
+    EXPECT_FALSE(from_server(room::rate_limit_and_room_full()));
+    EXPECT_FALSE(pause.bl_rated);
+    EXPECT_FALSE(timers.is_running(TimerId::rated));
+    EXPECT_TRUE(queued().empty());
+    EXPECT_EQ(requests_sent(), Lines{join_request()});
+}
+
+TEST_F(NoticesTest, the_back_off_ends_after_exactly_1500_ticks_with_one_line) {
+    ASSERT_FALSE(from_server(room::rate_limit()));
+    chat.clear();
+    seconds(1499);
+    EXPECT_TRUE(pause.bl_rated);
+    EXPECT_EQ(pause.int_rate_mins, 1499);
+    EXPECT_TRUE(queued().empty());
+    seconds(1);
+    EXPECT_FALSE(pause.bl_rated);
+    EXPECT_EQ(pause.int_rate_mins, 0);
+    EXPECT_FALSE(timers.is_running(TimerId::rated));
+    EXPECT_EQ(queued(), Lines{kBackOn});
+    seconds(3000);
+    EXPECT_EQ(queued(), Lines{kBackOn});
+}
+
+TEST_F(NoticesTest, a_second_rate_notice_counts_the_back_off_again_from_nothing) {
+    ASSERT_FALSE(from_server(room::rate_limit()));
+    seconds(1000);
+    ASSERT_FALSE(from_server(room::rate_limit()));
+    seconds(1499);
+    EXPECT_TRUE(pause.bl_rated);
+    seconds(1);
+    EXPECT_FALSE(pause.bl_rated);
+    EXPECT_EQ(queued(), (Lines{kRateLine, kRateLine, kBackOn}));
+}
+
+TEST_F(NoticesTest, a_new_client_ends_the_back_off_silently_and_keeps_the_count) {
+    ASSERT_FALSE(from_server(room::rate_limit()));
+    seconds(200);
+    protocol.end_backoff();
+    EXPECT_FALSE(pause.bl_rated);
+    EXPECT_FALSE(timers.is_running(TimerId::rated));
+    EXPECT_EQ(pause.int_rate_mins, 200);
+    seconds(2000);
+    EXPECT_EQ(queued(), Lines{kRateLine});
+}
+
+TEST_F(NoticesTest, a_closed_room_is_joined_again_only_when_asked) {
+    for (const bool rejoin : {false, true}) {
+        SCOPED_TRACE(rejoin);
+        options.chk_autoclosejoin = rejoin;
+        EXPECT_EQ(from_server(room::room_closed()), !rejoin);
+        EXPECT_EQ(requests_sent(), rejoin ? Lines{join_request()} : Lines{});
+    }
+}
+
+struct FailureCase {
+    const char* name;
+    std::string frame;
+    std::string event_name;
+    Banned left;
+};
+
+TEST_F(NoticesTest, an_eject_failure_is_said_and_the_name_leaves_the_banned_list) {
+    const Banned listed = {{"Eve", "b"}, {"Joe Smith", "10"}, {"Al", "k"}};
+    const std::string mark = room::hex("is no longer in this room.");
+    const std::vector<FailureCase> cases = {
+        {"listed name, written differently",
+         room::eject_failure("JOE SMITH"),
+         "JOE SMITH",
+         {{"Eve", "b"}, {"Al", "k"}}},
+        {"name not listed", room::eject_failure("Zed"), "Zed", listed},
+        {"nothing before the mark", room::eject_failure_text("is no longer in this room."), "",
+         listed},
+        {"mark across a byte boundary", room::room_frame("0000", std::string(21, '0') + mark + "0"),
+         "", listed},
+        {"mark before the text read", room::room_frame("0000", mark), "", listed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        moderation.lst_ejected = listed;
+        chat.clear();
+        EXPECT_FALSE(from_server(c.frame));
+        EXPECT_EQ(state.event_name, c.event_name);
+        EXPECT_EQ(queued(), Lines{"Ejecting of " + c.event_name +
+                                  " failed due to error: user is no longer in the room"});
+        EXPECT_EQ(moderation.lst_ejected, c.left);
+    }
+}
+
+struct ConfirmationCase {
+    const char* name;
+    std::optional<std::string> kind;  // the eject request before it, if any
+    std::string who;
+    NameForm form;
+    Banned before, after;
+    Lines said;
+};
+
+TEST_F(NoticesTest, a_confirmation_is_recorded_and_announced_by_the_kind_requested) {
+    const Banned eve = {{"Eve", "b"}};
+    const std::vector<ConfirmationCase> cases = {
+        {"ban",
+         "b",
+         "Bob",
+         NameForm::counted,
+         {},
+         {{"Bob", "b"}},
+         {"Bob has been banned. Ban no 1"}},
+        {"auto-ban",
+         "a",
+         "Bob",
+         NameForm::counted,
+         eve,
+         {{"Eve", "b"}, {"Bob", "a"}},
+         {"Bob has been auto banned. Ban no 2"}},
+        {"not asked for",
+         std::nullopt,
+         "Joe Smith",
+         NameForm::counted,
+         {},
+         {{"Joe Smith", "n"}},
+         {"Joe Smith has been ejected. Ban no 1"}},
+        {"word ban", "w", "Bob", NameForm::counted, {}, {{"Bob", "w"}}, {}},
+        {"time ban", "15", "Bob", NameForm::counted, {}, {{"Bob", "15"}}, {}},
+        {"one-digit name form",
+         "b",
+         "Al",
+         NameForm::one_digit,
+         eve,
+         {{"Eve", "b"}, {"Al", "b"}},
+         {"Al has been banned. Ban no 2"}},
+        {"already listed",
+         "b",
+         "EVE",
+         NameForm::counted,
+         eve,
+         eve,
+         {"EVE has been banned. Ban no 1"}},
+        {"kick", "k", "Bob", NameForm::counted, eve, eve, {"Bob has been kicked"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        moderation.lst_ejected = c.before;
+        state.pending_eject_kind.clear();
+        if (c.kind) requests.send_eject(c.who, *c.kind);
+        take_to_server();
+        chat.clear();
+        room.clear();
+
+        EXPECT_TRUE(from_server(room::confirmation(c.who, c.form)));
+        EXPECT_EQ(room.text(), c.who + " ban confirmed\r\n");
+        EXPECT_EQ(moderation.lst_ejected, c.after);
+        EXPECT_EQ(queued(), c.said);
+        EXPECT_EQ(state.event_name, room::hex(c.who));
+        EXPECT_EQ(state.pending_eject_kind, "");
+        EXPECT_EQ(requests_sent(), c.kind == "k" ? Lines{*unban_frame(c.who)} : Lines{});
+    }
+}
+
+TEST_F(NoticesTest, the_room_view_shows_a_confirmation_whether_or_not_chat_is_shown) {
+    room.Chk_showchattext = false;
+    ASSERT_TRUE(from_server(room::confirmation("Bob")));
+    EXPECT_EQ(room.text(), "Bob ban confirmed\r\n");
+}
+
+TEST_F(NoticesTest, two_confirmations_after_one_ban_request_are_a_ban_then_an_eject) {
+    requests.send_eject("Bob", "b");
+    EXPECT_TRUE(from_server(room::confirmation("Bob")));
+    EXPECT_TRUE(from_server(room::confirmation("Ann")));
+    EXPECT_EQ(queued(), (Lines{"Bob has been banned. Ban no 1", "Ann has been ejected. Ban no 2"}));
+    EXPECT_EQ(moderation.lst_ejected, (Banned{{"Bob", "b"}, {"Ann", "n"}}));
+}
+
+TEST_F(NoticesTest, a_confirmation_without_a_readable_name_is_shown_raw_and_records_nothing) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"unknown form", "7700AA"},
+        {"count past the frame", "0B0009" + room::hex("Bob")},
+        {"count not hex", "0B00ZZ" + room::hex("Bob")},
+        {"one-digit count not hex", "2BX0" + room::hex("Bob")},
+        {"nothing after the selector", ""},
+    };
+    for (const auto& [name, t] : cases) {
+        SCOPED_TRACE(name);
+        moderation.lst_ejected = {{"Eve", "b"}};
+        requests.send_eject("Bob", "b");
+        take_to_server();
+        room.clear();
+        chat.clear();
+        state.event_name = "before";
+
+        EXPECT_TRUE(from_server(room::confirmation_raw(t)));
+        std::string shown = bytes_from_hex(t);
+        std::erase(shown, '\0');
+        EXPECT_EQ(room.text(), t + "\r\n" + shown + "\r\n\r\n");
+        EXPECT_EQ(moderation.lst_ejected, (Banned{{"Eve", "b"}}));
+        EXPECT_TRUE(queued().empty());
+        EXPECT_EQ(state.event_name, "before");
+        EXPECT_EQ(state.pending_eject_kind, "");
+        EXPECT_TRUE(requests_sent().empty());
+    }
+}
+
+TEST_F(NoticesTest, the_ban_pause_runs_its_length_from_the_first_request) {
+    requests.send_eject("Bob", "b");
+    EXPECT_TRUE(pause.banPaused);
+    EXPECT_EQ(pause.Label8(), "0");
+    seconds(1);
+    EXPECT_EQ(pause.Label8(), "29");
+    seconds(1);
+    EXPECT_EQ(pause.Label8(), "28");
+    seconds(8);
+    requests.send_eject("Ann", "b");  // does not start the count again
+    seconds(19);
+    EXPECT_TRUE(pause.banPaused);
+    EXPECT_EQ(pause.Label8(), "1");
+    seconds(1);
+    EXPECT_FALSE(pause.banPaused);
+    EXPECT_EQ(pause.int_ban_p, 0);
+    EXPECT_EQ(pause.Label8(), "0");
+    EXPECT_FALSE(timers.is_running(TimerId::ban));
+}
+
+TEST_F(NoticesTest, a_pause_of_nothing_ends_at_the_first_tick) {
+    pause.int_ban_pause = 0;
+    requests.send_eject("Bob", "b");
+    EXPECT_TRUE(pause.banPaused);
+    seconds(1);
+    EXPECT_FALSE(pause.banPaused);
+    EXPECT_EQ(pause.int_ban_p, 0);
+    EXPECT_FALSE(timers.is_running(TimerId::ban));
+}
+
+}  // namespace
+}  // namespace tovi
