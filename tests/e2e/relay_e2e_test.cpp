@@ -34,7 +34,7 @@ TEST(RelayEndToEnd, 2a_frames_arrive_renumbered_in_both_directions) {
     EXPECT_EQ(loop.main().windowTitle(), "Tovi 2.0 Build: 2.0.56");
     auto client = loop.connect_client();
 
-    client->send(qbytes(bytes(frame_2a("4252", 0x0500) + frame_2a("5048AA", 0x0501))));
+    client->send(qbytes(bytes(frame_2a("4142", 0x0500) + frame_2a("5048AA", 0x0501))));
     ASSERT_TRUE(wait_until([&] { return loop.service().received().size() == 17; }));
     EXPECT_EQ(sequence_numbers(loop.service().received()), (std::vector<unsigned>{1, 2}));
 
@@ -78,7 +78,7 @@ TEST(RelayEndToEnd, 5a_bytes_arrive_identical_under_random_chunking) {
 TEST(RelayEndToEnd, the_service_closing_brings_back_the_listener_and_the_counters_run_on) {
     test::Loopback loop;
     auto first = loop.connect_client();
-    first->send(qbytes(bytes(frame_2a("4252"))));
+    first->send(qbytes(bytes(frame_2a("4142"))));
     ASSERT_TRUE(wait_until([&] { return loop.service().received().size() == 8; }));
 
     loop.service().connection()->disconnectFromHost();
@@ -88,7 +88,7 @@ TEST(RelayEndToEnd, the_service_closing_brings_back_the_listener_and_the_counter
     EXPECT_EQ(loop.engine().relay.lbl_stat2, "sock closed");
 
     auto second = loop.connect_client();
-    second->send(qbytes(bytes(frame_2a("4252"))));
+    second->send(qbytes(bytes(frame_2a("4142"))));
     ASSERT_TRUE(wait_until([&] { return loop.service().received().size() == 8; }));
     EXPECT_EQ(sequence_numbers(loop.service().received()), (std::vector<unsigned>{2}));
 }

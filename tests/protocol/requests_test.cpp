@@ -70,6 +70,7 @@ TEST_F(RoomRequestsTest, an_eject_starts_the_pause_and_records_only_the_last_kin
     advance(5000);
     engine.requests.send_eject("Ann", "15");
     EXPECT_EQ(engine.interpreter.pending_eject_kind, "15");
+    EXPECT_EQ(engine.pause.int_ban_p, 5);  // the running pause was not restarted
     EXPECT_EQ(take_to_server().size(), 2u);
 }
 
