@@ -11,6 +11,7 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       protocol({interpreter, options, pause, state, chat, room, requests, timers, *this}),
       roster({interpreter, state, chat, room, dialogs, *this}),
       joins({state, chat, requests, pause, options, room, timers}),
+      commands({state, chat, requests, pause, room, timers}),
       link_(link),
       timers_(timers),
       dialogs_(dialogs) {
@@ -52,12 +53,7 @@ void Engine::client_accepted() {
 }
 
 void Engine::handle_chat_line(const std::string& sender, const std::string& line) {
-    std::string text;
-    text.reserve(line.size());
-    for (char c : line) {
-        if (c != '\0') text.push_back(c);
-    }
-    if (room.Chk_showchattext) room.append(sender + ": " + text + "\r\n");
+    commands.handle_chat_line(sender, line);
 }
 
 void Engine::user_joined(std::string_view hex_name, bool complete, bool silent) {

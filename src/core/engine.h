@@ -8,6 +8,7 @@
 #include "enforcement/chat_queue.h"
 #include "enforcement/join_leave.h"
 #include "enforcement/roster.h"
+#include "moderation/commands.h"
 #include "moderation/state.h"
 #include "protocol/interpreter.h"
 #include "protocol/requests.h"
@@ -53,6 +54,7 @@ public:
     RoomProtocol protocol;
     RosterParser roster;
     JoinLeave joins;
+    ChatCommands commands;
 
 private:
     void client_accepted() override;

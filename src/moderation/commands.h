@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/ports.h"
+
+namespace tovi {
+
+struct BanPause;
+class ModerationState;
+class ChatQueue;
+class RoomView;
+class RoomRequests;
+
+// Every complete chat line of the room passes through here: it is echoed to the
+// room view, speakers on the auto-ban list or using a banned word are dealt with,
+// and the lines of ops are read as commands, each answered by one line in the room.
+class ChatCommands {
+public:
+    struct Parts {
+        ModerationState& moderation;
+        ChatQueue& chat;
+        RoomRequests& requests;
+        BanPause& pause;
+        RoomView& room;
+        Timers& timers;  // tmr_autoban
+    };
+    explicit ChatCommands(Parts parts) : p_(parts) {}
+
+    void handle_chat_line(const std::string& sender, const std::string& line);
+
+private:
+    Parts p_;
+};
+
+}  // namespace tovi
