@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,11 @@ public:
     void handle_chat_line(const std::string& sender, const std::string& line);
 
 private:
+    // The auto-ban and word-ban checks on a speaker's line; whether they acted.
+    bool enforce(const std::string& speaker, std::string_view text);
+    // An op's line holding a "/": the first command whose word it begins with.
+    void dispatch(const std::string& sender, std::size_t op_index, std::string_view command_text);
+
     Parts p_;
 };
 

@@ -1,0 +1,234 @@
+// What each command does once the shared checks have passed. Every action says
+// at most one line and changes the state only when it succeeds.
+
+#include <algorithm>
+
+#include "enforcement/chat_queue.h"
+#include "moderation/command_table.h"
+#include "protocol/requests.h"
+#include "protocol/room_state.h"
+
+namespace tovi::commands {
+
+namespace {
+
+constexpr std::string_view kNotFound = "user not found";
+
+// The first roster entry whose key contains the fragment.
+std::optional<std::string> in_room(const ModerationState& m, std::string_view fragment) {
+    const auto i = ModerationState::find_by_fragment(m.lst_users, fragment);
+    if (!i) return std::nullopt;
+    return m.lst_users[*i];
+}
+
+// op and imm take the room's spelling of a name when someone there matches.
+std::string resolved(const ModerationState& m, const std::string& fragment) {
+    return in_room(m, fragment).value_or(fragment);
+}
+
+void erase_at(std::vector<std::string>& list, std::size_t i) {
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+// The refusal of an eject while the back-off or the ban pause runs, in the
+// command's order of the two.
+std::optional<std::string> held_refusal(const ChatCommands::Parts& p, const EjectRule& e) {
+    const BanPause& pause = p.pause;
+    const auto paused = [&]() -> std::optional<std::string> {
+        if (!pause.banPaused) return std::nullopt;
+        return std::string(e.paused_text) + std::to_string(pause.seconds_left()) +
+               std::string(e.paused_closing);
+    };
+    const auto rated = [&]() -> std::optional<std::string> {
+        if (!pause.bl_rated) return std::nullopt;
+        return std::string(e.backoff_line);
+    };
+    if (e.pause_before_backoff) {
+        if (auto r = paused()) return r;
+        return rated();
+    }
+    if (auto r = rated()) return r;
+    return paused();
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// An optional sign, then digits with at most one decimal point, at least one digit.
+bool is_number(std::string_view t) {
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
+    const auto points = std::count(t.begin(), t.end(), '.');
+    const auto digits = std::count_if(t.begin(), t.end(), is_digit);
+    return points <= 1 && digits >= 1 && static_cast<std::size_t>(points + digits) == t.size();
+}
+
+}  // namespace
+
+std::optional<std::string> time_refusal(std::string_view time) {
+    const std::string t(time);
+    if (!is_number(time)) return t + " is not a valid number";
+    if (time.find('.') != std::string_view::npos) return t + " cannot contain decimal points";
+    const bool negative = time.front() == '-';
+    std::string_view digits = time;
+    if (digits.front() == '+' || digits.front() == '-') digits.remove_prefix(1);
+    // Compared as digits, so that no length of number overflows.
+    const std::size_t first = digits.find_first_not_of('0');
+    digits = first == std::string_view::npos ? std::string_view() : digits.substr(first);
+    if (negative || digits.empty()) return t + " must be higer than zero";
+    int value = 0;
+    for (char c : digits.substr(0, 4))
+        value = value * 10 + (c - '0');
+    if (digits.size() > 3 || value > 800) return t + " must be under 800 mins";
+    return std::nullopt;
+}
+
+void help(const Call& call, const Command&, const Argument&) {
+    if (call.parts.pause.bl_rated) {
+        call.say(
+            "help- imm[sn], unimm[sn], op[sn], deop[sn], <s>ban[sn]</s>, unban[sn], "
+            "<s>tban[sn,time], kick[sn]</s>, ab[sn], ub[sn], akw[kw], rkw[kw]");
+    } else {
+        call.say(
+            "help- imm[sn], unimm[sn], op[sn], deop[sn], ban[sn], unban[sn], tban[sn,time], "
+            "kick[sn], ab[sn], ub[sn], akw[kw], rkw[kw]");
+    }
+}
+
+void op(const Call& call, const Command&, const Argument& a) {
+    ModerationState& m = call.parts.moderation;
+    std::string name = resolved(m, a.name);
+    if (const auto i = m.find_op(name)) {
+        call.say(m.lst_ops[*i].name + " is already on op list");
+        return;
+    }
+    m.add_op(name);
+    call.say(name + " has been op'd");
+}
+
+void deop(const Call& call, const Command&, const Argument& a) {
+    ModerationState& m = call.parts.moderation;
+    const auto i = m.find_op_by_fragment(a.name);
+    if (!i) {
+        call.say(std::string(kNotFound));
+        return;
+    }
+    const std::string name = m.lst_ops[*i].name;
+    m.remove_op_at(*i);
+    call.say(name + " has been deop'd");
+}
+
+void imm(const Call& call, const Command&, const Argument& a) {
+    ModerationState& m = call.parts.moderation;
+    if (const auto i = ModerationState::find_by_fragment(m.lst_imm, a.name)) {
+        call.say(m.lst_imm[*i] + " is already on immune list");
+        return;
+    }
+    std::string name = resolved(m, a.name);
+    m.lst_imm.push_back(name);
+    call.say(name + " has been immuned to ban");
+}
+
+void unimm(const Call& call, const Command&, const Argument& a) {
+    ModerationState& m = call.parts.moderation;
+    const auto i = ModerationState::find_by_fragment(m.lst_imm, a.name);
+    if (!i) {
+        call.say(std::string(kNotFound));
+        return;
+    }
+    const std::string name = m.lst_imm[*i];
+    erase_at(m.lst_imm, *i);
+    call.say(name + " has been deimmuned to ban");
+}
+
+void eject(const Call& call, const Command& c, const Argument& a) {
+    const EjectRule& e = *c.eject;
+    if (auto r = held_refusal(call.parts, e)) {
+        call.say(std::move(*r));
+        return;
+    }
+    const bool timed = e.kind.empty();
+    if (timed) {
+        if (auto r = time_refusal(a.time)) {
+            call.say(std::move(*r));
+            return;
+        }
+    }
+    const ModerationState& m = call.parts.moderation;
+    const auto name = in_room(m, a.name);
+    if (!name) {
+        call.say(std::string(kNotFound));
+        return;
+    }
+    if (m.is_immune(*name)) {
+        call.say(std::string(e.immune_before) + *name + std::string(e.immune_after));
+        return;
+    }
+    call.parts.requests.send_eject(*name, timed ? std::string_view(a.time) : e.kind);
+    if (timed) call.say(*name + " now banned for " + a.time + " mins");
+}
+
+void unban(const Call& call, const Command&, const Argument& a) {
+    ModerationState& m = call.parts.moderation;
+    const auto i = m.find_banned_by_fragment(a.name);
+    if (!i) {
+        call.say("user not found in banned list");
+        return;
+    }
+    const std::string name = m.lst_ejected[*i].name;
+    m.remove_banned_name(name);
+    call.parts.requests.send_unban(name);
+    call.say(name + " has been unbanned");
+}
+
+void ab(const Call& call, const Command&, const Argument& a) {
+    ModerationState& m = call.parts.moderation;
+    if (ModerationState::find_by_key(m.lst_autoban, a.name)) {
+        call.say(a.name + " is already on auto ban");
+        return;
+    }
+    // Not looked up in the room and not ejected now: the entry acts when the name
+    // next speaks or joins.
+    m.lst_autoban.push_back(a.name);
+    call.say(m.dis(Switch::autoban)
+                 ? a.name + " added to auto ban, but auto ban is currently disabled"
+                 : a.name + " added to auto ban");
+}
+
+void ub(const Call& call, const Command&, const Argument& a) {
+    ModerationState& m = call.parts.moderation;
+    const auto i = ModerationState::find_by_fragment(m.lst_autoban, a.name);
+    if (!i) {
+        call.say("user not found in auto ban list");
+        return;
+    }
+    const std::string entry = m.lst_autoban[*i];
+    erase_at(m.lst_autoban, *i);
+    call.say(entry + " has been removed from auto ban");
+}
+
+void akw(const Call& call, const Command&, const Argument& a) {
+    ModerationState& m = call.parts.moderation;
+    if (ModerationState::find_by_key(m.lst_words, a.name)) {
+        call.say(a.name + " is already in word ban list");
+        return;
+    }
+    m.lst_words.push_back(a.name);
+    call.say(m.dis(Switch::wordban)
+                 ? a.name + " added to word ban but wont take effect because word ban is disabled"
+                 : a.name + " added to word ban");
+}
+
+void rkw(const Call& call, const Command&, const Argument& a) {
+    ModerationState& m = call.parts.moderation;
+    const auto i = ModerationState::find_by_fragment(m.lst_words, a.name);
+    if (!i) {
+        call.say("Key word not found in word ban list");
+        return;
+    }
+    const std::string word = m.lst_words[*i];
+    erase_at(m.lst_words, *i);
+    call.say(word + " has been removed from word ban");
+}
+
+}  // namespace tovi::commands
