@@ -1,0 +1,222 @@
+// Chat lines of the room: the echo, the auto-ban and word-ban checks on every
+// speaker, and which lines of ops are commands.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "moderation/commands_fixture.h"
+
+namespace tovi {
+namespace {
+
+using namespace std::string_literals;
+using Lines = std::vector<std::string>;
+
+const std::string kHelp =
+    "help- imm[sn], unimm[sn], op[sn], deop[sn], ban[sn], unban[sn], tban[sn,time], kick[sn], "
+    "ab[sn], ub[sn], akw[kw], rkw[kw]";
+const std::string kStruckHelp =
+    "help- imm[sn], unimm[sn], op[sn], deop[sn], <s>ban[sn]</s>, unban[sn], <s>tban[sn,time], "
+    "kick[sn]</s>, ab[sn], ub[sn], akw[kw], rkw[kw]";
+
+class ChatLines : public test::CommandsFixture {};
+
+// An op's line and what it comes to: the room's answer and the requests sent.
+struct Recognition {
+    std::string line;
+    Lines answers;
+    Lines requests;
+};
+
+void PrintTo(const Recognition& r, std::ostream* os) {
+    *os << '"' << r.line << '"';
+}
+
+class CommandRecognition : public test::CommandsFixture,
+                           public ::testing::WithParamInterface<Recognition> {};
+
+TEST_P(CommandRecognition, by_the_line_without_spaces_and_case) {
+    engine.state.add_user("Jo Ann");  // matches "jo" but not "joe"
+    op_says(GetParam().line);
+    EXPECT_EQ(answers(), GetParam().answers);
+    EXPECT_EQ(requests(), GetParam().requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandRecognition,
+    ::testing::Values(
+        Recognition{"Ban Joe/", {}, {"eject Joe"}}, Recognition{"ban joe/", {}, {"eject Joe"}},
+        Recognition{"b a n  j o e /", {}, {"eject Joe"}},
+        Recognition{"BAN JO/", {}, {"eject Jo Ann"}},
+        // The argument ends at the first "/".
+        Recognition{"ab Joe/ and Bob/", {"joe added to auto ban"}, {}},
+        Recognition{"help/ anything", {kHelp}, {}}, Recognition{"HELP /", {kHelp}, {}},
+        Recognition{"please help/", {}, {}}, Recognition{"help", {}, {}},
+        // Whatever the words mean, a line beginning with a command word is that command.
+        Recognition{"ops, sorry about that/", {"s,sorryaboutthat has been op'd"}, {}},
+        Recognition{"deop/", {"You must enter a user to deop"}, {}},
+        // An op's ordinary chat: no "/", or no command word at its start.
+        Recognition{"ban joe", {}, {}}, Recognition{"hello there / friends", {}, {}},
+        Recognition{"/ban joe/", {}, {}}, Recognition{"", {}, {}}));
+
+TEST_F(ChatLines, are_echoed_to_the_room_view_when_shown_without_nuls) {
+    op_says("hidden");
+    EXPECT_EQ(engine.room.text(), "");
+    engine.room.Chk_showchattext = true;
+    says("Joe", "hi\0 there\0"s);
+    EXPECT_EQ(engine.room.text(), "Joe: hi there\r\n");
+}
+
+TEST_F(ChatLines, nul_characters_hide_neither_a_banned_word_nor_a_command) {
+    engine.state.lst_words = {"darn"};
+    says("Joe", "d\0ar\0n"s);
+    EXPECT_EQ(answers(), Lines{"Joe will be banned for using the word: darn"});
+    EXPECT_EQ(requests(), Lines{"eject Joe"});
+
+    advance(30000);  // the pause that eject started
+    take_to_server();
+    op_says("ki\0ck jonas/"s);
+    EXPECT_EQ(requests(), Lines{"eject Jonas"});
+}
+
+TEST_F(ChatLines, with_the_engine_off_are_only_echoed) {
+    engine.room.Chk_showchattext = true;
+    engine.state.toviEnabled = false;
+    engine.state.lst_autoban = {"*"};
+    engine.state.lst_words = {"joe"};
+    op_says("ban joe/");
+    says("Joe", "joe joe");
+    EXPECT_EQ(engine.room.text(), "Boss: ban joe/\r\nJoe: joe joe\r\n");
+    EXPECT_EQ(answers(), Lines{});
+    EXPECT_EQ(requests(), Lines{});
+    EXPECT_FALSE(timers.is_running(TimerId::autoban));
+}
+
+TEST_F(ChatLines, help_strikes_the_ejecting_commands_during_the_backoff) {
+    engine.pause.bl_rated = true;
+    op_says("help/");
+    engine.pause.bl_rated = false;
+    engine.pause.banPaused = true;  // the pause alone strikes nothing
+    op_says("help/");
+    EXPECT_EQ(answers(), (Lines{kStruckHelp, kHelp}));
+}
+
+TEST_F(ChatLines, of_strangers_are_never_commands) {
+    says("Joe", "ban jonas/");
+    says("Joe", "help/");
+    EXPECT_EQ(answers(), Lines{});
+    EXPECT_EQ(requests(), Lines{});
+}
+
+TEST_F(ChatLines, a_speaker_on_the_auto_ban_list_is_ejected_after_the_frame) {
+    engine.state.lst_autoban = {"*jon"};
+    says("Jonas", "hello");
+    EXPECT_EQ(engine.state.abname, "Jonas");
+    EXPECT_EQ(requests(), Lines{});  // deferred to after the current frame
+    timers.run_deferred();
+    EXPECT_EQ(requests(), Lines{"eject Jonas"});
+    EXPECT_EQ(pending_kind(), "a");
+    EXPECT_EQ(answers(), Lines{});  // the room hears of it from the confirmation
+}
+
+TEST_F(ChatLines, a_banned_word_ejects_at_once_naming_the_word_as_listed) {
+    engine.state.lst_words = {"eggs", "Bad Word"};
+    says("Jonas", "that is a BADWORD!");
+    EXPECT_EQ(answers(), Lines{"Jonas will be banned for using the word: Bad Word"});
+    EXPECT_EQ(requests(), Lines{"eject Jonas"});
+    EXPECT_EQ(pending_kind(), "w");
+    EXPECT_TRUE(engine.pause.banPaused);
+}
+
+// Who is spared by the chat-line checks, and when.
+struct Spared {
+    const char* why;
+    void (*arrange)(Engine&);
+};
+
+void PrintTo(const Spared& s, std::ostream* os) {
+    *os << s.why;
+}
+
+class ChatLineChecks : public test::CommandsFixture,
+                       public ::testing::WithParamInterface<Spared> {};
+
+TEST_P(ChatLineChecks, spare_the_speaker) {
+    engine.state.lst_autoban = {"*jon"};
+    engine.state.lst_words = {"darn"};
+    engine.state.append_op("Jonas Op");
+    GetParam().arrange(engine);
+    says("Jonas", "darn");
+    says("Jonas Op", "darn it");
+    EXPECT_EQ(answers(), Lines{});
+    EXPECT_EQ(requests(), Lines{});
+    EXPECT_FALSE(timers.is_running(TimerId::autoban));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChatLineChecks,
+    ::testing::Values(Spared{"immune",
+                             [](Engine& e) {
+                                 e.state.lst_imm = {"J O N A S", "jonasop"};
+                             }},
+                      Spared{"ban_paused", [](Engine& e) { e.pause.banPaused = true; }},
+                      Spared{"backoff", [](Engine& e) { e.pause.bl_rated = true; }},
+                      Spared{"both_switches_checked", [](Engine& e) {
+                                 e.state.dis(Switch::autoban) = true;
+                                 e.state.dis(Switch::wordban) = true;
+                             }}));
+
+// A malformed frame can give a line without a sender: nobody to eject or obey.
+TEST_F(ChatLines, a_nameless_speaker_is_nobody) {
+    engine.state.lst_autoban = {"*"};
+    engine.state.lst_words = {"darn"};
+    engine.state.append_op(" ");  // a blank entry, as a settings file may hold
+    says("", "darn");
+    says(" ", "help/");
+    EXPECT_EQ(answers(), Lines{});
+    EXPECT_EQ(requests(), Lines{});
+    EXPECT_FALSE(timers.is_running(TimerId::autoban));
+}
+
+TEST_F(ChatLines, the_auto_ban_switch_leaves_the_word_ban_to_act) {
+    engine.state.lst_autoban = {"*jon"};
+    engine.state.lst_words = {"darn"};
+    engine.state.dis(Switch::autoban) = true;
+    says("Jonas", "darn");
+    EXPECT_FALSE(timers.is_running(TimerId::autoban));
+    EXPECT_EQ(requests(), Lines{"eject Jonas"});
+    EXPECT_EQ(pending_kind(), "w");
+}
+
+TEST_F(ChatLines, an_op_on_the_auto_ban_list_is_ejected_and_his_command_ignored) {
+    engine.state.append_op("Rogue");
+    engine.state.lst_autoban = {"rogue"};
+    says("Rogue", "ban joe/");
+    EXPECT_EQ(answers(), Lines{});
+    timers.run_deferred();
+    EXPECT_EQ(requests(), Lines{"eject Rogue"});
+    EXPECT_EQ(pending_kind(), "a");
+}
+
+TEST_F(ChatLines, an_op_using_a_banned_word_is_ejected_even_when_removing_it) {
+    engine.state.append_op("Rogue");
+    engine.state.lst_words = {"darn"};
+    says("Rogue", "rkw darn/");
+    EXPECT_EQ(answers(), Lines{"Rogue will be banned for using the word: darn"});
+    EXPECT_EQ(requests(), Lines{"eject Rogue"});
+    EXPECT_EQ(engine.state.lst_words, Lines{"darn"});
+}
+
+TEST_F(ChatLines, during_the_pause_an_ops_command_is_read_and_no_list_enforced) {
+    engine.state.append_op("Rogue");
+    engine.state.lst_words = {"darn"};
+    engine.pause.banPaused = true;
+    says("Rogue", "rkw darn/");
+    EXPECT_EQ(answers(), Lines{"darn has been removed from word ban"});
+    EXPECT_EQ(requests(), Lines{});
+}
+
+}  // namespace
+}  // namespace tovi
