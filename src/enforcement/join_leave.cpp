@@ -25,6 +25,8 @@ struct Countdown {
 };
 
 Countdown count_down(std::string_view tag) {
+    // A time typed with a plus sign ("+5") is a number all the same.
+    if (tag.size() > 1 && tag.front() == '+') tag.remove_prefix(1);
     if (tag.empty() || !std::all_of(tag.begin(), tag.end(), is_digit)) {
         return {Countdown::not_minutes, {}};
     }

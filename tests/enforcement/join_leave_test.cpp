@@ -305,7 +305,8 @@ TEST_F(TimeBans, one_walk_counts_minutes_down_and_leaves_other_tags) {
         {"5a", "5a"},
         {"5 ", "5 "},
         {" 5", " 5"},
-        {"+5", "+5"},
+        {"+5", "4"},  // tban accepts a signed time
+        {"+1", std::nullopt},
         {"-1", "-1"},
         {"B", "B"},
         {"2", "1"},

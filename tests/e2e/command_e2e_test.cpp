@@ -1,0 +1,69 @@
+// The road of one command, over loopback: an op says "ban joe/" in the room.
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include "qt_support/loopback.h"
+#include "support/core_fixture.h"
+#include "support/room_frames.h"
+
+namespace tovi {
+namespace {
+
+using test::qbytes;
+using test::sbytes;
+using test::wait_until;
+namespace room = test::room;
+
+std::vector<std::string> frames_to_service(test::Loopback& loop) {
+    return test::split_frames_hex(sbytes(loop.service().received()));
+}
+
+std::vector<std::string> said_to_service(test::Loopback& loop) {
+    return test::chat_lines_of(frames_to_service(loop));
+}
+
+TEST(CommandEndToEnd, an_op_bans_joe_and_the_room_hears_it) {
+    test::Loopback loop;
+    loop.main().run([&] { loop.engine().state.append_op("Boss Man"); });
+    auto client = loop.connect_client();
+    client->send(qbytes(bytes_from_hex(room::client_ph())));
+    ASSERT_TRUE(wait_until([&] { return frames_to_service(loop).size() == 1; }));
+
+    loop.service().send(qbytes(bytes_from_hex(room::join("Joe", room::JoinForm::counted))));
+    ASSERT_TRUE(wait_until([&] { return client->received().size() > 0; }));
+    loop.service().send(qbytes(bytes_from_hex(room::chat_line({"Boss Man"}, "<b>ban joe/</b>"))));
+
+    // The eject goes to the service numbered in the client's series; the chat frame
+    // never reaches the client.
+    ASSERT_TRUE(wait_until([&] { return frames_to_service(loop).size() == 2; }));
+    const std::string eject = frames_to_service(loop)[1];
+    EXPECT_EQ(eject.substr(4, 4), "0002");
+    EXPECT_EQ(eject.substr(0, 4) + "XXXX" + eject.substr(8), *eject_frame("Joe"));
+    EXPECT_EQ(test::split_frames_hex(sbytes(client->received())).size(), 1u);
+
+    // The service confirms; within two ticks of the chat queue the room hears of it.
+    loop.service().send(qbytes(bytes_from_hex(room::confirmation("Joe"))));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(wait_until([&] { return said_to_service(loop).size() == 1; }, 1300));
+    EXPECT_LE(clock.elapsed(), 1250);
+    EXPECT_EQ(said_to_service(loop)[0], "<font face='" + loop.engine().style.font() +
+                                            "'><font color=black>Joe has been banned. Ban no 1</font>");
+    const auto frames = frames_to_service(loop);
+    EXPECT_EQ(frames.back().substr(4, 4), "0003");
+    EXPECT_EQ(loop.engine().state.lst_ejected, (std::vector<BannedName>{{"Joe", "b"}}));
+
+    // A second ban within the 30 seconds of the pause is answered with the paused line.
+    loop.service().send(qbytes(bytes_from_hex(room::join("Ann", room::JoinForm::counted))));
+    loop.service().send(qbytes(bytes_from_hex(room::chat_line({"Boss Man"}, "ban ann/"))));
+    ASSERT_TRUE(wait_until([&] { return said_to_service(loop).size() == 2; }, 2000));
+    const std::string paused = said_to_service(loop)[1];
+    EXPECT_TRUE(paused.find("ban is currently paused, ") != std::string::npos) << paused;
+    EXPECT_TRUE(paused.find(" seconds untill ban is unpaused</font>") != std::string::npos) << paused;
+    EXPECT_EQ(frames_to_service(loop).size(), 4u);  // no second eject
+}
+
+}  // namespace
+}  // namespace tovi
