@@ -12,6 +12,8 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       roster({interpreter, state, chat, room, dialogs, *this}),
       joins({state, chat, requests, pause, options, room, timers}),
       commands({state, chat, requests, pause, room, timers}),
+      switches({state, chat, options, dialogs}),
+      settings({state, switches, options, relay, style, pause, joins, chat, dialogs}),
       link_(link),
       timers_(timers),
       dialogs_(dialogs) {
@@ -19,12 +21,13 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
     relay.framer_2a().set_interpreter(&protocol);
 }
 
-void Engine::start(std::vector<std::string> screen_fonts) {
+void Engine::start(std::vector<std::string> screen_fonts, std::string program_folder) {
     state.toviEnabled = true;
     caption = std::string("Tovi 2.0 Build: ") + version::text;
     style.set_fonts(std::move(screen_fonts));
     style.colour_index = 0;
     pause.int_ban_pause = 30;
+    settings.program_folder = std::move(program_folder);
     timers_.start(TimerId::chatsend);
     timers_.start(TimerId::ban_check);
     relay.start();

@@ -10,10 +10,12 @@
 #include "enforcement/roster.h"
 #include "moderation/commands.h"
 #include "moderation/state.h"
+#include "operator/switches.h"
 #include "protocol/interpreter.h"
 #include "protocol/requests.h"
 #include "protocol/room_state.h"
 #include "relay/relay.h"
+#include "settings/settings_file.h"
 
 namespace tovi {
 
@@ -28,7 +30,8 @@ public:
 
     // The window's load: engine on, caption, local host, fonts and colours, the ban
     // pause, the timers, bind and listen.
-    void start(std::vector<std::string> screen_fonts);
+    // program_folder is where the settings dialogs open.
+    void start(std::vector<std::string> screen_fonts, std::string program_folder = ".");
 
     // Socket events.
     void on_connection_request() { relay.on_connection_request(); }
@@ -55,6 +58,8 @@ public:
     RosterParser roster;
     JoinLeave joins;
     ChatCommands commands;
+    FeatureSwitches switches;
+    SettingsFile settings;
 
 private:
     void client_accepted() override;

@@ -1,0 +1,65 @@
+#include "operator/switches.h"
+
+#include "enforcement/chat_queue.h"
+#include "protocol/room_state.h"
+
+namespace tovi {
+
+const std::array<SwitchInfo, kSwitchCount>& switch_table() {
+    static const std::array<SwitchInfo, kSwitchCount> table{{
+        {Switch::ban, "dis_ban", "Ban", "g_ban", "Ban disabled", "Ban enabled"},
+        {Switch::unban, "dis_unban", "Unban", "g_unban", "Unban disabled", "Unban enabled"},
+        {Switch::op, "dis_op", "Op", "", "Op disabled", "Op enabled"},
+        {Switch::deop, "dis_deop", "Deop", "", "Deop disabled", "Deop enabled"},
+        {Switch::imm, "dis_imm", "Imm", "g_imm", "Imm disabled", "Imm enabled"},
+        {Switch::unimm, "dis_unimm", "Unimm", "g_unimm", "Unimm disabled", "Unimm enabled"},
+        {Switch::timeban, "dis_timeban", "Time ban", "g_timeban", "Time ban disabled", "Time ban enabled"},
+        {Switch::kick, "dis_kick", "Kick", "g_kick", "Kick disabled", "Kick enabled"},
+        {Switch::abadd, "dis_abadd", "AB add", "g_abAdd", "AB disabled", "AB enabled"},
+        {Switch::abremove, "dis_abremove", "AB remove", "g_abremove", "AB remove disabled", "AB remove enabled"},
+        {Switch::addword, "dis_addword", "Add word", "g_addword", "Add word disabled", "Add word enabled"},
+        {Switch::removeword, "dis_removeword", "Remove word", "g_removeword", "Remove word disabled",
+         "Remove word enabled"},
+        {Switch::autoban, "dis_autoban", "Autoban", "g_autoban", "Autoban disabled", "Autoban enabled"},
+        {Switch::wordban, "dis_wordban", "Wordban", "g_wordban", "Word ban disabled", "Word ban enabled"},
+        {Switch::chatsend, "dis_chatsend", "ChatSend", "g_chatsend", "", "Chatsend enabled"},
+    }};
+    return table;
+}
+
+void FeatureSwitches::set(Switch s, bool checked) {
+    bool& box = p_.moderation.dis(s);
+    if (box == checked) return;
+    box = checked;
+    if (s == Switch::chatsend) {
+        p_.chat.chatsend_switch_changed(checked);
+        return;
+    }
+    const SwitchInfo& info = switch_info(s);
+    p_.chat.queue_chat_line(std::string(checked ? info.disabled_line : info.enabled_line));
+}
+
+void FeatureSwitches::set_engine(bool enabled) {
+    if (p_.moderation.toviEnabled == enabled) return;
+    p_.chat.queue_chat_line(enabled ? "Tovi Enabled" : "Tovi Disabled");
+    p_.moderation.toviEnabled = enabled;
+}
+
+void FeatureSwitches::set_packet_filter(bool checked) {
+    bool& box = p_.options.chk_packet;
+    if (box == checked) return;
+    box = checked;
+    if (!checked) return;
+    const Answer answer = p_.dialogs.message_box(
+        "Warning, this feature may cause some stuff on aol to malfunction or aol to disconnect, it is "
+        "intended to remove the spywareish stuff from aol and to save bandwidth, are you sure you want "
+        "to enable this feature?",
+        "Warning", Icon::Information, Buttons::YesNo);
+    if (answer == Answer::Yes) {
+        p_.chat.queue_chat_line("Packet filter enabled");
+    } else {
+        box = false;
+    }
+}
+
+}  // namespace tovi

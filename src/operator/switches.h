@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "core/ports.h"
+#include "moderation/state.h"
+
+namespace tovi {
+
+class ChatQueue;
+struct RoomOptions;
+
+// One row per feature switch: its control, caption, settings key and the lines
+// said in the room when it changes.
+struct SwitchInfo {
+    Switch id;
+    std::string_view object_name;    // "dis_ban"
+    std::string_view caption;        // "Ban"
+    std::string_view settings_key;   // "g_ban"; empty for the two switches not stored
+    std::string_view disabled_line;  // said when it becomes checked (dis_chatsend: none)
+    std::string_view enabled_line;   // said when it becomes unchecked
+};
+
+// In Switch order.
+const std::array<SwitchInfo, kSwitchCount>& switch_table();
+inline const SwitchInfo& switch_info(Switch s) { return switch_table()[index_of(s)]; }
+
+// The feature switches, the engine switch and the packet filter. Every change of
+// state, whether the operator clicks or a settings file or a reset sets it, runs
+// the same handling; setting a box to the state it has does nothing.
+class FeatureSwitches {
+public:
+    struct Parts {
+        ModerationState& moderation;
+        ChatQueue& chat;
+        RoomOptions& options;  // chk_packet
+        Dialogs& dialogs;
+    };
+    explicit FeatureSwitches(Parts parts) : p_(parts) {}
+
+    void set(Switch s, bool checked);
+    // "Enabled" (Opt_tovi_on) or "Disabled" (Opt_Tovi_off) chosen.
+    void set_engine(bool enabled);
+    // chk_packet: turning it on asks the operator, and No turns it off again.
+    void set_packet_filter(bool checked);
+
+private:
+    Parts p_;
+};
+
+}  // namespace tovi

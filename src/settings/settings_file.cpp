@@ -1,0 +1,15 @@
+#include "settings/settings_file.h"
+
+namespace tovi {
+
+std::string settings_text(const SettingsTargets&) { return {}; }
+void apply_settings_text(std::string_view, SettingsTargets&) {}
+void apply_nirel3_text(std::string_view, SettingsTargets&) {}
+void SettingsFile::save_click() {}
+void SettingsFile::load_click() {}
+void SettingsFile::load_tovi2(const std::string&) {}
+void SettingsFile::reset_click() {}
+void SettingsFile::nirel3_click() {}
+void SettingsFile::load_nirel3(const std::string&) {}
+
+}  // namespace tovi
