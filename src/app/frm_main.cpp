@@ -1,5 +1,6 @@
 #include "app/frm_main.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -137,7 +138,9 @@ void Frm_Main::start() {
     std::vector<std::string> fonts;
     fonts.reserve(static_cast<std::size_t>(families.size()));
     for (const QString& f : families) fonts.push_back(bytes(f));
-    run([this, fonts = std::move(fonts)]() mutable { engine_->start(std::move(fonts)); });
+    run([this, fonts = std::move(fonts), folder = QCoreApplication::applicationDirPath().toStdString()]() mutable {
+        engine_->start(std::move(fonts), std::move(folder));
+    });
     choose_page("opt_ops");
 }
 
