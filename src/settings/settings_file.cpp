@@ -2,9 +2,6 @@
 
 namespace tovi {
 
-std::string settings_text(const SettingsTargets&) { return {}; }
-void apply_settings_text(std::string_view, SettingsTargets&) {}
-void apply_nirel3_text(std::string_view, SettingsTargets&) {}
 void SettingsFile::save_click() {}
 void SettingsFile::load_click() {}
 void SettingsFile::load_tovi2(const std::string&) {}
