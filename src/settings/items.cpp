@@ -25,6 +25,7 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower_word) {
 // The position of the first line break, or of the first `stop` byte when one
 // comes before it, or the end. One plain pass: files run to many megabytes.
 std::size_t scan(std::string_view text, std::size_t from, char stop) {
+    if (from >= text.size()) return text.size();
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     for (const char* p = begin + from; p < end; ++p) {
