@@ -1,15 +1,167 @@
 #include "settings/settings_file.h"
 
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "enforcement/chat_queue.h"
+#include "enforcement/join_leave.h"
+#include "moderation/state.h"
+#include "operator/switches.h"
+#include "protocol/room_state.h"
+#include "relay/relay.h"
+
 namespace tovi {
 
-std::string settings_text(const SettingsTargets&) { return {}; }
-void apply_settings_text(std::string_view, SettingsTargets&) {}
-void apply_nirel3_text(std::string_view, SettingsTargets&) {}
-void SettingsFile::save_click() {}
-void SettingsFile::load_click() {}
-void SettingsFile::load_tovi2(const std::string&) {}
-void SettingsFile::reset_click() {}
-void SettingsFile::nirel3_click() {}
-void SettingsFile::load_nirel3(const std::string&) {}
+namespace {
+
+constexpr const char* kTovi2Filter = "Tovi2 settings file (*.aol)|*aol|All Files (*.*)|*.*";
+constexpr const char* kNirel3Filter =
+    "Nirel3 settings2 file (settings2)|settings2|All Files (*.*)|*.*";
+
+// The whole file as bytes, or none when it cannot be read. Only regular files:
+// a directory has nothing to read and a device or a pipe may never end.
+std::optional<std::string> read_whole_file(const std::string& name) {
+    try {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(name, ec)) return std::nullopt;
+        std::ifstream in(name, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::string data;
+        // The size is a hint only: the file may change while it is read.
+        const auto size = std::filesystem::file_size(name, ec);
+        if (!ec) data.reserve(static_cast<std::size_t>(size));
+        std::string chunk(1 << 16, '\0');
+        while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
+               in.gcount() > 0) {
+            data.append(chunk, 0, static_cast<std::size_t>(in.gcount()));
+        }
+        if (in.bad()) return std::nullopt;
+        return data;
+    } catch (const std::exception&) {
+        return std::nullopt;  // more than memory can hold: as unreadable
+    }
+}
+
+// Creates or replaces the file; whether every byte reached it.
+bool write_whole_file(const std::string& name, std::string_view bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+// A name typed without an extension gets ".aol", whatever the dialog did.
+std::string with_default_extension(std::string name) {
+    const std::size_t separator = name.find_last_of("/\\");
+    const std::size_t base = separator == std::string::npos ? 0 : separator + 1;
+    if (name.find('.', base) == std::string::npos) name += ".aol";
+    return name;
+}
+
+}  // namespace
+
+void SettingsFile::save_click() {
+    const auto chosen =
+        t_.dialogs.save_file({program_folder, kTovi2Filter, t_.options.txt_chatname, "aol"});
+    if (!chosen || chosen->empty()) return;
+    const std::string name = with_default_extension(*chosen);
+    last_file_name = name;
+    if (!write_whole_file(name, settings_text(t_))) {
+        t_.dialogs.message_box("Could not save the settings file " + name, "Error", Icon::Error,
+                               Buttons::Ok);
+    }
+}
+
+void SettingsFile::load_click() {
+    const auto chosen = t_.dialogs.open_file({program_folder, kTovi2Filter, last_file_name, ""});
+    if (!chosen || chosen->empty()) return;
+    last_file_name = *chosen;
+    load_tovi2(*chosen);
+}
+
+void SettingsFile::load_tovi2(const std::string& filename) {
+    const auto text = read_whole_file(filename);
+    if (!text) {
+        t_.dialogs.message_box("Could not open the settings file " + filename, "Error", Icon::Error,
+                               Buttons::Ok);
+        return;
+    }
+    apply_settings_text(*text, t_);
+    t_.chat.queue_chat_line("Tovi2 settings loaded");
+    t_.dialogs.message_box("Loaded settings file", "Tovi2", Icon::Information, Buttons::Ok);
+}
+
+void SettingsFile::reset_click() {
+    const Answer answer = t_.dialogs.message_box(
+        "Are you sure you want to reset setttings? Current unsaved settings will be lost.", "Tovi2",
+        Icon::Question, Buttons::YesNo);
+    if (answer != Answer::Yes) return;
+
+    ModerationState& m = t_.moderation;
+    // The ten stored defaults; d_op and d_deop are not in the file and stay.
+    for (OpPermission p :
+         {OpPermission::ban, OpPermission::unban, OpPermission::imm, OpPermission::unimm,
+          OpPermission::akw, OpPermission::rkw, OpPermission::abadd, OpPermission::abremove,
+          OpPermission::tban, OpPermission::kick}) {
+        m.d(p) = false;
+    }
+    m.lst_imm.clear();
+    m.lst_autoban.clear();
+    m.lst_words.clear();
+
+    // dis_op, dis_deop, dis_chatsend, dis_autoban and dis_wordban stay as they are.
+    for (Switch s :
+         {Switch::ban, Switch::unban, Switch::imm, Switch::unimm, Switch::addword,
+          Switch::removeword, Switch::abadd, Switch::abremove, Switch::timeban, Switch::kick}) {
+        t_.switches.set(s, false);
+    }
+    m.lst_ops.clear();
+
+    // No re-bind: the relay uses the addresses the next time it binds or connects.
+    t_.relay.txt_server = kDefaultServerHost;
+    t_.relay.txt_Server_port = kDefaultPort;
+    t_.relay.txt_bind = kDefaultBindAddress;
+    t_.relay.txt_bindport = kDefaultPort;
+
+    t_.style.select_tahoma();
+    t_.style.colour_index = 0;
+
+    // The field only; the pause in force keeps its length.
+    t_.pause.txt_banpause = "30";
+    t_.options.txt_chatname = "blah";
+
+    t_.options.chk_full_join = true;
+    t_.options.chk_autoclosejoin = false;
+    t_.options.chk_bustejected = false;
+    t_.options.chk_signjoin = true;
+    t_.joins.chk_autoowner = false;
+    t_.options.chk_chatlog = false;
+    t_.switches.set_packet_filter(false);
+}
+
+void SettingsFile::nirel3_click() {
+    const auto chosen = t_.dialogs.open_file({program_folder, kNirel3Filter, last_file_name, ""});
+    if (!chosen || chosen->empty()) return;
+    last_file_name = *chosen;
+    load_nirel3(*chosen);
+}
+
+void SettingsFile::load_nirel3(const std::string& filename) {
+    const auto text = read_whole_file(filename);
+    if (!text) {
+        t_.dialogs.message_box("Could not open the settings file " + filename, "Error", Icon::Error,
+                               Buttons::Ok);
+        return;
+    }
+    apply_nirel3_text(*text, t_);
+    t_.chat.queue_chat_line("Nirel3 settings loaded");
+    t_.dialogs.message_box("ops,imm,aw and ab loaded from nirel3 settings file", "Tovi2",
+                           Icon::Information, Buttons::Ok);
+}
 
 }  // namespace tovi

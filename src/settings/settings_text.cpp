@@ -1,0 +1,287 @@
+#include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "enforcement/chat_queue.h"
+#include "enforcement/join_leave.h"
+#include "moderation/state.h"
+#include "operator/switches.h"
+#include "protocol/room_state.h"
+#include "relay/relay.h"
+#include "settings/items.h"
+#include "settings/settings_file.h"
+
+namespace tovi {
+
+namespace {
+
+using T = SettingsTargets;
+
+enum class Kind {
+    op_default,     // Boolean, the default of one permission for new ops
+    list,           // one line per entry
+    feature,        // state, a dis_* switch with its change handling
+    op,             // one line per op: name and twelve flags
+    text,           // a field's text, verbatim
+    font,           // the selected entry of cmb_fonts
+    colour,         // the selected entry of cmb_colours
+    box,            // state, a plain check box
+    packet_filter,  // state, chk_packet with its question
+};
+
+// One kind of line of the file. Rows are in the order the file is written.
+struct Setting {
+    std::string_view key;
+    Kind kind;
+    OpPermission permission{};
+    Switch feature{};
+    std::vector<std::string>& (*list)(const T&) = nullptr;
+    std::string& (*text)(const T&) = nullptr;
+    bool& (*box)(const T&) = nullptr;
+};
+
+Setting op_default(std::string_view key, OpPermission p) {
+    return {key, Kind::op_default, p};
+}
+Setting list(std::string_view key, std::vector<std::string>& (*of)(const T&)) {
+    return {.key = key, .kind = Kind::list, .list = of};
+}
+Setting feature(Switch s) {
+    return {.key = switch_info(s).settings_key, .kind = Kind::feature, .feature = s};
+}
+Setting text(std::string_view key, std::string& (*of)(const T&)) {
+    return {.key = key, .kind = Kind::text, .text = of};
+}
+Setting box(std::string_view key, bool& (*of)(const T&)) {
+    return {.key = key, .kind = Kind::box, .box = of};
+}
+
+const std::vector<Setting>& settings_table() {
+    static const std::vector<Setting> table{
+        // d_op and d_deop are not stored.
+        op_default("d_ban", OpPermission::ban),
+        op_default("d_unban", OpPermission::unban),
+        op_default("d_imm", OpPermission::imm),
+        op_default("d_unimm", OpPermission::unimm),
+        op_default("d_addword", OpPermission::akw),
+        op_default("d_removeword", OpPermission::rkw),
+        op_default("d_abAdd", OpPermission::abadd),
+        op_default("d_abremove", OpPermission::abremove),
+        op_default("d_timeban", OpPermission::tban),
+        op_default("d_kick", OpPermission::kick),
+        list("imm", [](const T& t) -> std::vector<std::string>& { return t.moderation.lst_imm; }),
+        list("ab",
+             [](const T& t) -> std::vector<std::string>& { return t.moderation.lst_autoban; }),
+        list("aw", [](const T& t) -> std::vector<std::string>& { return t.moderation.lst_words; }),
+        // The stored switches (every one with a key), in the file's order, which
+        // is not the order of the switch table.
+        feature(Switch::ban),
+        feature(Switch::unban),
+        feature(Switch::imm),
+        feature(Switch::unimm),
+        feature(Switch::addword),
+        feature(Switch::removeword),
+        feature(Switch::abadd),
+        feature(Switch::abremove),
+        feature(Switch::timeban),
+        feature(Switch::kick),
+        feature(Switch::chatsend),
+        feature(Switch::autoban),
+        feature(Switch::wordban),
+        {.key = "op", .kind = Kind::op},
+        text("server", [](const T& t) -> std::string& { return t.relay.txt_server; }),
+        text("serverport", [](const T& t) -> std::string& { return t.relay.txt_Server_port; }),
+        text("bind", [](const T& t) -> std::string& { return t.relay.txt_bind; }),
+        text("bindport", [](const T& t) -> std::string& { return t.relay.txt_bindport; }),
+        {.key = "font", .kind = Kind::font},
+        {.key = "fontcolour", .kind = Kind::colour},
+        text("pause", [](const T& t) -> std::string& { return t.pause.txt_banpause; }),
+        text("chat", [](const T& t) -> std::string& { return t.options.txt_chatname; }),
+        box("bustfull", [](const T& t) -> bool& { return t.options.chk_full_join; }),
+        box("closejoin", [](const T& t) -> bool& { return t.options.chk_autoclosejoin; }),
+        box("bustejected", [](const T& t) -> bool& { return t.options.chk_bustejected; }),
+        box("signjoin", [](const T& t) -> bool& { return t.options.chk_signjoin; }),
+        box("autoowner", [](const T& t) -> bool& { return t.joins.chk_autoowner; }),
+        box("chatlog", [](const T& t) -> bool& { return t.options.chk_chatlog; }),
+        {.key = "packetfilter", .kind = Kind::packet_filter},
+    };
+    return table;
+}
+
+const Setting* find_setting(std::string_view key) {
+    static const auto by_key = [] {
+        std::unordered_map<std::string_view, const Setting*> map;
+        for (const Setting& s : settings_table())
+            map.emplace(s.key, &s);
+        return map;
+    }();
+    const auto it = by_key.find(key);
+    return it == by_key.end() ? nullptr : it->second;
+}
+
+std::string_view boolean_text(bool b) {
+    return b ? "True" : "False";
+}
+std::string_view state_text(bool checked) {
+    return checked ? "1" : "0";
+}
+
+// A line break inside a value would end its line early and turn the rest into a
+// line of its own, which a load would then read as a setting; a space keeps the
+// file one item per line.
+void append_value(std::string& out, std::string_view value) {
+    for (char c : value)
+        out.push_back(c == '\r' || c == '\n' ? ' ' : c);
+}
+
+class Writer {
+public:
+    void line(std::string_view key, std::string_view value) {
+        begin(key);
+        append_value(out_, value);
+        end();
+    }
+    void op_line(const Op& op) {
+        begin("op");
+        append_value(out_, op.name);
+        for (bool withdrawn : op.withdrawn) {
+            out_ += ':';
+            out_ += boolean_text(withdrawn);
+        }
+        end();
+    }
+    std::string take() { return std::move(out_); }
+
+private:
+    void begin(std::string_view key) {
+        out_ += '"';
+        out_ += key;
+        out_ += ':';
+    }
+    void end() { out_ += "\"\r\n"; }
+
+    std::string out_;
+};
+
+// Selects the first entry equal to the value; without one the selection stays.
+void select_entry(const std::vector<std::string>& entries, std::size_t& selected,
+                  std::string_view value) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i] == value) {
+            selected = i;
+            return;
+        }
+    }
+}
+
+PermissionFlags read_op_flags(settings::Fields& fields) {
+    PermissionFlags withdrawn{};
+    for (bool& flag : withdrawn) {
+        const auto field = fields.next();
+        const auto b = field ? settings::read_boolean(*field) : std::nullopt;
+        // Only a clear False allows; anything missing or unreadable withdraws.
+        flag = !b || *b;
+    }
+    return withdrawn;
+}
+
+}  // namespace
+
+std::string settings_text(const SettingsTargets& t) {
+    Writer w;
+    for (const Setting& s : settings_table()) {
+        switch (s.kind) {
+            case Kind::op_default:
+                w.line(s.key, boolean_text(t.moderation.d(s.permission)));
+                break;
+            case Kind::list:
+                for (const std::string& entry : s.list(t))
+                    w.line(s.key, entry);
+                break;
+            case Kind::feature:
+                w.line(s.key, state_text(t.moderation.dis(s.feature)));
+                break;
+            case Kind::op:
+                for (const Op& op : t.moderation.lst_ops)
+                    w.op_line(op);
+                break;
+            case Kind::text:
+                w.line(s.key, s.text(t));
+                break;
+            case Kind::font:
+                w.line(s.key, t.style.font());
+                break;
+            case Kind::colour:
+                w.line(s.key, t.style.colour());
+                break;
+            case Kind::box:
+                w.line(s.key, state_text(s.box(t)));
+                break;
+            case Kind::packet_filter:
+                w.line(s.key, state_text(t.options.chk_packet));
+                break;
+        }
+    }
+    return w.take();
+}
+
+void apply_settings_text(std::string_view text, SettingsTargets& t) {
+    // The packet-filter question is asked once per load at most: a file that turns
+    // the filter on again and again must not hold the operator in a row of boxes.
+    bool filter_asked = false;
+
+    settings::ItemReader items(text);
+    while (const auto item = items.next()) {
+        settings::Fields fields(*item);
+        const auto key = fields.next();
+        const auto value = fields.next();
+        if (!key || !value) continue;
+        const Setting* s = find_setting(*key);
+        if (!s) continue;
+
+        switch (s->kind) {
+            case Kind::op_default:
+                if (const auto b = settings::read_boolean(*value))
+                    t.moderation.d(s->permission) = *b;
+                break;
+            case Kind::list:
+                s->list(t).emplace_back(*value);
+                break;
+            case Kind::feature:
+                if (const auto checked = settings::read_state(*value))
+                    t.switches.set(s->feature, *checked);
+                break;
+            case Kind::op: {
+                std::string name(*value);
+                t.moderation.append_op(std::move(name), read_op_flags(fields));
+                break;
+            }
+            case Kind::text:
+                s->text(t).assign(*value);
+                break;
+            case Kind::font:
+                select_entry(t.style.cmb_fonts, t.style.font_index, *value);
+                break;
+            case Kind::colour:
+                select_entry(t.style.cmb_colours, t.style.colour_index, *value);
+                break;
+            case Kind::box:
+                if (const auto checked = settings::read_state(*value)) s->box(t) = *checked;
+                break;
+            case Kind::packet_filter: {
+                const auto checked = settings::read_state(*value);
+                if (!checked) break;
+                if (*checked && !t.options.chk_packet) {
+                    if (filter_asked) break;
+                    filter_asked = true;
+                }
+                t.switches.set_packet_filter(*checked);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace tovi

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "settings/settings_fixture.h"
+
+namespace tovi {
+namespace {
+
+using SettingsBadInput = test::SettingsFixture;
+
+constexpr const char* kLoaded = "Tovi2 settings loaded";
+
+std::string random_bytes(std::size_t n, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string out(n, '\0');
+    for (char& c : out)
+        c = static_cast<char>(byte(random));
+    return out;
+}
+
+TEST_F(SettingsBadInput, binary_junk_is_read_to_its_end_and_a_good_line_after_it_counts) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        const std::string junk = random_bytes(1 << 20, seed);
+        engine.settings.load_tovi2(write_file("junk.aol", junk + "\r\n\"imm:after\"\r\n"));
+        EXPECT_EQ(engine.state.lst_imm.back(), "after") << seed;
+        EXPECT_EQ(queued(), std::vector<std::string>{kLoaded});
+        EXPECT_EQ(box_titles().back(), "Tovi2");
+        engine.settings.load_nirel3(write_file("settings2", junk));
+        EXPECT_EQ(queued(), std::vector<std::string>{"Nirel3 settings loaded"});
+        box_titles();
+    }
+}
+
+TEST_F(SettingsBadInput, nul_bytes_are_bytes_like_any_other) {
+    using namespace std::string_literals;
+    engine.settings.load_tovi2(write_file(
+        "nul.aol", "\"imm:a\0b\"\r\n\0\0\0\r\n\"op:N\0:True\"\r\n\"im\0m:x\"\r\n\"chat:\0\"\r\n"s));
+    EXPECT_EQ(engine.state.lst_imm, std::vector<std::string>{"a\0b"s});
+    ASSERT_EQ(engine.state.lst_ops.size(), 1u);
+    EXPECT_EQ(engine.state.lst_ops[0].name, "N\0"s);
+    EXPECT_EQ(engine.options.txt_chatname, "\0"s);
+    EXPECT_EQ(queued(), std::vector<std::string>{kLoaded});
+}
+
+TEST_F(SettingsBadInput, lines_of_a_million_characters) {
+    const std::size_t million = 1000000;
+    std::string many_flags = "\"op:Joe";
+    for (std::size_t i = 0; i < million / 6; ++i)
+        many_flags += ":False";
+    const std::string file = "\"aw:" + std::string(million, 'x') + "\"\r\n" +   //
+                             "\"imm:" + std::string(million, ':') + "\"\r\n" +  //
+                             many_flags + "\"\r\n" +                            //
+                             std::string(million, ',') + "\r\n" +               //
+                             std::string(million, ' ') + "\r\n" +               //
+                             "\"ab:" + std::string(million, '"') + "\r\n" +     //
+                             "\"chat:" + std::string(million, 'y');  // no quote, no break
+    engine.settings.load_tovi2(write_file("long.aol", file));
+    ASSERT_EQ(engine.state.lst_words.size(), 1u);
+    EXPECT_EQ(engine.state.lst_words[0].size(), million);
+    EXPECT_EQ(engine.state.lst_imm, std::vector<std::string>{""});
+    ASSERT_EQ(engine.state.lst_ops.size(), 1u);
+    EXPECT_EQ(engine.state.lst_ops[0].withdrawn, PermissionFlags{});
+    EXPECT_EQ(engine.state.lst_autoban, std::vector<std::string>{""});
+    EXPECT_EQ(engine.options.txt_chatname, std::string(million, 'y'));
+    EXPECT_EQ(queued(), std::vector<std::string>{kLoaded});
+}
+
+TEST_F(SettingsBadInput, the_last_line_needs_no_line_break) {
+    for (const char* file : {"\"imm:last\"", "\"imm:last", "imm:last", "  imm:last,"}) {
+        engine.state.lst_imm.clear();
+        engine.settings.load_tovi2(write_file("last.aol", file));
+        EXPECT_EQ(engine.state.lst_imm, std::vector<std::string>{"last"}) << file;
+    }
+}
+
+// Reading is linear in the file: megabytes of short lines take well under a second
+// or two, under the sanitizers too.
+TEST_F(SettingsBadInput, megabytes_of_short_lines_load_in_linear_time) {
+    const std::vector<std::string> lines = {
+        "\"imm:n\"\r\n", "ab:x\r\n",           "\"zz:1\"\r\n",   "aw:w,op:o\r\n",
+        "\r\n",          "\"g_kick:1\"\n",     "\"g_kick:0\"\r", "\"font:Arial\"\r\n",
+        "junk\r\n",      "\"d_ban:TRUE\"\r\n",
+    };
+    std::string file;
+    std::size_t rounds = 0;
+    while (file.size() < (4u << 20)) {
+        for (const std::string& line : lines)
+            file += line;
+        ++rounds;
+    }
+    const std::string name = write_file("big.aol", file);
+
+    const auto start = std::chrono::steady_clock::now();
+    engine.settings.load_tovi2(name);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+
+    EXPECT_LT(took.count(), 2000) << file.size() << " bytes";
+    EXPECT_EQ(engine.state.lst_imm.size(), rounds);
+    EXPECT_EQ(engine.state.lst_autoban.size(), rounds);
+    EXPECT_EQ(engine.state.lst_words.size(), rounds);
+    EXPECT_EQ(engine.state.lst_ops.size(), rounds);
+    EXPECT_EQ(engine.chat.lst_chatsend.size(), 2 * rounds + 1);
+}
+
+// The question is the operator's to answer once; a file must not hold him in a
+// row of boxes by turning the filter on and off.
+TEST_F(SettingsBadInput, the_packet_filter_question_is_asked_once_per_load) {
+    std::string file;
+    for (int i = 0; i < 10000; ++i)
+        file += "\"packetfilter:1\"\r\n\"packetfilter:0\"\r\n";
+    file += "\"packetfilter:1\"\r\n";
+    const std::string name = write_file("filter.aol", file);
+
+    engine.settings.load_tovi2(name);  // answered No
+    EXPECT_EQ(box_titles(), (std::vector<std::string>{"Warning", "Tovi2"}));
+    EXPECT_FALSE(engine.options.chk_packet);
+
+    dialogs.answers.push_back(Answer::Yes);
+    engine.settings.load_tovi2(name);
+    EXPECT_EQ(box_titles(), (std::vector<std::string>{"Warning", "Tovi2"}));
+    EXPECT_EQ(queued(), (std::vector<std::string>{kLoaded, "Packet filter enabled", kLoaded}));
+}
+
+}  // namespace
+}  // namespace tovi

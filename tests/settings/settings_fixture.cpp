@@ -1,0 +1,197 @@
+#include "settings/settings_fixture.h"
+
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+
+namespace tovi::test {
+
+namespace {
+
+std::string shown(std::string_view bytes) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F && c != '\\') {
+            out.push_back(c);
+        } else {
+            out += "\\x";
+            out.push_back(digits[u >> 4]);
+            out.push_back(digits[u & 0xF]);
+        }
+    }
+    return out;
+}
+
+std::string flag(bool b) {
+    return b ? "1" : "0";
+}
+
+constexpr std::pair<OpPermission, const char*> kDefaults[] = {
+    {OpPermission::imm, "d_imm"},        {OpPermission::unimm, "d_unimm"},
+    {OpPermission::op, "d_op"},          {OpPermission::deop, "d_deop"},
+    {OpPermission::ban, "d_ban"},        {OpPermission::unban, "d_unban"},
+    {OpPermission::kick, "d_kick"},      {OpPermission::akw, "d_addword"},
+    {OpPermission::rkw, "d_removeword"}, {OpPermission::tban, "d_timeban"},
+    {OpPermission::abadd, "d_abAdd"},    {OpPermission::abremove, "d_abremove"},
+};
+
+}  // namespace
+
+std::string listed(const std::vector<std::string>& entries) {
+    std::string out;
+    for (const std::string& e : entries)
+        out += "[" + shown(e) + "]";
+    return out;
+}
+
+std::string op_entry(std::string_view name, std::string_view flags) {
+    return std::string(name) + ":" + std::string(flags);
+}
+
+Snapshot snapshot(const Engine& e) {
+    Snapshot s;
+    const ModerationState& m = e.state;
+    for (const auto& [p, name] : kDefaults)
+        s[name] = m.d(p) ? "True" : "False";
+    for (const SwitchInfo& info : switch_table())
+        s[std::string(info.object_name)] = flag(m.dis(info.id));
+    s["toviEnabled"] = flag(m.toviEnabled);
+
+    std::vector<std::string> ops;
+    for (const Op& op : m.lst_ops) {
+        std::string flags;
+        for (bool w : op.withdrawn)
+            flags.push_back(w ? 'T' : 'F');
+        ops.push_back(op_entry(op.name, flags));
+    }
+    s["lst_ops"] = listed(ops);
+    s["lst_imm"] = listed(m.lst_imm);
+    s["lst_autoban"] = listed(m.lst_autoban);
+    s["lst_words"] = listed(m.lst_words);
+    s["lst_users"] = listed(m.lst_users);
+    std::vector<std::string> banned;
+    for (const BannedName& b : m.lst_ejected)
+        banned.push_back(b.name + "/" + b.tag);
+    s["lst_ejected"] = listed(banned);
+    s["lbl_cur_ops"] = m.lbl_cur_ops();
+    s["lbl_autoban"] = m.lbl_autoban();
+    s["lbl_wordban"] = m.lbl_wordban();
+    s["lbl_imm"] = m.lbl_imm();
+
+    s["txt_server"] = shown(e.relay.txt_server);
+    s["txt_Server_port"] = shown(e.relay.txt_Server_port);
+    s["txt_bind"] = shown(e.relay.txt_bind);
+    s["txt_bindport"] = shown(e.relay.txt_bindport);
+    s["cmb_fonts"] = shown(e.style.font());
+    s["cmb_colours"] = shown(e.style.colour());
+    s["txt_banpause"] = shown(e.pause.txt_banpause);
+    s["int_ban_pause"] = std::to_string(e.pause.int_ban_pause);
+    s["txt_chatname"] = shown(e.options.txt_chatname);
+
+    s["chk_full_join"] = flag(e.options.chk_full_join);
+    s["chk_autoclosejoin"] = flag(e.options.chk_autoclosejoin);
+    s["chk_bustejected"] = flag(e.options.chk_bustejected);
+    s["chk_signjoin"] = flag(e.options.chk_signjoin);
+    s["chk_autoowner"] = flag(e.joins.chk_autoowner);
+    s["chk_chatlog"] = flag(e.options.chk_chatlog);
+    s["chk_packet"] = flag(e.options.chk_packet);
+    s["Chk_showchattext"] = flag(e.room.Chk_showchattext);
+    return s;
+}
+
+Snapshot with(Snapshot s, const std::vector<std::pair<std::string, std::string>>& changes) {
+    for (const auto& [name, value] : changes) {
+        EXPECT_TRUE(s.count(name)) << "no such name in a snapshot: " << name;
+        s[name] = value;
+    }
+    return s;
+}
+
+std::string differences(const Snapshot& expected, const Snapshot& actual) {
+    std::set<std::string> names;
+    for (const auto& [name, value] : expected)
+        names.insert(name);
+    for (const auto& [name, value] : actual)
+        names.insert(name);
+    std::ostringstream out;
+    for (const std::string& name : names) {
+        const auto e = expected.find(name);
+        const auto a = actual.find(name);
+        const std::string ev = e == expected.end() ? "(none)" : e->second;
+        const std::string av = a == actual.end() ? "(none)" : a->second;
+        if (ev != av) out << name << ": expected '" << ev << "', got '" << av << "'\n";
+    }
+    return out.str();
+}
+
+void SettingsFixture::SetUp() {
+    EngineFixture::SetUp();
+    std::random_device random;
+    std::ostringstream name;
+    name << "tovi_settings_" << std::hex << random() << random();
+    dir = std::filesystem::temp_directory_path() / name.str();
+    std::filesystem::create_directories(dir);
+    engine.settings.program_folder = dir.string();
+    engine.chat.lst_chatsend.clear();
+}
+
+void SettingsFixture::TearDown() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+std::string SettingsFixture::write_file(std::string_view name, std::string_view bytes) const {
+    const std::string p = path(name);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(out.good()) << p;
+    return p;
+}
+
+std::string SettingsFixture::read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << path;
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::vector<std::string> SettingsFixture::queued() {
+    std::vector<std::string> lines(engine.chat.lst_chatsend.begin(),
+                                   engine.chat.lst_chatsend.end());
+    engine.chat.lst_chatsend.clear();
+    return lines;
+}
+
+std::vector<std::string> SettingsFixture::box_titles() {
+    std::vector<std::string> titles;
+    for (const auto& box : dialogs.boxes)
+        titles.push_back(box.title);
+    dialogs.boxes.clear();
+    return titles;
+}
+
+void SettingsFixture::save_as(std::string_view name) {
+    dialogs.files.push_back(path(name));
+    engine.settings.save_click();
+}
+
+void SettingsFixture::load(std::string_view name) {
+    dialogs.files.push_back(path(name));
+    engine.settings.load_click();
+}
+
+void SettingsFixture::import(std::string_view name) {
+    dialogs.files.push_back(path(name));
+    engine.settings.nirel3_click();
+}
+
+void SettingsFixture::reset(Answer answer) {
+    dialogs.answers.push_back(answer);
+    engine.settings.reset_click();
+}
+
+}  // namespace tovi::test

@@ -1,0 +1,60 @@
+#pragma once
+
+// A whole core with a folder of its own for settings files, and the state a load,
+// a reset or an import may change (or must leave alone) as named texts, so that a
+// test states only what should differ and a failure names what did.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/core_fixture.h"
+
+namespace tovi::test {
+
+// Name -> shown text: defaults, switches, lists, ops, fields, boxes, the pause in
+// force, the roster and the banned list, the counters. Not the chat queue, which
+// the tests read as lines.
+using Snapshot = std::map<std::string, std::string>;
+Snapshot snapshot(const Engine& engine);
+// The snapshot with some names given new texts.
+Snapshot with(Snapshot s, const std::vector<std::pair<std::string, std::string>>& changes);
+// One line "name: expected ..., got ..." per difference; empty when equal.
+std::string differences(const Snapshot& expected, const Snapshot& actual);
+
+// Entries each in brackets, bytes outside printable ASCII as \xNN.
+std::string listed(const std::vector<std::string>& entries);
+// An op as the snapshot shows it: name, a colon, one letter per permission in
+// OpPermission order, T withdrawn and F allowed.
+std::string op_entry(std::string_view name, std::string_view flags);
+
+class SettingsFixture : public EngineFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string path(std::string_view name) const { return (dir / name).string(); }
+    // Writes the bytes to a file of the folder; its path.
+    std::string write_file(std::string_view name, std::string_view bytes) const;
+    static std::string read_file(const std::string& path);
+
+    // The lines queued for the room since the last take.
+    std::vector<std::string> queued();
+    // The titles of the message boxes shown since the last take.
+    std::vector<std::string> box_titles();
+
+    // The buttons, with the file dialog answered by the given file of the folder.
+    void save_as(std::string_view name);
+    void load(std::string_view name);
+    void import(std::string_view name);
+    void reset(Answer answer);
+
+    std::filesystem::path dir;
+};
+
+}  // namespace tovi::test

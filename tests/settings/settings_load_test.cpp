@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "settings/settings_fixture.h"
+
+namespace tovi {
+namespace {
+
+using SettingsLoad = test::SettingsFixture;
+using test::listed;
+using test::op_entry;
+using test::snapshot;
+using test::with;
+
+constexpr const char* kLoaded = "Tovi2 settings loaded";
+const std::string kAllWithdrawn = "TTTTTTTTTTTT";
+
+struct LoadCase {
+    const char* name;
+    std::string file;
+    std::vector<std::pair<std::string, std::string>> changes;  // from the state before the load
+    std::vector<std::string> queued;                           // before "Tovi2 settings loaded"
+    std::function<void(Engine&)> before = nullptr;
+    std::vector<Answer> answers = {};
+    std::vector<std::string> boxes = {"Tovi2"};
+};
+
+void PrintTo(const LoadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::vector<LoadCase> load_cases() {
+    return {
+        {"an empty file changes nothing", "", {}, {}},
+        {"blank lines and items without a value are skipped",
+         "\r\n\r\n   \r\nimm\r\n\"aw\"\r\nserver\r\n,,,\r\n",
+         {},
+         {}},
+        {"an op line without flags withdraws all twelve",
+         "\"op:Joe\"\r\n",
+         {{"lst_ops", listed({op_entry("Joe", kAllWithdrawn)})}, {"lbl_cur_ops", "Current Ops: 1"}},
+         {}},
+        {"op flags True withdraw, False allow, the rest is missing",
+         "\"op:Joe:True:False\"\r\n",
+         {{"lst_ops", listed({op_entry("Joe", "TFTTTTTTTTTT")})},
+          {"lbl_cur_ops", "Current Ops: 1"}},
+         {}},
+        {"op flags in any Boolean form; non-Booleans withdraw; fields past fourteen are lost",
+         "\"op:Ann:false:0:yes::FALSE:2:-0:0.0:x:False:fAlSe:False:True\"\r\n",
+         {{"lst_ops", listed({op_entry("Ann", "FFTTFTFFTFFF")})},
+          {"lbl_cur_ops", "Current Ops: 1"}},
+         {}},
+        {"'op' alone adds nothing and leaves the other ops; 'op:' adds an op without a name",
+         "\"op\"\r\n\"op:\"\r\n",
+         {{"lst_ops", listed({op_entry("Bob", "FFFFTFFFFFFF"), op_entry("", kAllWithdrawn)})},
+          {"lbl_cur_ops", "Current Ops: 2"}},
+         {},
+         [](Engine& e) {
+             PermissionFlags f{};
+             f[index_of(OpPermission::ban)] = true;
+             e.state.append_op("Bob", f);
+         }},
+        {"ops and list entries are appended without a duplicate check, defaults not applied",
+         "\"op:Bob:False:False:False:False:False:False:False:False:False:False:False:False\"\r\n"
+         "\"imm:Ann\"\r\n\"ab:ann\"\r\n\"aw:bad\"\r\n",
+         {{"lst_ops", listed({op_entry("Bob", kAllWithdrawn), op_entry("Bob", "FFFFFFFFFFFF")})},
+          {"lbl_cur_ops", "Current Ops: 2"},
+          {"lst_imm", listed({"Ann", "Ann"})},
+          {"lbl_imm", "Immune: 2"},
+          {"lst_autoban", listed({"ann"})},
+          {"lbl_autoban", "AutoBan: 1"},
+          {"lst_words", listed({"bad", "bad"})},
+          {"lbl_wordban", "Wordban: 2"},
+          {"d_ban", "True"}},
+         {},
+         [](Engine& e) {
+             e.state.d(OpPermission::ban) = true;
+             PermissionFlags all;
+             all.fill(true);
+             e.state.append_op("Bob", all);
+             e.state.lst_imm = {"Ann"};
+             e.state.lst_words = {"bad"};
+         }},
+        {"text after a second colon is lost",
+         "\"aw:re:ply\"\r\n\"chat:a:b\"\r\n",
+         {{"lst_words", listed({"re"})}, {"lbl_wordban", "Wordban: 1"}, {"txt_chatname", "a"}},
+         {}},
+        {"keys count their letter case",
+         "\"D_BAN:True\"\r\n\"Imm:x\"\r\n\"G_BAN:1\"\r\n\"Server:x\"\r\n\"OP:x\"\r\n\"d_ban:"
+         "true\"\r\n",
+         {{"d_ban", "True"}},
+         {}},
+        {"defaults read any Boolean form; other values leave them",
+         "\"d_unban:TRUE\"\r\n\"d_imm:1\"\r\n\"d_unimm:-3\"\r\n\"d_addword:0\"\r\n"
+         "\"d_removeword:yes\"\r\n\"d_timeban:1.5\"\r\n\"d_abAdd:\"\r\n\"d_kick: True\"\r\n"
+         "\"d_abremove:00\"\r\n",
+         {{"d_unban", "True"},
+          {"d_imm", "True"},
+          {"d_unimm", "True"},
+          {"d_addword", "False"},
+          {"d_timeban", "True"},
+          {"d_abremove", "False"}},
+         {},
+         [](Engine& e) {
+             for (OpPermission p : {OpPermission::akw, OpPermission::rkw, OpPermission::abadd,
+                                    OpPermission::kick, OpPermission::abremove}) {
+                 e.state.d(p) = true;
+             }
+         }},
+        {"d_op and d_deop are not settings keys",
+         "\"d_op:True\"\r\n\"d_deop:True\"\r\n\"g_op:1\"\r\n\"g_deop:1\"\r\n",
+         {},
+         {}},
+        {"g_ban:1 while unchecked says so; g_ban:0 while unchecked says nothing",
+         "\"g_unban:0\"\r\n\"g_ban:1\"\r\n\"g_ban:1\"\r\n",
+         {{"dis_ban", "1"}},
+         {"Ban disabled"}},
+        {"a later line overrides an earlier one, each change said",
+         "\"g_kick:1\"\r\n\"g_kick:0\"\r\n\"chat:one\"\r\n\"chat:two\"\r\n",
+         {{"txt_chatname", "two"}},
+         {"Kick disabled", "Kick enabled"}},
+        {"switch values other than 0 and 1 leave the box",
+         "\"g_kick:2\"\r\n\"g_unban:-1\"\r\n\"g_imm:yes\"\r\n\"g_unimm:\"\r\n\"g_timeban:1.0\"\r\n"
+         "\"g_abAdd:01\"\r\n\"g_abremove:+1\"\r\n\"g_wordban:0\"\r\n\"g_addword:True\"\r\n",
+         {{"dis_abadd", "1"}, {"dis_abremove", "1"}, {"dis_wordban", "0"}},
+         {"AB disabled", "AB remove disabled", "Word ban enabled"},
+         [](Engine& e) { e.state.dis(Switch::wordban) = true; }},
+        {"chatsend checked empties the queue",
+         "\"g_chatsend:1\"\r\n",
+         {{"dis_chatsend", "1"}},
+         {},
+         [](Engine& e) { e.chat.queue_chat_line("pending"); }},
+        {"the packet filter question answered No leaves the filter off",
+         "\"packetfilter:1\"\r\n",
+         {},
+         {},
+         nullptr,
+         {Answer::No},
+         {"Warning", "Tovi2"}},
+        {"the packet filter question answered Yes",
+         "\"packetfilter:1\"\r\n",
+         {{"chk_packet", "1"}},
+         {"Packet filter enabled"},
+         nullptr,
+         {Answer::Yes},
+         {"Warning", "Tovi2"}},
+        {"the packet filter turned off asks nothing",
+         "\"packetfilter:0\"\r\n",
+         {{"chk_packet", "0"}},
+         {},
+         [](Engine& e) { e.options.chk_packet = true; }},
+        {"the room boxes are plain boxes",
+         "\"bustfull:1\"\r\n\"signjoin:0\"\r\n\"closejoin:1\"\r\n\"bustejected:1\"\r\n"
+         "\"autoowner:1\"\r\n\"chatlog:1\"\r\n\"chatlog:2\"\r\n\"bustfull:x\"\r\n",
+         {{"chk_full_join", "1"},
+          {"chk_signjoin", "0"},
+          {"chk_autoclosejoin", "1"},
+          {"chk_bustejected", "1"},
+          {"chk_autoowner", "1"},
+          {"chk_chatlog", "1"}},
+         {}},
+        {"fonts and colours by exact entry; none keeps the selection",
+         "\"font:NoSuchFont\"\r\n\"font:arial\"\r\n\"fontcolour:Pink\"\r\n\"fontcolour:\"\r\n",
+         {},
+         {}},
+        {"a listed font and colour are selected",
+         "\"font:Arial\"\r\n\"fontcolour:pink\"\r\n",
+         {{"cmb_fonts", "Arial"}, {"cmb_colours", "pink"}},
+         {}},
+        {"pause:45 sets the field only", "\"pause:45\"\r\n", {{"txt_banpause", "45"}}, {}},
+        {"the fields take their text verbatim, unchecked",
+         "\"server:host name\"\r\n\"serverport:abc\"\r\n\"bind:\"\r\n\"bindport:99999\"\r\n"
+         "\"chat: room \"\r\n\"pause:0\"\r\n",
+         {{"txt_server", "host name"},
+          {"txt_Server_port", "abc"},
+          {"txt_bind", ""},
+          {"txt_bindport", "99999"},
+          {"txt_chatname", " room "},
+          {"txt_banpause", "0"}},
+         {}},
+        {"unquoted lines end at a comma and what follows is the next item",
+         "imm:a,imm:b,   aw:c ,\"ab:d,e\",imm:lost\r\n   imm:f\r\n",
+         {{"lst_imm", listed({"a", "b", "f"})},
+          {"lbl_imm", "Immune: 3"},
+          {"lst_words", listed({"c "})},
+          {"lbl_wordban", "Wordban: 1"},
+          {"lst_autoban", listed({"d,e"})},
+          {"lbl_autoban", "AutoBan: 1"}},
+         {}},
+        {"a quoted item: blanks before it skipped, after it the line ends; no closing quote",
+         "   \"imm:q\"junk,imm:r\r\n\"imm:open, still\r\n\"imm:next\"\r\n",
+         {{"lst_imm", listed({"q", "open, still", "next"})}, {"lbl_imm", "Immune: 3"}},
+         {}},
+        {"CR LF, LF and CR alone end a line; the last needs no break",
+         "imm:a\rimm:b\nimm:c\r\n\n\r\r\nimm:d",
+         {{"lst_imm", listed({"a", "b", "c", "d"})}, {"lbl_imm", "Immune: 4"}},
+         {}},
+    };
+}
+
+class SettingsLoadLine : public test::SettingsFixture,
+                         public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(SettingsLoadLine, changes_only_what_it_names) {
+    const LoadCase& c = GetParam();
+    if (c.before) c.before(engine);
+    queued();
+    const test::Snapshot expected = with(snapshot(engine), c.changes);
+    dialogs.answers.assign(c.answers.begin(), c.answers.end());
+
+    engine.settings.load_tovi2(write_file("case.aol", c.file));
+
+    EXPECT_EQ(test::differences(expected, snapshot(engine)), "");
+    std::vector<std::string> lines = c.queued;
+    lines.push_back(kLoaded);
+    EXPECT_EQ(queued(), lines);
+    ASSERT_FALSE(dialogs.boxes.empty());
+    const auto& last = dialogs.boxes.back();
+    EXPECT_EQ(last.text, "Loaded settings file");
+    EXPECT_EQ(last.icon, Icon::Information);
+    EXPECT_EQ(last.buttons, Buttons::Ok);
+    EXPECT_EQ(box_titles(), c.boxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsLoadLine, ::testing::ValuesIn(load_cases()),
+                         [](const ::testing::TestParamInfo<LoadCase>& info) {
+                             std::string name;
+                             for (char ch : std::string(info.param.name)) {
+                                 const bool word = (ch >= 'a' && ch <= 'z') ||
+                                                   (ch >= 'A' && ch <= 'Z') ||
+                                                   (ch >= '0' && ch <= '9');
+                                 if (word) {
+                                     name.push_back(ch);
+                                 } else if (!name.empty() && name.back() != '_') {
+                                     name.push_back('_');
+                                 }
+                             }
+                             while (!name.empty() && name.back() == '_')
+                                 name.pop_back();
+                             return name;
+                         });
+
+TEST_F(SettingsLoad, loading_a_file_twice_lists_every_entry_and_op_twice) {
+    write_file(
+        "twice.aol",
+        "\"imm:Ann\"\r\n\"ab:*spam\"\r\n\"aw:bad\"\r\n\"op:Joe:False\"\r\n\"d_ban:True\"\r\n");
+    load("twice.aol");
+    load("twice.aol");
+    EXPECT_EQ(engine.state.lst_imm, (std::vector<std::string>{"Ann", "Ann"}));
+    EXPECT_EQ(engine.state.lst_autoban, (std::vector<std::string>{"*spam", "*spam"}));
+    EXPECT_EQ(engine.state.lst_words, (std::vector<std::string>{"bad", "bad"}));
+    ASSERT_EQ(engine.state.lst_ops.size(), 2u);
+    EXPECT_EQ(engine.state.lst_ops[0], engine.state.lst_ops[1]);
+    EXPECT_EQ(engine.state.lbl_cur_ops(), "Current Ops: 2");
+    EXPECT_EQ(queued(), (std::vector<std::string>{kLoaded, kLoaded}));
+}
+
+// Everything the file holds, with the bytes the format can carry: names with
+// spaces, commas, NUL and 8-bit bytes.
+void change_everything(Engine& e, test::FakeDialogs& dialogs) {
+    ModerationState& m = e.state;
+    for (OpPermission p : {OpPermission::ban, OpPermission::imm, OpPermission::rkw,
+                           OpPermission::tban, OpPermission::abremove}) {
+        m.d(p) = true;
+    }
+    m.lst_imm = {"Joe Smith", " lead and trail ", std::string("nul\0inside", 10)};
+    m.lst_autoban = {"*spam", "Caf\xE9, Ol\xE9", "\x01\x7F\x80\xFF"};
+    m.lst_words = {"bad word", "a,b,c", "\xA0\xA1"};
+    for (const SwitchInfo& info : switch_table())
+        e.switches.set(info.id, true);
+    PermissionFlags mixed{};
+    for (std::size_t i = 0; i < kPermissionCount; i += 3)
+        mixed[i] = true;
+    m.append_op("Joe, Jr", mixed);
+    PermissionFlags all;
+    all.fill(true);
+    m.append_op("\xC4rger 2", all);
+    m.append_op("  spaced  ", {});
+    e.relay.txt_server = "chat.example.net";
+    e.relay.txt_Server_port = "443";
+    e.relay.txt_bind = "0.0.0.0";
+    e.relay.txt_bindport = "5191";
+    e.style.font_index = 0;
+    e.style.colour_index = 5;
+    e.pause.txt_banpause = "120";
+    e.options.txt_chatname = "Room, With \xE9";
+    e.options.chk_full_join = true;
+    e.options.chk_autoclosejoin = true;
+    e.options.chk_bustejected = true;
+    e.options.chk_signjoin = false;
+    e.joins.chk_autoowner = true;
+    e.options.chk_chatlog = true;
+    dialogs.answers.push_back(Answer::Yes);
+    e.switches.set_packet_filter(true);
+}
+
+TEST_F(SettingsLoad, round_trip_saved_reset_loaded_gives_the_same_state) {
+    change_everything(engine, dialogs);
+    const test::Snapshot before = snapshot(engine);
+    save_as("all.aol");
+    const std::string first = read_file(path("all.aol"));
+
+    reset(Answer::Yes);
+    ASSERT_NE(test::differences(before, snapshot(engine)), "");
+    dialogs.answers.push_back(Answer::Yes);  // the packet-filter question again
+    load("all.aol");
+    EXPECT_EQ(test::differences(before, snapshot(engine)), "");
+
+    save_as("again.aol");
+    EXPECT_EQ(read_file(path("again.aol")), first);
+}
+
+TEST_F(SettingsLoad, a_colon_in_a_value_survives_only_up_to_the_colon) {
+    engine.relay.txt_server = "host:5190";
+    engine.state.lst_words = {"re:ply"};
+    engine.state.append_op("Joe:Smith", {});
+    save_as("colon.aol");
+    reset(Answer::Yes);
+    load("colon.aol");
+    EXPECT_EQ(engine.relay.txt_server, "host");
+    EXPECT_EQ(engine.state.lst_words, (std::vector<std::string>{"re"}));
+    // The rest of the name is read as the first flag, which it is not.
+    ASSERT_EQ(engine.state.lst_ops.size(), 1u);
+    EXPECT_EQ(engine.state.lst_ops[0].name, "Joe");
+    EXPECT_TRUE(engine.state.lst_ops[0].withdrawn[index_of(OpPermission::imm)]);
+}
+
+}  // namespace
+}  // namespace tovi

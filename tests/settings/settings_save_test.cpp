@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "settings/settings_fixture.h"
+
+namespace tovi {
+namespace {
+
+using SettingsSave = test::SettingsFixture;
+
+// The lines a file holds for the start-up state, in the file's order.
+const std::vector<std::string> kStartUpLines = {
+    "d_ban:False",      "d_unban:False",      "d_imm:False",   "d_unimm:False",
+    "d_addword:False",  "d_removeword:False", "d_abAdd:False", "d_abremove:False",
+    "d_timeban:False",  "d_kick:False",       "g_ban:0",       "g_unban:0",
+    "g_imm:0",          "g_unimm:0",          "g_addword:0",   "g_removeword:0",
+    "g_abAdd:0",        "g_abremove:0",       "g_timeban:0",   "g_kick:0",
+    "g_chatsend:0",     "g_autoban:0",        "g_wordban:0",   "server:americaonline.aol.com",
+    "serverport:5190",  "bind:127.0.0.1",     "bindport:5190", "font:Tahoma",
+    "fontcolour:black", "pause:30",           "chat:blah",     "bustfull:0",
+    "closejoin:0",      "bustejected:0",      "signjoin:1",    "autoowner:0",
+    "chatlog:0",        "packetfilter:0",
+};
+
+std::string file_of(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items)
+        text += "\"" + item + "\"\r\n";
+    return text;
+}
+
+TEST_F(SettingsSave, save_with_empty_lists_writes_the_38_fixed_lines_in_order) {
+    save_as("start.aol");
+    EXPECT_EQ(kStartUpLines.size(), 38u);
+    EXPECT_EQ(read_file(path("start.aol")), file_of(kStartUpLines));
+    EXPECT_TRUE(queued().empty());
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(SettingsSave, save_writes_list_entries_and_ops_in_their_places_and_every_value) {
+    ModerationState& m = engine.state;
+    m.d(OpPermission::ban) = true;
+    m.d(OpPermission::abadd) = true;
+    m.d(OpPermission::op) = true;  // not stored
+    m.lst_imm = {"Ann", "Bob Two"};
+    m.lst_autoban = {"*spam"};
+    m.lst_words = {"bad, word", "x"};
+    engine.switches.set(Switch::kick, true);
+    engine.switches.set(Switch::wordban, true);
+    engine.switches.set(Switch::op, true);  // not stored
+    PermissionFlags joe{};
+    joe[index_of(OpPermission::op)] = true;
+    joe[index_of(OpPermission::deop)] = true;
+    m.append_op("Joe Smith", joe);
+    PermissionFlags all;
+    all.fill(true);
+    m.append_op("Zed", all);
+    engine.relay.txt_server = "host.example";
+    engine.relay.txt_bindport = "6000";
+    engine.style.font_index = 0;
+    engine.style.colour_index = 4;
+    engine.pause.txt_banpause = "45";
+    engine.options.txt_chatname = "My Room";
+    engine.options.chk_full_join = true;
+    engine.options.chk_signjoin = false;
+    engine.joins.chk_autoowner = true;
+    engine.options.chk_chatlog = true;
+    engine.options.chk_packet = true;
+
+    save_as("full.aol");
+    EXPECT_EQ(
+        read_file(path("full.aol")),
+        file_of({
+            "d_ban:True",
+            "d_unban:False",
+            "d_imm:False",
+            "d_unimm:False",
+            "d_addword:False",
+            "d_removeword:False",
+            "d_abAdd:True",
+            "d_abremove:False",
+            "d_timeban:False",
+            "d_kick:False",
+            "imm:Ann",
+            "imm:Bob Two",
+            "ab:*spam",
+            "aw:bad, word",
+            "aw:x",
+            "g_ban:0",
+            "g_unban:0",
+            "g_imm:0",
+            "g_unimm:0",
+            "g_addword:0",
+            "g_removeword:0",
+            "g_abAdd:0",
+            "g_abremove:0",
+            "g_timeban:0",
+            "g_kick:1",
+            "g_chatsend:0",
+            "g_autoban:0",
+            "g_wordban:1",
+            "op:Joe Smith:False:False:True:True:False:False:False:False:False:False:False:False",
+            "op:Zed:True:True:True:True:True:True:True:True:True:True:True:True",
+            "server:host.example",
+            "serverport:5190",
+            "bind:127.0.0.1",
+            "bindport:6000",
+            "font:Arial",
+            "fontcolour:pink",
+            "pause:45",
+            "chat:My Room",
+            "bustfull:1",
+            "closejoin:0",
+            "bustejected:0",
+            "signjoin:0",
+            "autoowner:1",
+            "chatlog:1",
+            "packetfilter:1",
+        }));
+}
+
+TEST_F(SettingsSave, the_stored_switches_are_those_with_a_settings_key) {
+    save_as("keys.aol");
+    std::set<std::string> written;
+    for (const std::string& line : kStartUpLines) {
+        if (line.starts_with("g_")) written.insert(line.substr(0, line.find(':')));
+    }
+    std::set<std::string> keyed;
+    for (const SwitchInfo& info : switch_table()) {
+        if (!info.settings_key.empty()) keyed.insert(std::string(info.settings_key));
+    }
+    EXPECT_EQ(written, keyed);
+    EXPECT_EQ(read_file(path("keys.aol")), file_of(kStartUpLines));
+}
+
+TEST_F(SettingsSave, the_save_dialog_proposes_the_room_and_a_name_without_extension_gets_aol) {
+    struct Case {
+        std::string chosen;  // relative to the folder
+        std::string written;
+    };
+    std::filesystem::create_directories(dir / "sub.d");
+    const std::vector<Case> cases = {
+        {"room", "room.aol"},
+        {"room.aol", "room.aol"},
+        {"room.txt", "room.txt"},
+        {"sub.d/room", "sub.d/room.aol"},  // a dot in a folder is no extension
+    };
+    engine.options.txt_chatname = "The Room";
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir / "sub.d");
+        std::filesystem::create_directories(dir / "sub.d");
+        std::filesystem::remove(dir / c.written);
+        dialogs.file_requests.clear();
+        save_as(c.chosen);
+        ASSERT_EQ(dialogs.file_requests.size(), 1u);
+        const FileDialogRequest& r = dialogs.file_requests[0];
+        EXPECT_EQ(r.folder, dir.string());
+        EXPECT_EQ(r.filter, "Tovi2 settings file (*.aol)|*aol|All Files (*.*)|*.*");
+        EXPECT_EQ(r.proposed_name, "The Room");
+        EXPECT_EQ(r.default_extension, "aol");
+        EXPECT_TRUE(std::filesystem::exists(dir / c.written)) << c.chosen;
+        EXPECT_EQ(engine.settings.last_file_name, path(c.written)) << c.chosen;
+        if (c.written != c.chosen) {
+            EXPECT_FALSE(std::filesystem::exists(dir / c.chosen)) << c.chosen;
+        }
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(SettingsSave, save_replaces_a_longer_file_entirely) {
+    write_file("old.aol", std::string(100000, 'x'));
+    save_as("old.aol");
+    EXPECT_EQ(read_file(path("old.aol")), file_of(kStartUpLines));
+}
+
+// A line break inside a value would make a line of its own that a load reads as a
+// setting; a double quote inside a value ends it on load, and nothing after it on
+// that line is read.
+TEST_F(SettingsSave, values_cannot_break_out_of_their_line) {
+    engine.state.lst_words = {"a\r\nop:evil:False"};
+    engine.state.lst_imm = {
+        "b\",op:evil2:False:False:False:False:False:False:False:False:False:False:False:False"};
+    engine.state.lst_autoban = {"c\rd\ne"};
+    save_as("inject.aol");
+    const std::string text = read_file(path("inject.aol"));
+    EXPECT_NE(text.find("\"aw:a  op:evil:False\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\"ab:c d e\"\r\n"), std::string::npos);
+
+    reset(Answer::Yes);
+    load("inject.aol");
+    EXPECT_EQ(engine.state.lst_words, (std::vector<std::string>{"a  op"}));
+    EXPECT_EQ(engine.state.lst_imm, (std::vector<std::string>{"b"}));
+    EXPECT_EQ(engine.state.lst_autoban, (std::vector<std::string>{"c d e"}));
+    EXPECT_TRUE(engine.state.lst_ops.empty());
+}
+
+}  // namespace
+}  // namespace tovi
