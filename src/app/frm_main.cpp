@@ -9,20 +9,18 @@
 #include <cstdio>
 #include <exception>
 
+#include "console/autoban_page.h"
+#include "console/chat_page.h"
+#include "console/chat_settings_page.h"
+#include "console/ops_page.h"
 #include "console/proxy_page.h"
+#include "console/tovi2_page.h"
 #include "console/qt_dialogs.h"
 #include "console/text.h"
 
 namespace tovi {
 
 namespace {
-
-// A page whose contents come with a later part of the console.
-class EmptyPage : public Page {
-public:
-    EmptyPage(Console& console, const char* name, QWidget* parent) : Page(console, name, parent) {}
-    void refresh() override {}
-};
 
 struct MenuEntry {
     const char* option;
@@ -42,6 +40,19 @@ constexpr MenuEntry kMenu[] = {
     {"opt_remote", "Tovi Remote", nullptr},
     {"opt_helpabout", "About / Help", nullptr},
 };
+
+}  // namespace
+
+Page* Frm_Main::make_page(const QString& name) {
+    if (name == "frm_ops") return new OpsPage(*this, pages_);
+    if (name == "frm_autoban") return new AutoBanPage(*this, pages_);
+    if (name == "frm_proxy") return new ProxyPage(*this, pages_);
+    if (name == "frm_tovi2") return new Tovi2Page(*this, pages_);
+    if (name == "frm_chat_settings") return new ChatSettingsPage(*this, pages_);
+    return new ChatPage(*this, pages_);
+}
+
+namespace {
 
 QIcon program_icon() {
     QPixmap pixmap(32, 32);
@@ -77,6 +88,10 @@ void Frm_Main::build_window() {
     setObjectName("Frm_Main");
     setWindowTitle("Tovi 2.0B");
     setWindowIcon(program_icon());
+    // The classic small dialog font keeps every page within the fixed window.
+    QFont small = font();
+    small.setPointSizeF(8.25);
+    setFont(small);
     // A fixed-size window: no maximise button, no resizing.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -114,12 +129,7 @@ void Frm_Main::build_window() {
             option->setEnabled(false);
             continue;
         }
-        Page* page = nullptr;
-        if (QString(entry.page) == "frm_proxy") {
-            page = new ProxyPage(*this, pages_);
-        } else {
-            page = new EmptyPage(*this, entry.page, pages_);
-        }
+        Page* page = make_page(entry.page);
         page->setFrameShape(QFrame::StyledPanel);
         pages_->addWidget(page);
         page_list_.push_back(page);
@@ -191,7 +201,7 @@ void Frm_Main::on_tick(TimerId id) {
 void Frm_Main::refresh() {
     const QString caption = qs(engine_->caption);
     if (windowTitle() != caption) setWindowTitle(caption);
-    for (Page* page : page_list_) page->refresh();
+    for (Page* page : page_list_) page->refresh_if_shown();
 }
 
 void Frm_Main::link_connection_request() {

@@ -43,6 +43,7 @@ public:
 
 private:
     void build_window();
+    Page* make_page(const QString& name);
     void refresh();
     void on_tick(TimerId id);
 

@@ -18,13 +18,22 @@ public:
 };
 
 // One page of the window. Its widgets show the core's state and hold none of
-// their own that the rules read.
+// their own that the rules read. Only the page on screen is kept up to date after
+// each event; a page is brought up to date as it is shown.
 class Page : public QFrame {
 public:
     Page(Console& console, const char* object_name, QWidget* parent = nullptr);
+    // Brings every widget of the page in line with the core.
     virtual void refresh() = 0;
+    void refresh_if_shown() {
+        if (isVisible()) refresh();
+    }
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    // Runs a core call as one event of the window (see Console::run).
+    void run(const std::function<void()>& action) { console_.run(action); }
+
     Console& console_;
 };
 

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <string>
 
 #include "console/text.h"
@@ -25,6 +27,32 @@ inline void show_checked(QCheckBox* box, bool value) {
         box->setChecked(value);
         box->blockSignals(blocked);
     }
+}
+
+inline void show_checked(QRadioButton* option, bool value) {
+    if (option->isChecked() != value) {
+        const bool blocked = option->blockSignals(true);
+        option->setChecked(value);
+        option->blockSignals(blocked);
+    }
+}
+
+// Controls carry the system's names as object names, so tests and screen readers
+// find them; a control without a caption of its own gets an accessible name.
+template <class W>
+W* named(W* widget, const char* object_name, const QString& accessible_name = {}) {
+    widget->setObjectName(object_name);
+    if (!accessible_name.isEmpty()) widget->setAccessibleName(accessible_name);
+    return widget;
+}
+inline QPushButton* button(const QString& caption, const char* object_name, QWidget* parent) {
+    return named(new QPushButton(caption, parent), object_name);
+}
+inline QCheckBox* check_box(const QString& caption, const char* object_name, QWidget* parent) {
+    return named(new QCheckBox(caption, parent), object_name);
+}
+inline QLabel* label(const QString& text, const char* object_name, QWidget* parent) {
+    return named(new QLabel(text, parent), object_name);
 }
 
 }  // namespace tovi

@@ -14,6 +14,10 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       commands({state, chat, requests, pause, room, timers}),
       switches({state, chat, options, dialogs}),
       settings({state, switches, options, relay, style, pause, joins, chat, dialogs}),
+      op_editor({state, chat, dialogs}),
+      list_editors({state, chat, dialogs}),
+      proxy_fields({relay, pause, timers, dialogs}),
+      chat_panel({chat, requests, options, dialogs}),
       link_(link),
       timers_(timers),
       dialogs_(dialogs) {

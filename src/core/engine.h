@@ -10,6 +10,10 @@
 #include "enforcement/roster.h"
 #include "moderation/commands.h"
 #include "moderation/state.h"
+#include "operator/chat_panel.h"
+#include "operator/list_editors.h"
+#include "operator/op_editor.h"
+#include "operator/proxy_fields.h"
 #include "operator/switches.h"
 #include "protocol/interpreter.h"
 #include "protocol/requests.h"
@@ -60,6 +64,12 @@ public:
     ChatCommands commands;
     FeatureSwitches switches;
     SettingsFile settings;
+
+    // The window's pages' rules.
+    OpEditor op_editor;
+    ListEditors list_editors;
+    ProxyFields proxy_fields;
+    ChatPanel chat_panel;
 
 private:
     void client_accepted() override;

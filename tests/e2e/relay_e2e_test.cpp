@@ -116,6 +116,8 @@ TEST(RelayEndToEnd, binding_a_port_in_use_shows_the_failure_message_and_label) {
                                        " You must set a new address in 'Proxy Settings'");
     EXPECT_EQ(main.engine().relay.lbl_stat1,
               "Error binding socket, please set new address/port to use tovi or connection will fail.");
+    main.show();
+    main.choose_page("Opt_proxy");
     auto* label = main.findChild<QLabel*>("lbl_stat1");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text().toStdString(), main.engine().relay.lbl_stat1);

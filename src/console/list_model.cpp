@@ -1,0 +1,43 @@
+#include "console/list_model.h"
+
+#include <QItemSelectionModel>
+
+namespace tovi {
+
+QVariant TextListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows_.size()) return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return qs(rows_[static_cast<std::size_t>(index.row())]);
+    return {};
+}
+
+CoreList::CoreList(const char* object_name, const QString& accessible_name, QWidget* parent)
+    : QListView(parent), rows_(new TextListModel(this)) {
+    setObjectName(object_name);
+    setAccessibleName(accessible_name);
+    setModel(rows_);
+    setUniformItemSizes(true);  // long lists stay fast: rows are laid out by count
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                if (showing_) return;
+                emit chosen(current.isValid() ? std::optional<std::size_t>(static_cast<std::size_t>(current.row()))
+                                              : std::nullopt);
+            });
+}
+
+void CoreList::show_selection(std::optional<std::size_t> index) {
+    showing_ = true;
+    const QModelIndex wanted =
+        index && *index < static_cast<std::size_t>(rows_->rowCount()) ? rows_->index(static_cast<int>(*index)) : QModelIndex();
+    if (wanted != currentIndex() || (wanted.isValid() && !selectionModel()->isSelected(wanted))) {
+        if (wanted.isValid()) {
+            selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::ClearAndSelect);
+        } else {
+            selectionModel()->clear();
+        }
+    }
+    showing_ = false;
+}
+
+}  // namespace tovi

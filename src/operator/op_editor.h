@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/ports.h"
+#include "moderation/state.h"
+
+namespace tovi {
+
+class ChatQueue;
+
+// What a click on a permission box changes (cmb_perm).
+enum class PermissionMode { current_user, all_users, defaults };
+inline constexpr std::array<std::string_view, 3> kPermissionModeNames{"Current user", "All users", "Default"};
+
+// The "Ops" page: the op list, Add op / Remove op, the twelve permission boxes
+// and the mode that says whom a box click changes.
+class OpEditor {
+public:
+    struct Parts {
+        ModerationState& moderation;
+        ChatQueue& chat;
+        Dialogs& dialogs;
+    };
+    explicit OpEditor(Parts parts) : p_(parts) {}
+
+    std::optional<std::size_t> selected;  // the op selected in lst_ops
+    PermissionMode mode = PermissionMode::current_user;
+    std::string lbl_userper = "Extra permissions for: N/A";
+    PermissionFlags boxes{};  // what the twelve boxes show; checked = withdrawn
+
+    void add_click();     // cmd_op_add
+    void remove_click();  // cmd_op_remove
+    // Click of lst_ops: shows the op's flags in the boxes.
+    void select(std::optional<std::size_t> index);
+    // A permission box clicked, already in its new state.
+    void box_click(OpPermission permission, bool checked);
+    // Change or Click of cmb_perm.
+    void choose_mode(PermissionMode mode);
+    // The selected op's index, while it still names an op.
+    std::optional<std::size_t> lselect() const;
+
+private:
+    Parts p_;
+};
+
+}  // namespace tovi

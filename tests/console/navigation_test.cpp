@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <QRadioButton>
+
+#include "qt_support/console_fixture.h"
+
+namespace tovi {
+namespace {
+
+class Navigation : public test::ConsoleTest {};
+
+const char* const kPages[] = {"frm_ops", "frm_autoban", "frm_proxy", "frm_tovi2", "frm_chat_settings", "frm_chat"};
+
+std::vector<std::string> visible_pages(QWidget& window) {
+    std::vector<std::string> shown;
+    for (const char* name : kPages) {
+        auto* page = window.findChild<QWidget*>(name);
+        if (page && page->isVisible()) shown.push_back(name);
+    }
+    return shown;
+}
+
+TEST_F(Navigation, each_menu_entry_shows_exactly_its_page) {
+    EXPECT_EQ(visible_pages(*main), std::vector<std::string>{"frm_ops"});
+    EXPECT_TRUE(find<QRadioButton>("opt_ops")->isChecked());
+    const std::pair<const char*, const char*> entries[] = {
+        {"Opt_AutoBan", "frm_autoban"}, {"Opt_proxy", "frm_proxy"}, {"Opt_tovi2", "frm_tovi2"},
+        {"Opt_chat_Settings", "frm_chat_settings"}, {"Opt_chat", "frm_chat"}, {"opt_ops", "frm_ops"}};
+    for (const auto& [option, page] : entries) {
+        click(option);
+        EXPECT_EQ(visible_pages(*main), std::vector<std::string>{page}) << option;
+        EXPECT_TRUE(find<QRadioButton>(option)->isChecked());
+    }
+}
+
+TEST_F(Navigation, the_four_later_entries_are_greyed_and_cannot_be_chosen) {
+    for (const char* option : {"opt_ims", "opt_clone", "opt_remote", "opt_helpabout"}) {
+        auto* entry = find<QRadioButton>(option);
+        EXPECT_FALSE(entry->isEnabled()) << option;
+        click(option);
+        EXPECT_FALSE(entry->isChecked());
+    }
+    EXPECT_EQ(visible_pages(*main), std::vector<std::string>{"frm_ops"});
+}
+
+TEST_F(Navigation, the_window_is_fixed_in_size_and_named_after_the_build) {
+    EXPECT_EQ(main->windowTitle(), "Tovi 2.0 Build: 2.0.56");
+    EXPECT_EQ(main->minimumSize(), main->maximumSize());
+    EXPECT_FALSE(main->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+}  // namespace
+}  // namespace tovi

@@ -1,0 +1,47 @@
+#pragma once
+
+// The real window, offscreen, with scripted dialogs: tests click and type into
+// its widgets and read what they show.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <memory>
+
+#include "app/frm_main.h"
+#include "support/fakes.h"
+
+namespace tovi::test {
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override { main.reset(); }
+
+    // The control of that name; fails the test when there is none.
+    template <class W>
+    W* find(const char* name) {
+        W* w = main->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << "no control named " << name;
+        return w;
+    }
+    void click(const char* button);
+    // Shows a page as a click on its menu entry does ("opt_ops", "Opt_proxy", ...).
+    void choose(const char* option) { main->choose_page(option); }
+    // The rows a list control shows.
+    std::vector<std::string> rows(const char* list);
+    // Runs a core call as an event of the window, as a socket or a timer would.
+    void run(const std::function<void()>& action) { main->run(action); }
+    std::vector<std::string> queued() const;
+
+    Engine& engine() { return main->engine(); }
+
+    FakeDialogs* dialogs = nullptr;
+    std::unique_ptr<Frm_Main> main;
+};
+
+}  // namespace tovi::test
