@@ -1,0 +1,69 @@
+// Renders each page of the real window to a PNG, with a little sample data, for
+// the README. Run offscreen: QT_QPA_PLATFORM=offscreen ./tovi_screenshots <folder>
+
+#include <QApplication>
+#include <QDir>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTimer>
+
+#include "app/frm_main.h"
+#include "relay/hex_packet.h"
+
+namespace {
+
+// Dialogs that answer nothing: the sample never asks.
+class NoDialogs : public tovi::Dialogs {
+public:
+    tovi::Answer message_box(const std::string&, const std::string&, tovi::Icon, tovi::Buttons b) override {
+        return b == tovi::Buttons::Ok ? tovi::Answer::Ok : tovi::Answer::No;
+    }
+    std::string input_box(const std::string&, const std::string&) override { return {}; }
+    std::optional<std::string> open_file(const tovi::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> save_file(const tovi::FileDialogRequest&) override { return std::nullopt; }
+};
+
+void sample(tovi::Engine& e) {
+    using tovi::OpPermission;
+    e.state.append_op("Boss Man");
+    e.state.append_op("Night Owl");
+    e.state.lst_ops[1].withdrawn[tovi::index_of(OpPermission::ban)] = true;
+    e.state.lst_ops[1].withdrawn[tovi::index_of(OpPermission::tban)] = true;
+    e.state.lst_autoban = {"*spam", "Bad Guy 7"};
+    e.state.lst_words = {"casino", "free money"};
+    e.state.lst_imm = {"Boss Man"};
+    for (const char* n : {"Ann", "Boss Man", "Carol", "Dave 2", "Night Owl"}) e.state.add_user(n);
+    e.state.lst_ejected = {{"Bad Guy 7", "a"}, {"Troll", "15"}};
+    e.state.dis(tovi::Switch::kick) = true;
+    e.chat.queue_chat_line("Dave 2 has been banned. Ban no 3");
+    e.room.append("Ann: hi all\r\nCarol: hello\r\nDave 2 has joined the room\r\nDave 2 ban confirmed\r\n");
+    e.room.Chk_showchattext = true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+    QDir().mkpath(folder);
+    tovi::Frm_Main window(std::make_unique<NoDialogs>());
+    {
+        // Any free port will do for a picture.
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        window.engine().relay.txt_bindport = std::to_string(probe.serverPort());
+    }
+    window.start();
+    window.run([&] { sample(window.engine()); });
+    window.show();
+    const std::pair<const char*, const char*> pages[] = {
+        {"opt_ops", "ops"}, {"Opt_AutoBan", "autoban"}, {"Opt_proxy", "proxy"},
+        {"Opt_tovi2", "settings"}, {"Opt_chat_Settings", "chat-settings"}, {"Opt_chat", "chat"}};
+    int failures = 0;
+    for (const auto& [option, file] : pages) {
+        window.choose_page(option);
+        QApplication::processEvents();
+        if (!window.grab().save(folder + "/" + file + ".png")) ++failures;
+    }
+    return failures;
+}
