@@ -135,20 +135,31 @@ TEST_F(AutoBanPageTest, each_list_keeps_its_own_selection_for_its_own_remove_but
                                                 "Cy removed from immune list"}));
 }
 
-TEST_F(AutoBanPageTest, changes_made_by_commands_show_and_a_moved_selection_is_dropped) {
-    run([this] { engine().state.lst_imm = {"Ann", "Bob"}; });
+TEST_F(AutoBanPageTest, commands_from_the_room_show_and_a_moved_selection_is_dropped) {
+    run([this] {
+        engine().state.append_op("Boss");
+        engine().state.lst_imm = {"Ann", "Boss", "Bob"};
+        for (const char* name : {"Boss", "Ann", "Bob"})
+            engine().state.add_user(name);
+    });
     auto* imm = find<QListView>("lst_imm");
-    test::click_row(imm, 1);
-    // An unimm command from the room takes Ann away.
-    run([this] { engine().state.lst_imm.erase(engine().state.lst_imm.begin()); });
-    EXPECT_EQ(rows("lst_imm"), std::vector<std::string>{"Bob"});
-    EXPECT_EQ(text("lbl_imm"), "Immune: 1");
+    test::click_row(imm, 2);
+    // Ann's immunity is taken away from the room: Bob moves up, nothing is selected.
+    run([this] { engine().commands.handle_chat_line("Boss", "unimm ann/"); });
+    EXPECT_EQ(rows("lst_imm"), (std::vector<std::string>{"Boss", "Bob"}));
+    EXPECT_EQ(text("lbl_imm"), "Immune: 2");
     EXPECT_EQ(test::shown_selection(imm), std::nullopt);
+    said();
     click("cmd_imm_remove");
-    EXPECT_EQ(rows("lst_imm"), std::vector<std::string>{"Bob"});
+    EXPECT_EQ(rows("lst_imm"), (std::vector<std::string>{"Boss", "Bob"}));
     EXPECT_TRUE(said().empty());
-    // An ab command adds an entry.
-    run([this] { engine().state.lst_autoban.push_back("*spam"); });
+    // Words and auto-ban entries added from the room.
+    run([this] {
+        engine().commands.handle_chat_line("Boss", "akw spam/");
+        engine().commands.handle_chat_line("Boss", "ab *spam/");
+    });
+    EXPECT_EQ(rows("lst_words"), std::vector<std::string>{"spam"});
+    EXPECT_EQ(text("lbl_wordban"), "Wordban: 1");
     EXPECT_EQ(rows("lst_autoban"), std::vector<std::string>{"*spam"});
     EXPECT_EQ(text("lbl_autoban"), "AutoBan: 1");
 }

@@ -222,21 +222,28 @@ TEST_F(OpsPageTest, without_a_selected_op_a_box_click_changes_nothing) {
     }
 }
 
-TEST_F(OpsPageTest, changes_made_elsewhere_show_and_a_removed_selection_is_dropped) {
-    give_ops({{"Ann", "FFFFFFFFFFFF"}, {"Bob", "FFFFFFFFFFFF"}});
-    test::click_row(list(), 1);
-    // A deop command from the room takes Ann away: Bob moves up, nothing is selected.
-    run([this] { engine().state.remove_op_at(0); });
-    EXPECT_EQ(rows("lst_ops"), std::vector<std::string>{"Bob"});
-    EXPECT_EQ(label("lbl_cur_ops"), "Current Ops: 1");
-    EXPECT_EQ(test::shown_selection(list()), std::nullopt);
-    click("cmd_op_remove");
-    EXPECT_EQ(rows("lst_ops"), std::vector<std::string>{"Bob"});
-    EXPECT_TRUE(said().empty());
-    // An op command from the room adds one.
-    run([this] { engine().state.add_op("Cy"); });
-    EXPECT_EQ(rows("lst_ops"), (std::vector<std::string>{"Bob", "Cy"}));
+TEST_F(OpsPageTest, commands_from_the_room_show_and_a_moved_selection_is_dropped) {
+    give_ops({{"Boss", "FFFFFFFFFFFF"}, {"Ann", "FFFFFFFFFFFF"}, {"Bob", "FFFFFFFFFFFF"}});
+    run([this] {
+        for (const char* name : {"Boss", "Ann", "Bob", "Cy"})
+            engine().state.add_user(name);
+    });
+    test::click_row(list(), 2);
+    ASSERT_EQ(label("lbl_userper"), "Extra permissions for: Bob");
+    // Ann is deopped from the room: Bob moves up, and no op is selected any more.
+    run([this] { engine().commands.handle_chat_line("Boss", "deop ann/"); });
+    EXPECT_EQ(rows("lst_ops"), (std::vector<std::string>{"Boss", "Bob"}));
     EXPECT_EQ(label("lbl_cur_ops"), "Current Ops: 2");
+    EXPECT_EQ(test::shown_selection(list()), std::nullopt);
+    said();
+    click("cmd_op_remove");
+    click("chk_ban_per");
+    EXPECT_EQ(ops(), "Boss:FFFFFFFFFFFF Bob:FFFFFFFFFFFF ");
+    EXPECT_TRUE(said().empty());
+    // Cy is opped from the room.
+    run([this] { engine().commands.handle_chat_line("Boss", "op cy/"); });
+    EXPECT_EQ(rows("lst_ops"), (std::vector<std::string>{"Boss", "Bob", "Cy"}));
+    EXPECT_EQ(label("lbl_cur_ops"), "Current Ops: 3");
 }
 
 }  // namespace
