@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QLabel>
+#include <array>
+
 #include "console/console.h"
+#include "console/list_model.h"
+#include "operator/list_editors.h"
 
 namespace tovi {
 
@@ -10,6 +15,13 @@ class AutoBanPage : public Page {
 public:
     explicit AutoBanPage(Console& console, QWidget* parent = nullptr);
     void refresh() override;
+
+private:
+    struct Column {
+        QLabel* counter = nullptr;
+        CoreList* list = nullptr;
+    };
+    std::array<Column, kRoomListCount> columns_{};  // by RoomList
 };
 
 }  // namespace tovi

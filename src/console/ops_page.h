@@ -1,6 +1,14 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <array>
+
 #include "console/console.h"
+#include "console/list_model.h"
+#include "moderation/state.h"
 
 namespace tovi {
 
@@ -10,6 +18,15 @@ class OpsPage : public Page {
 public:
     explicit OpsPage(Console& console, QWidget* parent = nullptr);
     void refresh() override;
+
+private:
+    QLabel* lbl_cur_ops_;
+    CoreList* lst_ops_;
+    QPushButton* cmd_op_add_;
+    QPushButton* cmd_op_remove_;
+    QLabel* lbl_userper_;
+    std::array<QCheckBox*, kPermissionCount> boxes_{};  // by OpPermission
+    QComboBox* cmb_perm_;
 };
 
 }  // namespace tovi

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QRadioButton>
+#include <array>
+
 #include "console/console.h"
+#include "moderation/state.h"
 
 namespace tovi {
 
@@ -10,6 +15,11 @@ class Tovi2Page : public Page {
 public:
     explicit Tovi2Page(Console& console, QWidget* parent = nullptr);
     void refresh() override;
+
+private:
+    std::array<QCheckBox*, kSwitchCount> switches_{};  // by Switch
+    QRadioButton* Opt_tovi_on_;
+    QRadioButton* Opt_Tovi_off_;
 };
 
 }  // namespace tovi

@@ -16,8 +16,29 @@ class ChatQueue;
 // The three room lists of the "AutoBan / Imm" page.
 enum class RoomList { autoban, words, imm };
 inline constexpr std::size_t kRoomListCount = 3;
+inline constexpr std::size_t index_of(RoomList l) {
+    return static_cast<std::size_t>(l);
+}
 
-// The "AutoBan / Imm" page: one editor per list, alike but for a few values.
+// What tells the three editors apart.
+struct RoomListInfo {
+    RoomList id;
+    std::vector<std::string> ModerationState::*list;
+    std::string_view prompt;          // the input box's prompt
+    std::string_view title;           // and its title
+    std::size_t shortest_key;         // characters left once the spaces are removed
+    std::string_view added_suffix;    // said after the entry when it is added
+    std::string_view removed_suffix;  // and when it is removed
+    std::string_view counter_prefix;  // "AutoBan: " before the count
+};
+
+// In RoomList order.
+const std::array<RoomListInfo, kRoomListCount>& room_list_table();
+inline const RoomListInfo& room_list_info(RoomList l) {
+    return room_list_table()[index_of(l)];
+}
+
+// The "AutoBan / Imm" page: one editor per list, alike but for the values above.
 class ListEditors {
 public:
     struct Parts {
@@ -29,15 +50,25 @@ public:
 
     void add_click(RoomList list);     // cmd_ab_add, cmd_word_add, cmd_add_imm
     void remove_click(RoomList list);  // cmd_ab_remove, cmd_word_remove, cmd_imm_remove
+    // The operator picked an entry (none clears the selection).
     void select(RoomList list, std::optional<std::size_t> index);
+    // The selected entry, while it still names the entry that was selected: a
+    // command or a load that moved or removed it leaves nothing selected, so
+    // Remove never takes an entry the operator did not pick.
     std::optional<std::size_t> selected(RoomList list) const;
 
     const std::vector<std::string>& entries(RoomList list) const;
     std::string counter(RoomList list) const;  // "AutoBan: 3", ...
 
 private:
+    struct Selection {
+        std::size_t index;
+        std::string entry;
+    };
+    std::vector<std::string>& list_of(RoomList list);
+
     Parts p_;
-    std::array<std::optional<std::size_t>, kRoomListCount> selected_;
+    std::array<std::optional<Selection>, kRoomListCount> selected_;
 };
 
 }  // namespace tovi

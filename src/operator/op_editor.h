@@ -14,7 +14,11 @@ class ChatQueue;
 
 // What a click on a permission box changes (cmb_perm).
 enum class PermissionMode { current_user, all_users, defaults };
-inline constexpr std::array<std::string_view, 3> kPermissionModeNames{"Current user", "All users", "Default"};
+inline constexpr std::array<std::string_view, 3> kPermissionModeNames{"Current user", "All users",
+                                                                      "Default"};
+inline std::string_view mode_name(PermissionMode m) {
+    return kPermissionModeNames[static_cast<std::size_t>(m)];
+}
 
 // The "Ops" page: the op list, Add op / Remove op, the twelve permission boxes
 // and the mode that says whom a box click changes.
@@ -27,24 +31,30 @@ public:
     };
     explicit OpEditor(Parts parts) : p_(parts) {}
 
-    std::optional<std::size_t> selected;  // the op selected in lst_ops
     PermissionMode mode = PermissionMode::current_user;
     std::string lbl_userper = "Extra permissions for: N/A";
     PermissionFlags boxes{};  // what the twelve boxes show; checked = withdrawn
 
     void add_click();     // cmd_op_add
     void remove_click();  // cmd_op_remove
-    // Click of lst_ops: shows the op's flags in the boxes.
+    // Click of lst_ops: shows the op's flags in the boxes. No op (or an index past
+    // the list) changes nothing.
     void select(std::optional<std::size_t> index);
     // A permission box clicked, already in its new state.
     void box_click(OpPermission permission, bool checked);
     // Change or Click of cmb_perm.
     void choose_mode(PermissionMode mode);
-    // The selected op's index, while it still names an op.
+    // The selected op's index, while it still names the op that was selected: a
+    // command or a load that moved or removed it leaves no op selected, so a box
+    // click never lands on an op other than the one the label names.
     std::optional<std::size_t> lselect() const;
 
 private:
+    void show_op(std::size_t index);
+
     Parts p_;
+    std::optional<std::size_t> selected_;
+    std::string selected_name_;
 };
 
 }  // namespace tovi

@@ -1,0 +1,75 @@
+#include "operator/list_editors.h"
+
+#include "enforcement/chat_queue.h"
+#include "moderation/state.h"
+
+namespace tovi {
+
+const std::array<RoomListInfo, kRoomListCount>& room_list_table() {
+    static const std::array<RoomListInfo, kRoomListCount> table{{
+        {RoomList::autoban, &ModerationState::lst_autoban, "Enter user to add to autoban",
+         "Autoban", 2, " added to autoban", " removed from autoban", "AutoBan: "},
+        {RoomList::words, &ModerationState::lst_words, "Enter word to add to wordban", "Wordban", 3,
+         " added to wordban", " removed from wordban", "Wordban: "},
+        {RoomList::imm, &ModerationState::lst_imm, "Enter user to add to immune list", "Immune", 2,
+         " now immune", " removed from immune list", "Immune: "},
+    }};
+    return table;
+}
+
+std::vector<std::string>& ListEditors::list_of(RoomList list) {
+    return p_.moderation.*room_list_info(list).list;
+}
+
+const std::vector<std::string>& ListEditors::entries(RoomList list) const {
+    return p_.moderation.*room_list_info(list).list;
+}
+
+std::string ListEditors::counter(RoomList list) const {
+    return std::string(room_list_info(list).counter_prefix) + std::to_string(entries(list).size());
+}
+
+void ListEditors::add_click(RoomList list) {
+    const RoomListInfo& info = room_list_info(list);
+    // Cancel gives empty text, which the length check refuses like any short entry.
+    std::string text = p_.dialogs.input_box(std::string(info.prompt), std::string(info.title));
+    const std::string key = screen_name_key(text);
+    if (key.size() < info.shortest_key) return;
+    std::vector<std::string>& entries = list_of(list);
+    // Already there in any spacing or letter case.
+    if (ModerationState::find_by_key(entries, key)) return;
+    // Kept as typed; a leading "*" on an auto-ban entry makes it a wildcard.
+    entries.push_back(text);
+    p_.chat.queue_chat_line(text + std::string(info.added_suffix));
+}
+
+void ListEditors::remove_click(RoomList list) {
+    const auto index = selected(list);
+    if (!index) return;
+    std::vector<std::string>& entries = list_of(list);
+    p_.chat.queue_chat_line(entries[*index] + std::string(room_list_info(list).removed_suffix));
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(*index));
+    select(list, entries.empty() ? std::nullopt : std::optional<std::size_t>(entries.size() - 1));
+}
+
+void ListEditors::select(RoomList list, std::optional<std::size_t> index) {
+    const std::vector<std::string>& shown = entries(list);
+    auto& selection = selected_[index_of(list)];
+    if (index && *index < shown.size()) {
+        selection = Selection{*index, shown[*index]};
+    } else {
+        selection.reset();
+    }
+}
+
+std::optional<std::size_t> ListEditors::selected(RoomList list) const {
+    const auto& selection = selected_[index_of(list)];
+    const std::vector<std::string>& shown = entries(list);
+    if (!selection || selection->index >= shown.size() ||
+        shown[selection->index] != selection->entry) {
+        return std::nullopt;
+    }
+    return selection->index;
+}
+
+}  // namespace tovi

@@ -1,0 +1,81 @@
+#include "operator/op_editor.h"
+
+#include "enforcement/chat_queue.h"
+
+namespace tovi {
+
+namespace {
+constexpr std::string_view kUserPerPrefix = "Extra permissions for: ";
+}  // namespace
+
+void OpEditor::add_click() {
+    // Cancel gives empty text, which the length check refuses like any short name.
+    std::string name = p_.dialogs.input_box("Enter user to op", "Ops");
+    ModerationState& m = p_.moderation;
+    if (screen_name_key(name).size() < 2) return;
+    if (m.find_op(name)) return;
+    // The window's addition: every permission allowed, whatever the defaults say.
+    m.append_op(name);
+    p_.chat.queue_chat_line(name + " has been op'd");
+}
+
+void OpEditor::remove_click() {
+    const auto index = lselect();
+    if (!index) return;
+    ModerationState& m = p_.moderation;
+    p_.chat.queue_chat_line(m.lst_ops[*index].name + " has been deop'd");
+    m.remove_op_at(*index);
+    selected_.reset();
+    selected_name_.clear();
+    if (!m.lst_ops.empty()) show_op(m.lst_ops.size() - 1);
+}
+
+void OpEditor::select(std::optional<std::size_t> index) {
+    if (!index || *index >= p_.moderation.lst_ops.size()) return;
+    show_op(*index);
+}
+
+void OpEditor::show_op(std::size_t index) {
+    const Op& op = p_.moderation.lst_ops[index];
+    selected_ = index;
+    selected_name_ = op.name;
+    lbl_userper = std::string(kUserPerPrefix) + op.name;
+    // Only shown: no flag and no default changes here, whatever the mode.
+    boxes = op.withdrawn;
+}
+
+void OpEditor::box_click(OpPermission permission, bool checked) {
+    const std::size_t p = index_of(permission);
+    boxes[p] = checked;
+    const auto index = lselect();
+    if (!index) return;
+    ModerationState& m = p_.moderation;
+    switch (mode) {
+        case PermissionMode::current_user:
+            m.lst_ops[*index].withdrawn[p] = checked;
+            break;
+        case PermissionMode::all_users:
+            for (Op& op : m.lst_ops)
+                op.withdrawn[p] = checked;
+            break;
+        case PermissionMode::defaults:
+            m.defaults[p] = checked;
+            break;
+    }
+}
+
+void OpEditor::choose_mode(PermissionMode chosen) {
+    mode = chosen;
+    // The boxes keep showing the op last shown, also in "Default".
+    lbl_userper = std::string(kUserPerPrefix) + std::string(mode_name(chosen));
+}
+
+std::optional<std::size_t> OpEditor::lselect() const {
+    const auto& ops = p_.moderation.lst_ops;
+    if (!selected_ || *selected_ >= ops.size() || ops[*selected_].name != selected_name_) {
+        return std::nullopt;
+    }
+    return selected_;
+}
+
+}  // namespace tovi

@@ -1,0 +1,284 @@
+#include "operator/list_editors.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/core_fixture.h"
+
+namespace tovi {
+namespace {
+
+const char* name_of(RoomList l) {
+    switch (l) {
+        case RoomList::autoban:
+            return "autoban";
+        case RoomList::words:
+            return "words";
+        case RoomList::imm:
+            break;
+    }
+    return "imm";
+}
+
+class ListEditorsTest : public test::EngineFixture {
+protected:
+    // The engine's editors, or fresh ones for the next case of a table.
+    ListEditors& editors() { return fresh_ ? *fresh_ : engine.list_editors; }
+    void start_case(RoomList list, std::vector<std::string> listed) {
+        for (const RoomListInfo& info : room_list_table())
+            (engine.state.*info.list).clear();
+        engine.state.*room_list_info(list).list = std::move(listed);
+        fresh_.emplace(ListEditors::Parts{engine.state, engine.chat, dialogs});
+        engine.chat.lst_chatsend.clear();
+        dialogs.prompts.clear();
+    }
+    std::vector<std::string> queued() {
+        std::vector<std::string> lines(engine.chat.lst_chatsend.begin(),
+                                       engine.chat.lst_chatsend.end());
+        engine.chat.lst_chatsend.clear();
+        return lines;
+    }
+    void add(RoomList list, const std::string& typed) {
+        dialogs.inputs.push_back(typed);
+        editors().add_click(list);
+    }
+    // The other two lists stay empty whatever one editor does.
+    void expect_others_empty(RoomList list) {
+        for (const RoomListInfo& info : room_list_table()) {
+            if (info.id == list) continue;
+            EXPECT_TRUE(editors().entries(info.id).empty()) << name_of(info.id);
+        }
+    }
+
+private:
+    std::optional<ListEditors> fresh_;
+};
+
+TEST_F(ListEditorsTest, each_editor_asks_with_its_own_prompt_and_title) {
+    const std::pair<RoomList, const char*> cases[] = {
+        {RoomList::autoban, "Autoban: Enter user to add to autoban"},
+        {RoomList::words, "Wordban: Enter word to add to wordban"},
+        {RoomList::imm, "Immune: Enter user to add to immune list"},
+    };
+    for (const auto& [list, prompt] : cases) {
+        start_case(list, {});
+        editors().add_click(list);  // cancelled
+        EXPECT_EQ(dialogs.prompts, std::vector<std::string>{prompt});
+        EXPECT_TRUE(editors().entries(list).empty());
+        EXPECT_TRUE(queued().empty());
+    }
+}
+
+TEST_F(ListEditorsTest, add_appends_the_entry_as_typed_or_refuses_silently) {
+    struct Case {
+        RoomList list;
+        std::vector<std::string> listed;
+        std::string typed;  // empty: the box cancelled
+        std::vector<std::string> expected;
+        std::vector<std::string> said;
+        std::string counter;
+    };
+    const Case cases[] = {
+        {RoomList::autoban, {}, "a", {}, {}, "AutoBan: 0"},
+        {RoomList::autoban, {}, " a  ", {}, {}, "AutoBan: 0"},
+        {RoomList::autoban, {}, "", {}, {}, "AutoBan: 0"},
+        {RoomList::autoban, {}, "ab", {"ab"}, {"ab added to autoban"}, "AutoBan: 1"},
+        {RoomList::autoban, {"ab"}, "A B", {"ab"}, {}, "AutoBan: 1"},
+        {RoomList::autoban,
+         {"x1"},
+         "*bob",
+         {"x1", "*bob"},
+         {"*bob added to autoban"},
+         "AutoBan: 2"},
+        {RoomList::autoban,
+         {"bob"},
+         "*bob",
+         {"bob", "*bob"},
+         {"*bob added to autoban"},
+         "AutoBan: 2"},
+        {RoomList::autoban, {"* Bob"}, "*BOB", {"* Bob"}, {}, "AutoBan: 1"},
+        {RoomList::words, {}, "no", {}, {}, "Wordban: 0"},
+        {RoomList::words, {}, "n o  ", {}, {}, "Wordban: 0"},
+        {RoomList::words, {}, "bad", {"bad"}, {"bad added to wordban"}, "Wordban: 1"},
+        {RoomList::words, {}, "b a d", {"b a d"}, {"b a d added to wordban"}, "Wordban: 1"},
+        {RoomList::words, {"bad"}, "BAD", {"bad"}, {}, "Wordban: 1"},
+        {RoomList::words,
+         {},
+         "a very long phrase indeed",
+         {"a very long phrase indeed"},
+         {"a very long phrase indeed added to wordban"},
+         "Wordban: 1"},
+        {RoomList::imm, {}, "J", {}, {}, "Immune: 0"},
+        {RoomList::imm, {}, "Jo", {"Jo"}, {"Jo now immune"}, "Immune: 1"},
+        {RoomList::imm, {"joesmith"}, "Joe Smith", {"joesmith"}, {}, "Immune: 1"},
+        {RoomList::imm,
+         {"Ann", "Bob"},
+         " Joe Smith",
+         {"Ann", "Bob", " Joe Smith"},
+         {" Joe Smith now immune"},
+         "Immune: 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(name_of(c.list)) + " typed '" + c.typed + "'");
+        start_case(c.list, c.listed);
+        add(c.list, c.typed);
+        EXPECT_EQ(editors().entries(c.list), c.expected);
+        EXPECT_EQ(queued(), c.said);
+        EXPECT_EQ(editors().counter(c.list), c.counter);
+        EXPECT_TRUE(dialogs.boxes.empty());
+        expect_others_empty(c.list);
+    }
+}
+
+TEST_F(ListEditorsTest, a_duplicate_is_looked_for_in_its_own_list_only) {
+    engine.state.lst_imm = {"Joe"};
+    add(RoomList::autoban, "joe");
+    add(RoomList::words, "joe");
+    EXPECT_EQ(engine.state.lst_autoban, std::vector<std::string>{"joe"});
+    EXPECT_EQ(engine.state.lst_words, std::vector<std::string>{"joe"});
+    EXPECT_EQ(queued(), (std::vector<std::string>{"joe added to autoban", "joe added to wordban"}));
+}
+
+TEST_F(ListEditorsTest, remove_says_so_and_selects_the_new_last_entry) {
+    struct Case {
+        RoomList list;
+        std::vector<std::string> listed;
+        std::optional<std::size_t> select;
+        std::vector<std::string> expected;
+        std::vector<std::string> said;
+        std::optional<std::size_t> selected_after;
+        std::string counter;
+    };
+    const Case cases[] = {
+        {RoomList::autoban,
+         {"a1", "*b2", "c3"},
+         1,
+         {"a1", "c3"},
+         {"*b2 removed from autoban"},
+         1,
+         "AutoBan: 2"},
+        {RoomList::words,
+         {"bad", "worse", "worst"},
+         1,
+         {"bad", "worst"},
+         {"worse removed from wordban"},
+         1,
+         "Wordban: 2"},
+        {RoomList::imm,
+         {"Ann", "Bob", "Cy"},
+         1,
+         {"Ann", "Cy"},
+         {"Bob removed from immune list"},
+         1,
+         "Immune: 2"},
+        {RoomList::imm,
+         {"Ann", "Bob", "Cy"},
+         2,
+         {"Ann", "Bob"},
+         {"Cy removed from immune list"},
+         1,
+         "Immune: 2"},
+        {RoomList::words,
+         {"bad", "worse"},
+         0,
+         {"worse"},
+         {"bad removed from wordban"},
+         0,
+         "Wordban: 1"},
+        {RoomList::autoban,
+         {"only"},
+         0,
+         {},
+         {"only removed from autoban"},
+         std::nullopt,
+         "AutoBan: 0"},
+        {RoomList::imm,
+         {"Ann", "Bob"},
+         std::nullopt,
+         {"Ann", "Bob"},
+         {},
+         std::nullopt,
+         "Immune: 2"},
+        {RoomList::words, {"bad"}, 5, {"bad"}, {}, std::nullopt, "Wordban: 1"},
+        {RoomList::autoban, {}, std::nullopt, {}, {}, std::nullopt, "AutoBan: 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(name_of(c.list)) + " selecting " +
+                     (c.select ? std::to_string(*c.select) : "nothing"));
+        start_case(c.list, c.listed);
+        editors().select(c.list, c.select);
+        editors().remove_click(c.list);
+        EXPECT_EQ(editors().entries(c.list), c.expected);
+        EXPECT_EQ(queued(), c.said);
+        EXPECT_EQ(editors().selected(c.list), c.selected_after);
+        EXPECT_EQ(editors().counter(c.list), c.counter);
+        EXPECT_TRUE(dialogs.boxes.empty());
+    }
+}
+
+TEST_F(ListEditorsTest, each_list_keeps_its_own_selection) {
+    engine.state.lst_autoban = {"a1", "a2"};
+    engine.state.lst_words = {"bad", "worse"};
+    engine.state.lst_imm = {"Ann"};
+    editors().select(RoomList::autoban, 1);
+    editors().select(RoomList::words, 0);
+    EXPECT_EQ(editors().selected(RoomList::imm), std::nullopt);
+    editors().remove_click(RoomList::imm);
+    editors().remove_click(RoomList::words);
+    EXPECT_EQ(engine.state.lst_imm, std::vector<std::string>{"Ann"});
+    EXPECT_EQ(engine.state.lst_words, std::vector<std::string>{"worse"});
+    EXPECT_EQ(engine.state.lst_autoban, (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_EQ(editors().selected(RoomList::autoban), std::optional<std::size_t>(1));
+    editors().select(RoomList::autoban, std::nullopt);
+    editors().remove_click(RoomList::autoban);
+    EXPECT_EQ(engine.state.lst_autoban, (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_EQ(queued(), std::vector<std::string>{"bad removed from wordban"});
+}
+
+TEST_F(ListEditorsTest, a_selection_moved_or_removed_behind_the_page_counts_as_none) {
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::string>&)> change;
+        std::optional<std::size_t> selected_after;
+    };
+    const Case cases[] = {
+        {"an earlier entry removed", [](auto& l) { l.erase(l.begin()); }, std::nullopt},
+        {"the entry itself removed", [](auto& l) { l.erase(l.begin() + 1); }, std::nullopt},
+        {"the list emptied", [](auto& l) { l.clear(); }, std::nullopt},
+        {"a later entry removed", [](auto& l) { l.pop_back(); }, 1},
+        {"entries appended", [](auto& l) { l.push_back("more"); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_case(RoomList::words, {"bad", "worse", "worst"});
+        editors().select(RoomList::words, 1);
+        c.change(engine.state.lst_words);
+        EXPECT_EQ(editors().selected(RoomList::words), c.selected_after);
+        const std::vector<std::string> before = engine.state.lst_words;
+        editors().remove_click(RoomList::words);
+        if (!c.selected_after) {
+            EXPECT_EQ(engine.state.lst_words, before);
+            EXPECT_TRUE(queued().empty());
+        } else {
+            EXPECT_EQ(queued(), std::vector<std::string>{"worse removed from wordban"});
+        }
+    }
+}
+
+TEST_F(ListEditorsTest, counters_follow_changes_made_elsewhere) {
+    engine.state.lst_autoban = {"a", "b", "c"};
+    engine.state.lst_words = {"bad"};
+    EXPECT_EQ(editors().counter(RoomList::autoban), "AutoBan: 3");
+    EXPECT_EQ(editors().counter(RoomList::words), "Wordban: 1");
+    EXPECT_EQ(editors().counter(RoomList::imm), "Immune: 0");
+    EXPECT_EQ(&editors().entries(RoomList::autoban), &engine.state.lst_autoban);
+    EXPECT_EQ(&editors().entries(RoomList::words), &engine.state.lst_words);
+    EXPECT_EQ(&editors().entries(RoomList::imm), &engine.state.lst_imm);
+}
+
+}  // namespace
+}  // namespace tovi
