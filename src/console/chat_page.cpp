@@ -47,6 +47,7 @@ ChatPage::ChatPage(Console& console, QWidget* parent) : Page(console, "frm_chat"
     txt_room_ = named(new QTextEdit(this), "txt_room", "Room");
     txt_room_->setReadOnly(true);
     txt_room_->setAcceptRichText(false);
+    txt_room_->setTabChangesFocus(true);  // the page stays usable from the keyboard
     txt_room_->setLineWrapMode(QTextEdit::WidgetWidth);
     txt_msg_ = named(new QLineEdit(this), "txt_msg", "Message");
     auto* cmd_send = button("Send", "cmd_send", this);
