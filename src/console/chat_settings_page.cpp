@@ -13,14 +13,14 @@ namespace tovi {
 
 namespace {
 
-struct BoxSpec {
+struct RoomBox {
     const char* name;
     const char* caption;
     bool enabled;  // three are set only by a settings file
     bool& (*value)(Engine&);
 };
 
-const BoxSpec kBoxes[] = {
+const RoomBox kBoxes[] = {
     {"chk_full_join", "Bust if full?", true,
      [](Engine& e) -> bool& { return e.options.chk_full_join; }},
     {"chk_bustejected", "Bust if ejected?", false,
@@ -61,12 +61,12 @@ ChatSettingsPage::ChatSettingsPage(Console& console, QWidget* parent)
     for (QPushButton* b : {cmd_joinchat, cmd_leavechat, cmd_close_chat})
         room_buttons->addWidget(b);
     room->addSpacing(2);
-    for (const BoxSpec& spec : kBoxes) {
-        QCheckBox* box = check_box(spec.caption, spec.name, this);
-        box->setEnabled(spec.enabled);
+    for (const RoomBox& row : kBoxes) {
+        QCheckBox* box = check_box(row.caption, row.name, this);
+        box->setEnabled(row.enabled);
         room->addWidget(box);
-        boxes_.push_back({box, spec.value});
-        connect(box, &QCheckBox::clicked, this, [this, value = spec.value](bool checked) {
+        boxes_.push_back({box, row.value});
+        connect(box, &QCheckBox::clicked, this, [this, value = row.value](bool checked) {
             run([this, value, checked] { value(console_.engine()) = checked; });
         });
     }
