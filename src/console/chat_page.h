@@ -1,8 +1,17 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <string>
+
 #include "console/console.h"
 
 namespace tovi {
+
+class CoreList;
 
 // "Chat": the room view, the message field, the roster or the banned list.
 class ChatPage : public Page {
@@ -10,6 +19,21 @@ class ChatPage : public Page {
 public:
     explicit ChatPage(Console& console, QWidget* parent = nullptr);
     void refresh() override;
+
+private:
+    void send();
+
+    QTextEdit* txt_room_;
+    std::string room_shown_;
+    QLineEdit* txt_msg_;
+    QStackedWidget* lists_;
+    QWidget* here_;
+    QWidget* ejected_;
+    QLabel* lbl_peoplehere_;
+    CoreList* lst_users_;
+    QLabel* lbl_peopleejected_;
+    CoreList* lst_ejected_;
+    QCheckBox* Chk_showchattext_;
 };
 
 }  // namespace tovi

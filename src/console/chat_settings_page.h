@@ -1,8 +1,17 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <string>
+#include <vector>
+
 #include "console/console.h"
 
 namespace tovi {
+
+class CoreList;
 
 // "Chat Settings": the room, its check boxes, the pause, the chat queue and the chat style.
 class ChatSettingsPage : public Page {
@@ -10,6 +19,28 @@ class ChatSettingsPage : public Page {
 public:
     explicit ChatSettingsPage(Console& console, QWidget* parent = nullptr);
     void refresh() override;
+
+private:
+    // A room check box and the core's value it shows.
+    struct Box {
+        QCheckBox* box;
+        bool& (*value)(Engine&);
+    };
+    // A drop-down list showing one of the core's lists and its selection.
+    struct Choice {
+        QComboBox* combo;
+        std::vector<std::string> shown;
+    };
+    static void show_choice(Choice& choice, const std::vector<std::string>& entries,
+                            std::size_t index);
+
+    QLineEdit* txt_chatname_;
+    std::vector<Box> boxes_;
+    QLabel* Label8_;
+    CoreList* lst_chatsend_;
+    QLineEdit* txt_banpause_;
+    Choice cmb_colours_;
+    Choice cmb_fonts_;
 };
 
 }  // namespace tovi

@@ -1,79 +1,94 @@
 #include "console/proxy_page.h"
 
 #include <QGridLayout>
+#include <utility>
 
+#include "console/proxy_field_edit.h"
 #include "console/widgets.h"
 #include "core/engine.h"
 
 namespace tovi {
 
-namespace {
-QLabel* named_label(const char* name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-}  // namespace
-
 ProxyPage::ProxyPage(Console& console, QWidget* parent) : Page(console, "frm_proxy", parent) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 6, 6, 6);
+    grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
 
-    lbl_stat1_ = named_label("lbl_stat1", "Ready..", this);
-    lbl_stat2_ = named_label("lbl_stat2", "Ready..", this);
-    lbl_proto_ = named_label("lbl_proto", "N/A", this);
-    for (QLabel* l : {lbl_stat1_, lbl_stat2_}) l->setWordWrap(true);
+    // Created in reading order, which is the tab order.
+    auto* socket1 = new QLabel("Socket1", this);
+    lbl_stat1_ = label("Ready..", "lbl_stat1", this);
+    auto* socket2 = new QLabel("Socket2", this);
+    lbl_stat2_ = label("Ready..", "lbl_stat2", this);
+    for (QLabel* l : {lbl_stat1_, lbl_stat2_})
+        l->setWordWrap(true);
 
-    txt_server_ = field("txt_server", "Server Host", &Relay::txt_server);
-    txt_Server_port_ = field("txt_Server_port", "Server Port", &Relay::txt_Server_port);
-    txt_bind_ = field("txt_bind", "Bind Address", &Relay::txt_bind);
-    txt_bindport_ = field("txt_bindport", "Bind Port", &Relay::txt_bindport);
-    txt_localhost_ = new QLineEdit(this);
-    txt_localhost_->setObjectName("txt_localhost");
-    txt_localhost_->setAccessibleName("Local Host");
+    auto* server_label = new QLabel("Server Host / Port", this);
+    txt_server_ = field("txt_server", "Server Host");
+    txt_Server_port_ = field("txt_Server_port", "Server Port");
+    server_label->setBuddy(txt_server_);
+
+    auto* localhost_label = new QLabel("Local Host", this);
+    txt_localhost_ = named(new QLineEdit(this), "txt_localhost", "Local Host");
     txt_localhost_->setReadOnly(true);
-    for (QLineEdit* port : {txt_Server_port_, txt_bindport_}) port->setMaximumWidth(60);
+    localhost_label->setBuddy(txt_localhost_);
+
+    auto* bind_label = new QLabel("Bind Address / Bind Port", this);
+    txt_bind_ = field("txt_bind", "Bind Address");
+    txt_bindport_ = field("txt_bindport", "Bind Port");
+    bind_label->setBuddy(txt_bind_);
+
+    auto* proto_label = new QLabel("Protcol Type=", this);
+    lbl_proto_ = label("N/A", "lbl_proto", this);
+    chk_packet_ = check_box("Enabled Packet filtering", "chk_packet", this);
+
+    for (QLineEdit* port : {txt_Server_port_, txt_bindport_})
+        port->setMaximumWidth(60);
+    // A declined warning leaves the connection fields for the packet filter.
+    const std::pair<QLineEdit*, ProxyField> wiring[] = {{txt_server_, ProxyField::server},
+                                                        {txt_Server_port_, ProxyField::server_port},
+                                                        {txt_bind_, ProxyField::bind},
+                                                        {txt_bindport_, ProxyField::bind_port}};
+    for (const auto& [edit, f] : wiring)
+        fields_.push_back(new ProxyFieldEdit(console_, edit, f, chk_packet_));
+    connect(chk_packet_, &QCheckBox::clicked, this, [this](bool checked) {
+        run([this, checked] { console_.engine().switches.set_packet_filter(checked); });
+    });
 
     int row = 0;
-    grid->addWidget(new QLabel("Socket1", this), row, 0);
+    grid->addWidget(socket1, row, 0);
     grid->addWidget(lbl_stat1_, row++, 1, 1, 2);
-    grid->addWidget(new QLabel("Socket2", this), row, 0);
+    grid->addWidget(socket2, row, 0);
     grid->addWidget(lbl_stat2_, row++, 1, 1, 2);
-    grid->addWidget(new QLabel("Server Host / Port", this), row, 0);
+    grid->addWidget(server_label, row, 0);
     grid->addWidget(txt_server_, row, 1);
     grid->addWidget(txt_Server_port_, row++, 2);
-    grid->addWidget(new QLabel("Local Host", this), row, 0);
+    grid->addWidget(localhost_label, row, 0);
     grid->addWidget(txt_localhost_, row++, 1, 1, 2);
-    grid->addWidget(new QLabel("Bind Address / Bind Port", this), row, 0);
+    grid->addWidget(bind_label, row, 0);
     grid->addWidget(txt_bind_, row, 1);
     grid->addWidget(txt_bindport_, row++, 2);
-    grid->addWidget(new QLabel("Protcol Type=", this), row, 0);
+    grid->addWidget(proto_label, row, 0);
     grid->addWidget(lbl_proto_, row++, 1, 1, 2);
+    grid->addWidget(chk_packet_, row++, 0, 1, 3);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(1, 1);
 }
 
-QLineEdit* ProxyPage::field(const char* name, const char* accessible, std::string Relay::*member) {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(name);
-    edit->setAccessibleName(accessible);
-    connect(edit, &QLineEdit::textEdited, this, [this, member](const QString& text) {
-        console_.run([this, member, value = bytes(text)] { console_.engine().relay.*member = value; });
-    });
-    return edit;
+QLineEdit* ProxyPage::field(const char* name, const char* accessible) {
+    return named(new QLineEdit(this), name, accessible);
 }
 
 void ProxyPage::refresh() {
-    const Relay& relay = console_.engine().relay;
+    Engine& engine = console_.engine();
+    const Relay& relay = engine.relay;
     show_text(lbl_stat1_, relay.lbl_stat1);
     show_text(lbl_stat2_, relay.lbl_stat2);
     show_text(lbl_proto_, relay.lbl_proto);
-    show_text(txt_server_, relay.txt_server);
-    show_text(txt_Server_port_, relay.txt_Server_port);
+    for (ProxyFieldEdit* f : fields_)
+        show_text(f->edit(), engine.proxy_fields.text(f->field()));
     show_text(txt_localhost_, relay.txt_localhost);
-    show_text(txt_bind_, relay.txt_bind);
-    show_text(txt_bindport_, relay.txt_bindport);
+    show_checked(chk_packet_, engine.options.chk_packet);
 }
 
 }  // namespace tovi

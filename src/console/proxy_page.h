@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <vector>
 
 #include "console/console.h"
-#include "relay/relay.h"
+#include "operator/proxy_fields.h"
 
 namespace tovi {
+
+class ProxyFieldEdit;
 
 // "Proxy Settings": the relay's status, its addresses and the packet filter.
 class ProxyPage : public Page {
@@ -16,7 +20,7 @@ public:
     void refresh() override;
 
 private:
-    QLineEdit* field(const char* name, const char* accessible, std::string Relay::*member);
+    QLineEdit* field(const char* name, const char* accessible);
 
     QLabel* lbl_stat1_;
     QLabel* lbl_stat2_;
@@ -26,6 +30,8 @@ private:
     QLineEdit* txt_localhost_;
     QLineEdit* txt_bind_;
     QLineEdit* txt_bindport_;
+    QCheckBox* chk_packet_;
+    std::vector<ProxyFieldEdit*> fields_;
 };
 
 }  // namespace tovi

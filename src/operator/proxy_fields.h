@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/ports.h"
@@ -27,7 +28,8 @@ public:
 
     std::string& text(ProxyField field);
 
-    // Typing: the three numeric fields take only digits and Backspace (8).
+    // Typing: the three numeric fields take only digits and Backspace (8); the
+    // host and the bind address take anything.
     static bool accepts_key(ProxyField field, char key);
     // Entering a field: false when the operator declined to change a live
     // connection's values; the focus then goes to chk_packet.
@@ -37,6 +39,13 @@ public:
     bool lost_focus(ProxyField field);
 
 private:
+    void error(const std::string& message);
+    // A numeric field's value, or none after its refusal was shown (the text is
+    // emptied unless it was empty).
+    std::optional<unsigned> checked_number(ProxyField field);
+    // Re-binds to the bind fields; on failure shows why and resets the field.
+    bool bind_to_fields(ProxyField field);
+
     Parts p_;
 };
 

@@ -1,0 +1,29 @@
+#include "operator/chat_panel.h"
+
+#include "enforcement/chat_queue.h"
+#include "protocol/requests.h"
+#include "protocol/room_state.h"
+
+namespace tovi {
+
+void ChatPanel::send_click() {
+    // An empty line is said too: the room then sees the font wrapping alone.
+    p_.chat.queue_chat_line(txt_msg);
+    txt_msg.clear();
+}
+
+void ChatPanel::join_click() {
+    p_.requests.send_join_room(p_.options.txt_chatname);
+}
+
+void ChatPanel::leave_click() {
+    p_.requests.send_leave_chat();
+}
+
+void ChatPanel::close_click() {
+    const Answer answer = p_.dialogs.message_box("Are you sure you want to close the chat?",
+                                                 "Close room?", Icon::Information, Buttons::YesNo);
+    if (answer == Answer::Yes) p_.requests.send_close_chat();
+}
+
+}  // namespace tovi

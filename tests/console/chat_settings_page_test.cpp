@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "console/field_typing.h"
+#include "protocol/requests.h"
+#include "qt_support/loopback.h"
+#include "relay/hex_packet.h"
+#include "support/core_fixture.h"
+#include "support/frames.h"
+
+namespace tovi {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class ChatSettingsPageTest : public test::FieldTest {
+protected:
+    void SetUp() override {
+        FieldTest::SetUp();
+        choose("Opt_chat_Settings");
+    }
+    QLabel* Label8() { return find<QLabel>("Label8"); }
+};
+
+TEST_F(ChatSettingsPageTest, the_room_boxes_set_the_cores_options_and_three_are_locked) {
+    const struct {
+        const char* name;
+        const char* caption;
+        bool enabled;
+        bool& (*value)(Engine&);
+    } boxes[] = {
+        {"chk_full_join", "Bust if full?", true,
+         [](Engine& e) -> bool& { return e.options.chk_full_join; }},
+        {"chk_bustejected", "Bust if ejected?", false,
+         [](Engine& e) -> bool& { return e.options.chk_bustejected; }},
+        {"chk_autoclosejoin", "Auto Join if room is closed?", false,
+         [](Engine& e) -> bool& { return e.options.chk_autoclosejoin; }},
+        {"chk_signjoin", "AutoJoin at sign on?", true,
+         [](Engine& e) -> bool& { return e.options.chk_signjoin; }},
+        {"chk_chatlog", "Log the chat?", false,
+         [](Engine& e) -> bool& { return e.options.chk_chatlog; }},
+        {"chk_autoowner", "Auto Owner", true,
+         [](Engine& e) -> bool& { return e.joins.chk_autoowner; }},
+    };
+    for (const auto& b : boxes) {
+        auto* box = find<QCheckBox>(b.name);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text(), b.caption);
+        EXPECT_EQ(box->isEnabled(), b.enabled) << b.name;
+        const bool before = b.value(engine());
+        EXPECT_EQ(box->isChecked(), before) << b.name;
+        click(b.name);
+        EXPECT_EQ(b.value(engine()), b.enabled ? !before : before) << b.name;
+        EXPECT_EQ(box->isChecked(), b.value(engine())) << b.name;
+        // A settings file sets even the locked ones, and the page shows it.
+        run([&] { b.value(engine()) = !b.value(engine()); });
+        EXPECT_EQ(box->isChecked(), b.value(engine())) << b.name;
+    }
+}
+
+TEST_F(ChatSettingsPageTest, the_queue_is_shown_as_it_changes_and_clear_empties_it) {
+    run([&] {
+        engine().chat.queue_chat_line("first");
+        engine().chat.queue_chat_line("second");
+    });
+    EXPECT_EQ(rows("lst_chatsend"), (Lines{"first", "second"}));
+    click("cmd_chatsend_clear");
+    EXPECT_TRUE(queued().empty());
+    EXPECT_TRUE(rows("lst_chatsend").empty());
+}
+
+TEST_F(ChatSettingsPageTest, the_pause_remaining_follows_the_ban_timer) {
+    EXPECT_EQ(find<QLabel>("Label13")->text(), "Current ban pause remaining: ");
+    EXPECT_EQ(Label8()->text(), "0");
+    run([&] { engine().requests.send_eject("Someone", "b"); });
+    EXPECT_TRUE(test::wait_until([&] { return Label8()->text() == "29"; }, 3000));
+}
+
+TEST_F(ChatSettingsPageTest, a_new_ban_pause_takes_effect_when_the_field_is_left) {
+    auto* field = find<QLineEdit>("txt_banpause");
+    retype(field, "5x0-0");
+    EXPECT_EQ(field->text(), "500");
+    leave(field);
+    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_EQ(engine().pause.int_ban_pause, 500);
+    EXPECT_TRUE(engine().pause.banPaused);
+    EXPECT_NE(focus(), field);
+}
+
+TEST_F(ChatSettingsPageTest, a_ban_pause_out_of_range_is_refused_and_the_focus_returns) {
+    const struct {
+        const char* typed;
+        const char* message;
+    } cases[] = {{"", "You must enter a ban pause value"},
+                 {"0", "Ban pause must be above 0"},
+                 {"501", "Ban pause must be 500 or below"}};
+    auto* field = find<QLineEdit>("txt_banpause");
+    for (const auto& c : cases) {
+        dialogs->boxes.clear();
+        retype(field, c.typed);
+        leave(field);
+        ASSERT_EQ(dialogs->boxes.size(), 1u) << c.typed;
+        EXPECT_EQ(dialogs->boxes[0].text, c.message);
+        EXPECT_EQ(dialogs->boxes[0].title, "Error");
+        EXPECT_EQ(field->text(), "");
+        EXPECT_EQ(focus(), field);
+    }
+    EXPECT_EQ(engine().pause.int_ban_pause, 30);
+    EXPECT_FALSE(engine().pause.banPaused);
+}
+
+TEST_F(ChatSettingsPageTest, a_loaded_ban_pause_that_is_not_a_number_is_refused) {
+    run([&] { engine().pause.txt_banpause = "thirty"; });
+    auto* field = find<QLineEdit>("txt_banpause");
+    EXPECT_EQ(field->text(), "thirty");
+    field->setFocus(Qt::MouseFocusReason);
+    settle();
+    leave(field);
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes[0].text, "Ban pause must be a number");
+    EXPECT_EQ(focus(), field);
+}
+
+TEST_F(ChatSettingsPageTest, the_room_name_and_the_style_choices_go_to_the_core) {
+    auto* name = find<QLineEdit>("txt_chatname");
+    retype(name, "Town Square");
+    EXPECT_EQ(engine().options.txt_chatname, "Town Square");
+
+    auto* colours = find<QComboBox>("cmb_colours");
+    ASSERT_EQ(colours->count(), 6);
+    EXPECT_EQ(colours->currentText(), "black");
+    EXPECT_FALSE(colours->isEditable());
+    colours->setFocus();
+    QTest::keyClick(colours, Qt::Key_Down);
+    QTest::keyClick(colours, Qt::Key_Down);
+    EXPECT_EQ(engine().style.colour(), "red");
+
+    auto* fonts = find<QComboBox>("cmb_fonts");
+    EXPECT_EQ(static_cast<std::size_t>(fonts->count()), engine().style.cmb_fonts.size());
+    EXPECT_EQ(fonts->currentText().toStdString(), engine().style.font());
+    run([&] { engine().style.font_index = engine().style.cmb_fonts.size() - 1; });
+    EXPECT_EQ(fonts->currentIndex(), fonts->count() - 1);
+}
+
+// The room buttons, over a real 2A connection to a fake service.
+class ChatSettingsRoomButtons : public ::testing::Test {
+protected:
+    void SetUp() override {
+        client = loop.connect_client();
+        client->send(test::qbytes(test::bytes(test::frame_2a("0000"))));
+        ASSERT_TRUE(test::wait_until([&] { return !loop.service().received().isEmpty(); }));
+        loop.service().received().clear();
+        loop.main().show();
+        loop.main().choose_page("Opt_chat_Settings");
+    }
+    void click(const char* name) {
+        auto* b = loop.main().findChild<QPushButton*>(name);
+        ASSERT_TRUE(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // The payloads the service received, once something arrived or a moment passed.
+    Lines received_payloads(int wait_ms = 2000) {
+        test::wait_until([&] { return !loop.service().received().isEmpty(); }, wait_ms);
+        Lines out;
+        for (const std::string& f :
+             test::split_frames_hex(test::sbytes(loop.service().received()))) {
+            out.push_back(f.substr(12));
+        }
+        loop.service().received().clear();
+        return out;
+    }
+
+    test::Loopback loop;
+    std::unique_ptr<test::FakeClient> client;
+};
+
+TEST_F(ChatSettingsRoomButtons, close_chat_answered_no_sends_nothing_and_yes_closes) {
+    click("cmd_close_chat");  // no answer queued: No
+    ASSERT_EQ(loop.dialogs().boxes.size(), 1u);
+    EXPECT_EQ(loop.dialogs().boxes[0].text, "Are you sure you want to close the chat?");
+    EXPECT_EQ(loop.dialogs().boxes[0].title, "Close room?");
+    EXPECT_TRUE(received_payloads(200).empty());
+
+    loop.dialogs().answers = {Answer::Yes};
+    click("cmd_close_chat");
+    EXPECT_EQ(received_payloads(), Lines{std::string(kCloseChatFrame).substr(12)});
+}
+
+TEST_F(ChatSettingsRoomButtons, join_and_leave_send_at_once) {
+    loop.main().run([&] { loop.engine().options.txt_chatname = "Lobby"; });
+    click("cmd_joinchat");
+    EXPECT_EQ(received_payloads(), Lines{join_room_frame("Lobby")->substr(12)});
+    click("cmd_leavechat");
+    EXPECT_EQ(received_payloads(), Lines{std::string(kLeaveChatFrame).substr(12)});
+    EXPECT_TRUE(loop.dialogs().boxes.empty());
+}
+
+}  // namespace
+}  // namespace tovi

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTcpServer>
+#include <ostream>
+
+#include "console/field_typing.h"
+#include "qt_support/loopback.h"
+
+namespace tovi {
+namespace {
+
+class ProxyPageTest : public test::FieldTest {
+protected:
+    void SetUp() override {
+        FieldTest::SetUp();
+        choose("Opt_proxy");
+    }
+    QLineEdit* edit(const char* name) { return find<QLineEdit>(name); }
+    Relay& relay() { return engine().relay; }
+
+    // A client relayed to a fake service, so that the relay is connected upstream.
+    void connect_through(test::FakeService& service) {
+        relay().txt_server = "127.0.0.1";
+        relay().txt_Server_port = std::to_string(service.port());
+        client = std::make_unique<test::FakeClient>(*relay().bound_port());
+        ASSERT_TRUE(test::wait_until([&] { return relay().upstream_connected(); }));
+        ASSERT_EQ(service.connections(), 1);
+    }
+    std::unique_ptr<test::FakeClient> client;
+};
+
+struct TypedRefusal {
+    const char* field;
+    const char* typed;
+    const char* message;
+    const char* shown_after;
+    friend void PrintTo(const TypedRefusal& r, std::ostream* os) {
+        *os << r.field << " \"" << r.typed << '"';
+    }
+};
+
+class ProxyPageRefusal : public ProxyPageTest,
+                         public ::testing::WithParamInterface<TypedRefusal> {};
+
+TEST_P(ProxyPageRefusal, leaving_the_field_shows_the_message_and_the_focus_returns) {
+    const TypedRefusal& r = GetParam();
+    const auto bound = relay().bound_port();
+    QLineEdit* field = edit(r.field);
+
+    retype(field, r.typed);
+    leave(field);
+
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes[0].text, r.message);
+    EXPECT_EQ(dialogs->boxes[0].title, "Error");
+    EXPECT_EQ(dialogs->boxes[0].icon, Icon::Error);
+    EXPECT_EQ(focus(), field);
+    EXPECT_EQ(field->text(), r.shown_after);
+    EXPECT_EQ(relay().bound_port(), bound);
+    // The operator cannot leave while the value stays wrong.
+    leave(field);
+    EXPECT_EQ(dialogs->boxes.size(), 2u);
+    EXPECT_EQ(focus(), field);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProxyPageRefusal,
+    ::testing::Values(
+        TypedRefusal{"txt_server", "", "Error, you must enter a server to connect to!", ""},
+        TypedRefusal{"txt_server", "   ", "Error, you must enter a server to connect to!", ""},
+        TypedRefusal{"txt_Server_port", "", "You must enter a port to connect to", ""},
+        TypedRefusal{"txt_Server_port", "0", "Connect port can't be 0", ""},
+        TypedRefusal{"txt_Server_port", "65536", "Port must be 65535 or under", ""},
+        TypedRefusal{"txt_bind", "", "Error, you must enter an ip to bind", ""},
+        TypedRefusal{"txt_bindport", "", "You must enter a port to bind to", ""},
+        TypedRefusal{"txt_bindport", "0", "Bind port can't be 0", ""},
+        TypedRefusal{"txt_bindport", "65536", "Port must be 65535 or under", ""}));
+
+TEST_F(ProxyPageTest, the_port_fields_take_only_digits_and_backspace) {
+    for (const char* name : {"txt_Server_port", "txt_bindport"}) {
+        QLineEdit* field = edit(name);
+        retype(field, "5a-.1 9+");
+        EXPECT_EQ(field->text(), "519") << name;
+        QTest::keyClick(field, Qt::Key_Backspace);
+        EXPECT_EQ(field->text(), "51") << name;
+        EXPECT_EQ(engine().proxy_fields.text(name == std::string("txt_bindport")
+                                                 ? ProxyField::bind_port
+                                                 : ProxyField::server_port),
+                  "51");
+    }
+    // The address fields take anything.
+    retype(edit("txt_server"), "chat-1.example.net");
+    EXPECT_EQ(relay().txt_server, "chat-1.example.net");
+}
+
+TEST_F(ProxyPageTest, a_pasted_value_that_is_not_a_number_is_refused_on_leaving) {
+    QLineEdit* field = edit("txt_Server_port");
+    retype(field, "");
+    QApplication::clipboard()->setText("51x90");
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(field->text(), "51x90");
+    leave(field);
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes[0].text, "Port must be a number");
+    EXPECT_EQ(focus(), field);
+    EXPECT_EQ(field->text(), "");
+}
+
+TEST_F(ProxyPageTest, a_new_bind_port_is_listened_on_at_once) {
+    const std::uint16_t port = test::free_port();
+    retype(edit("txt_bindport"), QString::number(port));
+    leave(edit("txt_bindport"));
+    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_EQ(relay().bound_port(), port);
+    EXPECT_EQ(focus(), find<QCheckBox>("chk_packet"));
+    test::FakeClient client(port);
+    EXPECT_TRUE(test::wait_until([&] { return client.connected(); }));
+}
+
+TEST_F(ProxyPageTest, a_bind_port_in_use_is_refused_and_the_field_emptied) {
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress("127.0.0.1"), 0));
+    const QString port = QString::number(taken.serverPort());
+    retype(edit("txt_bindport"), port);
+    leave(edit("txt_bindport"));
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes[0].text, "Error binding socket to 127.0.0.1:" + port.toStdString());
+    EXPECT_EQ(dialogs->boxes[0].title, "Error");
+    EXPECT_EQ(edit("txt_bindport")->text(), "");
+    EXPECT_EQ(focus(), edit("txt_bindport"));
+    EXPECT_FALSE(relay().bound_port());
+    // The relay's own label is left alone.
+    EXPECT_EQ(find<QLabel>("lbl_stat1")->text(), "Waiting for connection....");
+}
+
+TEST_F(ProxyPageTest, a_bind_address_that_cannot_be_bound_falls_back_to_the_loopback) {
+    retype(edit("txt_bind"), "192.0.2.1");
+    leave(edit("txt_bind"));
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes[0].text, "Error binding socket to 192.0.2.1:" + relay().txt_bindport);
+    EXPECT_EQ(edit("txt_bind")->text(), "127.0.0.1");
+    EXPECT_EQ(focus(), edit("txt_bind"));
+    // Leaving it now binds the loopback again.
+    leave(edit("txt_bind"));
+    EXPECT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(relay().bound_address(), "127.0.0.1");
+}
+
+// Two wrong fields (a settings file can leave them so) must not hand the focus
+// back and forth: the field the operator left keeps it, and the other is not checked.
+TEST_F(ProxyPageTest, a_refusal_does_not_start_a_second_fields_check) {
+    run([&] {
+        relay().txt_bind = "";
+        relay().txt_bindport = "";
+    });
+    edit("txt_bind")->setFocus(Qt::MouseFocusReason);
+    settle();
+    leave(edit("txt_bind"));  // Tab: into txt_bindport
+    for (int i = 0; i < 10; ++i)
+        settle();
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes[0].text, "Error, you must enter an ip to bind");
+    EXPECT_EQ(focus(), edit("txt_bind"));
+}
+
+TEST_F(ProxyPageTest,
+       entering_a_field_while_connected_and_answering_no_moves_to_the_packet_filter) {
+    test::FakeService service;
+    connect_through(service);
+    const auto bound = relay().bound_port();
+
+    for (const char* name : {"txt_Server_port", "txt_bind", "txt_bindport"}) {
+        dialogs->boxes.clear();
+        dialogs->answers = {Answer::No};
+        edit(name)->setFocus(Qt::MouseFocusReason);
+        settle();
+        ASSERT_EQ(dialogs->boxes.size(), 1u) << name;
+        EXPECT_EQ(
+            dialogs->boxes[0].text,
+            "Are you sure you want to change these values, the current connection will be dropped");
+        EXPECT_EQ(dialogs->boxes[0].title, "Warning");
+        EXPECT_EQ(dialogs->boxes[0].buttons, Buttons::YesNo);
+        EXPECT_EQ(focus(), find<QCheckBox>("chk_packet")) << name;
+    }
+    // Leaving unchanged fields dropped nothing.
+    EXPECT_TRUE(client->connected());
+    EXPECT_TRUE(relay().upstream_connected());
+    EXPECT_EQ(relay().bound_port(), bound);
+    EXPECT_EQ(service.connections(), 1);
+
+    // The host asks nothing: a new host only applies to the next connection.
+    dialogs->boxes.clear();
+    edit("txt_server")->setFocus(Qt::MouseFocusReason);
+    settle();
+    EXPECT_TRUE(dialogs->boxes.empty());
+}
+
+TEST_F(ProxyPageTest, a_new_server_port_drops_the_client_whose_next_connection_goes_there) {
+    test::FakeService first, second;
+    connect_through(first);
+
+    dialogs->answers = {Answer::Yes};
+    retype(edit("txt_Server_port"), QString::number(second.port()));
+    ASSERT_EQ(dialogs->boxes.size(), 1u);  // the warning, answered Yes
+    EXPECT_EQ(focus(), edit("txt_Server_port"));
+    leave(edit("txt_Server_port"));
+    EXPECT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_TRUE(test::wait_until([&] { return !client->connected(); }));
+
+    test::FakeClient again(*relay().bound_port());
+    EXPECT_TRUE(test::wait_until([&] { return second.connections() == 1; }));
+    EXPECT_EQ(first.connections(), 1);
+}
+
+TEST_F(ProxyPageTest, a_refused_value_returns_the_focus_without_asking_again) {
+    test::FakeService service;
+    connect_through(service);
+    dialogs->answers = {Answer::Yes};
+    retype(edit("txt_bindport"), "0");
+    leave(edit("txt_bindport"));
+    ASSERT_EQ(dialogs->boxes.size(), 2u);
+    EXPECT_EQ(dialogs->boxes[0].title, "Warning");
+    EXPECT_EQ(dialogs->boxes[1].text, "Bind port can't be 0");
+    EXPECT_EQ(focus(), edit("txt_bindport"));
+    EXPECT_TRUE(client->connected());
+}
+
+TEST_F(ProxyPageTest, the_packet_filter_box_asks_and_follows_the_answer) {
+    auto* box = find<QCheckBox>("chk_packet");
+    click("chk_packet");  // no answer queued: No
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes[0].title, "Warning");
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(engine().options.chk_packet);
+
+    dialogs->answers = {Answer::Yes};
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(engine().options.chk_packet);
+    EXPECT_EQ(queued(), std::vector<std::string>{"Packet filter enabled"});
+}
+
+}  // namespace
+}  // namespace tovi
