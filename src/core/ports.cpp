@@ -2,7 +2,7 @@
 
 namespace tovi {
 
-TimerSpec timer_spec(TimerId id) {
+TimerTiming timer_timing(TimerId id) {
     switch (id) {
         case TimerId::chatsend: return {600, false};
         case TimerId::ban: return {1000, false};

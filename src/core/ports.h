@@ -47,11 +47,11 @@ enum class TimerId {
 };
 inline constexpr int kTimerCount = 6;
 
-struct TimerSpec {
+struct TimerTiming {
     int interval_ms;
     bool single_shot;
 };
-TimerSpec timer_spec(TimerId id);
+TimerTiming timer_timing(TimerId id);
 
 class Timers {
 public:

@@ -25,16 +25,16 @@ void FakeLink::close(Side side) {
 
 void FakeTimers::start(TimerId id) {
     if (running_.count(id)) return;
-    running_[id] = now_ + timer_spec(id).interval_ms;
+    running_[id] = now_ + timer_timing(id).interval_ms;
 }
 
 void FakeTimers::fire(TimerId id) {
     if (!is_running(id)) return;
-    const TimerSpec spec = timer_spec(id);
-    if (spec.single_shot) {
+    const TimerTiming timing = timer_timing(id);
+    if (timing.single_shot) {
         running_.erase(id);
     } else {
-        running_[id] = now_ + spec.interval_ms;
+        running_[id] = now_ + timing.interval_ms;
     }
     if (tick_) tick_(id);
 }
