@@ -77,21 +77,32 @@ void SettingsFile::save_click() {
     }
 }
 
-void SettingsFile::load_click() {
-    const auto chosen = t_.dialogs.open_file({program_folder, kTovi2Filter, last_file_name, ""});
-    if (!chosen || chosen->empty()) return;
+std::optional<std::string> SettingsFile::choose_file_to_load(const char* filter) {
+    const auto chosen = t_.dialogs.open_file({program_folder, filter, last_file_name, ""});
+    if (!chosen || chosen->empty()) return std::nullopt;
     last_file_name = *chosen;
-    load_tovi2(*chosen);
+    return chosen;
+}
+
+bool SettingsFile::apply_file(const std::string& filename,
+                              void (*apply)(std::string_view, SettingsTargets&)) {
+    const auto text = read_whole_file(filename);
+    if (!text) {
+        // Nothing has changed: say so rather than pretend the file was read.
+        t_.dialogs.message_box("Could not open the settings file " + filename, "Error", Icon::Error,
+                               Buttons::Ok);
+        return false;
+    }
+    apply(*text, t_);
+    return true;
+}
+
+void SettingsFile::load_click() {
+    if (const auto chosen = choose_file_to_load(kTovi2Filter)) load_tovi2(*chosen);
 }
 
 void SettingsFile::load_tovi2(const std::string& filename) {
-    const auto text = read_whole_file(filename);
-    if (!text) {
-        t_.dialogs.message_box("Could not open the settings file " + filename, "Error", Icon::Error,
-                               Buttons::Ok);
-        return;
-    }
-    apply_settings_text(*text, t_);
+    if (!apply_file(filename, apply_settings_text)) return;
     t_.chat.queue_chat_line("Tovi2 settings loaded");
     t_.dialogs.message_box("Loaded settings file", "Tovi2", Icon::Information, Buttons::Ok);
 }
@@ -145,20 +156,11 @@ void SettingsFile::reset_click() {
 }
 
 void SettingsFile::nirel3_click() {
-    const auto chosen = t_.dialogs.open_file({program_folder, kNirel3Filter, last_file_name, ""});
-    if (!chosen || chosen->empty()) return;
-    last_file_name = *chosen;
-    load_nirel3(*chosen);
+    if (const auto chosen = choose_file_to_load(kNirel3Filter)) load_nirel3(*chosen);
 }
 
 void SettingsFile::load_nirel3(const std::string& filename) {
-    const auto text = read_whole_file(filename);
-    if (!text) {
-        t_.dialogs.message_box("Could not open the settings file " + filename, "Error", Icon::Error,
-                               Buttons::Ok);
-        return;
-    }
-    apply_nirel3_text(*text, t_);
+    if (!apply_file(filename, apply_nirel3_text)) return;
     t_.chat.queue_chat_line("Nirel3 settings loaded");
     t_.dialogs.message_box("ops,imm,aw and ab loaded from nirel3 settings file", "Tovi2",
                            Icon::Information, Buttons::Ok);

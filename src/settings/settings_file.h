@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,11 @@ public:
     void load_nirel3(const std::string& filename);
 
 private:
+    // The open dialog with the filter given; the chosen name is remembered.
+    std::optional<std::string> choose_file_to_load(const char* filter);
+    // Reads the file in full and applies it; a file that cannot be read changes nothing.
+    bool apply_file(const std::string& filename, void (*apply)(std::string_view, SettingsTargets&));
+
     SettingsTargets t_;
 };
 
