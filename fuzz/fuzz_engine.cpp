@@ -25,15 +25,22 @@ constexpr std::size_t kMaxSteps = 4000;
 
 std::string stream_of(Script& s) {
     switch (s.u8() % 5) {
-        case 0: return std::string(room::kStream);
-        case 1: return std::string(roster::kStream);
-        case 2: return "0000";
-        case 3: return hex_word(s.u16());
-        default: return "";  // cut short: the frame names no stream
+        case 0:
+            return std::string(room::kStream);
+        case 1:
+            return std::string(roster::kStream);
+        case 2:
+            return "0000";
+        case 3:
+            return hex_word(s.u16());
+        default:
+            return "";  // cut short: the frame names no stream
     }
 }
 
-Side side_of(Script& s) { return s.bit() ? Side::Server : Side::Client; }
+Side side_of(Script& s) {
+    return s.bit() ? Side::Server : Side::Client;
+}
 
 class Run {
 public:
@@ -86,7 +93,8 @@ private:
                 const std::string stream = stream_of(s_);
                 return room::room_entry(stream, hex_from_bytes(s_.short_bytes()));
             }
-            case RoomBuilder::chat_form: return room::chat_form(stream_of(s_));
+            case RoomBuilder::chat_form:
+                return room::chat_form(stream_of(s_));
             case RoomBuilder::room_frame: {
                 const std::string stream = stream_of(s_);
                 return room::room_frame(stream, hex_from_bytes(s_.long_bytes(2048)));
@@ -94,7 +102,8 @@ private:
             case RoomBuilder::room_event: {
                 static const char* const selectors[] = {"4B36", "4B16", "0101", "2189"};
                 const unsigned pick = s_.u8();
-                const std::string selector = pick < 4 * 48 ? selectors[pick % 4] : hex_word(s_.u16());
+                const std::string selector =
+                    pick < 4 * 48 ? selectors[pick % 4] : hex_word(s_.u16());
                 const std::string stream = stream_of(s_);
                 return room::room_event(selector, hex_from_bytes(s_.long_bytes(1024)), stream);
             }
@@ -139,10 +148,14 @@ private:
             }
             case RoomBuilder::notice:
                 switch (s_.u8() % 4) {
-                    case 0: return room::room_full();
-                    case 1: return room::rate_limit();
-                    case 2: return room::rate_limit_and_room_full();
-                    default: return room::room_closed(stream_of(s_));
+                    case 0:
+                        return room::room_full();
+                    case 1:
+                        return room::rate_limit();
+                    case 2:
+                        return room::rate_limit_and_room_full();
+                    default:
+                        return room::room_closed(stream_of(s_));
                 }
             case RoomBuilder::eject_failure: {
                 const std::string name = s_.short_bytes();
@@ -161,10 +174,12 @@ private:
             case RoomBuilder::token_frame: {
                 static const char* const tokens[] = {"PH", "BR", "at", "At"};
                 const unsigned pick = s_.u8();
-                const std::string token = pick < 4 * 48 ? tokens[pick % 4] : s_.short_bytes().substr(0, 2);
+                const std::string token =
+                    pick < 4 * 48 ? tokens[pick % 4] : s_.short_bytes().substr(0, 2);
                 return room::token_frame(token, hex_from_bytes(s_.long_bytes(2048)));
             }
-            case RoomBuilder::count: break;
+            case RoomBuilder::count:
+                break;
         }
         return any;
     }
@@ -178,16 +193,36 @@ private:
             const unsigned kind = s_.u8() % 10;
             const std::string name = s_.short_bytes();
             switch (kind) {
-                case 0: body += roster::item_0b(name); break;
-                case 1: body += roster::item_0b_0005(name); break;
-                case 2: body += roster::item_0b_20_5(name.substr(0, 7)); break;
-                case 3: body += roster::item_0b_20(name); break;
-                case 4: body += roster::item_8c(name); break;
-                case 5: body += roster::item_00(name); break;
-                case 6: body += roster::item_2b(name.substr(0, 7)); break;
-                case 7: body += roster::item_20_as_2b(name.substr(0, 7)); break;
-                case 8: body += roster::item_20_0b0c(); break;
-                default: body += hex_from_bytes(name); break;
+                case 0:
+                    body += roster::item_0b(name);
+                    break;
+                case 1:
+                    body += roster::item_0b_0005(name);
+                    break;
+                case 2:
+                    body += roster::item_0b_20_5(name.substr(0, 7));
+                    break;
+                case 3:
+                    body += roster::item_0b_20(name);
+                    break;
+                case 4:
+                    body += roster::item_8c(name);
+                    break;
+                case 5:
+                    body += roster::item_00(name);
+                    break;
+                case 6:
+                    body += roster::item_2b(name.substr(0, 7));
+                    break;
+                case 7:
+                    body += roster::item_20_as_2b(name.substr(0, 7));
+                    break;
+                case 8:
+                    body += roster::item_20_0b0c();
+                    break;
+                default:
+                    body += hex_from_bytes(name);
+                    break;
             }
         }
         static const char* const codes[] = {"212A", "2CA1", "9775", "90D1", "2241", "8C21", ""};
@@ -205,7 +240,8 @@ private:
                 if (!m.lst_users.empty()) return m.lst_users[s_.u8() % m.lst_users.size()];
                 break;
             case 1:
-                if (!m.lst_ejected.empty()) return m.lst_ejected[s_.u8() % m.lst_ejected.size()].name;
+                if (!m.lst_ejected.empty())
+                    return m.lst_ejected[s_.u8() % m.lst_ejected.size()].name;
                 break;
             case 2:
                 if (!m.lst_ops.empty()) return m.lst_ops[s_.u8() % m.lst_ops.size()].name;
@@ -213,7 +249,8 @@ private:
             case 3:
                 if (!m.lst_autoban.empty()) return m.lst_autoban[s_.u8() % m.lst_autoban.size()];
                 break;
-            default: break;
+            default:
+                break;
         }
         return s_.short_bytes();
     }
@@ -247,23 +284,45 @@ private:
         const unsigned which = s_.u8() % 8;
         const bool checked = s_.bit();
         switch (which) {
-            case 0: engine_.switches.set_packet_filter(checked); break;
-            case 1: engine_.options.chk_signjoin = checked; break;
-            case 2: engine_.options.chk_full_join = checked; break;
-            case 3: engine_.options.chk_autoclosejoin = checked; break;
-            case 4: engine_.joins.chk_autoowner = checked; break;
-            case 5: engine_.room.Chk_showchattext = checked; break;
-            case 6: engine_.switches.set_engine(checked); break;
-            default: engine_.options.txt_chatname = s_.short_bytes(); break;
+            case 0:
+                engine_.switches.set_packet_filter(checked);
+                break;
+            case 1:
+                engine_.options.chk_signjoin = checked;
+                break;
+            case 2:
+                engine_.options.chk_full_join = checked;
+                break;
+            case 3:
+                engine_.options.chk_autoclosejoin = checked;
+                break;
+            case 4:
+                engine_.joins.chk_autoowner = checked;
+                break;
+            case 5:
+                engine_.room.Chk_showchattext = checked;
+                break;
+            case 6:
+                engine_.switches.set_engine(checked);
+                break;
+            default:
+                engine_.options.txt_chatname = s_.short_bytes();
+                break;
         }
     }
 
     void chat_panel() {
         ChatPanel& panel = engine_.chat_panel;
         switch (s_.u8() % 4) {
-            case 0: panel.join_click(); break;
-            case 1: panel.leave_click(); break;
-            case 2: panel.close_click(); break;
+            case 0:
+                panel.join_click();
+                break;
+            case 1:
+                panel.leave_click();
+                break;
+            case 2:
+                panel.close_click();
+                break;
             default:
                 panel.txt_msg = s_.short_bytes();
                 panel.send_click();
@@ -299,10 +358,18 @@ private:
     void one_step() {
         const auto op = static_cast<EngineOp>(s_.u8() % static_cast<unsigned>(EngineOp::count));
         switch (op) {
-            case EngineOp::client_bytes: deliver(Side::Client, s_.long_bytes(4096)); break;
-            case EngineOp::server_bytes: deliver(Side::Server, s_.long_bytes(4096)); break;
-            case EngineOp::client_frames: frames(Side::Client); break;
-            case EngineOp::server_frames: frames(Side::Server); break;
+            case EngineOp::client_bytes:
+                deliver(Side::Client, s_.long_bytes(4096));
+                break;
+            case EngineOp::server_bytes:
+                deliver(Side::Server, s_.long_bytes(4096));
+                break;
+            case EngineOp::client_frames:
+                frames(Side::Client);
+                break;
+            case EngineOp::server_frames:
+                frames(Side::Server);
+                break;
             case EngineOp::room_frame: {
                 std::string hex;
                 try {
@@ -313,8 +380,12 @@ private:
                 deliver_cut(Side::Server, bytes_from_hex(hex), s_.u16());
                 break;
             }
-            case EngineOp::roster_frame: deliver(Side::Server, bytes_from_hex(roster_frame())); break;
-            case EngineOp::timer_tick: timers_.fire(static_cast<TimerId>(s_.u8() % kTimerCount)); break;
+            case EngineOp::roster_frame:
+                deliver(Side::Server, bytes_from_hex(roster_frame()));
+                break;
+            case EngineOp::timer_tick:
+                timers_.fire(static_cast<TimerId>(s_.u8() % kTimerCount));
+                break;
             case EngineOp::advance: {
                 const std::int64_t ms = s_.u16();
                 timers_.advance(ms * (1 + s_.u8() % 32));
@@ -354,7 +425,9 @@ private:
                 engine_.on_error(side, description);
                 break;
             }
-            case EngineOp::chat_line: chat_line(); break;
+            case EngineOp::chat_line:
+                chat_line();
+                break;
             case EngineOp::feature_switch: {
                 const auto sw = static_cast<Switch>(s_.u8() % kSwitchCount);
                 engine_.switches.set(sw, s_.bit());
@@ -371,9 +444,15 @@ private:
                 }
                 break;
             }
-            case EngineOp::room_option: room_option(); break;
-            case EngineOp::chat_panel: chat_panel(); break;
-            case EngineOp::proxy_field: proxy_field(); break;
+            case EngineOp::room_option:
+                room_option();
+                break;
+            case EngineOp::chat_panel:
+                chat_panel();
+                break;
+            case EngineOp::proxy_field:
+                proxy_field();
+                break;
             case EngineOp::queue_line: {
                 const bool direct = s_.bit();
                 const std::string text = s_.short_bytes();
@@ -384,8 +463,11 @@ private:
                 }
                 break;
             }
-            case EngineOp::listen_failure: link_.fail_listen = s_.bit(); break;
-            case EngineOp::count: break;
+            case EngineOp::listen_failure:
+                link_.fail_listen = s_.bit();
+                break;
+            case EngineOp::count:
+                break;
         }
     }
 

@@ -13,7 +13,16 @@
 namespace tovi::fuzz {
 namespace {
 
-enum class Entry : std::uint8_t { hex, html, people_list, room_sections, ejected_list, first_item, chat_frames, count };
+enum class Entry : std::uint8_t {
+    hex,
+    html,
+    people_list,
+    room_sections,
+    ejected_list,
+    first_item,
+    chat_frames,
+    count
+};
 
 bool upper_hex(std::string_view text) {
     for (char c : text) {
@@ -64,9 +73,15 @@ void roster(Entry entry, unsigned flags, std::string_view data) {
     const int passes = (flags & 128) ? 2 : 1;
     for (int i = 0; i < passes; ++i) {
         switch (entry) {
-            case Entry::people_list: parser.parse_people_list(hex, stream); break;
-            case Entry::room_sections: parser.parse_room_sections(hex, stream); break;
-            default: parser.parse_ejected_list(hex, stream); break;
+            case Entry::people_list:
+                parser.parse_people_list(hex, stream);
+                break;
+            case Entry::room_sections:
+                parser.parse_room_sections(hex, stream);
+                break;
+            default:
+                parser.parse_ejected_list(hex, stream);
+                break;
         }
         check_lists(engine.state);
     }
@@ -100,7 +115,9 @@ void chat_frames(std::string_view line) {
     for (const std::string& f : frames) {
         // The piece's length byte follows the fixed prefix of its form.
         const std::string_view payload = std::string_view(f).substr(12);
-        const std::size_t at = payload.starts_with("41450B08") ? 60 : payload.starts_with("414503E10001") ? 70 : 12;
+        const std::size_t at = payload.starts_with("41450B08")       ? 60
+                               : payload.starts_with("414503E10001") ? 70
+                                                                     : 12;
         const auto n = hex_value_at(payload, at + 1, at + 2);
         TOVI_FUZZ_CHECK(n.has_value());
         carried += *n;
@@ -118,14 +135,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned flags = data[1];
     const std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
     switch (entry) {
-        case Entry::hex: codec(rest); break;
-        case Entry::html: html(rest); break;
+        case Entry::hex:
+            codec(rest);
+            break;
+        case Entry::html:
+            html(rest);
+            break;
         case Entry::people_list:
         case Entry::room_sections:
-        case Entry::ejected_list: roster(entry, flags, rest); break;
-        case Entry::first_item: first_item(rest); break;
-        case Entry::chat_frames: chat_frames(rest); break;
-        case Entry::count: break;
+        case Entry::ejected_list:
+            roster(entry, flags, rest);
+            break;
+        case Entry::first_item:
+            first_item(rest);
+            break;
+        case Entry::chat_frames:
+            chat_frames(rest);
+            break;
+        case Entry::count:
+            break;
     }
     return 0;
 }

@@ -43,7 +43,8 @@ void check_reloaded(const Engine& saved, const Engine& loaded) {
         TOVI_FUZZ_CHECK(a.lst_ops[i].name == b.lst_ops[i].name);
         TOVI_FUZZ_CHECK(a.lst_ops[i].withdrawn == b.lst_ops[i].withdrawn);
     }
-    const auto same_entries = [](const std::vector<std::string>& x, const std::vector<std::string>& y) {
+    const auto same_entries = [](const std::vector<std::string>& x,
+                                 const std::vector<std::string>& y) {
         for (std::size_t i = 0; i < x.size(); ++i) {
             if (has_any(x[i], ":\"\r\n")) continue;
             TOVI_FUZZ_CHECK(x[i] == y[i]);
@@ -52,9 +53,10 @@ void check_reloaded(const Engine& saved, const Engine& loaded) {
     same_entries(a.lst_imm, b.lst_imm);
     same_entries(a.lst_autoban, b.lst_autoban);
     same_entries(a.lst_words, b.lst_words);
-    for (OpPermission p : {OpPermission::ban, OpPermission::unban, OpPermission::imm, OpPermission::unimm,
-                           OpPermission::akw, OpPermission::rkw, OpPermission::abadd, OpPermission::abremove,
-                           OpPermission::tban, OpPermission::kick}) {
+    for (OpPermission p :
+         {OpPermission::ban, OpPermission::unban, OpPermission::imm, OpPermission::unimm,
+          OpPermission::akw, OpPermission::rkw, OpPermission::abadd, OpPermission::abremove,
+          OpPermission::tban, OpPermission::kick}) {
         TOVI_FUZZ_CHECK(a.d(p) == b.d(p));
     }
     for (const SwitchInfo& info : switch_table()) {
@@ -62,7 +64,8 @@ void check_reloaded(const Engine& saved, const Engine& loaded) {
     }
     const RoomOptions& x = saved.options;
     const RoomOptions& y = loaded.options;
-    TOVI_FUZZ_CHECK(x.chk_full_join == y.chk_full_join && x.chk_autoclosejoin == y.chk_autoclosejoin &&
+    TOVI_FUZZ_CHECK(x.chk_full_join == y.chk_full_join &&
+                    x.chk_autoclosejoin == y.chk_autoclosejoin &&
                     x.chk_bustejected == y.chk_bustejected && x.chk_signjoin == y.chk_signjoin &&
                     x.chk_chatlog == y.chk_chatlog && x.chk_packet == y.chk_packet);
     TOVI_FUZZ_CHECK(saved.joins.chk_autoowner == loaded.joins.chk_autoowner);

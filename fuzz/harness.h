@@ -16,7 +16,9 @@
 
 namespace tovi::fuzz {
 
-inline std::size_t side_index(Side s) { return s == Side::Client ? 0 : 1; }
+inline std::size_t side_index(Side s) {
+    return s == Side::Client ? 0 : 1;
+}
 
 // The framing a connection speaks, as the client's first chunk names it.
 enum class Speaks { unknown, type_2a, type_5a, neither };
@@ -74,7 +76,8 @@ public:
     // The harness's side of the socket layer.
     void peer_closed(Side side) { close(side); }
     void client_first_chunk(std::string_view bytes) {
-        if (connections.empty() || connections.back().speaks != Speaks::unknown || bytes.empty()) return;
+        if (connections.empty() || connections.back().speaks != Speaks::unknown || bytes.empty())
+            return;
         const auto first = static_cast<unsigned char>(bytes[0]);
         connections.back().speaks = first == 0x2A   ? Speaks::type_2a
                                     : first == 0x5A ? Speaks::type_5a
@@ -97,9 +100,10 @@ private:
             const std::string_view frame = bytes.substr(pos);
             TOVI_FUZZ_CHECK(frame.size() >= 6);
             TOVI_FUZZ_CHECK(static_cast<unsigned char>(frame[0]) == 0x2A);
-            const unsigned seq = static_cast<unsigned char>(frame[2]) << 8 | static_cast<unsigned char>(frame[3]);
-            const std::size_t length =
-                static_cast<std::size_t>(static_cast<unsigned char>(frame[4]) << 8 | static_cast<unsigned char>(frame[5]));
+            const unsigned seq =
+                static_cast<unsigned char>(frame[2]) << 8 | static_cast<unsigned char>(frame[3]);
+            const std::size_t length = static_cast<std::size_t>(
+                static_cast<unsigned char>(frame[4]) << 8 | static_cast<unsigned char>(frame[5]));
             TOVI_FUZZ_CHECK(seq == next);
             TOVI_FUZZ_CHECK(frame.size() >= 6 + length);
             next = static_cast<std::uint16_t>(next + 1);
@@ -141,16 +145,19 @@ inline void check_lists(const ModerationState& m) {
     std::set<std::string> keys;
     for (std::size_t i = 0; i < m.lst_users.size(); ++i) {
         TOVI_FUZZ_CHECK(keys.insert(screen_name_key(m.lst_users[i])).second);
-        if (i > 0) TOVI_FUZZ_CHECK(!(ascii_lower(m.lst_users[i]) < ascii_lower(m.lst_users[i - 1])));
+        if (i > 0)
+            TOVI_FUZZ_CHECK(!(ascii_lower(m.lst_users[i]) < ascii_lower(m.lst_users[i - 1])));
     }
     keys.clear();
-    for (const BannedName& b : m.lst_ejected) TOVI_FUZZ_CHECK(keys.insert(screen_name_key(b.name)).second);
+    for (const BannedName& b : m.lst_ejected)
+        TOVI_FUZZ_CHECK(keys.insert(screen_name_key(b.name)).second);
 }
 
 // A carry holds the start of at most one frame: shorter than a header, or shorter
 // than the frame its header announces. The service side also waits with a lone
 // header of an empty frame (at most 13 digits).
-inline void check_carry(std::string_view carry, std::size_t length_at, std::size_t header, bool may_hold_header) {
+inline void check_carry(std::string_view carry, std::size_t length_at, std::size_t header,
+                        bool may_hold_header) {
     if (carry.size() < header) return;
     if (may_hold_header && carry.size() <= 13) return;
     const auto length = hex_number(carry.substr(length_at, 4));

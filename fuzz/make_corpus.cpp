@@ -30,7 +30,8 @@ void write(const fs::path& dir, const std::string& name, const std::string& data
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 
-constexpr const char* kAllowed = ":False:False:False:False:False:False:False:False:False:False:False:False";
+constexpr const char* kAllowed =
+    ":False:False:False:False:False:False:False:False:False:False:False:False";
 
 // Engine scripts, step by step.
 class Steps {
@@ -79,7 +80,8 @@ private:
 Steps room_with_op() {
     Steps s;
     s.settings("\"op:Ann" + std::string(kAllowed) + "\"\r\n").connect_2a();
-    for (const std::string& f : test::room_entry_with_roster()) s.from_server(f);
+    for (const std::string& f : test::room_entry_with_roster())
+        s.from_server(f);
     return s;
 }
 
@@ -96,14 +98,18 @@ void engine_corpus(const fs::path& dir) {
     }
     {
         Steps s = room_with_op();
-        s.said("Ann", "kick carol/").from_server(room::confirmation("Carol", room::NameForm::one_digit));
+        s.said("Ann", "kick carol/")
+            .from_server(room::confirmation("Carol", room::NameForm::one_digit));
         s.said("Ann", "unban car/").said("Ann", "help/").advance(3000);
         write(dir, "kick_and_unban", s.text());
     }
     {
         Steps s = room_with_op();
         s.said("Ann", "op Bob/").said("Bob", "imm carol/").said("Ann", "deop bob/");
-        s.said("Ann", "ab *spam/").said("Ann", "akw badword/").said("Ann", "rkw badw/").said("Ann", "ub spam/");
+        s.said("Ann", "ab *spam/")
+            .said("Ann", "akw badword/")
+            .said("Ann", "rkw badw/")
+            .said("Ann", "ub spam/");
         write(dir, "list_commands", s.text());
     }
     {
@@ -123,7 +129,8 @@ void engine_corpus(const fs::path& dir) {
     {
         Steps s;
         s.settings("\"ab:Eve\"\r\n\"aw:spam\"\r\n").connect_2a();
-        for (const std::string& f : test::room_entry_with_roster()) s.from_server(f);
+        for (const std::string& f : test::room_entry_with_roster())
+            s.from_server(f);
         s.from_server(room::join("Eve", room::JoinForm::counted)).advance(2);
         s.from_server(room::join("Dan", room::JoinForm::one_digit));
         s.from_server(room::join("Gus (away)", room::JoinForm::long_form));
@@ -137,11 +144,17 @@ void engine_corpus(const fs::path& dir) {
         s.connect_2a();
         const std::string st(room::kStream);
         s.from_server(room::room_entry(st)).from_server(room::chat_form(st));
-        s.from_server(room::room_frame(st, room::hex("OnlineHost") + "205600" "00" "1111" "21" +
-                                               roster::item_8c("Ann") + roster::end_marker("212A")));
-        s.from_server(room::room_frame(st, "0000" + roster::item_0b("Zed") + roster::item_2b("Yan")));
-        s.from_server(room::room_frame(st, roster::item_0b_20_5("Xa") + roster::item_00("vier") +
-                                               roster::end_marker()));
+        s.from_server(room::room_frame(st, room::hex("OnlineHost") +
+                                               "205600"
+                                               "00"
+                                               "1111"
+                                               "21" +
+                                               roster::item_8c("Ann") +
+                                               roster::end_marker("212A")));
+        s.from_server(
+            room::room_frame(st, "0000" + roster::item_0b("Zed") + roster::item_2b("Yan")));
+        s.from_server(room::room_frame(
+            st, roster::item_0b_20_5("Xa") + roster::item_00("vier") + roster::end_marker()));
         s.from_server(room::room_frame(st, "0000")).from_server(room::room_frame(st, "0000"));
         s.from_server(room::room_frame(st, roster::item_8c("Wes") + roster::end_marker()));
         write(dir, "banned_list", s.text());
@@ -151,7 +164,9 @@ void engine_corpus(const fs::path& dir) {
         s.op(EngineOp::connection_request).op(EngineOp::client_bytes);
         s.writer().long_bytes(test::bytes(test::frame_5a("0102030405")));
         s.op(EngineOp::upstream_up);
-        s.op(EngineOp::server_bytes).writer().long_bytes(test::bytes(test::frame_5a("AABBCC") + test::frame_5a("DD")));
+        s.op(EngineOp::server_bytes)
+            .writer()
+            .long_bytes(test::bytes(test::frame_5a("AABBCC") + test::frame_5a("DD")));
         s.op(EngineOp::queue_line).writer().u8(1).short_bytes("not on a 5A connection");
         s.op(EngineOp::close).writer().u8(0);
         s.connect_2a().said("Ann", "hello").op(EngineOp::error).writer().u8(1).short_bytes("reset");
@@ -160,8 +175,24 @@ void engine_corpus(const fs::path& dir) {
     {
         Steps s;
         s.connect_2a();
-        s.op(EngineOp::client_frames).writer().u8(3).u8(2).long_bytes("PH").u8(2).long_bytes("BR").u8(2).long_bytes("xx").u16(9);
-        s.op(EngineOp::server_frames).writer().u8(2).u8(2).long_bytes("").u8(2).long_bytes("At").u16(3);
+        s.op(EngineOp::client_frames)
+            .writer()
+            .u8(3)
+            .u8(2)
+            .long_bytes("PH")
+            .u8(2)
+            .long_bytes("BR")
+            .u8(2)
+            .long_bytes("xx")
+            .u16(9);
+        s.op(EngineOp::server_frames)
+            .writer()
+            .u8(2)
+            .u8(2)
+            .long_bytes("")
+            .u8(2)
+            .long_bytes("At")
+            .u16(3);
         s.op(EngineOp::room_option).writer().u8(0).u8(1);
         s.raw("\x01");  // Yes to the packet-filter question
         s.from_client(room::client_ph()).from_server(room::at_frame("0110", "00"));
@@ -171,10 +202,21 @@ void engine_corpus(const fs::path& dir) {
     }
     {
         Steps s;
-        s.op(EngineOp::connection_request).op(EngineOp::client_bytes).writer().long_bytes("\x01\x02");
-        s.op(EngineOp::connection_request).op(EngineOp::upstream_fails).writer().short_bytes("refused");
+        s.op(EngineOp::connection_request)
+            .op(EngineOp::client_bytes)
+            .writer()
+            .long_bytes("\x01\x02");
+        s.op(EngineOp::connection_request)
+            .op(EngineOp::upstream_fails)
+            .writer()
+            .short_bytes("refused");
         s.connect_2a().op(EngineOp::proxy_field).writer().u8(3).u8(1).short_bytes("5191");
-        s.from_server(room::room_full()).op(EngineOp::proxy_field).writer().u8(1).u8(2).short_bytes("80x");
+        s.from_server(room::room_full())
+            .op(EngineOp::proxy_field)
+            .writer()
+            .u8(1)
+            .u8(2)
+            .short_bytes("80x");
         s.op(EngineOp::listen_failure).writer().u8(1);
         s.op(EngineOp::proxy_field).writer().u8(2).u8(1).short_bytes("10.0.0.1");
         s.op(EngineOp::listen_failure).writer().u8(0);
@@ -185,13 +227,18 @@ void engine_corpus(const fs::path& dir) {
         Steps s = room_with_op();
         s.op(EngineOp::room_option).writer().u8(4).u8(1);
         s.op(EngineOp::room_option).writer().u8(3).u8(1);
-        s.from_server(room::leave("Bob", room::LeaveForm::counted)).from_server(room::leave("Carol", room::LeaveForm::counted));
+        s.from_server(room::leave("Bob", room::LeaveForm::counted))
+            .from_server(room::leave("Carol", room::LeaveForm::counted));
         s.advance(5).from_server(room::room_closed());
         s.op(EngineOp::chat_panel).writer().u8(0);
         s.op(EngineOp::chat_panel).writer().u8(3).short_bytes("hello room");
         s.op(EngineOp::chat_panel).writer().u8(2);
         s.raw("\x01");
-        s.from_server(room::eject_failure("Bob")).op(EngineOp::feature_switch).writer().u8(14).u8(1);
+        s.from_server(room::eject_failure("Bob"))
+            .op(EngineOp::feature_switch)
+            .writer()
+            .u8(14)
+            .u8(1);
         s.op(EngineOp::queue_line).writer().u8(0).short_bytes(std::string(150, 'x'));
         s.op(EngineOp::feature_switch).writer().u8(14).u8(0);
         s.advance(2000);
@@ -201,11 +248,14 @@ void engine_corpus(const fs::path& dir) {
         // A frame split between chunks, and a chunk of frames cut at odd places.
         Steps s;
         s.connect_2a();
-        const std::string two = test::bytes(room::chat_line({"Bob"}, "one") + room::chat_line({"Ann"}, "two"));
+        const std::string two =
+            test::bytes(room::chat_line({"Bob"}, "one") + room::chat_line({"Ann"}, "two"));
         s.op(EngineOp::server_bytes).writer().long_bytes(two.substr(0, 5));
         s.op(EngineOp::server_bytes).writer().long_bytes(two.substr(5, 40));
         s.op(EngineOp::server_bytes).writer().long_bytes(two.substr(45));
-        s.op(EngineOp::client_bytes).writer().long_bytes(test::bytes(room::client_ph()).substr(0, 4));
+        s.op(EngineOp::client_bytes)
+            .writer()
+            .long_bytes(test::bytes(room::client_ph()).substr(0, 4));
         s.op(EngineOp::client_bytes).writer().long_bytes(test::bytes(room::client_ph()).substr(4));
         s.op(EngineOp::server_bytes).writer().long_bytes(test::bytes(test::frame_2a("")));
         s.from_server(room::room_full());
@@ -216,54 +266,84 @@ void engine_corpus(const fs::path& dir) {
 void settings_corpus(const fs::path& dir) {
     // A file of the engine's own form, with every kind of line.
     const std::string full =
-        "\"d_ban:True\"\r\n\"d_unban:False\"\r\n\"d_imm:True\"\r\n\"d_unimm:False\"\r\n\"d_addword:False\"\r\n"
-        "\"d_removeword:False\"\r\n\"d_abAdd:True\"\r\n\"d_abremove:False\"\r\n\"d_timeban:False\"\r\n"
-        "\"d_kick:False\"\r\n\"imm:Ann\"\r\n\"ab:*spam\"\r\n\"ab:Eve\"\r\n\"aw:badword\"\r\n\"g_ban:1\"\r\n"
-        "\"g_unban:0\"\r\n\"g_imm:0\"\r\n\"g_unimm:0\"\r\n\"g_addword:0\"\r\n\"g_removeword:0\"\r\n\"g_abAdd:0\"\r\n"
-        "\"g_abremove:0\"\r\n\"g_timeban:1\"\r\n\"g_kick:0\"\r\n\"g_chatsend:0\"\r\n\"g_autoban:0\"\r\n"
+        "\"d_ban:True\"\r\n\"d_unban:False\"\r\n\"d_imm:True\"\r\n\"d_unimm:False\"\r\n\"d_addword:"
+        "False\"\r\n"
+        "\"d_removeword:False\"\r\n\"d_abAdd:True\"\r\n\"d_abremove:False\"\r\n\"d_timeban:"
+        "False\"\r\n"
+        "\"d_kick:False\"\r\n\"imm:Ann\"\r\n\"ab:*spam\"\r\n\"ab:Eve\"\r\n\"aw:badword\"\r\n\"g_"
+        "ban:1\"\r\n"
+        "\"g_unban:0\"\r\n\"g_imm:0\"\r\n\"g_unimm:0\"\r\n\"g_addword:0\"\r\n\"g_removeword:"
+        "0\"\r\n\"g_abAdd:0\"\r\n"
+        "\"g_abremove:0\"\r\n\"g_timeban:1\"\r\n\"g_kick:0\"\r\n\"g_chatsend:0\"\r\n\"g_autoban:"
+        "0\"\r\n"
         "\"g_wordban:0\"\r\n"
         "\"op:Joe Smith:False:False:True:True:False:False:False:False:False:False:False:False\"\r\n"
         "\"op:Zed:True:True:True:True:True:True:True:True:True:True:True:True\"\r\n"
         "\"server:americaonline.aol.com\"\r\n\"serverport:5190\"\r\n\"bind:127.0.0.1\"\r\n"
-        "\"bindport:5190\"\r\n\"font:Verdana\"\r\n\"fontcolour:red\"\r\n\"pause:45\"\r\n\"chat:lobby\"\r\n"
-        "\"bustfull:1\"\r\n\"closejoin:0\"\r\n\"bustejected:0\"\r\n\"signjoin:1\"\r\n\"autoowner:0\"\r\n"
+        "\"bindport:5190\"\r\n\"font:Verdana\"\r\n\"fontcolour:red\"\r\n\"pause:45\"\r\n\"chat:"
+        "lobby\"\r\n"
+        "\"bustfull:1\"\r\n\"closejoin:0\"\r\n\"bustejected:0\"\r\n\"signjoin:1\"\r\n\"autoowner:"
+        "0\"\r\n"
         "\"chatlog:0\"\r\n\"packetfilter:1\"\r\n";
     write(dir, "full_file", std::string("\x00", 1) + full);
     write(dir, "edge_lines",
           std::string("\x02") +
-              "\"op:Joe\"\r\n\"op:Ann:false:0:yes::FALSE:2:-0:0.0:x:False:fAlSe:False:True\"\r\n\"op\"\r\n"
-              "\"op:\"\r\n\"aw:re:ply\"\r\n\"D_BAN:True\"\r\n\"d_ban:true\"\r\n\"d_ban:yes\"\r\n\"g_ban:1\"\r\n"
+              "\"op:Joe\"\r\n\"op:Ann:false:0:yes::FALSE:2:-0:0.0:x:False:fAlSe:False:"
+              "True\"\r\n\"op\"\r\n"
+              "\"op:\"\r\n\"aw:re:ply\"\r\n\"D_BAN:True\"\r\n\"d_ban:true\"\r\n\"d_ban:"
+              "yes\"\r\n\"g_ban:1\"\r\n"
               "\"g_ban:0\"\r\n\"packetfilter:1\"\r\n\"font:NoSuchFont\"\r\n"
-              "imm:Bob,ab:Carl,  aw:word\r\nop:Un\"quoted:True\n\"unclosed:x\rchat:room \"name\"\r\n");
+              "imm:Bob,ab:Carl,  aw:word\r\nop:Un\"quoted:True\n\"unclosed:x\rchat:room "
+              "\"name\"\r\n");
     write(dir, "nirel3",
           std::string("\x01") +
-              "\"op:Joe:True:True\"\r\nop:Ann Lee\r\n\"op:Joe\"\r\n\"imm:Bob\"\r\n\"abw:spam\"\r\n\"abn:Eve\"\r\n"
-              "\"aw:spam\"\r\n\"ab:spam\"\r\n\"cm3:1\"\r\n\"pause:10\"\r\n\"log:1\"\r\n\"Op:Caps\"\r\n\"op\"\r\n\"abw\"\r\n\r\n");
+              "\"op:Joe:True:True\"\r\nop:Ann "
+              "Lee\r\n\"op:Joe\"\r\n\"imm:Bob\"\r\n\"abw:spam\"\r\n\"abn:Eve\"\r\n"
+              "\"aw:spam\"\r\n\"ab:spam\"\r\n\"cm3:1\"\r\n\"pause:10\"\r\n\"log:1\"\r\n\"Op:"
+              "Caps\"\r\n\"op\"\r\n\"abw\"\r\n\r\n");
     write(dir, "nul_bytes",
           "\x03\"imm:a\0b\"\r\n\0\0\0\r\n\"op:N\0:True\"\r\n\"im\0m:x\"\r\n\"chat:\0\"\r\n"s);
-    write(dir, "many_flags", std::string("\x00", 1) + "\"op:Joe" + std::string(60, ':') + "True\"\r\n\"g_kick:00001\"\r\n\"g_ban:-1\"\r\n\"d_kick:1.5\"\r\n");
+    write(dir, "many_flags",
+          std::string("\x00", 1) + "\"op:Joe" + std::string(60, ':') +
+              "True\"\r\n\"g_kick:00001\"\r\n\"g_ban:-1\"\r\n\"d_kick:1.5\"\r\n");
 }
 
 void parsers_corpus(const fs::path& dir) {
-    const auto entry = [&](const std::string& name, unsigned e, unsigned flags, const std::string& data) {
-        write(dir, name, std::string(1, static_cast<char>(e)) + std::string(1, static_cast<char>(flags)) + data);
+    const auto entry = [&](const std::string& name, unsigned e, unsigned flags,
+                           const std::string& data) {
+        write(
+            dir, name,
+            std::string(1, static_cast<char>(e)) + std::string(1, static_cast<char>(flags)) + data);
     };
     entry("hex_frames", 0, 0, room::chat_line({"Ann"}, "hello") + room::room_full());
-    entry("hex_bad_pairs", 0, 0, "41zz42G" "2A0");
-    entry("html_markup", 1, 0, "<font face='Tahoma'>a<BR>b &lt;c&gt; &quot;d&quot; &amp;amp; <b>bold</b> <unclosed");
+    entry("hex_bad_pairs", 0, 0,
+          "41zz42G"
+          "2A0");
+    entry("html_markup", 1, 0,
+          "<font face='Tahoma'>a<BR>b &lt;c&gt; &quot;d&quot; &amp;amp; <b>bold</b> <unclosed");
     entry("html_entities", 1, 0, "<HTML><BODY>x</BODY></HTML>&lt;&lt;&gt;&amp;lt;<BR><BR>");
     const std::string people = roster::collected(
         {roster::item_8c("Ann") + roster::item_0b("Bob") + roster::item_0b_0005("Ca"),
-         roster::item_00("rol") + roster::item_2b("Dan") + roster::item_20_as_2b("Eve") + roster::item_20_0b0c() +
-             roster::item_0b("Fay") + roster::end_marker("212A") + roster::item_0b("Zed") + roster::end_marker()});
+         roster::item_00("rol") + roster::item_2b("Dan") + roster::item_20_as_2b("Eve") +
+             roster::item_20_0b0c() + roster::item_0b("Fay") + roster::end_marker("212A") +
+             roster::item_0b("Zed") + roster::end_marker()});
     // Flags: 1 stream from the data, 2 odd digit, 4 listing, 8 section, 16 banned list,
     // 32 banned list expected, 64 held text, 128 two passes.
     entry("people_list", 2, 4, bytes_from_hex(people));
     entry("people_list_on_stream", 2, 4 | 1, bytes_from_hex(std::string(roster::kStream) + people));
-    entry("room_sections_banned", 3, 8, bytes_from_hex(roster::end_marker("212A") + "0000" + roster::at_payload(roster::item_0b("Zed") + roster::item_8c("Yan") + roster::end_marker())));
-    entry("room_sections_codes", 3, 8 | 128, bytes_from_hex(roster::end_marker("2CA1") + roster::at_payload("00") + roster::end_marker("9999")));
-    entry("room_sections_held", 3, 32 | 64, bytes_from_hex(roster::at_payload("0000") + roster::at_payload(roster::item_2b("Wes"))));
-    entry("ejected_list", 4, 16 | 128, bytes_from_hex(roster::item_0b_20("Lon") + roster::at_payload(roster::item_00("g name") + roster::item_0b("Kim") + roster::end_marker())));
+    entry("room_sections_banned", 3, 8,
+          bytes_from_hex(roster::end_marker("212A") + "0000" +
+                         roster::at_payload(roster::item_0b("Zed") + roster::item_8c("Yan") +
+                                            roster::end_marker())));
+    entry("room_sections_codes", 3, 8 | 128,
+          bytes_from_hex(roster::end_marker("2CA1") + roster::at_payload("00") +
+                         roster::end_marker("9999")));
+    entry("room_sections_held", 3, 32 | 64,
+          bytes_from_hex(roster::at_payload("0000") + roster::at_payload(roster::item_2b("Wes"))));
+    entry("ejected_list", 4, 16 | 128,
+          bytes_from_hex(roster::item_0b_20("Lon") +
+                         roster::at_payload(roster::item_00("g name") + roster::item_0b("Kim") +
+                                            roster::end_marker())));
     entry("ejected_unknown_item", 4, 16, bytes_from_hex(roster::item_0b("Ok") + "7777"));
     entry("first_item", 5, 0, "0000" + roster::item_0b("Ann") + "8C2B");
     entry("chat_frames_short", 6, 0, "<font face='Tahoma'><font color=black>hi</font>");

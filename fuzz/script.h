@@ -13,9 +13,9 @@
 namespace tovi::fuzz {
 
 // A breach of an invariant: stops the run where it happened, so libFuzzer keeps the input.
-#define TOVI_FUZZ_CHECK(condition)              \
-    do {                                        \
-        if (!(condition)) __builtin_trap();     \
+#define TOVI_FUZZ_CHECK(condition)          \
+    do {                                    \
+        if (!(condition)) __builtin_trap(); \
     } while (0)
 
 class Script {
@@ -81,47 +81,49 @@ private:
 
 // The steps of fuzz_engine, in the order of their operation byte.
 enum class EngineOp : std::uint8_t {
-    client_bytes,      // long_bytes: a raw chunk from the client
-    server_bytes,      // long_bytes: a raw chunk from the service
-    client_frames,     // u8 count, then per frame: u8 channel, long_bytes payload; u16 cut
-    server_frames,     // the same from the service
-    room_frame,        // u8 builder, its arguments, u16 cut: one built frame from the service
-    roster_frame,      // u8 stream, u8 item count, items, u8 end code: a people or banned list payload
-    timer_tick,        // u8 timer id: one tick of a running timer
-    advance,           // u16 ms, u8 scale: the fake clock runs on
+    client_bytes,   // long_bytes: a raw chunk from the client
+    server_bytes,   // long_bytes: a raw chunk from the service
+    client_frames,  // u8 count, then per frame: u8 channel, long_bytes payload; u16 cut
+    server_frames,  // the same from the service
+    room_frame,     // u8 builder, its arguments, u16 cut: one built frame from the service
+    roster_frame,   // u8 stream, u8 item count, items, u8 end code: a people or banned list payload
+    timer_tick,     // u8 timer id: one tick of a running timer
+    advance,        // u16 ms, u8 scale: the fake clock runs on
     connection_request,
     upstream_up,
-    upstream_fails,    // short_bytes description
-    close,             // u8 side
-    error,             // u8 side, short_bytes description
-    chat_line,         // u8 sender mode, [short_bytes sender], u8 line mode, line arguments
-    feature_switch,    // u8 switch, u8 checked
-    settings_text,     // u8 which (own or Nirel3), long_bytes text
-    room_option,       // u8 option, u8 checked
-    chat_panel,        // u8 action, [short_bytes message]
-    proxy_field,       // u8 field, u8 action, short_bytes text
-    queue_line,        // u8 mode, short_bytes text
-    listen_failure,    // u8 failing
+    upstream_fails,  // short_bytes description
+    close,           // u8 side
+    error,           // u8 side, short_bytes description
+    chat_line,       // u8 sender mode, [short_bytes sender], u8 line mode, line arguments
+    feature_switch,  // u8 switch, u8 checked
+    settings_text,   // u8 which (own or Nirel3), long_bytes text
+    room_option,     // u8 option, u8 checked
+    chat_panel,      // u8 action, [short_bytes message]
+    proxy_field,     // u8 field, u8 action, short_bytes text
+    queue_line,      // u8 mode, short_bytes text
+    listen_failure,  // u8 failing
     count
 };
 
 // The builders of the room_frame step.
 enum class RoomBuilder : std::uint8_t {
-    room_entry,    // u8 stream, short_bytes rest
-    chat_form,     // u8 stream
-    room_frame,    // u8 stream, long_bytes rest
-    room_event,    // u8 selector, u8 stream, long_bytes from byte 20
-    join,          // u8 form, short_bytes name
-    leave,         // u8 form, short_bytes name
-    chat_line,     // u8 sender form, short_bytes sender, short_bytes text, u8 stream
-    chat_first,    // u8 sender form, short_bytes sender, short_bytes piece, u8 expected, u8 short, u8 stream
-    chat_middle,   // short_bytes piece, u8 stream
-    chat_last,     // short_bytes piece, u8 parts, per part: u8 form, u8 length, short_bytes text; u8 stream
-    notice,        // u8 which: room full, rate limit, both, room closed (u8 stream)
-    eject_failure, // short_bytes name, u8 stream
-    confirmation,  // u8 form, short_bytes name
-    at_frame,      // u8 subtype, long_bytes rest
-    token_frame,   // u8 token, long_bytes rest
+    room_entry,  // u8 stream, short_bytes rest
+    chat_form,   // u8 stream
+    room_frame,  // u8 stream, long_bytes rest
+    room_event,  // u8 selector, u8 stream, long_bytes from byte 20
+    join,        // u8 form, short_bytes name
+    leave,       // u8 form, short_bytes name
+    chat_line,   // u8 sender form, short_bytes sender, short_bytes text, u8 stream
+    chat_first,  // u8 sender form, short_bytes sender, short_bytes piece, u8 expected, u8 short, u8
+                 // stream
+    chat_middle,  // short_bytes piece, u8 stream
+    chat_last,    // short_bytes piece, u8 parts, per part: u8 form, u8 length, short_bytes text; u8
+                  // stream
+    notice,       // u8 which: room full, rate limit, both, room closed (u8 stream)
+    eject_failure,  // short_bytes name, u8 stream
+    confirmation,   // u8 form, short_bytes name
+    at_frame,       // u8 subtype, long_bytes rest
+    token_frame,    // u8 token, long_bytes rest
     count
 };
 
