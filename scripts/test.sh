@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, then builds and runs every test: once with warnings as
-# errors, once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# errors, once more under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# last runs the fuzz targets (built with clang) over their seed corpora.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -20,5 +21,8 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp" \
   ctest --test-dir build-asan -j "$jobs" --timeout 600
+
+echo "== fuzz targets over their corpora"
+bash scripts/fuzz.sh
 
 echo "== all tests passed"

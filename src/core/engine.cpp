@@ -18,9 +18,7 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       list_editors({state, chat, dialogs}),
       proxy_fields({relay, pause, timers, dialogs}),
       chat_panel({chat, requests, options, dialogs}),
-      link_(link),
-      timers_(timers),
-      dialogs_(dialogs) {
+      timers_(timers) {
     relay.set_listener(this);
     relay.framer_2a().set_interpreter(&protocol);
 }

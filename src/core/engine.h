@@ -92,9 +92,7 @@ private:
         roster.parse_ejected_list(hex, stream);
     }
 
-    Link& link_;
     Timers& timers_;
-    Dialogs& dialogs_;
 };
 
 }  // namespace tovi

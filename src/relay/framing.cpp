@@ -45,6 +45,9 @@ void Framer2A::relay_to_server_2a(std::string_view chunk) {
             carry.assign(rest);
             break;
         }
+        // Only frames go on, with a number written into them: text that does not
+        // begin one is dropped with what follows, as on the service's side.
+        if (!starts_2a(rest)) break;
         const auto digits = frame_digits(rest, 8);
         if (!digits) break;  // a length that does not parse: the rest is dropped
         if (rest.size() < *digits) {

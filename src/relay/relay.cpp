@@ -38,7 +38,13 @@ bool Relay::listen_on(const std::string& address, std::string_view port_text) {
 }
 
 bool Relay::close_and_listen() {
-    link_.close(Side::Client);
+    // Dropping a client drops its whole connection: an upstream left open would
+    // go on sending to a client that is gone, and take the program's frames.
+    if (link_.is_connected(Side::Client)) {
+        close_both(Side::Client);
+    } else {
+        link_.close(Side::Client);
+    }
     link_.stop_listening();
     return listen_on(txt_bind, txt_bindport);
 }

@@ -167,6 +167,30 @@ TEST_F(Framer2ATest, a_server_chunk_of_another_framing_is_dropped) {
     EXPECT_TRUE(framer.carry(Direction::ServerToClient).empty());
 }
 
+// The client's side writes nothing but frames either: text that does not begin
+// one is never numbered and passed on as if it were a frame.
+TEST_F(Framer2ATest, client_text_that_does_not_begin_a_frame_is_dropped) {
+    struct Case {
+        const char* name;
+        std::string chunk;
+        std::size_t frames;
+    };
+    const Case cases[] = {
+        {"a fresh chunk of a header's length", "00211D1D0000", 0},
+        {"a fresh chunk of another framing", "5A" + frame_2a("5048AABB").substr(2), 0},
+        {"a rest after a frame", frame_2a("5048") + "00112233445566778899", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.clear_received();
+        interpreter.seen.clear();
+        feed(Direction::ClientToServer, c.chunk);
+        EXPECT_EQ(split_2a(out(Direction::ClientToServer)).size(), c.frames);
+        EXPECT_EQ(interpreter.seen.size(), c.frames);
+        EXPECT_TRUE(framer.carry(Direction::ClientToServer).empty());
+    }
+}
+
 TEST_F(Framer2ATest, a_client_chunk_joined_to_a_carry_must_begin_a_frame) {
     feed(Direction::ClientToServer, "1122");  // a fresh short chunk is held untested
     EXPECT_EQ(framer.carry(Direction::ClientToServer), "1122");

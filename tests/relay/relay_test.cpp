@@ -183,6 +183,34 @@ INSTANTIATE_TEST_SUITE_P(
                 "reset due to error: The remote host closed the connection"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A re-bind from the proxy page drops the client; the upstream connection goes
+// with it, so the service's next chunk and the program's own frames find no
+// half of a connection to be written to.
+TEST_F(RelayTest, a_rebind_that_drops_the_client_closes_the_upstream_connection_too) {
+    for (const bool relaying : {false, true}) {
+        SCOPED_TRACE(relaying ? "relaying" : "upstream still connecting");
+        link.client_connected = true;
+        relay.on_connection_request();
+        if (relaying) {
+            link.server_connected = true;
+            relay.on_connected();
+        }
+        relay.on_data(Side::Client, bytes(frame_2a("4252")));
+        link.clear_received();
+
+        EXPECT_TRUE(relay.rebind_listener());
+        EXPECT_FALSE(link.client_connected);
+        EXPECT_FALSE(link.server_connected);
+        EXPECT_TRUE(link.listening);
+        EXPECT_FALSE(relay.relaying_2a());
+        relay.inject_frames({frame_2a("4145")});
+        link.server_connected = true;  // a late connect has nothing held to forward
+        relay.on_connected();
+        EXPECT_TRUE(link.received(Side::Server).empty());
+        link.server_connected = false;
+    }
+}
+
 TEST_F(RelayTest, a_failed_rebind_after_a_close_leaves_the_failure_label) {
     connect_client();
     link.fail_listen = true;

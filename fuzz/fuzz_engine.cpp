@@ -1,0 +1,489 @@
+// A whole Engine over fake ports, driven by a script of socket events, timer
+// ticks, clock steps and operator actions; the invariants of the core are
+// checked after every step.
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "moderation/command_table.h"
+#include "support/fakes.h"
+#include "support/frames.h"
+#include "support/room_frames.h"
+#include "support/roster_frames.h"
+
+namespace tovi::fuzz {
+namespace {
+
+namespace room = test::room;
+namespace roster = test::roster;
+
+constexpr std::size_t kMaxSteps = 4000;
+
+std::string stream_of(Script& s) {
+    switch (s.u8() % 5) {
+        case 0:
+            return std::string(room::kStream);
+        case 1:
+            return std::string(roster::kStream);
+        case 2:
+            return "0000";
+        case 3:
+            return hex_word(s.u16());
+        default:
+            return "";  // cut short: the frame names no stream
+    }
+}
+
+Side side_of(Script& s) {
+    return s.bit() ? Side::Server : Side::Client;
+}
+
+class Run {
+public:
+    explicit Run(Script& s) : s_(s), dialogs_(&s), engine_(link_, timers_, dialogs_) {
+        timers_.set_tick([this](TimerId id) { engine_.tick(id); });
+        engine_.start({"Arial", "Tahoma", "Verdana"});
+    }
+
+    void run() {
+        check_engine(engine_);
+        for (std::size_t step = 0; step < kMaxSteps && !s_.done(); ++step) {
+            one_step();
+            check_engine(engine_);
+        }
+    }
+
+private:
+    // Chunks reach the core only on a connected side, as from a real socket.
+    void deliver(Side side, const std::string& bytes) {
+        if (!link_.is_connected(side)) return;
+        if (side == Side::Client) link_.client_first_chunk(bytes);
+        engine_.on_data(side, bytes);
+    }
+
+    // A chunk cut in two at `cut` bytes (no cut when it lies outside).
+    void deliver_cut(Side side, const std::string& bytes, std::size_t cut) {
+        if (cut == 0 || cut >= bytes.size()) {
+            deliver(side, bytes);
+            return;
+        }
+        deliver(side, bytes.substr(0, cut));
+        deliver(side, bytes.substr(cut));
+    }
+
+    void frames(Side side) {
+        std::string chunk;
+        const unsigned n = s_.u8() % 8;
+        for (unsigned i = 0; i < n; ++i) {
+            const unsigned channel = s_.u8();
+            const std::string payload = s_.long_bytes(2048);
+            chunk += bytes_from_hex(test::frame_2a(hex_from_bytes(payload), 0x1234, channel));
+        }
+        deliver_cut(side, chunk, s_.u16());
+    }
+
+    std::string room_frame() {
+        const std::string any = "";
+        switch (static_cast<RoomBuilder>(s_.u8() % static_cast<unsigned>(RoomBuilder::count))) {
+            case RoomBuilder::room_entry: {
+                const std::string stream = stream_of(s_);
+                return room::room_entry(stream, hex_from_bytes(s_.short_bytes()));
+            }
+            case RoomBuilder::chat_form:
+                return room::chat_form(stream_of(s_));
+            case RoomBuilder::room_frame: {
+                const std::string stream = stream_of(s_);
+                return room::room_frame(stream, hex_from_bytes(s_.long_bytes(2048)));
+            }
+            case RoomBuilder::room_event: {
+                static const char* const selectors[] = {"4B36", "4B16", "0101", "2189"};
+                const unsigned pick = s_.u8();
+                const std::string selector =
+                    pick < 4 * 48 ? selectors[pick % 4] : hex_word(s_.u16());
+                const std::string stream = stream_of(s_);
+                return room::room_event(selector, hex_from_bytes(s_.long_bytes(1024)), stream);
+            }
+            case RoomBuilder::join: {
+                const unsigned form = s_.u8() % 3;
+                return room::join(s_.short_bytes(), static_cast<room::JoinForm>(form));
+            }
+            case RoomBuilder::leave: {
+                const unsigned form = s_.u8() % 2;
+                return room::leave(s_.short_bytes(), static_cast<room::LeaveForm>(form));
+            }
+            case RoomBuilder::chat_line: {
+                room::Sender sender;
+                sender.one_digit = s_.bit();
+                sender.name = s_.short_bytes();
+                const std::string text = s_.short_bytes();
+                return room::chat_line(sender, text, stream_of(s_));
+            }
+            case RoomBuilder::chat_first: {
+                room::Sender sender;
+                sender.one_digit = s_.bit();
+                sender.name = s_.short_bytes();
+                const std::string piece = s_.short_bytes();
+                const unsigned expected = s_.u8();
+                const bool short_headed = s_.bit();
+                return room::chat_first(sender, piece, short_headed ? expected : expected * 2u,
+                                        short_headed, stream_of(s_));
+            }
+            case RoomBuilder::chat_middle: {
+                const std::string piece = s_.short_bytes();
+                return room::chat_middle(piece, stream_of(s_));
+            }
+            case RoomBuilder::chat_last: {
+                const std::string piece = s_.short_bytes();
+                std::vector<room::EmbeddedPart> parts(s_.u8() % 4);
+                for (auto& part : parts) {
+                    part.form = static_cast<room::EmbeddedPart::Form>(s_.u8() % 4);
+                    part.length = s_.u8();
+                    part.text = s_.short_bytes();
+                }
+                return room::chat_last(piece, parts, stream_of(s_));
+            }
+            case RoomBuilder::notice:
+                switch (s_.u8() % 4) {
+                    case 0:
+                        return room::room_full();
+                    case 1:
+                        return room::rate_limit();
+                    case 2:
+                        return room::rate_limit_and_room_full();
+                    default:
+                        return room::room_closed(stream_of(s_));
+                }
+            case RoomBuilder::eject_failure: {
+                const std::string name = s_.short_bytes();
+                return room::eject_failure(name, stream_of(s_));
+            }
+            case RoomBuilder::confirmation: {
+                const unsigned form = s_.u8() % 2;
+                return room::confirmation(s_.short_bytes(), static_cast<room::NameForm>(form));
+            }
+            case RoomBuilder::at_frame: {
+                static const char* const subtypes[] = {"7FE1", "7FE0", "0110", "0123"};
+                const unsigned pick = s_.u8();
+                const std::string subtype = pick < 4 * 48 ? subtypes[pick % 4] : hex_word(s_.u16());
+                return room::at_frame(subtype, hex_from_bytes(s_.long_bytes(2048)));
+            }
+            case RoomBuilder::token_frame: {
+                static const char* const tokens[] = {"PH", "BR", "at", "At"};
+                const unsigned pick = s_.u8();
+                const std::string token =
+                    pick < 4 * 48 ? tokens[pick % 4] : s_.short_bytes().substr(0, 2);
+                return room::token_frame(token, hex_from_bytes(s_.long_bytes(2048)));
+            }
+            case RoomBuilder::count:
+                break;
+        }
+        return any;
+    }
+
+    // A payload of the people list or the banned list, item by item.
+    std::string roster_frame() {
+        const std::string stream = stream_of(s_);
+        std::string body;
+        const unsigned n = s_.u8() % 10;
+        for (unsigned i = 0; i < n; ++i) {
+            const unsigned kind = s_.u8() % 10;
+            const std::string name = s_.short_bytes();
+            switch (kind) {
+                case 0:
+                    body += roster::item_0b(name);
+                    break;
+                case 1:
+                    body += roster::item_0b_0005(name);
+                    break;
+                case 2:
+                    body += roster::item_0b_20_5(name.substr(0, 7));
+                    break;
+                case 3:
+                    body += roster::item_0b_20(name);
+                    break;
+                case 4:
+                    body += roster::item_8c(name);
+                    break;
+                case 5:
+                    body += roster::item_00(name);
+                    break;
+                case 6:
+                    body += roster::item_2b(name.substr(0, 7));
+                    break;
+                case 7:
+                    body += roster::item_20_as_2b(name.substr(0, 7));
+                    break;
+                case 8:
+                    body += roster::item_20_0b0c();
+                    break;
+                default:
+                    body += hex_from_bytes(name);
+                    break;
+            }
+        }
+        static const char* const codes[] = {"212A", "2CA1", "9775", "90D1", "2241", "8C21", ""};
+        const unsigned end = s_.u8();
+        if (end < 7 * 32) body += roster::end_marker(codes[end % 7]);
+        return test::frame_2a(roster::at_payload(body, stream));
+    }
+
+    // A name the room knows, so that commands find someone.
+    std::string known_name() {
+        const ModerationState& m = engine_.state;
+        const unsigned pick = s_.u8();
+        switch (pick % 5) {
+            case 0:
+                if (!m.lst_users.empty()) return m.lst_users[s_.u8() % m.lst_users.size()];
+                break;
+            case 1:
+                if (!m.lst_ejected.empty())
+                    return m.lst_ejected[s_.u8() % m.lst_ejected.size()].name;
+                break;
+            case 2:
+                if (!m.lst_ops.empty()) return m.lst_ops[s_.u8() % m.lst_ops.size()].name;
+                break;
+            case 3:
+                if (!m.lst_autoban.empty()) return m.lst_autoban[s_.u8() % m.lst_autoban.size()];
+                break;
+            default:
+                break;
+        }
+        return s_.short_bytes();
+    }
+
+    void chat_line() {
+        const ModerationState& m = engine_.state;
+        std::string sender;
+        if (s_.bit() && !m.lst_ops.empty()) {
+            sender = m.lst_ops[s_.u8() % m.lst_ops.size()].name;
+        } else {
+            sender = s_.short_bytes();
+        }
+        std::string line;
+        if (s_.bit()) {
+            // A command: its word, a name of the room (part of it, at times), a time, "/".
+            const auto& table = commands::command_table();
+            line = std::string(table[s_.u8() % table.size()].word);
+            std::string name = known_name();
+            if (s_.bit() && name.size() > 2) name = name.substr(1, name.size() - 2);
+            line += name;
+            if (s_.bit()) line += "," + s_.short_bytes();
+            if (s_.bit()) line += "/";
+            line += s_.short_bytes();
+        } else {
+            line = s_.long_bytes(1024);
+        }
+        engine_.commands.handle_chat_line(sender, line);
+    }
+
+    void room_option() {
+        const unsigned which = s_.u8() % 8;
+        const bool checked = s_.bit();
+        switch (which) {
+            case 0:
+                engine_.switches.set_packet_filter(checked);
+                break;
+            case 1:
+                engine_.options.chk_signjoin = checked;
+                break;
+            case 2:
+                engine_.options.chk_full_join = checked;
+                break;
+            case 3:
+                engine_.options.chk_autoclosejoin = checked;
+                break;
+            case 4:
+                engine_.joins.chk_autoowner = checked;
+                break;
+            case 5:
+                engine_.room.Chk_showchattext = checked;
+                break;
+            case 6:
+                engine_.switches.set_engine(checked);
+                break;
+            default:
+                engine_.options.txt_chatname = s_.short_bytes();
+                break;
+        }
+    }
+
+    void chat_panel() {
+        ChatPanel& panel = engine_.chat_panel;
+        switch (s_.u8() % 4) {
+            case 0:
+                panel.join_click();
+                break;
+            case 1:
+                panel.leave_click();
+                break;
+            case 2:
+                panel.close_click();
+                break;
+            default:
+                panel.txt_msg = s_.short_bytes();
+                panel.send_click();
+                break;
+        }
+    }
+
+    void proxy_field() {
+        const auto field = static_cast<ProxyField>(s_.u8() % 5);
+        const unsigned action = s_.u8() % 3;
+        std::string text = s_.short_bytes();
+        ProxyFields& fields = engine_.proxy_fields;
+        switch (action) {
+            case 0:
+                fields.got_focus(field);
+                break;
+            case 1:
+                fields.text(field) = std::move(text);
+                fields.lost_focus(field);
+                break;
+            default:
+                // Digits only, as the numeric fields let the operator type them.
+                std::string typed;
+                for (char c : text) {
+                    if (ProxyFields::accepts_key(field, c)) typed.push_back(c);
+                }
+                fields.text(field) = std::move(typed);
+                fields.lost_focus(field);
+                break;
+        }
+    }
+
+    void one_step() {
+        const auto op = static_cast<EngineOp>(s_.u8() % static_cast<unsigned>(EngineOp::count));
+        switch (op) {
+            case EngineOp::client_bytes:
+                deliver(Side::Client, s_.long_bytes(4096));
+                break;
+            case EngineOp::server_bytes:
+                deliver(Side::Server, s_.long_bytes(4096));
+                break;
+            case EngineOp::client_frames:
+                frames(Side::Client);
+                break;
+            case EngineOp::server_frames:
+                frames(Side::Server);
+                break;
+            case EngineOp::room_frame: {
+                std::string hex;
+                try {
+                    hex = room_frame();
+                } catch (const std::exception&) {
+                    return;  // a name too long for a builder's one-digit count
+                }
+                deliver_cut(Side::Server, bytes_from_hex(hex), s_.u16());
+                break;
+            }
+            case EngineOp::roster_frame:
+                deliver(Side::Server, bytes_from_hex(roster_frame()));
+                break;
+            case EngineOp::timer_tick:
+                timers_.fire(static_cast<TimerId>(s_.u8() % kTimerCount));
+                break;
+            case EngineOp::advance: {
+                const std::int64_t ms = s_.u16();
+                timers_.advance(ms * (1 + s_.u8() % 32));
+                break;
+            }
+            case EngineOp::connection_request:
+                if (!link_.listening) return;
+                link_.request_pending = true;
+                engine_.on_connection_request();
+                link_.request_pending = false;
+                break;
+            case EngineOp::upstream_up:
+                if (!link_.upstream_pending) return;
+                link_.upstream_pending = false;
+                link_.connected[1] = true;
+                engine_.on_connected();
+                break;
+            case EngineOp::upstream_fails: {
+                const std::string description = s_.short_bytes();
+                if (!link_.upstream_pending) return;
+                link_.upstream_pending = false;
+                engine_.on_error(Side::Server, description);
+                break;
+            }
+            case EngineOp::close: {
+                const Side side = side_of(s_);
+                if (!link_.is_connected(side)) return;
+                link_.peer_closed(side);
+                engine_.on_closed(side);
+                break;
+            }
+            case EngineOp::error: {
+                const Side side = side_of(s_);
+                const std::string description = s_.short_bytes();
+                if (!link_.is_connected(side)) return;
+                link_.peer_closed(side);
+                engine_.on_error(side, description);
+                break;
+            }
+            case EngineOp::chat_line:
+                chat_line();
+                break;
+            case EngineOp::feature_switch: {
+                const auto sw = static_cast<Switch>(s_.u8() % kSwitchCount);
+                engine_.switches.set(sw, s_.bit());
+                break;
+            }
+            case EngineOp::settings_text: {
+                const bool nirel3 = s_.bit();
+                const std::string text = s_.long_bytes(4096);
+                SettingsTargets t = settings_targets(engine_, dialogs_);
+                if (nirel3) {
+                    apply_nirel3_text(text, t);
+                } else {
+                    apply_settings_text(text, t);
+                }
+                break;
+            }
+            case EngineOp::room_option:
+                room_option();
+                break;
+            case EngineOp::chat_panel:
+                chat_panel();
+                break;
+            case EngineOp::proxy_field:
+                proxy_field();
+                break;
+            case EngineOp::queue_line: {
+                const bool direct = s_.bit();
+                const std::string text = s_.short_bytes();
+                if (direct) {
+                    engine_.chat.send_chat_frames(engine_.chat.wrap(text));
+                } else {
+                    engine_.chat.queue_chat_line(text);
+                }
+                break;
+            }
+            case EngineOp::listen_failure:
+                link_.fail_listen = s_.bit();
+                break;
+            case EngineOp::count:
+                break;
+        }
+    }
+
+    Script& s_;
+    CheckedLink link_;
+    test::FakeTimers timers_;
+    ScriptedDialogs dialogs_;
+    Engine engine_;
+};
+
+}  // namespace
+}  // namespace tovi::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    tovi::fuzz::Script script(data, size);
+    tovi::fuzz::Run run(script);
+    run.run();
+    return 0;
+}

@@ -1,0 +1,120 @@
+// The settings file and the Nirel3 import over arbitrary text, through an Engine
+// whose dialogs answer from the input; then the engine's own file is written and
+// read back, which must give the same configuration.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "harness.h"
+#include "support/fakes.h"
+
+namespace tovi::fuzz {
+namespace {
+
+struct Core {
+    explicit Core(Script* script) : dialogs(script), engine(link, timers, dialogs) {
+        engine.start({"Arial", "Tahoma", "Verdana"});
+    }
+    SettingsTargets targets() { return settings_targets(engine, dialogs); }
+
+    CheckedLink link;
+    test::FakeTimers timers;
+    ScriptedDialogs dialogs;
+    Engine engine;
+};
+
+bool has_any(std::string_view text, std::string_view chars) {
+    return text.find_first_of(chars) != std::string_view::npos;
+}
+
+// What a file of the engine's own writing must bring back into a fresh engine.
+void check_reloaded(const Engine& saved, const Engine& loaded) {
+    const ModerationState& a = saved.state;
+    const ModerationState& b = loaded.state;
+    TOVI_FUZZ_CHECK(a.lst_imm.size() == b.lst_imm.size());
+    TOVI_FUZZ_CHECK(a.lst_autoban.size() == b.lst_autoban.size());
+    TOVI_FUZZ_CHECK(a.lst_words.size() == b.lst_words.size());
+    TOVI_FUZZ_CHECK(a.lst_ops.size() == b.lst_ops.size());
+    for (std::size_t i = 0; i < a.lst_ops.size(); ++i) {
+        // A value ends at a colon or a quote, and the line's fields with it: the
+        // flags of such a name cannot come back. Every other op's must.
+        if (has_any(a.lst_ops[i].name, ":\"\r\n")) continue;
+        TOVI_FUZZ_CHECK(a.lst_ops[i].name == b.lst_ops[i].name);
+        TOVI_FUZZ_CHECK(a.lst_ops[i].withdrawn == b.lst_ops[i].withdrawn);
+    }
+    const auto same_entries = [](const std::vector<std::string>& x,
+                                 const std::vector<std::string>& y) {
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            if (has_any(x[i], ":\"\r\n")) continue;
+            TOVI_FUZZ_CHECK(x[i] == y[i]);
+        }
+    };
+    same_entries(a.lst_imm, b.lst_imm);
+    same_entries(a.lst_autoban, b.lst_autoban);
+    same_entries(a.lst_words, b.lst_words);
+    for (OpPermission p :
+         {OpPermission::ban, OpPermission::unban, OpPermission::imm, OpPermission::unimm,
+          OpPermission::akw, OpPermission::rkw, OpPermission::abadd, OpPermission::abremove,
+          OpPermission::tban, OpPermission::kick}) {
+        TOVI_FUZZ_CHECK(a.d(p) == b.d(p));
+    }
+    for (const SwitchInfo& info : switch_table()) {
+        if (!info.settings_key.empty()) TOVI_FUZZ_CHECK(a.dis(info.id) == b.dis(info.id));
+    }
+    const RoomOptions& x = saved.options;
+    const RoomOptions& y = loaded.options;
+    TOVI_FUZZ_CHECK(x.chk_full_join == y.chk_full_join &&
+                    x.chk_autoclosejoin == y.chk_autoclosejoin &&
+                    x.chk_bustejected == y.chk_bustejected && x.chk_signjoin == y.chk_signjoin &&
+                    x.chk_chatlog == y.chk_chatlog && x.chk_packet == y.chk_packet);
+    TOVI_FUZZ_CHECK(saved.joins.chk_autoowner == loaded.joins.chk_autoowner);
+    TOVI_FUZZ_CHECK(saved.style.font_index == loaded.style.font_index);
+    TOVI_FUZZ_CHECK(saved.style.colour_index == loaded.style.colour_index);
+}
+
+void check_counters(const ModerationState& m) {
+    TOVI_FUZZ_CHECK(m.lbl_cur_ops() == "Current Ops: " + std::to_string(m.lst_ops.size()));
+    TOVI_FUZZ_CHECK(m.lbl_imm() == "Immune: " + std::to_string(m.lst_imm.size()));
+}
+
+}  // namespace
+}  // namespace tovi::fuzz
+
+// Input: a byte of flags (bit 0: Nirel3 import first, bit 1: own file too), then
+// the text. The dialogs' answers are read from the text's end, so the text itself
+// reads as a file.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tovi;
+    using namespace tovi::fuzz;
+    if (size == 0) return 0;
+    const unsigned flags = data[0];
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    // Yes or No from the bytes of the text, last first.
+    std::string reversed(text.rbegin(), text.rend());
+    Script answers(reinterpret_cast<const std::uint8_t*>(reversed.data()), reversed.size());
+
+    Core core(&answers);
+    SettingsTargets t = core.targets();
+    if (flags & 1) apply_nirel3_text(text, t);
+    if (!(flags & 1) || (flags & 2)) apply_settings_text(text, t);
+    check_counters(core.engine.state);
+    check_lists(core.engine.state);
+
+    // The own file, read into a fresh engine that answers Yes to the filter question.
+    const std::string file = settings_text(t);
+    std::string yes(64, '\x01');
+    Script yes_answers(reinterpret_cast<const std::uint8_t*>(yes.data()), yes.size());
+    Core fresh(&yes_answers);
+    SettingsTargets ft = fresh.targets();
+    apply_settings_text(file, ft);
+    check_reloaded(core.engine, fresh.engine);
+
+    // Read once more into the same engine: every list entry and op is there twice.
+    const std::size_t ops = fresh.engine.state.lst_ops.size();
+    const std::size_t words = fresh.engine.state.lst_words.size();
+    apply_settings_text(file, ft);
+    TOVI_FUZZ_CHECK(fresh.engine.state.lst_ops.size() == 2 * ops);
+    TOVI_FUZZ_CHECK(fresh.engine.state.lst_words.size() == 2 * words);
+    return 0;
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+// Fakes for the fuzz targets: a link that checks every write it is given, dialogs
+// that answer from the script, and the invariants of the whole core.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/engine.h"
+#include "script.h"
+
+namespace tovi::fuzz {
+
+inline std::size_t side_index(Side s) {
+    return s == Side::Client ? 0 : 1;
+}
+
+// The framing a connection speaks, as the client's first chunk names it.
+enum class Speaks { unknown, type_2a, type_5a, neither };
+
+// A Link that refuses what a real socket could not do and what the relay must
+// never do: writing to a side that is not connected, accepting without a
+// request, and, while the connection speaks 2A, writing anything but whole 2A
+// frames numbered on from the side's series. The series run on across
+// connections; 5A bytes are no frames of theirs.
+class CheckedLink : public Link {
+public:
+    struct Connection {
+        Speaks speaks = Speaks::unknown;
+        std::array<std::vector<std::string>, 2> writes;  // per side, in order
+    };
+
+    bool listen(const std::string&, std::uint16_t) override {
+        if (fail_listen) return false;
+        listening = true;
+        return true;
+    }
+    void stop_listening() override { listening = false; }
+    void accept_client() override {
+        TOVI_FUZZ_CHECK(request_pending);
+        TOVI_FUZZ_CHECK(!connected[0]);
+        request_pending = false;
+        connected[0] = true;
+        connections.emplace_back();
+        // Only the recent writes matter; an old connection's record goes.
+        if (connections.size() > 4) connections.erase(connections.begin());
+    }
+    void connect_upstream(const std::string&, std::uint16_t) override {
+        TOVI_FUZZ_CHECK(!connected[1]);
+        upstream_pending = true;
+    }
+    void write(Side side, std::string_view bytes) override {
+        TOVI_FUZZ_CHECK(connected[side_index(side)]);
+        TOVI_FUZZ_CHECK(!connections.empty());
+        Connection& c = connections.back();
+        // Nothing is relayed before the client's first chunk named the framing.
+        TOVI_FUZZ_CHECK(c.speaks == Speaks::type_2a || c.speaks == Speaks::type_5a);
+        if (c.speaks == Speaks::type_2a) check_2a_frames(side, bytes);
+        auto& log = c.writes[side_index(side)];
+        if (log.size() >= 64) log.erase(log.begin());
+        log.emplace_back(bytes);
+    }
+    void close(Side side) override {
+        connected[side_index(side)] = false;
+        if (side == Side::Server) upstream_pending = false;
+    }
+    bool is_connected(Side side) const override { return connected[side_index(side)]; }
+    std::string local_host_name() const override { return "fuzzhost"; }
+    std::string local_address() const override { return "127.0.0.1"; }
+
+    // The harness's side of the socket layer.
+    void peer_closed(Side side) { close(side); }
+    void client_first_chunk(std::string_view bytes) {
+        if (connections.empty() || connections.back().speaks != Speaks::unknown || bytes.empty())
+            return;
+        const auto first = static_cast<unsigned char>(bytes[0]);
+        connections.back().speaks = first == 0x2A   ? Speaks::type_2a
+                                    : first == 0x5A ? Speaks::type_5a
+                                                    : Speaks::neither;
+    }
+
+    bool fail_listen = false;
+    bool listening = false;
+    bool request_pending = false;
+    bool upstream_pending = false;
+    std::array<bool, 2> connected{false, false};
+    std::vector<Connection> connections;
+    std::array<std::uint16_t, 2> next_sequence{1, 1};  // per side: the next number it must see
+
+private:
+    void check_2a_frames(Side side, std::string_view bytes) {
+        std::uint16_t& next = next_sequence[side_index(side)];
+        std::size_t pos = 0;
+        while (pos < bytes.size()) {
+            const std::string_view frame = bytes.substr(pos);
+            TOVI_FUZZ_CHECK(frame.size() >= 6);
+            TOVI_FUZZ_CHECK(static_cast<unsigned char>(frame[0]) == 0x2A);
+            const unsigned seq =
+                static_cast<unsigned char>(frame[2]) << 8 | static_cast<unsigned char>(frame[3]);
+            const std::size_t length = static_cast<std::size_t>(
+                static_cast<unsigned char>(frame[4]) << 8 | static_cast<unsigned char>(frame[5]));
+            TOVI_FUZZ_CHECK(seq == next);
+            TOVI_FUZZ_CHECK(frame.size() >= 6 + length);
+            next = static_cast<std::uint16_t>(next + 1);
+            pos += 6 + length;
+        }
+    }
+};
+
+// Dialogs whose answers come from the script: Yes or No, a typed text. No file
+// is ever chosen, so no fuzz run touches the disk.
+class ScriptedDialogs : public Dialogs {
+public:
+    explicit ScriptedDialogs(Script* script = nullptr) : script_(script) {}
+    void set_script(Script* script) { script_ = script; }
+
+    Answer message_box(const std::string&, const std::string&, Icon, Buttons buttons) override {
+        ++boxes;
+        if (buttons == Buttons::Ok) return Answer::Ok;
+        return (script_ && script_->bit()) ? Answer::Yes : Answer::No;
+    }
+    std::string input_box(const std::string&, const std::string&) override {
+        return script_ ? script_->short_bytes() : std::string();
+    }
+    std::optional<std::string> open_file(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> save_file(const FileDialogRequest&) override { return std::nullopt; }
+
+    int boxes = 0;
+
+private:
+    Script* script_;
+};
+
+inline SettingsTargets settings_targets(Engine& e, Dialogs& dialogs) {
+    return {e.state, e.switches, e.options, e.relay, e.style, e.pause, e.joins, e.chat, dialogs};
+}
+
+// The roster and the banned list: sorted and unique by key, unique by key.
+inline void check_lists(const ModerationState& m) {
+    std::set<std::string> keys;
+    for (std::size_t i = 0; i < m.lst_users.size(); ++i) {
+        TOVI_FUZZ_CHECK(keys.insert(screen_name_key(m.lst_users[i])).second);
+        if (i > 0)
+            TOVI_FUZZ_CHECK(!(ascii_lower(m.lst_users[i]) < ascii_lower(m.lst_users[i - 1])));
+    }
+    keys.clear();
+    for (const BannedName& b : m.lst_ejected)
+        TOVI_FUZZ_CHECK(keys.insert(screen_name_key(b.name)).second);
+}
+
+// A carry holds the start of at most one frame: shorter than a header, or shorter
+// than the frame its header announces. The service side also waits with a lone
+// header of an empty frame (at most 13 digits).
+inline void check_carry(std::string_view carry, std::size_t length_at, std::size_t header,
+                        bool may_hold_header) {
+    if (carry.size() < header) return;
+    if (may_hold_header && carry.size() <= 13) return;
+    const auto length = hex_number(carry.substr(length_at, 4));
+    TOVI_FUZZ_CHECK(length.has_value());
+    TOVI_FUZZ_CHECK(carry.size() < 2 * static_cast<std::size_t>(*length) + 12);
+}
+
+inline void check_engine(const Engine& e) {
+    check_lists(e.state);
+    const Framer2A& f2 = e.relay.framer_2a();
+    check_carry(f2.carry(Direction::ClientToServer), 8, 12, false);
+    check_carry(f2.carry(Direction::ServerToClient), 8, 12, true);
+    const Framer5A& f5 = e.relay.framer_5a();
+    check_carry(f5.carry(Direction::ClientToServer), 6, 10, false);
+    check_carry(f5.carry(Direction::ServerToClient), 6, 10, false);
+    // A chat line that never ends is given up, not kept growing.
+    TOVI_FUZZ_CHECK(e.interpreter.chat_text.size() <= 65535);
+}
+
+}  // namespace tovi::fuzz
