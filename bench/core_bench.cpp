@@ -1,0 +1,258 @@
+// The core's cost per frame: a whole Engine over ports that do nothing, with a
+// client connected and speaking 2A, fed the service's typical frames as the
+// socket layer hands them over (bytes, one chunk per read). What is timed is the
+// hex conversion, the 2A framer, the room interpreter and whatever the frame
+// sets off above it.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/engine.h"
+#include "support/frames.h"
+#include "support/room_frames.h"
+#include "table.h"
+
+namespace tovi::bench {
+namespace {
+
+namespace room = test::room;
+
+// Ports as cheap as they can be, so that only the core is measured.
+class NullLink final : public Link {
+public:
+    bool listen(const std::string&, std::uint16_t) override { return true; }
+    void stop_listening() override {}
+    void accept_client() override { client_ = true; }
+    void connect_upstream(const std::string&, std::uint16_t) override { server_ = true; }
+    void write(Side, std::string_view bytes) override { written += bytes.size(); }
+    void close(Side side) override { (side == Side::Client ? client_ : server_) = false; }
+    bool is_connected(Side side) const override { return side == Side::Client ? client_ : server_; }
+    std::string local_host_name() const override { return "bench"; }
+    std::string local_address() const override { return "127.0.0.1"; }
+
+    std::uint64_t written = 0;
+
+private:
+    bool client_ = false;
+    bool server_ = false;
+};
+
+class NullTimers final : public Timers {
+public:
+    void start(TimerId id) override { running_[static_cast<std::size_t>(id)] = true; }
+    void stop(TimerId id) override { running_[static_cast<std::size_t>(id)] = false; }
+    bool is_running(TimerId id) const override { return running_[static_cast<std::size_t>(id)]; }
+
+private:
+    std::array<bool, kTimerCount> running_{};
+};
+
+class NullDialogs final : public Dialogs {
+public:
+    Answer message_box(const std::string&, const std::string&, Icon, Buttons buttons) override {
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    }
+    std::string input_box(const std::string&, const std::string&) override { return {}; }
+    std::optional<std::string> open_file(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> save_file(const FileDialogRequest&) override { return std::nullopt; }
+};
+
+// A moderated room as it usually stands: a few ops, short lists, thirty people in
+// the room, a client connected over 2A.
+class BenchRoom {
+public:
+    BenchRoom() {
+        engine.start({"Arial", "Tahoma", "Verdana"});
+        engine.on_connection_request();
+        engine.on_connected();
+        engine.on_data(Side::Client, test::bytes(test::frame_2a("0000")));
+
+        ModerationState& s = engine.state;
+        for (const char* op : {"Room Owner", "Second Op", "Night Op"})
+            s.append_op(op);
+        s.lst_autoban = {"known spammer", "*flood", "bad actor"};
+        s.lst_words = {"badword", "spamlink.example"};
+        s.lst_imm = {"Friendly Regular"};
+        engine.on_data(Side::Server, test::bytes(room::room_entry()));
+        for (int i = 1; i <= 30; ++i)
+            s.add_user("Regular " + std::to_string(i));
+        if (!engine.relay.relaying_2a())
+            std::fprintf(stderr, "bench: the room is not relaying 2A\n");
+    }
+
+    void feed(const std::string& chunk) { engine.on_data(Side::Server, chunk); }
+
+    NullLink link;
+    NullTimers timers;
+    NullDialogs dialogs;
+    Engine engine{link, timers, dialogs};
+};
+
+// The service's typical frames, as bytes.
+std::string chat_line_frame() {
+    return test::bytes(
+        room::chat_line({"Chatty Guest"}, "hello everybody, how is everyone doing tonight?"));
+}
+
+std::string join_leave_frames() {
+    return test::bytes(room::join("New Visitor", room::JoinForm::counted) +
+                       room::leave("New Visitor", room::LeaveForm::counted));
+}
+
+std::string at_frame() {
+    // A generic "At" frame with a payload of a common size: forwarded untouched.
+    std::string payload = room::hex("At");
+    for (unsigned i = 0; i < 60; ++i)
+        payload += hex_byte(i * 37 + 11);
+    return test::bytes(test::frame_2a(payload));
+}
+
+std::string repeated(const std::string& frame, int n) {
+    std::string chunk;
+    chunk.reserve(frame.size() * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        chunk += frame;
+    return chunk;
+}
+
+void feed_chunks(benchmark::State& state, const std::string& chunk, int frames) {
+    BenchRoom room;
+    for (auto _ : state) {
+        room.feed(chunk);
+        benchmark::DoNotOptimize(room.link.written);
+    }
+    state.SetItemsProcessed(state.iterations() * frames);
+}
+
+struct Kind {
+    const char* name;    // benchmark name
+    const char* figure;  // its row in the table
+    std::string (*frame)();
+    int frames;  // frames the chunk of one holds
+};
+
+const Kind kKinds[] = {
+    {"chat_line", "chat line (dropped)", chat_line_frame, 1},
+    {"join_leave", "join, then the leave", join_leave_frames, 2},
+    {"at", "generic \"At\" frame", at_frame, 1},
+};
+
+constexpr int kChunkSizes[] = {1, 10, 100, 1000};
+
+// Collects the median (or the only) CPU time per iteration of each benchmark.
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) continue;
+            const std::string name = run.run_name.function_name;
+            if (!median && medians_.count(name)) continue;
+            ns_[name] = run.GetAdjustedCPUTime();
+            if (median) medians_[name] = true;
+        }
+    }
+    // CPU nanoseconds per iteration, or a negative value when the benchmark did not run.
+    double ns(const std::string& name) const {
+        const auto it = ns_.find(name);
+        return it == ns_.end() ? -1 : it->second;
+    }
+
+private:
+    std::map<std::string, double> ns_;
+    std::map<std::string, bool> medians_;
+};
+
+std::string chunk_name(const char* kind, int n) {
+    return std::string("chunk_") + kind + "/" + std::to_string(n);
+}
+
+void print_table(const CollectingReporter& r) {
+    for (const Kind& k : kKinds) {
+        const double ns = r.ns(k.name);
+        if (ns <= 0) continue;
+        const double per_frame = ns / k.frames;
+        print_row(std::string("core: ") + k.figure + ", frames/s", rate(1e9 / per_frame));
+    }
+    // A chunk of n frames must cost n times one frame's share: the per-frame cost
+    // may fall as the chunk's fixed costs spread, but must not rise with n.
+    for (const char* kind : {"at", "chat_line"}) {
+        double worst_growth = 0;
+        double previous = -1;
+        bool complete = true;
+        for (const int n : kChunkSizes) {
+            const double ns = r.ns(chunk_name(kind, n));
+            if (ns <= 0) {
+                complete = false;
+                continue;
+            }
+            const double per_frame = ns / n;
+            print_row("core: chunk of " + std::to_string(n) + " " +
+                          (kind == std::string("at") ? "\"At\" frames" : "chat lines") +
+                          ", per frame",
+                      fixed(per_frame, 0, "ns"));
+            if (previous > 0) worst_growth = std::max(worst_growth, per_frame / previous);
+            previous = per_frame;
+        }
+        if (complete) {
+            print_row(std::string("core: chunk cost linear (") + kind + "), worst per-frame growth",
+                      std::string("x").append(fixed(worst_growth, 2)), "<= x1.25 per 10x frames",
+                      worst_growth <= 1.25);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tovi::bench
+
+int main(int argc, char** argv) {
+    using namespace tovi::bench;
+    for (const Kind& k : kKinds) {
+        const std::string frame = k.frame();
+        benchmark::RegisterBenchmark(k.name, [frame, k](benchmark::State& s) {
+            feed_chunks(s, frame, k.frames);
+        })->Unit(benchmark::kNanosecond);
+    }
+    for (const char* kind : {"at", "chat_line"}) {
+        const std::string frame = kind == std::string("at") ? at_frame() : chat_line_frame();
+        for (const int n : kChunkSizes) {
+            const std::string chunk = repeated(frame, n);
+            benchmark::RegisterBenchmark(chunk_name(kind, n).c_str(), [chunk,
+                                                                       n](benchmark::State& s) {
+                feed_chunks(s, chunk, n);
+            })->Unit(benchmark::kNanosecond);
+        }
+    }
+
+    // --table prints the summary rows on stdout and the benchmark's own report on stderr.
+    bool table = false;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--table") {
+            table = true;
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    CollectingReporter reporter;
+    if (table) {
+        reporter.SetOutputStream(&std::cerr);
+        reporter.SetErrorStream(&std::cerr);
+    }
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (table) print_table(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
