@@ -216,9 +216,16 @@ void Frm_Main::link_connected(unsigned generation) {
 
 void Frm_Main::link_data(Side side, unsigned generation) {
     run([this, side, generation] {
-        if (generation != link_->generation(side)) return;
-        const QByteArray data = link_->read_all(side);
-        engine_->on_data(side, std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+        // What waits is handed on in pieces of one buffer: no read allocates, and a
+        // burst of any size is converted and cut while it is still in the cache.
+        // A piece that ends the connection (or replaces it) ends the reading.
+        while (generation == link_->generation(side)) {
+            const qint64 n =
+                link_->read(side, read_buffer_.data(), static_cast<qint64>(read_buffer_.size()));
+            if (n <= 0) break;
+            engine_->on_data(side,
+                             std::string_view(read_buffer_.data(), static_cast<std::size_t>(n)));
+        }
     });
 }
 

@@ -66,6 +66,9 @@ private:
     std::unique_ptr<QtTimers> timers_;
     std::unique_ptr<Engine> engine_;
 
+    // Socket data is read through this buffer (see link_data).
+    std::vector<char> read_buffer_ = std::vector<char>(64 * 1024);
+
     bool busy_ = false;
     std::deque<std::function<void()>> pending_;
     std::array<bool, kTimerCount> tick_pending_{};

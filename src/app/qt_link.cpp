@@ -4,6 +4,7 @@
 #include <QHostInfo>
 #include <QNetworkInterface>
 #include <QTimer>
+#include <algorithm>
 
 namespace tovi {
 
@@ -77,6 +78,9 @@ void QtLink::write(Side side, std::string_view bytes) {
     QTcpSocket* socket = sockets_[index(side)];
     if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
     socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    // Sent now rather than when the event loop next looks at the socket: the frame
+    // does not wait for the rest of the event (the window's refresh) to finish.
+    socket->flush();
 }
 
 void QtLink::close(Side side) {
@@ -108,9 +112,10 @@ bool QtLink::is_connected(Side side) const {
     return socket && socket->state() == QAbstractSocket::ConnectedState;
 }
 
-QByteArray QtLink::read_all(Side side) {
+qint64 QtLink::read(Side side, char* data, qint64 max) {
     QTcpSocket* socket = sockets_[index(side)];
-    return socket ? socket->readAll() : QByteArray();
+    if (!socket) return 0;
+    return std::max<qint64>(0, socket->read(data, max));
 }
 
 std::string QtLink::local_host_name() const { return QHostInfo::localHostName().toStdString(); }

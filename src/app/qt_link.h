@@ -39,8 +39,8 @@ public:
     std::string local_host_name() const override;
     std::string local_address() const override;
 
-    // All bytes waiting on a side's current connection.
-    QByteArray read_all(Side side);
+    // Up to max bytes waiting on a side's current connection; 0 when none wait.
+    qint64 read(Side side, char* data, qint64 max);
     unsigned generation(Side side) const { return generation_[index(side)]; }
     bool is_listening() const { return server_.isListening(); }
     std::uint16_t listening_port() const { return server_.serverPort(); }
