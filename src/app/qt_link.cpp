@@ -60,7 +60,11 @@ void QtLink::attach(Side side, QTcpSocket* socket) {
     // Frames must not wait for Nagle's algorithm: the AOL client and the service
     // exchange small frames and wait for the answers.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket->setReadBufferSize(kReadBufferBytes);
     connect(socket, &QTcpSocket::readyRead, this, [this, side, gen] { sink_.link_data(side, gen); });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, side, gen, socket] {
+        if (socket->bytesToWrite() <= kLowBacklog) sink_.link_drained(side, gen);
+    });
     connect(socket, &QTcpSocket::disconnected, this, [this, side, gen, socket] {
         if (socket->bytesAvailable() > 0) sink_.link_data(side, gen);
         sink_.link_closed(side, gen);
@@ -105,6 +109,11 @@ void QtLink::close(Side side) {
         socket->abort();
     }
     socket->deleteLater();
+}
+
+qint64 QtLink::backlog(Side side) const {
+    const QTcpSocket* socket = sockets_[index(side)];
+    return socket ? socket->bytesToWrite() : 0;
 }
 
 bool QtLink::is_connected(Side side) const {
