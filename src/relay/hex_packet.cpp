@@ -1,7 +1,10 @@
 #include "relay/hex_packet.h"
 
-#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tovi {
 
@@ -9,53 +12,58 @@ namespace {
 
 constexpr char kDigits[] = "0123456789ABCDEF";
 
-// Every byte of the relayed streams is converted twice, so the conversions work
-// on eight characters at a time in a 64-bit word (little-endian machines; others
-// take the byte-at-a-time loops, which give the same results).
-constexpr bool kWordAtATime = std::endian::native == std::endian::little;
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+#if defined(__SSE2__)
+// Every byte of the relayed streams is converted twice, so on processors with SSE2
+// (every x86-64) the conversions take sixteen characters at a time; elsewhere the
+// byte-at-a-time loops below do all of it, with the same results.
+constexpr bool kBlocks = true;
 
-std::uint64_t load8(const char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
+// Sixteen bytes as thirty-two upper-case hex digits.
+void digits_of16(const char* from, char* to) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
+    const __m128i low = _mm_and_si128(bytes, nibble);
+    for (int half = 0; half < 2; ++half) {
+        // The high nibble of each byte first, then the low one.
+        const __m128i n = half == 0 ? _mm_unpacklo_epi8(high, low) : _mm_unpackhi_epi8(high, low);
+        const __m128i letters =
+            _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+        const __m128i text = _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')), letters);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * half), text);
+    }
 }
 
-// Four bytes as eight upper-case hex digits.
-std::uint64_t digits_of4(std::uint32_t bytes) {
-    std::uint64_t x = bytes;
-    // Each byte to the low half of its own 16-bit lane, in order.
-    x = (x | (x << 16)) & 0x0000FFFF0000FFFFULL;
-    x = (x | (x << 8)) & 0x00FF00FF00FF00FFULL;
-    // The high nibble first in memory, then the low one.
-    const std::uint64_t n = ((x >> 4) & 0x000F000F000F000FULL) | ((x & 0x000F000F000F000FULL) << 8);
-    // '0' + n, and 7 more for the letters (n + 6 reaches 16 exactly for n >= 10).
-    const std::uint64_t letters = ((n + 6 * kOnes) >> 4) & kOnes;
-    return n + 0x30 * kOnes + 7 * letters;
+// Sixteen hex digits (either case) as eight bytes; false, writing nothing, when any
+// of them is not a hex digit.
+bool bytes_of16(const char* from, char* to) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    // The compares are signed: characters from 0x80 up are negative and in no range.
+    const auto in_range = [](__m128i x, char first, char last) {
+        return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(first - 1))),
+                             _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(last + 1))));
+    };
+    // Setting bit 5 turns 'A'-'F' into 'a'-'f' and brings no other character there.
+    const __m128i folded = _mm_or_si128(c, _mm_set1_epi8(0x20));
+    const __m128i digit = in_range(c, '0', '9');
+    const __m128i letter = in_range(folded, 'a', 'f');
+    if (_mm_movemask_epi8(_mm_or_si128(digit, letter)) != 0xFFFF) return false;
+    const __m128i value =
+        _mm_or_si128(_mm_and_si128(digit, _mm_sub_epi8(c, _mm_set1_epi8('0'))),
+                     _mm_andnot_si128(digit, _mm_sub_epi8(folded, _mm_set1_epi8('a' - 10))));
+    // Each pair is a 16-bit lane: the first digit in its low byte, the second in its high.
+    const __m128i pairs = _mm_or_si128(
+        _mm_slli_epi16(_mm_and_si128(value, _mm_set1_epi16(0xFF)), 4), _mm_srli_epi16(value, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(pairs, pairs));
+    return true;
 }
-
-// The bytes of lanes whose value is at least t (each lane below 0x80) have their
-// high bit set; nothing borrows across lanes.
-std::uint64_t at_least(std::uint64_t x, std::uint8_t t) {
-    return ((x | kHighBits) - t * kOnes) & kHighBits;
+#else
+constexpr bool kBlocks = false;
+void digits_of16(const char*, char*) {}
+bool bytes_of16(const char*, char*) {
+    return false;
 }
-
-// Eight hex digits (either case) as four bytes, or nothing when any of them is not
-// a hex digit.
-std::optional<std::uint32_t> bytes_of8(std::uint64_t x) {
-    if (x & kHighBits) return std::nullopt;
-    const std::uint64_t digit = at_least(x, '0') & ~at_least(x, '9' + 1);
-    const std::uint64_t upper = at_least(x, 'A') & ~at_least(x, 'F' + 1);
-    const std::uint64_t lower = at_least(x, 'a') & ~at_least(x, 'f' + 1);
-    if (((digit | upper | lower) & kHighBits) != kHighBits) return std::nullopt;
-    // A digit's value is its low nibble; a letter's, its low nibble plus 9.
-    const std::uint64_t v = (x & 0x0F * kOnes) + 9 * ((x >> 6) & kOnes);
-    std::uint64_t p = ((v & 0x00FF00FF00FF00FFULL) << 4) | ((v >> 8) & 0x00FF00FF00FF00FFULL);
-    p = (p | (p >> 8)) & 0x0000FFFF0000FFFFULL;
-    p = (p | (p >> 16)) & 0xFFFFFFFFULL;
-    return static_cast<std::uint32_t>(p);
-}
+#endif
 
 }  // namespace
 
@@ -69,13 +77,9 @@ void hex_from_bytes(std::string_view data, HexPacket& out) {
     out.resize(data.size() * 2);
     char* to = out.data();
     std::size_t i = 0;
-    if constexpr (kWordAtATime) {
-        for (; i + 4 <= data.size(); i += 4) {
-            std::uint32_t bytes;
-            std::memcpy(&bytes, data.data() + i, sizeof bytes);
-            const std::uint64_t digits = digits_of4(bytes);
-            std::memcpy(to + 2 * i, &digits, sizeof digits);
-        }
+    if constexpr (kBlocks) {
+        for (; i + 16 <= data.size(); i += 16)
+            digits_of16(data.data() + i, to + 2 * i);
     }
     for (; i < data.size(); ++i) {
         const auto c = static_cast<unsigned char>(data[i]);
@@ -91,12 +95,10 @@ void append_bytes_of_hex(std::string& out, std::string_view hex) {
     char* to = out.data() + at;
     const char* from = hex.data();
     std::size_t i = 0;
-    if constexpr (kWordAtATime) {
-        for (; i + 4 <= n; i += 4) {
-            const auto bytes = bytes_of8(load8(from + 2 * i));
-            if (!bytes) break;  // the rest goes digit by digit
-            std::memcpy(to + i, &*bytes, sizeof *bytes);
-        }
+    if constexpr (kBlocks) {
+        // A block that is not all hex ends the fast part; the rest goes pair by pair.
+        while (i + 8 <= n && bytes_of16(from + 2 * i, to + i))
+            i += 8;
     }
     for (; i < n; ++i) {
         const int hi = hex_digit_value_fast(from[2 * i]);
@@ -110,13 +112,12 @@ std::string bytes_from_hex(std::string_view hex) {
     out.reserve(hex.size() / 2 + 1);
     std::size_t i = 0;
     while (i < hex.size()) {
-        if constexpr (kWordAtATime) {
-            if (i + 8 <= hex.size()) {
-                if (const auto bytes = bytes_of8(load8(hex.data() + i))) {
-                    out.append(reinterpret_cast<const char*>(&*bytes), sizeof *bytes);
-                    i += 8;
-                    continue;
-                }
+        if constexpr (kBlocks) {
+            char eight[8];
+            if (i + 16 <= hex.size() && bytes_of16(hex.data() + i, eight)) {
+                out.append(eight, sizeof eight);
+                i += 16;
+                continue;
             }
         }
         const int hi = hex_digit_value_fast(hex[i]);
@@ -159,8 +160,8 @@ std::string hex_byte(unsigned value) {
 }
 
 std::string hex_word(unsigned value) {
-    return {kDigits[(value >> 12) & 0x0F], kDigits[(value >> 8) & 0x0F], kDigits[(value >> 4) & 0x0F],
-            kDigits[value & 0x0F]};
+    return {kDigits[(value >> 12) & 0x0F], kDigits[(value >> 8) & 0x0F],
+            kDigits[(value >> 4) & 0x0F], kDigits[value & 0x0F]};
 }
 
 }  // namespace tovi
