@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -131,34 +132,40 @@ void feed_chunks(benchmark::State& state, const std::string& chunk, int frames) 
     state.SetItemsProcessed(state.iterations() * frames);
 }
 
-struct Kind {
-    const char* name;    // benchmark name
-    const char* figure;  // its row in the table
+// The chunk series: n frames of one kind back to back in one read.
+struct Series {
+    const char* name;    // benchmark name, before "/n"
+    const char* figure;  // its rows in the table
+    const char* kind;    // the same, short
     std::string (*frame)();
-    int frames;  // frames the chunk of one holds
 };
 
-const Kind kKinds[] = {
-    {"chat_line", "chat line (dropped)", chat_line_frame, 1},
-    {"join_leave", "join, then the leave", join_leave_frames, 2},
-    {"at", "generic \"At\" frame", at_frame, 1},
+const Series kSeries[] = {
+    {"chunk_at", "generic \"At\" frame (forwarded)", "\"At\"", at_frame},
+    {"chunk_chat_line", "chat line (dropped)", "chat line", chat_line_frame},
 };
 
 constexpr int kChunkSizes[] = {1, 10, 100, 1000};
 
-// Collects the median (or the only) CPU time per iteration of each benchmark.
+std::string chunk_name(const Series& series, int n) {
+    return std::string(series.name) + "/" + std::to_string(n);
+}
+
+// Collects each benchmark's CPU time per iteration: the fastest of its repetitions
+// when it is repeated (what the machine's other work adds is never negative), else
+// its only run.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Aggregate && !median) continue;
+            const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+            if (run.run_type == Run::RT_Aggregate && !fastest) continue;
             const std::string name = run.run_name.function_name;
-            if (!median && medians_.count(name)) continue;
+            if (!fastest && from_min_.count(name)) continue;
             ns_[name] = run.GetAdjustedCPUTime();
-            if (median) medians_[name] = true;
+            if (fastest) from_min_[name] = true;
         }
     }
     // CPU nanoseconds per iteration, or a negative value when the benchmark did not run.
@@ -169,43 +176,44 @@ public:
 
 private:
     std::map<std::string, double> ns_;
-    std::map<std::string, bool> medians_;
+    std::map<std::string, bool> from_min_;
 };
 
-std::string chunk_name(const char* kind, int n) {
-    return std::string("chunk_") + kind + "/" + std::to_string(n);
+double fastest(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
 }
 
 void print_table(const CollectingReporter& r) {
-    for (const Kind& k : kKinds) {
-        const double ns = r.ns(k.name);
-        if (ns <= 0) continue;
-        const double per_frame = ns / k.frames;
-        print_row(std::string("core: ") + k.figure + ", frames/s", rate(1e9 / per_frame));
+    for (const Series& series : kSeries) {
+        const double ns = r.ns(chunk_name(series, 1));
+        if (ns > 0) print_row(std::string("core: ") + series.figure, rate(1e9 / ns, " frames/s"));
     }
-    // A chunk of n frames must cost n times one frame's share: the per-frame cost
+    const double join_leave = r.ns("join_leave");
+    if (join_leave > 0)
+        print_row("core: join, then its leave", rate(2e9 / join_leave, " frames/s"));
+
+    // A chunk of n frames must cost n times one frame's share: the cost per frame
     // may fall as the chunk's fixed costs spread, but must not rise with n.
-    for (const char* kind : {"at", "chat_line"}) {
+    for (const Series& series : kSeries) {
         double worst_growth = 0;
         double previous = -1;
         bool complete = true;
         for (const int n : kChunkSizes) {
-            const double ns = r.ns(chunk_name(kind, n));
+            const double ns = r.ns(chunk_name(series, n));
             if (ns <= 0) {
                 complete = false;
                 continue;
             }
             const double per_frame = ns / n;
-            print_row("core: chunk of " + std::to_string(n) + " " +
-                          (kind == std::string("at") ? "\"At\" frames" : "chat lines") +
-                          ", per frame",
-                      fixed(per_frame, 0, "ns"));
+            print_row(
+                "core: chunk of " + std::to_string(n) + " x " + series.kind + ", cost per frame",
+                fixed(per_frame, 0, "ns"));
             if (previous > 0) worst_growth = std::max(worst_growth, per_frame / previous);
             previous = per_frame;
         }
         if (complete) {
-            print_row(std::string("core: chunk cost linear (") + kind + "), worst per-frame growth",
-                      std::string("x").append(fixed(worst_growth, 2)), "<= x1.25 per 10x frames",
+            print_row(std::string("core: chunks of ") + series.kind + ": worst growth per frame",
+                      std::string("x").append(fixed(worst_growth, 2)), "<= x1.25 for 10x frames",
                       worst_growth <= 1.25);
         }
     }
@@ -216,24 +224,24 @@ void print_table(const CollectingReporter& r) {
 
 int main(int argc, char** argv) {
     using namespace tovi::bench;
-    for (const Kind& k : kKinds) {
-        const std::string frame = k.frame();
-        benchmark::RegisterBenchmark(k.name, [frame, k](benchmark::State& s) {
-            feed_chunks(s, frame, k.frames);
-        })->Unit(benchmark::kNanosecond);
-    }
-    for (const char* kind : {"at", "chat_line"}) {
-        const std::string frame = kind == std::string("at") ? at_frame() : chat_line_frame();
+    const auto fastest_of = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kNanosecond)->ComputeStatistics("min", fastest);
+    };
+    const std::string join_leave = join_leave_frames();
+    fastest_of(benchmark::RegisterBenchmark(
+        "join_leave", [join_leave](benchmark::State& s) { feed_chunks(s, join_leave, 2); }));
+    for (const Series& series : kSeries) {
+        const std::string frame = series.frame();
         for (const int n : kChunkSizes) {
             const std::string chunk = repeated(frame, n);
-            benchmark::RegisterBenchmark(chunk_name(kind, n).c_str(), [chunk,
-                                                                       n](benchmark::State& s) {
-                feed_chunks(s, chunk, n);
-            })->Unit(benchmark::kNanosecond);
+            fastest_of(benchmark::RegisterBenchmark(
+                chunk_name(series, n).c_str(),
+                [chunk, n](benchmark::State& s) { feed_chunks(s, chunk, n); }));
         }
     }
 
-    // --table prints the summary rows on stdout and the benchmark's own report on stderr.
+    // --table prints the table's header and the core's rows on stdout, and the
+    // benchmark's own report on stderr.
     bool table = false;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
@@ -252,7 +260,10 @@ int main(int argc, char** argv) {
         reporter.SetErrorStream(&std::cerr);
     }
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (table) print_table(reporter);
+    if (table) {
+        print_header();
+        print_table(reporter);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -9,6 +9,7 @@
 // then the idle cost: CPU time and resident memory of a relay process (this
 // program in --serve mode) with a connected idle client.
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -383,6 +385,32 @@ std::optional<long> status_kb(pid_t pid, const std::string& key) {
     return std::nullopt;
 }
 
+struct Held {
+    double sent_mb;    // what the service got rid of before it was held back
+    double growth_kb;  // what the relay's resident memory grew by meanwhile
+};
+
+// The service sends as fast as it can to a client that reads nothing: the relay
+// may hold a bounded backlog, and the service must be held back.
+std::optional<Held> memory_for_a_client_that_stops_reading(pid_t pid, const Connection& c) {
+    const auto before = status_kb(pid, "VmRSS");
+    const std::string stream = service_stream(4 * 1000 * 1000);
+    std::size_t sent = 0;
+    constexpr std::size_t kLimit = 512u * 1000 * 1000;
+    while (sent < kLimit) {
+        pollfd p{c.service.get(), POLLOUT, 0};
+        if (::poll(&p, 1, 1000) != 1) break;  // held back for a second: the relay is full
+        const std::size_t at = sent % stream.size();
+        const ssize_t n = ::send(c.service.get(), stream.data() + at, stream.size() - at,
+                                 MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return std::nullopt;
+        if (n > 0) sent += static_cast<std::size_t>(n);
+    }
+    const auto after = status_kb(pid, "VmRSS");
+    if (!before || !after) return std::nullopt;
+    return Held{static_cast<double>(sent) / 1e6, static_cast<double>(*after - *before)};
+}
+
 void measure_idle(const std::string& self, int seconds) {
     const Fd service = listen_loopback(0);
     const std::uint16_t port = free_port();
@@ -410,6 +438,7 @@ void measure_idle(const std::string& self, int seconds) {
     // The relay must still relay after its idle time.
     std::vector<double> ignored;
     const bool relaying = round_trips(*c, 10, ignored);
+    const auto held = relaying ? memory_for_a_client_that_stops_reading(pid, *c) : std::nullopt;
     stop(pid);
     if (!stat0 || !stat1 || !relaying) return print_row("idle: failed", "relay gone", "", false);
 
@@ -428,6 +457,11 @@ void measure_idle(const std::string& self, int seconds) {
     if (hwm)
         print_row("idle: relay peak resident memory (VmHWM)",
                   fixed(static_cast<double>(*hwm) / 1024, 1, "MiB"));
+    if (held) {
+        print_row(
+            "relay: memory added while the client reads nothing",
+            "+" + fixed(held->growth_kb / 1024, 1, "MiB") + " of " + fixed(held->sent_mb, 0, "MB"));
+    }
 }
 
 std::string self_path(const char* argv0) {

@@ -5,19 +5,24 @@
 namespace tovi::bench {
 
 namespace {
-constexpr const char* kRow = "| %-50s | %20s | %-26s | %-4s |\n";
-}
+constexpr int kFigure = 56;
+constexpr int kValue = 22;
+constexpr int kGoal = 24;
+constexpr int kMet = 4;
+}  // namespace
 
 void print_header() {
-    std::printf(kRow, "figure", "value", "goal", "met");
-    std::printf("|%s|%s|%s|%s|\n", std::string(52, '-').c_str(), std::string(22, '-').c_str(),
-                std::string(28, '-').c_str(), std::string(6, '-').c_str());
+    std::printf("| %-*s | %*s | %-*s | %-*s |\n", kFigure, "figure", kValue, "value", kGoal, "goal",
+                kMet, "met");
+    std::printf("|%s|%s|%s|%s|\n", std::string(kFigure + 2, '-').c_str(),
+                std::string(kValue + 2, '-').c_str(), std::string(kGoal + 2, '-').c_str(),
+                std::string(kMet + 2, '-').c_str());
 }
 
 void print_row(const std::string& figure, const std::string& value, const std::string& goal,
                std::optional<bool> met) {
-    std::printf(kRow, figure.c_str(), value.c_str(), goal.c_str(),
-                met ? (*met ? "yes" : "NO") : "");
+    std::printf("| %-*s | %*s | %-*s | %-*s |\n", kFigure, figure.c_str(), kValue, value.c_str(),
+                kGoal, goal.c_str(), kMet, met ? (*met ? "yes" : "NO") : "");
     std::fflush(stdout);
 }
 
