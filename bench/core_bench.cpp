@@ -132,6 +132,37 @@ void feed_chunks(benchmark::State& state, const std::string& chunk, int frames) 
     state.SetItemsProcessed(state.iterations() * frames);
 }
 
+// One "At" frame of the given payload, as the socket hands it over from a sender
+// that trickles it: in reads of kTrickle bytes.
+constexpr std::size_t kTrickle = 64;
+constexpr int kTrickledSizes[] = {1024, 8192, 65535};
+
+std::vector<std::string> trickled_frame(int payload_bytes) {
+    std::string payload = room::hex("At");
+    while (payload.size() < 2 * static_cast<std::size_t>(payload_bytes))
+        payload += "5A";
+    const std::string frame = test::bytes(test::frame_2a(payload));
+    std::vector<std::string> reads;
+    for (std::size_t at = 0; at < frame.size(); at += kTrickle)
+        reads.push_back(frame.substr(at, kTrickle));
+    return reads;
+}
+
+void feed_trickled(benchmark::State& state, const std::vector<std::string>& reads,
+                   std::size_t bytes) {
+    BenchRoom room;
+    for (auto _ : state) {
+        for (const std::string& r : reads)
+            room.feed(r);
+        benchmark::DoNotOptimize(room.link.written);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+
+std::string trickled_name(int payload_bytes) {
+    return "trickled_frame/" + std::to_string(payload_bytes);
+}
+
 // The chunk series: n frames of one kind back to back in one read.
 struct Series {
     const char* name;    // benchmark name, before "/n"
@@ -217,6 +248,30 @@ void print_table(const CollectingReporter& r) {
                       worst_growth <= 1.25);
         }
     }
+
+    // A frame trickled in small reads must cost in proportion to its size: the
+    // bytes held so far are not to be gone over again with every read.
+    double worst_growth = 0;
+    double previous = -1;
+    bool complete = true;
+    for (const int size : kTrickledSizes) {
+        const double ns = r.ns(trickled_name(size));
+        if (ns <= 0) {
+            complete = false;
+            continue;
+        }
+        const double per_byte = ns / (size + 6);
+        print_row("core: frame of " + std::to_string(size) + " bytes in " +
+                      std::to_string(kTrickle) + "-byte reads, per byte",
+                  fixed(per_byte, 2, "ns"));
+        if (previous > 0) worst_growth = std::max(worst_growth, per_byte / previous);
+        previous = per_byte;
+    }
+    if (complete) {
+        print_row("core: trickled frames: worst growth per byte",
+                  std::string("x").append(fixed(worst_growth, 2)), "<= x1.25 for 8x bytes",
+                  worst_growth <= 1.25);
+    }
 }
 
 }  // namespace
@@ -230,6 +285,13 @@ int main(int argc, char** argv) {
     const std::string join_leave = join_leave_frames();
     fastest_of(benchmark::RegisterBenchmark(
         "join_leave", [join_leave](benchmark::State& s) { feed_chunks(s, join_leave, 2); }));
+    for (const int size : kTrickledSizes) {
+        const auto reads = trickled_frame(size);
+        fastest_of(benchmark::RegisterBenchmark(
+            trickled_name(size).c_str(), [reads, size](benchmark::State& s) {
+                feed_trickled(s, reads, static_cast<std::size_t>(size) + 6);
+            }));
+    }
     for (const Series& series : kSeries) {
         const std::string frame = series.frame();
         for (const int n : kChunkSizes) {

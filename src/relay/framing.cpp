@@ -16,6 +16,16 @@ std::optional<std::size_t> frame_digits(std::string_view text, std::size_t lengt
 
 bool starts_2a(std::string_view text) { return text.size() >= 2 && text[0] == '2' && text[1] == 'A'; }
 
+// Whether held text still lacks part of the frame it begins: fewer than `header`
+// digits, or fewer than its length promises. A chunk that leaves it so is only
+// appended, so that a frame trickled in many small chunks is not gone over again
+// with each of them.
+bool waits_for_more(std::string_view held, std::size_t header, std::size_t length_at) {
+    if (held.size() < header) return true;
+    const auto digits = frame_digits(held, length_at);
+    return digits && held.size() < *digits;
+}
+
 }  // namespace
 
 void Framer2A::relay_to_server_2a(std::string_view chunk) {
@@ -23,11 +33,14 @@ void Framer2A::relay_to_server_2a(std::string_view chunk) {
     ScratchBuffer joined(joined_);
     std::string_view text = chunk;
     if (!carry.empty()) {
-        joined->assign(carry);
-        joined->append(chunk);
-        carry.clear();
+        carry.append(chunk);
+        if (!starts_2a(carry)) {
+            carry.clear();  // the held part and the chunk are both lost
+            return;
+        }
+        if (waits_for_more(carry, 12, 8)) return;
+        joined->swap(carry);
         text = *joined;
-        if (!starts_2a(text)) return;  // the held part and the chunk are both lost
     }
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -53,9 +66,9 @@ void Framer2A::relay_to_client_2a(std::string_view chunk) {
     ScratchBuffer joined(joined_);
     std::string_view text = chunk;
     if (!carry.empty()) {
-        joined->assign(carry);
-        joined->append(chunk);
-        carry.clear();
+        carry.append(chunk);
+        if (starts_2a(carry) && waits_for_more(carry, 14, 8)) return;
+        joined->swap(carry);
         text = *joined;
     }
     std::size_t pos = 0;
@@ -127,9 +140,9 @@ void Framer5A::relay(std::string_view chunk, std::size_t dir, Side to) {
     ScratchBuffer joined(joined_);
     std::string_view text = chunk;
     if (!carry.empty()) {
-        joined->assign(carry);
-        joined->append(chunk);
-        carry.clear();
+        carry.append(chunk);
+        if (waits_for_more(carry, 10, 6)) return;
+        joined->swap(carry);
         text = *joined;
     }
     // Whole frames stand back to back in the text: they are written in one piece.
