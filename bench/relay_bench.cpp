@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QTimer>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -90,19 +89,17 @@ std::optional<Options> parse(int argc, char** argv) {
 }
 
 // A box opened by the relay (a bind failure) would wait for a click: it is
-// answered at once and remembered, and the run fails.
+// answered at once and its text goes to stderr (the run fails on the binding).
 class BenchDialogs final : public Dialogs {
 public:
     Answer message_box(const std::string& text, const std::string&, Icon,
                        Buttons buttons) override {
         std::fprintf(stderr, "relay bench: message box: %s\n", text.c_str());
-        ++boxes;
         return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
     }
     std::string input_box(const std::string&, const std::string&) override { return {}; }
     std::optional<std::string> open_file(const FileDialogRequest&) override { return std::nullopt; }
     std::optional<std::string> save_file(const FileDialogRequest&) override { return std::nullopt; }
-    int boxes = 0;
 };
 
 // The program as main() runs it, with the relay's addresses set as the operator
@@ -444,12 +441,15 @@ void measure_idle(const std::string& self, int seconds) {
 
     const std::string span = std::to_string(seconds) + " s";
     const double percent = (*stat1 - *stat0) / elapsed * 100;
-    print_row("idle: relay CPU over " + span + " (/proc stat)", fixed(percent, 3, "% of a core"),
-              "< 0.1 %", percent < 0.1);
+    // utime and stime count whole clock ticks (10 ms each here); the scheduler's
+    // own count is to the nanosecond. Both are held to the goal.
+    const std::string tick = fixed(1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK)), 0, "ms");
+    print_row("idle: relay CPU over " + span + " (stat, " + tick + " ticks)",
+              fixed(percent, 3, "% of a core"), "< 0.1 %", percent < 0.1);
     if (sched0 && sched1) {
         const double precise = (*sched1 - *sched0) / elapsed * 100;
-        print_row("idle: relay CPU over " + span + " (schedstat)",
-                  fixed(precise, 4, "% of a core"));
+        print_row("idle: relay CPU over " + span + " (schedstat)", fixed(precise, 4, "% of a core"),
+                  "< 0.1 %", precise < 0.1);
     }
     if (rss)
         print_row("idle: relay resident memory (VmRSS)",
