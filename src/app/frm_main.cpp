@@ -215,11 +215,34 @@ void Frm_Main::link_connected(unsigned generation) {
 }
 
 void Frm_Main::link_data(Side side, unsigned generation) {
-    run([this, side, generation] {
-        if (generation != link_->generation(side)) return;
-        const QByteArray data = link_->read_all(side);
-        engine_->on_data(side, std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
-    });
+    run([this, side, generation] { read_side(side, generation); });
+}
+
+void Frm_Main::read_side(Side side, unsigned generation) {
+    // What waits is handed on in pieces of one buffer: no read allocates, and a
+    // burst of any size is converted and cut while it is still in the cache.
+    // A piece that ends the connection (or replaces it) ends the reading.
+    auto& stalled = stalled_[side == Side::Client ? 0 : 1];
+    stalled = false;
+    while (generation == link_->generation(side)) {
+        // While the other side cannot take more, the rest waits in this side's
+        // socket. A side that has closed is read to its end all the same: what it
+        // sent before closing is still relayed.
+        if (link_->is_connected(side) && link_->backlog(other(side)) > QtLink::kMaxBacklog) {
+            stalled = true;
+            break;
+        }
+        const qint64 n =
+            link_->read(side, read_buffer_.data(), static_cast<qint64>(read_buffer_.size()));
+        if (n <= 0) break;
+        engine_->on_data(side, std::string_view(read_buffer_.data(), static_cast<std::size_t>(n)));
+    }
+}
+
+void Frm_Main::link_drained(Side side, unsigned generation) {
+    const Side reader = other(side);
+    if (!stalled_[reader == Side::Client ? 0 : 1] || generation != link_->generation(side)) return;
+    run([this, reader] { read_side(reader, link_->generation(reader)); });
 }
 
 void Frm_Main::link_closed(Side side, unsigned generation) {

@@ -52,6 +52,9 @@ private:
     void link_data(Side side, unsigned generation) override;
     void link_closed(Side side, unsigned generation) override;
     void link_error(Side side, unsigned generation, const QString& description) override;
+    void link_drained(Side side, unsigned generation) override;
+    // Hands what waits on a side's connection to the core (see link_data).
+    void read_side(Side side, unsigned generation);
 
     // Dialogs, forwarded to the real ones after the window has been brought up to
     // date, so that a box never stands over stale labels.
@@ -65,6 +68,11 @@ private:
     std::unique_ptr<QtLink> link_;
     std::unique_ptr<QtTimers> timers_;
     std::unique_ptr<Engine> engine_;
+
+    // Socket data is read through this buffer (see link_data).
+    std::vector<char> read_buffer_ = std::vector<char>(64 * 1024);
+    // A side left unread while the other side's backlog is full, by Side.
+    std::array<bool, 2> stalled_{};
 
     bool busy_ = false;
     std::deque<std::function<void()>> pending_;

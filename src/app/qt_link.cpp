@@ -4,6 +4,7 @@
 #include <QHostInfo>
 #include <QNetworkInterface>
 #include <QTimer>
+#include <algorithm>
 
 namespace tovi {
 
@@ -59,7 +60,11 @@ void QtLink::attach(Side side, QTcpSocket* socket) {
     // Frames must not wait for Nagle's algorithm: the AOL client and the service
     // exchange small frames and wait for the answers.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket->setReadBufferSize(kReadBufferBytes);
     connect(socket, &QTcpSocket::readyRead, this, [this, side, gen] { sink_.link_data(side, gen); });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, side, gen, socket] {
+        if (socket->bytesToWrite() <= kLowBacklog) sink_.link_drained(side, gen);
+    });
     connect(socket, &QTcpSocket::disconnected, this, [this, side, gen, socket] {
         if (socket->bytesAvailable() > 0) sink_.link_data(side, gen);
         sink_.link_closed(side, gen);
@@ -77,6 +82,9 @@ void QtLink::write(Side side, std::string_view bytes) {
     QTcpSocket* socket = sockets_[index(side)];
     if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
     socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    // Sent now rather than when the event loop next looks at the socket: the frame
+    // does not wait for the rest of the event (the window's refresh) to finish.
+    socket->flush();
 }
 
 void QtLink::close(Side side) {
@@ -103,14 +111,20 @@ void QtLink::close(Side side) {
     socket->deleteLater();
 }
 
+qint64 QtLink::backlog(Side side) const {
+    const QTcpSocket* socket = sockets_[index(side)];
+    return socket ? socket->bytesToWrite() : 0;
+}
+
 bool QtLink::is_connected(Side side) const {
     const QTcpSocket* socket = sockets_[index(side)];
     return socket && socket->state() == QAbstractSocket::ConnectedState;
 }
 
-QByteArray QtLink::read_all(Side side) {
+qint64 QtLink::read(Side side, char* data, qint64 max) {
     QTcpSocket* socket = sockets_[index(side)];
-    return socket ? socket->readAll() : QByteArray();
+    if (!socket) return 0;
+    return std::max<qint64>(0, socket->read(data, max));
 }
 
 std::string QtLink::local_host_name() const { return QHostInfo::localHostName().toStdString(); }

@@ -24,7 +24,18 @@ public:
         virtual void link_data(Side side, unsigned generation) = 0;
         virtual void link_closed(Side side, unsigned generation) = 0;
         virtual void link_error(Side side, unsigned generation, const QString& description) = 0;
+        // The side's connection has sent what it held down to kLowBacklog bytes.
+        virtual void link_drained(Side side, unsigned generation) = 0;
     };
+
+    // A connection whose peer takes in less than the other side sends must not fill
+    // the program's memory: once more than kMaxBacklog bytes wait to be sent on one
+    // side, the other side is no longer read (its sender is then held back by TCP)
+    // until no more than kLowBacklog wait. Each socket buffers at most
+    // kReadBufferBytes that have been received and not yet read.
+    static constexpr qint64 kMaxBacklog = 1024 * 1024;
+    static constexpr qint64 kLowBacklog = 256 * 1024;
+    static constexpr qint64 kReadBufferBytes = 256 * 1024;
 
     explicit QtLink(Sink& sink, QObject* parent = nullptr);
     ~QtLink() override;
@@ -39,8 +50,10 @@ public:
     std::string local_host_name() const override;
     std::string local_address() const override;
 
-    // All bytes waiting on a side's current connection.
-    QByteArray read_all(Side side);
+    // Up to max bytes waiting on a side's current connection; 0 when none wait.
+    qint64 read(Side side, char* data, qint64 max);
+    // Bytes written to a side and not yet sent.
+    qint64 backlog(Side side) const;
     unsigned generation(Side side) const { return generation_[index(side)]; }
     bool is_listening() const { return server_.isListening(); }
     std::uint16_t listening_port() const { return server_.serverPort(); }

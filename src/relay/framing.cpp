@@ -1,5 +1,7 @@
 #include "relay/framing.h"
 
+#include "relay/scratch_buffer.h"
+
 namespace tovi {
 
 namespace {
@@ -14,29 +16,31 @@ std::optional<std::size_t> frame_digits(std::string_view text, std::size_t lengt
 
 bool starts_2a(std::string_view text) { return text.size() >= 2 && text[0] == '2' && text[1] == 'A'; }
 
-// Appends the bytes of valid hex text (as produced by hex_from_bytes).
-void append_bytes(std::string& out, std::string_view hex) {
-    const std::size_t at = out.size();
-    out.resize(at + hex.size() / 2);
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-        const int hi = hex_digit_value(hex[i]);
-        const int lo = hex_digit_value(hex[i + 1]);
-        out[at + i / 2] = static_cast<char>((hi < 0 || lo < 0) ? 0 : hi * 16 + lo);
-    }
+// Whether held text still lacks part of the frame it begins: fewer than `header`
+// digits, or fewer than its length promises. A chunk that leaves it so is only
+// appended, so that a frame trickled in many small chunks is not gone over again
+// with each of them.
+bool waits_for_more(std::string_view held, std::size_t header, std::size_t length_at) {
+    if (held.size() < header) return true;
+    const auto digits = frame_digits(held, length_at);
+    return digits && held.size() < *digits;
 }
 
 }  // namespace
 
 void Framer2A::relay_to_server_2a(std::string_view chunk) {
     std::string& carry = carry_[0];
-    std::string joined;
+    ScratchBuffer joined(joined_);
     std::string_view text = chunk;
     if (!carry.empty()) {
-        joined = std::move(carry);
-        carry.clear();
-        joined.append(chunk);
-        text = joined;
-        if (!starts_2a(text)) return;  // the held part and the chunk are both lost
+        carry.append(chunk);
+        if (!starts_2a(carry)) {
+            carry.clear();  // the held part and the chunk are both lost
+            return;
+        }
+        if (waits_for_more(carry, 12, 8)) return;
+        joined->swap(carry);
+        text = *joined;
     }
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -62,13 +66,13 @@ void Framer2A::relay_to_server_2a(std::string_view chunk) {
 
 void Framer2A::relay_to_client_2a(std::string_view chunk) {
     std::string& carry = carry_[1];
-    std::string joined;
+    ScratchBuffer joined(joined_);
     std::string_view text = chunk;
     if (!carry.empty()) {
-        joined = std::move(carry);
-        carry.clear();
-        joined.append(chunk);
-        text = joined;
+        carry.append(chunk);
+        if (starts_2a(carry) && waits_for_more(carry, 14, 8)) return;
+        joined->swap(carry);
+        text = *joined;
     }
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -102,7 +106,7 @@ void Framer2A::forward(std::string_view frame, Direction direction) {
     if (!interpreter_->interpret_frame(frame, direction)) return;
     std::string& out = pending_[index(direction)];
     const std::size_t at = out.size();
-    append_bytes(out, frame);
+    append_bytes_of_hex(out, frame);
     const std::uint16_t seq = next_sequence(direction);
     out[at + 2] = static_cast<char>(seq >> 8);
     out[at + 3] = static_cast<char>(seq & 0xFF);
@@ -129,20 +133,20 @@ void Framer2A::write_injected(const std::vector<std::string>& frames) {
     for (std::string frame : frames) {
         if (frame.size() < 12) continue;
         renumber_frame(frame, Direction::ClientToServer);
-        append_bytes(out, frame);
+        append_bytes_of_hex(out, frame);
     }
     flush(Direction::ClientToServer);
 }
 
 void Framer5A::relay(std::string_view chunk, std::size_t dir, Side to) {
     std::string& carry = carry_[dir];
-    std::string joined;
+    ScratchBuffer joined(joined_);
     std::string_view text = chunk;
     if (!carry.empty()) {
-        joined = std::move(carry);
-        carry.clear();
-        joined.append(chunk);
-        text = joined;
+        carry.append(chunk);
+        if (waits_for_more(carry, 10, 6)) return;
+        joined->swap(carry);
+        text = *joined;
     }
     // Whole frames stand back to back in the text: they are written in one piece.
     std::size_t pos = 0;
@@ -161,9 +165,9 @@ void Framer5A::relay(std::string_view chunk, std::size_t dir, Side to) {
         pos += *digits;
     }
     if (pos > 0) {
-        std::string out;
-        append_bytes(out, text.substr(0, std::min(pos, text.size())));
-        link_.write(to, out);
+        ScratchBuffer out(out_);
+        append_bytes_of_hex(*out, text.substr(0, std::min(pos, text.size())));
+        link_.write(to, *out);
     }
 }
 

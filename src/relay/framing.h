@@ -76,6 +76,8 @@ private:
     std::array<std::uint16_t, 2> counter_{0, 0};
     // Frames of the current chunk, numbered and waiting for the chunk's one write.
     std::array<std::string, 2> pending_;
+    // The carry joined to a chunk, kept for its capacity (see ScratchBuffer).
+    std::string joined_;
 };
 
 // 5A framing: relayed frame by frame, unchanged and unread.
@@ -99,6 +101,9 @@ private:
 
     Link& link_;
     std::array<std::string, 2> carry_;
+    // Buffers kept for their capacity (see ScratchBuffer).
+    std::string joined_;
+    std::string out_;
 };
 
 }  // namespace tovi

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,14 @@ using HexPacket = std::string;
 
 // Each byte as two upper-case hex digits; the empty input gives the empty text.
 HexPacket hex_from_bytes(std::string_view data);
+// The same into out, replacing what it held: a caller converting chunk after
+// chunk keeps one buffer instead of allocating each time.
+void hex_from_bytes(std::string_view data, HexPacket& out);
+
+// Appends the bytes of hex text two digits at a time, for text that is hex by
+// construction (as produced by hex_from_bytes): a pair that is not hexadecimal
+// gives 0 and a trailing single digit is ignored.
+void append_bytes_of_hex(std::string& out, std::string_view hex);
 
 // Reads the text two digits at a time. A trailing single digit becomes a byte of
 // its own value. A pair that is not hexadecimal repeats the byte before it (or
@@ -25,6 +34,20 @@ constexpr int hex_digit_value(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
+}
+
+// hex_digit_value for every char, for the conversions that run on every byte.
+inline constexpr std::array<std::int8_t, 256> kHexDigitValues = [] {
+    std::array<std::int8_t, 256> values{};
+    for (int c = 0; c < 256; ++c) {
+        values[static_cast<std::size_t>(c)] =
+            static_cast<std::int8_t>(hex_digit_value(static_cast<char>(c)));
+    }
+    return values;
+}();
+
+inline int hex_digit_value_fast(char c) {
+    return kHexDigitValues[static_cast<unsigned char>(c)];
 }
 
 // The number written by a run of hex digits (at most eight), or nothing when the

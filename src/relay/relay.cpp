@@ -1,5 +1,7 @@
 #include "relay/relay.h"
 
+#include "relay/scratch_buffer.h"
+
 namespace tovi {
 
 namespace {
@@ -92,7 +94,9 @@ void Relay::on_connected() {
 
 void Relay::on_data(Side side, std::string_view bytes) {
     if (bytes.empty()) return;
-    const HexPacket hex = hex_from_bytes(bytes);
+    ScratchBuffer scratch(hex_);
+    HexPacket& hex = *scratch;
+    hex_from_bytes(bytes, hex);
     if (side == Side::Server) {
         if (framing_known_) {
             forward_server_chunk(hex);

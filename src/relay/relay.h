@@ -106,6 +106,7 @@ private:
     std::optional<std::string> bound_address_;
     std::optional<std::uint16_t> bound_port_;
     std::optional<std::uint16_t> upstream_port_;
+    std::string hex_;  // each chunk's hex text, kept for its capacity (see ScratchBuffer)
 };
 
 }  // namespace tovi

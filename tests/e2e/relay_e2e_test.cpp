@@ -93,6 +93,90 @@ TEST(RelayEndToEnd, the_service_closing_brings_back_the_listener_and_the_counter
     EXPECT_EQ(sequence_numbers(loop.service().received()), (std::vector<unsigned>{2}));
 }
 
+TEST(RelayEndToEnd, a_burst_larger_than_one_read_arrives_whole_and_numbered_in_order) {
+    // Far more than the relay reads at a time, in frames that straddle its reads.
+    test::Loopback loop;
+    auto client = loop.connect_client();
+    client->send(qbytes(bytes(frame_2a("4142"))));
+    ASSERT_TRUE(wait_until([&] { return loop.service().received().size() == 8; }));
+    loop.service().received().clear();
+
+    std::mt19937 rng(2023);
+    std::string up, down;
+    for (int i = 0; i < 3000; ++i) {
+        std::string body(1 + rng() % 400, '\0');
+        for (char& c : body) c = static_cast<char>(rng());
+        up += bytes(frame_2a("4142" + hex_from_bytes(body), 0x0100));
+        down += bytes(frame_2a("4174" + hex_from_bytes(body), 0x0200));
+    }
+    ASSERT_GT(up.size(), 500000u);
+    client->send(qbytes(up));
+    loop.service().send(qbytes(down));
+    const auto all_of = [](const QByteArray& got, const std::string& sent) {
+        return got.size() >= static_cast<qsizetype>(sent.size());
+    };
+    ASSERT_TRUE(wait_until([&] { return all_of(loop.service().received(), up); }, 20000));
+    ASSERT_TRUE(wait_until([&] { return all_of(client->received(), down); }, 20000));
+
+    const auto expect_renumbered = [](const QByteArray& got, const std::string& sent,
+                                      unsigned first) {
+        ASSERT_EQ(got.size(), static_cast<qsizetype>(sent.size()));
+        const std::vector<unsigned> seqs = sequence_numbers(got);
+        ASSERT_EQ(seqs.size(), 3000u);
+        for (std::size_t i = 0; i < seqs.size(); ++i) {
+            ASSERT_EQ(seqs[i], first + i) << "frame " << i;
+        }
+        // Apart from the sequence numbers, every byte as sent.
+        std::string masked = sbytes(got);
+        std::string expected = sent;
+        for (std::size_t pos = 0; pos + 6 <= expected.size();) {
+            masked[pos + 2] = masked[pos + 3] = expected[pos + 2] = expected[pos + 3] = 0;
+            pos += 6 + ((static_cast<unsigned char>(expected[pos + 4]) << 8) |
+                        static_cast<unsigned char>(expected[pos + 5]));
+        }
+        EXPECT_TRUE(masked == expected);
+    };
+    expect_renumbered(loop.service().received(), up, 2);
+    expect_renumbered(client->received(), down, 1);
+}
+
+TEST(RelayEndToEnd, a_client_that_stops_reading_holds_the_service_back_instead_of_filling_memory) {
+    test::Loopback loop;
+    QTcpSocket slow;
+    slow.connectToHost(QHostAddress::LocalHost, loop.relay_port());
+    ASSERT_TRUE(wait_until([&] { return slow.state() == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(wait_until([&] { return loop.service().connections() == 1; }));
+    // The client takes in next to nothing until told to.
+    slow.setReadBufferSize(4096);
+    slow.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
+    loop.service().connection()->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption,
+                                                 64 * 1024);
+    slow.write(qbytes(bytes(frame_2a("4142"))));
+    ASSERT_TRUE(wait_until([&] { return loop.service().received().size() == 8; }));
+
+    std::string frames;
+    for (int i = 0; i < 12000; ++i) frames += bytes(frame_2a("4174" + std::string(1996, 'E')));
+    loop.service().send(qbytes(frames));
+    QTcpSocket& service_end = *loop.service().connection();
+    // The service is held back: what it wrote stays with it, not with the relay.
+    ASSERT_TRUE(wait_until([&] {
+        const qint64 waiting = service_end.bytesToWrite();
+        QTest::qWait(200);
+        return waiting > 0 && service_end.bytesToWrite() == waiting;
+    }, 20000));
+    EXPECT_LE(loop.main().link().backlog(Side::Client), QtLink::kMaxBacklog + 128 * 1024);
+
+    // Once the client reads again, everything arrives.
+    slow.setReadBufferSize(0);
+    QByteArray received;
+    QObject::connect(&slow, &QTcpSocket::readyRead, [&] { received += slow.readAll(); });
+    received += slow.readAll();
+    ASSERT_TRUE(wait_until([&] { return received.size() >= static_cast<qsizetype>(frames.size()); },
+                           20000));
+    EXPECT_EQ(received.size(), static_cast<qsizetype>(frames.size()));
+    EXPECT_EQ(sequence_numbers(received).size(), 12000u);
+}
+
 TEST(RelayEndToEnd, a_second_client_is_refused_while_one_is_connected) {
     test::Loopback loop;
     auto first = loop.connect_client();

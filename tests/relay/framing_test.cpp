@@ -258,6 +258,21 @@ TEST_F(Framer2ATest, a_chunk_of_many_frames_costs_linear_time) {
     EXPECT_EQ(split_2a(out(Direction::ServerToClient)).size(), 20000u);
 }
 
+TEST_F(Framer2ATest, a_largest_frame_trickled_a_byte_at_a_time_costs_linear_time) {
+    // 65,535 payload bytes in 65,541 chunks: going over the held part again with
+    // every chunk would copy billions of digits.
+    const std::string big = frame_2a("4174" + std::string(2 * 65533, 'C'));
+    for (Direction d : {Direction::ClientToServer, Direction::ServerToClient}) {
+        framer.set_counter(d, 0);
+        for (std::size_t at = 0; at < big.size(); at += 2) {
+            feed(d, std::string_view(big).substr(at, 2));
+        }
+        feed(d, kStream);
+        EXPECT_EQ(out(d), renumbered(big + kStream, 1));
+        EXPECT_TRUE(framer.carry(d).empty());
+    }
+}
+
 class Framer5ATest : public ::testing::Test {
 protected:
     void SetUp() override { link.client_connected = link.server_connected = true; }
@@ -286,6 +301,13 @@ TEST_F(Framer5ATest, frames_arrive_byte_for_byte_however_the_stream_is_cut) {
     link.clear_received();
     for (std::size_t i = 0; i < stream.size(); i += 2) framer.relay_to_client_5a(stream.substr(i, 2));
     EXPECT_EQ(link.received(Side::Client), bytes(stream));
+}
+
+TEST_F(Framer5ATest, a_largest_frame_trickled_a_byte_at_a_time_costs_linear_time) {
+    const std::string big = frame_5a(std::string(2 * 65536, 'D'));
+    for (std::size_t at = 0; at < big.size(); at += 2) framer.relay_to_server_5a(big.substr(at, 2));
+    EXPECT_EQ(link.received(Side::Server), bytes(big));
+    EXPECT_TRUE(framer.carry(Direction::ClientToServer).empty());
 }
 
 TEST_F(Framer5ATest, a_length_that_is_not_hex_drops_the_rest) {

@@ -1,0 +1,331 @@
+// The core's cost per frame: a whole Engine over ports that do nothing, with a
+// client connected and speaking 2A, fed the service's typical frames as the
+// socket layer hands them over (bytes, one chunk per read). What is timed is the
+// hex conversion, the 2A framer, the room interpreter and whatever the frame
+// sets off above it.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/engine.h"
+#include "support/frames.h"
+#include "support/room_frames.h"
+#include "table.h"
+
+namespace tovi::bench {
+namespace {
+
+namespace room = test::room;
+
+// Ports as cheap as they can be, so that only the core is measured.
+class NullLink final : public Link {
+public:
+    bool listen(const std::string&, std::uint16_t) override { return true; }
+    void stop_listening() override {}
+    void accept_client() override { client_ = true; }
+    void connect_upstream(const std::string&, std::uint16_t) override { server_ = true; }
+    void write(Side, std::string_view bytes) override { written += bytes.size(); }
+    void close(Side side) override { (side == Side::Client ? client_ : server_) = false; }
+    bool is_connected(Side side) const override { return side == Side::Client ? client_ : server_; }
+    std::string local_host_name() const override { return "bench"; }
+    std::string local_address() const override { return "127.0.0.1"; }
+
+    std::uint64_t written = 0;
+
+private:
+    bool client_ = false;
+    bool server_ = false;
+};
+
+class NullTimers final : public Timers {
+public:
+    void start(TimerId id) override { running_[static_cast<std::size_t>(id)] = true; }
+    void stop(TimerId id) override { running_[static_cast<std::size_t>(id)] = false; }
+    bool is_running(TimerId id) const override { return running_[static_cast<std::size_t>(id)]; }
+
+private:
+    std::array<bool, kTimerCount> running_{};
+};
+
+class NullDialogs final : public Dialogs {
+public:
+    Answer message_box(const std::string&, const std::string&, Icon, Buttons buttons) override {
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    }
+    std::string input_box(const std::string&, const std::string&) override { return {}; }
+    std::optional<std::string> open_file(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> save_file(const FileDialogRequest&) override { return std::nullopt; }
+};
+
+// A moderated room as it usually stands: a few ops, short lists, thirty people in
+// the room, a client connected over 2A.
+class BenchRoom {
+public:
+    BenchRoom() {
+        engine.start({"Arial", "Tahoma", "Verdana"});
+        engine.on_connection_request();
+        engine.on_connected();
+        engine.on_data(Side::Client, test::bytes(test::frame_2a("0000")));
+
+        ModerationState& s = engine.state;
+        for (const char* op : {"Room Owner", "Second Op", "Night Op"})
+            s.append_op(op);
+        s.lst_autoban = {"known spammer", "*flood", "bad actor"};
+        s.lst_words = {"badword", "spamlink.example"};
+        s.lst_imm = {"Friendly Regular"};
+        engine.on_data(Side::Server, test::bytes(room::room_entry()));
+        for (int i = 1; i <= 30; ++i)
+            s.add_user("Regular " + std::to_string(i));
+        if (!engine.relay.relaying_2a())
+            std::fprintf(stderr, "bench: the room is not relaying 2A\n");
+    }
+
+    void feed(const std::string& chunk) { engine.on_data(Side::Server, chunk); }
+
+    NullLink link;
+    NullTimers timers;
+    NullDialogs dialogs;
+    Engine engine{link, timers, dialogs};
+};
+
+// The service's typical frames, as bytes.
+std::string chat_line_frame() {
+    return test::bytes(
+        room::chat_line({"Chatty Guest"}, "hello everybody, how is everyone doing tonight?"));
+}
+
+std::string join_leave_frames() {
+    return test::bytes(room::join("New Visitor", room::JoinForm::counted) +
+                       room::leave("New Visitor", room::LeaveForm::counted));
+}
+
+std::string at_frame() {
+    // A generic "At" frame with a payload of a common size: forwarded untouched.
+    std::string payload = room::hex("At");
+    for (unsigned i = 0; i < 60; ++i)
+        payload += hex_byte(i * 37 + 11);
+    return test::bytes(test::frame_2a(payload));
+}
+
+std::string repeated(const std::string& frame, int n) {
+    std::string chunk;
+    chunk.reserve(frame.size() * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        chunk += frame;
+    return chunk;
+}
+
+void feed_chunks(benchmark::State& state, const std::string& chunk, int frames) {
+    BenchRoom room;
+    for (auto _ : state) {
+        room.feed(chunk);
+        benchmark::DoNotOptimize(room.link.written);
+    }
+    state.SetItemsProcessed(state.iterations() * frames);
+}
+
+// One "At" frame of the given payload, as the socket hands it over from a sender
+// that trickles it: in reads of kTrickle bytes.
+constexpr std::size_t kTrickle = 64;
+constexpr int kTrickledSizes[] = {1024, 8192, 65535};
+
+std::vector<std::string> trickled_frame(int payload_bytes) {
+    std::string payload = room::hex("At");
+    while (payload.size() < 2 * static_cast<std::size_t>(payload_bytes))
+        payload += "5A";
+    const std::string frame = test::bytes(test::frame_2a(payload));
+    std::vector<std::string> reads;
+    for (std::size_t at = 0; at < frame.size(); at += kTrickle)
+        reads.push_back(frame.substr(at, kTrickle));
+    return reads;
+}
+
+void feed_trickled(benchmark::State& state, const std::vector<std::string>& reads,
+                   std::size_t bytes) {
+    BenchRoom room;
+    for (auto _ : state) {
+        for (const std::string& r : reads)
+            room.feed(r);
+        benchmark::DoNotOptimize(room.link.written);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+
+std::string trickled_name(int payload_bytes) {
+    return "trickled_frame/" + std::to_string(payload_bytes);
+}
+
+// The chunk series: n frames of one kind back to back in one read.
+struct Series {
+    const char* name;    // benchmark name, before "/n"
+    const char* figure;  // its rows in the table
+    const char* kind;    // the same, short
+    std::string (*frame)();
+};
+
+const Series kSeries[] = {
+    {"chunk_at", "generic \"At\" frame (forwarded)", "\"At\"", at_frame},
+    {"chunk_chat_line", "chat line (dropped)", "chat line", chat_line_frame},
+};
+
+constexpr int kChunkSizes[] = {1, 10, 100, 1000};
+
+std::string chunk_name(const Series& series, int n) {
+    return std::string(series.name) + "/" + std::to_string(n);
+}
+
+// Collects each benchmark's CPU time per iteration: the fastest of its repetitions
+// when it is repeated (what the machine's other work adds is never negative), else
+// its only run.
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+            if (run.run_type == Run::RT_Aggregate && !fastest) continue;
+            const std::string name = run.run_name.function_name;
+            if (!fastest && from_min_.count(name)) continue;
+            ns_[name] = run.GetAdjustedCPUTime();
+            if (fastest) from_min_[name] = true;
+        }
+    }
+    // CPU nanoseconds per iteration, or a negative value when the benchmark did not run.
+    double ns(const std::string& name) const {
+        const auto it = ns_.find(name);
+        return it == ns_.end() ? -1 : it->second;
+    }
+
+private:
+    std::map<std::string, double> ns_;
+    std::map<std::string, bool> from_min_;
+};
+
+double fastest(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+void print_table(const CollectingReporter& r) {
+    for (const Series& series : kSeries) {
+        const double ns = r.ns(chunk_name(series, 1));
+        if (ns > 0) print_row(std::string("core: ") + series.figure, rate(1e9 / ns, " frames/s"));
+    }
+    const double join_leave = r.ns("join_leave");
+    if (join_leave > 0)
+        print_row("core: join, then its leave", rate(2e9 / join_leave, " frames/s"));
+
+    // A chunk of n frames must cost n times one frame's share: the cost per frame
+    // may fall as the chunk's fixed costs spread, but must not rise with n.
+    for (const Series& series : kSeries) {
+        double worst_growth = 0;
+        double previous = -1;
+        bool complete = true;
+        for (const int n : kChunkSizes) {
+            const double ns = r.ns(chunk_name(series, n));
+            if (ns <= 0) {
+                complete = false;
+                continue;
+            }
+            const double per_frame = ns / n;
+            print_row(
+                "core: chunk of " + std::to_string(n) + " x " + series.kind + ", cost per frame",
+                fixed(per_frame, 0, "ns"));
+            if (previous > 0) worst_growth = std::max(worst_growth, per_frame / previous);
+            previous = per_frame;
+        }
+        if (complete) {
+            print_row(std::string("core: chunks of ") + series.kind + ": worst growth per frame",
+                      std::string("x").append(fixed(worst_growth, 2)), "<= x1.25 for 10x frames",
+                      worst_growth <= 1.25);
+        }
+    }
+
+    // A frame trickled in small reads must cost in proportion to its size: the
+    // bytes held so far are not to be gone over again with every read.
+    double worst_growth = 0;
+    double previous = -1;
+    bool complete = true;
+    for (const int size : kTrickledSizes) {
+        const double ns = r.ns(trickled_name(size));
+        if (ns <= 0) {
+            complete = false;
+            continue;
+        }
+        const double per_byte = ns / (size + 6);
+        print_row("core: frame of " + std::to_string(size) + " bytes in " +
+                      std::to_string(kTrickle) + "-byte reads, per byte",
+                  fixed(per_byte, 2, "ns"));
+        if (previous > 0) worst_growth = std::max(worst_growth, per_byte / previous);
+        previous = per_byte;
+    }
+    if (complete) {
+        print_row("core: trickled frames: worst growth per byte",
+                  std::string("x").append(fixed(worst_growth, 2)), "<= x1.25 for 8x bytes",
+                  worst_growth <= 1.25);
+    }
+}
+
+}  // namespace
+}  // namespace tovi::bench
+
+int main(int argc, char** argv) {
+    using namespace tovi::bench;
+    const auto fastest_of = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kNanosecond)->ComputeStatistics("min", fastest);
+    };
+    const std::string join_leave = join_leave_frames();
+    fastest_of(benchmark::RegisterBenchmark(
+        "join_leave", [join_leave](benchmark::State& s) { feed_chunks(s, join_leave, 2); }));
+    for (const int size : kTrickledSizes) {
+        const auto reads = trickled_frame(size);
+        fastest_of(benchmark::RegisterBenchmark(
+            trickled_name(size).c_str(), [reads, size](benchmark::State& s) {
+                feed_trickled(s, reads, static_cast<std::size_t>(size) + 6);
+            }));
+    }
+    for (const Series& series : kSeries) {
+        const std::string frame = series.frame();
+        for (const int n : kChunkSizes) {
+            const std::string chunk = repeated(frame, n);
+            fastest_of(benchmark::RegisterBenchmark(
+                chunk_name(series, n).c_str(),
+                [chunk, n](benchmark::State& s) { feed_chunks(s, chunk, n); }));
+        }
+    }
+
+    // --table prints the table's header and the core's rows on stdout, and the
+    // benchmark's own report on stderr.
+    bool table = false;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--table") {
+            table = true;
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    CollectingReporter reporter;
+    if (table) {
+        reporter.SetOutputStream(&std::cerr);
+        reporter.SetErrorStream(&std::cerr);
+    }
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (table) {
+        print_header();
+        print_table(reporter);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,523 @@
+// The real relay on loopback: Frm_Main in this process (offscreen, its window
+// shown), its listener on a free port and its upstream pointed at a fake service.
+// A load generator on its own thread plays the AOL client and the service with
+// plain blocking sockets and measures, over the same streams and in the same run,
+// the relay, socat as the baseline, and a direct connection:
+//   - throughput of a 2A stream of typical frames, each direction on its own;
+//   - per-frame round-trip latency (a timestamp in the payload, echoed by the
+//     service), one frame in flight;
+// then the idle cost: CPU time and resident memory of a relay process (this
+// program in --serve mode) with a connected idle client.
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "app/frm_main.h"
+#include "posix_peer.h"
+#include "support/frames.h"
+#include "table.h"
+
+extern char** environ;
+
+namespace tovi::bench {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Options {
+    int idle_seconds = 30;
+    std::size_t megabytes = 64;
+    int round_trips = 5000;
+    int repeats = 3;
+    bool relay = true;
+    bool idle = true;
+    // --serve <listen port> <service port>: the relay process of the idle figure.
+    std::optional<std::pair<std::uint16_t, std::uint16_t>> serve;
+};
+
+std::optional<Options> parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const auto value = [&]() -> std::optional<long> {
+            if (i + 1 >= argc) return std::nullopt;
+            char* end = nullptr;
+            const long v = std::strtol(argv[++i], &end, 10);
+            if (!end || *end != '\0' || v <= 0 || v > 1000000) return std::nullopt;
+            return v;
+        };
+        std::optional<long> v;
+        if (a == "--idle-seconds" && (v = value())) {
+            o.idle_seconds = static_cast<int>(*v);
+        } else if (a == "--mb" && (v = value())) {
+            o.megabytes = static_cast<std::size_t>(*v);
+        } else if (a == "--round-trips" && (v = value())) {
+            o.round_trips = static_cast<int>(*v);
+        } else if (a == "--repeats" && (v = value())) {
+            o.repeats = static_cast<int>(*v);
+        } else if (a == "--no-idle") {
+            o.idle = false;
+        } else if (a == "--idle-only") {
+            o.relay = false;
+        } else if (a == "--serve" && i + 2 < argc) {
+            const auto listen = parse_port(argv[++i]);
+            const auto service = parse_port(argv[++i]);
+            if (!listen || !service) return std::nullopt;
+            o.serve = std::make_pair(*listen, *service);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+// A box opened by the relay (a bind failure) would wait for a click: it is
+// answered at once and its text goes to stderr (the run fails on the binding).
+class BenchDialogs final : public Dialogs {
+public:
+    Answer message_box(const std::string& text, const std::string&, Icon,
+                       Buttons buttons) override {
+        std::fprintf(stderr, "relay bench: message box: %s\n", text.c_str());
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    }
+    std::string input_box(const std::string&, const std::string&) override { return {}; }
+    std::optional<std::string> open_file(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> save_file(const FileDialogRequest&) override { return std::nullopt; }
+};
+
+// The program as main() runs it, with the relay's addresses set as the operator
+// would on the "Proxy Settings" page.
+std::unique_ptr<Frm_Main> start_relay(std::uint16_t listen_port, std::uint16_t service_port) {
+    auto main = std::make_unique<Frm_Main>(std::make_unique<BenchDialogs>());
+    Relay& relay = main->engine().relay;
+    relay.txt_bindport = std::to_string(listen_port);
+    relay.txt_server = "127.0.0.1";
+    relay.txt_Server_port = std::to_string(service_port);
+    main->show();
+    main->start();
+    if (relay.bound_port() != listen_port) return nullptr;
+    return main;
+}
+
+// The relay process of the idle figure; it runs until it is sent SIGTERM.
+int serve(std::uint16_t listen_port, std::uint16_t service_port, int argc, char** argv) {
+    QApplication app(argc, argv);
+    const auto main = start_relay(listen_port, service_port);
+    if (!main) return 2;
+    return QApplication::exec();
+}
+
+pid_t spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+void stop(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}
+
+bool alive(pid_t pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, WNOHANG) == 0;
+}
+
+bool wait_listening(std::uint16_t port, pid_t pid, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (is_listening(port)) return true;
+        if (pid > 0 && !alive(pid)) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+// A connection through one path: the client end and the service end, with the
+// 2A framing named by a first client frame.
+struct Connection {
+    Fd client;
+    Fd service;
+};
+
+std::optional<Connection> connect_through(std::uint16_t port, const Fd& service_listener) {
+    Connection c;
+    c.client = connect_loopback(port, 5000ms);
+    if (!c.client.valid()) return std::nullopt;
+    c.service = accept_one(service_listener, 5000ms);
+    if (!c.service.valid()) return std::nullopt;
+    const std::string hello = test::bytes(test::frame_2a("4174000000"));
+    std::string frame;
+    if (!write_all(c.client, hello) || !read_frame_2a(c.service, frame)) return std::nullopt;
+    return c;
+}
+
+// One frame in flight: the client sends a frame stamped with the time, the service
+// echoes it, and the client reads the stamp back when the echo arrives.
+bool round_trips(const Connection& c, int count, std::vector<double>& micros) {
+    std::string frame = test::bytes(test::frame_2a("4174" + std::string(80, '0')));
+    constexpr std::size_t kStampAt = 8;  // payload byte 2, after the token
+    std::string at_service, back;
+    const int warm_up = std::max(50, count / 20);
+    for (int i = 0; i < warm_up + count; ++i) {
+        const std::uint64_t sent = now_ns();
+        std::memcpy(frame.data() + kStampAt, &sent, sizeof sent);
+        if (!write_all(c.client, frame) || !read_frame_2a(c.service, at_service) ||
+            !write_all(c.service, at_service) || !read_frame_2a(c.client, back)) {
+            return false;
+        }
+        const std::uint64_t arrived = now_ns();
+        std::uint64_t stamp = 0;
+        if (back.size() < kStampAt + sizeof stamp) return false;
+        std::memcpy(&stamp, back.data() + kStampAt, sizeof stamp);
+        if (stamp != sent) return false;
+        if (i >= warm_up) micros.push_back(static_cast<double>(arrived - stamp) / 1000.0);
+    }
+    return true;
+}
+
+// The stream written on `from` as fast as it goes, read whole on `to`; MB/s
+// (10^6 bytes) from the first write to the last byte read, or nothing when the
+// stream did not arrive intact.
+std::optional<double> transfer(const Fd& from, const Fd& to, const std::string& stream,
+                               std::string& received) {
+    received.assign(stream.size(), '\0');
+    std::atomic<bool> sent_ok{true};
+    const std::uint64_t start = now_ns();
+    std::thread sender([&] {
+        constexpr std::size_t kWrite = 64 * 1024;
+        for (std::size_t at = 0; at < stream.size(); at += kWrite) {
+            if (!write_all(from, stream.data() + at, std::min(kWrite, stream.size() - at))) {
+                sent_ok = false;
+                return;
+            }
+        }
+    });
+    std::size_t got = 0;
+    while (got < stream.size()) {
+        const ssize_t n = ::recv(to.get(), received.data() + got, stream.size() - got, 0);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    const std::uint64_t end = now_ns();
+    sender.join();
+    if (!sent_ok || got != stream.size() || !same_but_sequence(stream, received))
+        return std::nullopt;
+    return static_cast<double>(stream.size()) / (static_cast<double>(end - start) / 1e9) / 1e6;
+}
+
+struct PathResult {
+    std::vector<double> latency_us;
+    std::vector<double> up_mbs;    // client to server
+    std::vector<double> down_mbs;  // server to client
+    std::string failure;
+};
+
+struct Path {
+    std::string name;
+    std::uint16_t port;
+    bool throughput;
+};
+
+std::map<std::string, PathResult> run_load(const std::vector<Path>& paths,
+                                           const Fd& service_listener, const Options& o) {
+    std::map<std::string, PathResult> results;
+    const std::string up = client_stream(o.megabytes * 1000 * 1000);
+    const std::string down = service_stream(o.megabytes * 1000 * 1000);
+    std::string received;
+    for (int rep = 0; rep < o.repeats; ++rep) {
+        for (const Path& p : paths) {
+            PathResult& r = results[p.name];
+            if (!r.failure.empty()) continue;
+            auto c = connect_through(p.port, service_listener);
+            if (!c) {
+                r.failure = "no connection";
+                continue;
+            }
+            if (!round_trips(*c, o.round_trips, r.latency_us)) {
+                r.failure = "round trip failed";
+                continue;
+            }
+            if (!p.throughput) continue;
+            const auto mbs_up = transfer(c->client, c->service, up, received);
+            const auto mbs_down =
+                mbs_up ? transfer(c->service, c->client, down, received) : std::nullopt;
+            if (!mbs_up || !mbs_down) {
+                r.failure = "stream not relayed intact";
+                continue;
+            }
+            r.up_mbs.push_back(*mbs_up);
+            r.down_mbs.push_back(*mbs_down);
+        }
+    }
+    return results;
+}
+
+double median(std::vector<double> v) {
+    return quantile(v, 0.5);
+}
+
+void print_relay_rows(std::map<std::string, PathResult>& results, bool have_socat) {
+    PathResult& relay = results["relay"];
+    PathResult& socat = results["socat"];
+    PathResult& direct = results["direct"];
+    for (auto* r : {&relay, &socat, &direct}) {
+        if (!r->failure.empty()) {
+            const char* name = r == &relay ? "relay" : r == &socat ? "socat" : "direct";
+            print_row(std::string(name) + ": failed", r->failure, "", false);
+        }
+    }
+    const bool socat_ok = have_socat && socat.failure.empty() && !socat.up_mbs.empty();
+    const bool relay_ok = relay.failure.empty() && !relay.up_mbs.empty();
+    if (!have_socat) print_row("socat: not started (is it installed?)", "-", "", false);
+
+    for (const bool client_to_server : {true, false}) {
+        const char* dir = client_to_server ? "client->server" : "server->client";
+        const auto pick = [&](PathResult& r) {
+            return median(client_to_server ? r.up_mbs : r.down_mbs);
+        };
+        if (relay_ok)
+            print_row(std::string("relay: throughput ") + dir, fixed(pick(relay), 1, "MB/s"));
+        if (socat_ok)
+            print_row(std::string("socat: throughput ") + dir, fixed(pick(socat), 1, "MB/s"));
+        if (relay_ok && socat_ok) {
+            const double ratio = pick(relay) / pick(socat);
+            print_row(std::string("relay/socat throughput ") + dir, fixed(ratio, 2), ">= 0.50",
+                      ratio >= 0.5);
+        }
+    }
+
+    const auto latency = [](PathResult& r) {
+        return std::make_pair(quantile(r.latency_us, 0.5), quantile(r.latency_us, 0.99));
+    };
+    std::optional<std::pair<double, double>> direct_q, socat_q, relay_q;
+    if (direct.failure.empty() && !direct.latency_us.empty()) direct_q = latency(direct);
+    if (socat_ok && !socat.latency_us.empty()) socat_q = latency(socat);
+    if (relay.failure.empty() && !relay.latency_us.empty()) relay_q = latency(relay);
+    const auto show = [](const std::pair<double, double>& q) {
+        return fixed(q.first / 1000, 3) + " / " + fixed(q.second / 1000, 3) + " ms";
+    };
+    if (direct_q) print_row("direct: round trip p50 / p99", show(*direct_q));
+    if (socat_q) print_row("socat: round trip p50 / p99", show(*socat_q));
+    if (relay_q) print_row("relay: round trip p50 / p99", show(*relay_q));
+    if (relay_q && socat_q) {
+        print_row("relay/socat round trip p50 / p99",
+                  fixed(relay_q->first / socat_q->first, 2) + " / " +
+                      fixed(relay_q->second / socat_q->second, 2));
+    }
+    if (relay_q && direct_q) {
+        // The relay stands in the path twice in a round trip: this bounds the
+        // latency it adds to one frame from above.
+        const double added_ms = (relay_q->second - direct_q->second) / 1000;
+        print_row("relay: added latency p99 (round trip - direct)", fixed(added_ms, 3, "ms"),
+                  "< 1 ms", added_ms < 1.0);
+    }
+}
+
+// utime + stime of a process in clock ticks (/proc/<pid>/stat fields 14 and 15).
+std::optional<double> cpu_seconds_stat(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');  // the command name may hold spaces
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The same to the nanosecond: the run time of each of the process's threads.
+std::optional<double> cpu_seconds_sched(pid_t pid) {
+    std::error_code error;
+    double total = 0;
+    bool any = false;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        unsigned long long ns = 0;
+        if (in >> ns) {
+            total += static_cast<double>(ns) / 1e9;
+            any = true;
+        }
+    }
+    if (!any) return std::nullopt;
+    return total;
+}
+
+// A line of /proc/<pid>/status in kB ("VmRSS", "VmHWM").
+std::optional<long> status_kb(pid_t pid, const std::string& key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key + ":", 0) == 0)
+            return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
+    }
+    return std::nullopt;
+}
+
+struct Held {
+    double sent_mb;    // what the service got rid of before it was held back
+    double growth_kb;  // what the relay's resident memory grew by meanwhile
+};
+
+// The service sends as fast as it can to a client that reads nothing: the relay
+// may hold a bounded backlog, and the service must be held back.
+std::optional<Held> memory_for_a_client_that_stops_reading(pid_t pid, const Connection& c) {
+    const auto before = status_kb(pid, "VmRSS");
+    const std::string stream = service_stream(4 * 1000 * 1000);
+    std::size_t sent = 0;
+    constexpr std::size_t kLimit = 512u * 1000 * 1000;
+    while (sent < kLimit) {
+        pollfd p{c.service.get(), POLLOUT, 0};
+        if (::poll(&p, 1, 1000) != 1) break;  // held back for a second: the relay is full
+        const std::size_t at = sent % stream.size();
+        const ssize_t n = ::send(c.service.get(), stream.data() + at, stream.size() - at,
+                                 MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return std::nullopt;
+        if (n > 0) sent += static_cast<std::size_t>(n);
+    }
+    const auto after = status_kb(pid, "VmRSS");
+    if (!before || !after) return std::nullopt;
+    return Held{static_cast<double>(sent) / 1e6, static_cast<double>(*after - *before)};
+}
+
+void measure_idle(const std::string& self, int seconds) {
+    const Fd service = listen_loopback(0);
+    const std::uint16_t port = free_port();
+    const pid_t pid =
+        spawn({self, "--serve", std::to_string(port), std::to_string(local_port(service))});
+    const auto fail = [&](const std::string& why) {
+        print_row("idle: failed", why, "", false);
+        stop(pid);
+    };
+    if (pid <= 0 || !wait_listening(port, pid, 10s))
+        return fail("the relay process did not listen");
+    auto c = connect_through(port, service);
+    if (!c) return fail("no connection through the relay");
+    // Let the start-up's work and the first refreshes after the connection pass.
+    std::this_thread::sleep_for(2s);
+    const auto stat0 = cpu_seconds_stat(pid);
+    const auto sched0 = cpu_seconds_sched(pid);
+    const std::uint64_t t0 = now_ns();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const auto stat1 = cpu_seconds_stat(pid);
+    const auto sched1 = cpu_seconds_sched(pid);
+    const double elapsed = static_cast<double>(now_ns() - t0) / 1e9;
+    const auto rss = status_kb(pid, "VmRSS");
+    const auto hwm = status_kb(pid, "VmHWM");
+    // The relay must still relay after its idle time.
+    std::vector<double> ignored;
+    const bool relaying = round_trips(*c, 10, ignored);
+    const auto held = relaying ? memory_for_a_client_that_stops_reading(pid, *c) : std::nullopt;
+    stop(pid);
+    if (!stat0 || !stat1 || !relaying) return print_row("idle: failed", "relay gone", "", false);
+
+    const std::string span = std::to_string(seconds) + " s";
+    const double percent = (*stat1 - *stat0) / elapsed * 100;
+    // utime and stime count whole clock ticks (10 ms each here); the scheduler's
+    // own count is to the nanosecond. Both are held to the goal.
+    const std::string tick = fixed(1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK)), 0, "ms");
+    print_row("idle: relay CPU over " + span + " (stat, " + tick + " ticks)",
+              fixed(percent, 3, "% of a core"), "< 0.1 %", percent < 0.1);
+    if (sched0 && sched1) {
+        const double precise = (*sched1 - *sched0) / elapsed * 100;
+        print_row("idle: relay CPU over " + span + " (schedstat)", fixed(precise, 4, "% of a core"),
+                  "< 0.1 %", precise < 0.1);
+    }
+    if (rss)
+        print_row("idle: relay resident memory (VmRSS)",
+                  fixed(static_cast<double>(*rss) / 1024, 1, "MiB"));
+    if (hwm)
+        print_row("idle: relay peak resident memory (VmHWM)",
+                  fixed(static_cast<double>(*hwm) / 1024, 1, "MiB"));
+    if (held) {
+        print_row(
+            "relay: memory added while the client reads nothing",
+            "+" + fixed(held->growth_kb / 1024, 1, "MiB") + " of " + fixed(held->sent_mb, 0, "MB"));
+    }
+}
+
+std::string self_path(const char* argv0) {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(argv0) : path.string();
+}
+
+}  // namespace
+}  // namespace tovi::bench
+
+int main(int argc, char** argv) {
+    using namespace tovi::bench;
+    using tovi::Frm_Main;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const auto options = parse(argc, argv);
+    if (!options) {
+        std::fprintf(
+            stderr,
+            "usage: %s [--mb N] [--round-trips N] [--repeats N] [--idle-seconds N] [--no-idle | "
+            "--idle-only]\n",
+            argv[0]);
+        return 2;
+    }
+    if (options->serve) return serve(options->serve->first, options->serve->second, argc, argv);
+    ::signal(SIGPIPE, SIG_IGN);
+
+    if (options->relay) {
+        QApplication app(argc, argv);
+        const Fd service = listen_loopback(0);
+        const std::uint16_t service_port = local_port(service);
+        const std::uint16_t relay_port = free_port();
+        const auto main = start_relay(relay_port, service_port);
+        if (!service.valid() || !main) {
+            print_row("relay: failed", "no listener", "", false);
+            return 1;
+        }
+        const std::uint16_t socat_port = free_port();
+        const pid_t socat = spawn(
+            {"socat", "TCP-LISTEN:" + std::to_string(socat_port) + ",bind=127.0.0.1,reuseaddr,fork",
+             "TCP:127.0.0.1:" + std::to_string(service_port)});
+        const bool have_socat = socat > 0 && wait_listening(socat_port, socat, 5s);
+
+        std::vector<Path> paths = {{"direct", service_port, false}, {"relay", relay_port, true}};
+        if (have_socat) paths.insert(paths.begin() + 1, Path{"socat", socat_port, true});
+        std::map<std::string, PathResult> results;
+        std::thread load([&] {
+            results = run_load(paths, service, *options);
+            QMetaObject::invokeMethod(
+                &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        });
+        QApplication::exec();
+        load.join();
+        stop(socat);
+        print_relay_rows(results, have_socat);
+    }
+    if (options->idle) measure_idle(self_path(argv[0]), options->idle_seconds);
+    return 0;
+}
