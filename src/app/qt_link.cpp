@@ -262,21 +262,36 @@ void QtLink::close(Side side) {
     ++generation_[i];
     if (!socket) return;
     socket->disconnect(this);
-    if (socket->state() == QAbstractSocket::ConnectedState) {
-        // Let what was already relayed reach the peer before the connection ends.
-        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
-        socket->disconnectFromHost();
-        if (socket->state() != QAbstractSocket::UnconnectedState) {
-            QTimer::singleShot(5000, socket, [socket] {
-                socket->abort();
-                socket->deleteLater();
-            });
-            return;
-        }
-    } else {
+    if (socket->state() != QAbstractSocket::ConnectedState) {
         socket->abort();
+        socket->deleteLater();
+        return;
     }
-    socket->deleteLater();
+    // Let what was already relayed reach the peer before the connection ends. A
+    // socket closed while the peer's data lies unread in it is reset, and the reset
+    // throws away the last of what was written to the peer: so the end of the
+    // stream is sent after the last byte, and whatever the peer still sends is read
+    // and dropped until it closes too.
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QIODevice::readyRead, socket, [socket] { socket->readAll(); });
+    socket->readAll();
+#ifdef Q_OS_UNIX
+    const auto end_stream = [socket] { ::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR); };
+    if (socket->bytesToWrite() == 0) {
+        end_stream();
+    } else {
+        connect(socket, &QAbstractSocket::bytesWritten, socket, [socket, end_stream] {
+            if (socket->bytesToWrite() == 0) end_stream();
+        });
+    }
+#else
+    socket->disconnectFromHost();
+#endif
+    // A peer that never closes is cut off.
+    QTimer::singleShot(5000, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
 }
 
 bool QtLink::is_connected(Side side) const {
