@@ -33,8 +33,12 @@ public:
     using Connected = std::function<void(QTcpSocket* socket)>;
     using Failed = std::function<void(const QString& description)>;
 
-    UpstreamConnector(const QString& host, quint16 port, Connected connected, Failed failed, QObject* parent)
-        : QObject(parent), port_(port), connected_(std::move(connected)), failed_(std::move(failed)) {
+    UpstreamConnector(const QString& host, quint16 port, Connected connected, Failed failed,
+                      QObject* parent)
+        : QObject(parent),
+          port_(port),
+          connected_(std::move(connected)),
+          failed_(std::move(failed)) {
 #ifdef Q_OS_UNIX
         QHostAddress literal;
         if (literal.setAddress(host)) {
@@ -43,7 +47,8 @@ public:
             // inside connect_upstream().
             QTimer::singleShot(0, this, [this] { try_next(); });
         } else {
-            lookup_id_ = QHostInfo::lookupHost(host, this, [this](const QHostInfo& info) { looked_up(info); });
+            lookup_id_ = QHostInfo::lookupHost(host, this,
+                                               [this](const QHostInfo& info) { looked_up(info); });
         }
 #else
         socket_ = new QTcpSocket(this);
@@ -54,10 +59,11 @@ public:
             socket->setParent(nullptr);
             connected_(socket);
         });
-        connect(socket_, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-            socket_->disconnect(this);
-            failed_(socket_->errorString());
-        });
+        connect(socket_, &QAbstractSocket::errorOccurred, this,
+                [this](QAbstractSocket::SocketError) {
+                    socket_->disconnect(this);
+                    failed_(socket_->errorString());
+                });
         socket_->connectToHost(host, port);
 #endif
     }
@@ -105,12 +111,14 @@ private:
             } else {
                 continue;
             }
-            const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            const int fd =
+                ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
             if (fd == -1) {
                 last_error_ = qt_error_string(errno);
                 continue;
             }
-            if (::connect(fd, reinterpret_cast<const sockaddr*>(&storage), length) == 0 || errno == EINPROGRESS) {
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&storage), length) == 0 ||
+                errno == EINPROGRESS) {
                 // Writable once the attempt has an outcome, success or failure.
                 fd_ = fd;
                 notifier_ = new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Write);
@@ -201,7 +209,8 @@ void QtLink::connect_upstream(const std::string& host, std::uint16_t port) {
     close(Side::Server);
     const unsigned gen = generation_[index(Side::Server)];
     connector_ = new UpstreamConnector(
-        QString::fromStdString(host), port, [this, gen](QTcpSocket* socket) { upstream_up(gen, socket); },
+        QString::fromStdString(host), port,
+        [this, gen](QTcpSocket* socket) { upstream_up(gen, socket); },
         [this, gen](const QString& description) { upstream_failed(gen, description); }, this);
 }
 
@@ -276,7 +285,9 @@ void QtLink::close(Side side) {
     connect(socket, &QIODevice::readyRead, socket, [socket] { socket->readAll(); });
     socket->readAll();
 #ifdef Q_OS_UNIX
-    const auto end_stream = [socket] { ::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR); };
+    const auto end_stream = [socket] {
+        ::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR);
+    };
     if (socket->bytesToWrite() == 0) {
         end_stream();
     } else {

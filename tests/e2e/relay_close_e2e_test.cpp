@@ -20,7 +20,8 @@ using test::wait_until;
 std::string frames_5a(std::size_t total, char fill) {
     std::string out;
     for (unsigned n = 0; out.size() < total; ++n) {
-        out += bytes_from_hex(test::frame_5a(hex_from_bytes(std::string(4000, static_cast<char>(fill + n % 7)))));
+        out += bytes_from_hex(
+            test::frame_5a(hex_from_bytes(std::string(4000, static_cast<char>(fill + n % 7)))));
     }
     return out;
 }
@@ -30,7 +31,9 @@ struct CloseCase {
     bool client_closes;  // else the service closes
 };
 
-void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RelayClose : public ::testing::TestWithParam<CloseCase> {};
 
@@ -39,19 +42,22 @@ TEST_P(RelayClose, the_last_bytes_arrive_while_the_other_side_keeps_sending) {
     auto client = loop.connect_client();
     const std::string hello = bytes_from_hex(test::frame_5a("00"));
     client->send(qbytes(hello));  // names the framing
-    ASSERT_TRUE(wait_until([&] { return loop.service().received().size() == static_cast<qsizetype>(hello.size()); }));
+    ASSERT_TRUE(wait_until(
+        [&] { return loop.service().received().size() == static_cast<qsizetype>(hello.size()); }));
     QTcpSocket& service = *loop.service().connection();
 
     QTcpSocket& closing = GetParam().client_closes ? client->socket() : service;
     QTcpSocket& other = GetParam().client_closes ? service : client->socket();
-    const QByteArray& arrived = GetParam().client_closes ? loop.service().received() : client->received();
+    const QByteArray& arrived =
+        GetParam().client_closes ? loop.service().received() : client->received();
     const qsizetype before = arrived.size();
 
     // The other side never stops talking, so the relay always has its data unread.
     const QByteArray chatter = qbytes(frames_5a(4000, 'c'));
     QTimer flood;
     QObject::connect(&flood, &QTimer::timeout, [&] {
-        if (other.state() == QAbstractSocket::ConnectedState && other.bytesToWrite() < 1 << 20) other.write(chatter);
+        if (other.state() == QAbstractSocket::ConnectedState && other.bytesToWrite() < 1 << 20)
+            other.write(chatter);
     });
     flood.start(0);
     QTest::qWait(20);
@@ -63,7 +69,8 @@ TEST_P(RelayClose, the_last_bytes_arrive_while_the_other_side_keeps_sending) {
     ASSERT_TRUE(wait_until([&] { return closing.bytesToWrite() == 0; }));
     ::shutdown(static_cast<int>(closing.socketDescriptor()), SHUT_WR);
 
-    ASSERT_TRUE(wait_until([&] { return arrived.size() - before >= static_cast<qsizetype>(last.size()); }, 5000))
+    ASSERT_TRUE(wait_until(
+        [&] { return arrived.size() - before >= static_cast<qsizetype>(last.size()); }, 5000))
         << (arrived.size() - before) << " of " << last.size() << " bytes arrived";
     EXPECT_TRUE(sbytes(arrived.mid(before)) == last);
     flood.stop();
@@ -71,7 +78,8 @@ TEST_P(RelayClose, the_last_bytes_arrive_while_the_other_side_keeps_sending) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, RelayClose,
-                         ::testing::Values(CloseCase{"client_closes", true}, CloseCase{"service_closes", false}),
+                         ::testing::Values(CloseCase{"client_closes", true},
+                                           CloseCase{"service_closes", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

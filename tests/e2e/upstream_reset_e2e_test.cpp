@@ -20,7 +20,8 @@ public:
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* s = server_.nextPendingConnection()) {
                 const linger hard{1, 0};
-                ::setsockopt(static_cast<int>(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+                ::setsockopt(static_cast<int>(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard,
+                             sizeof hard);
                 s->abort();
                 delete s;
                 ++accepted;
@@ -45,7 +46,8 @@ TEST(UpstreamReset, each_reset_drops_the_client_once_and_the_relay_listens_again
         test::FakeClient client(loop.relay_port());
         ASSERT_TRUE(wait_until([&] { return client.connected(); }, 2000));
         client.send(qbytes(bytes_from_hex(test::frame_2a("4142"))));
-        ASSERT_TRUE(wait_until([&] { return client.socket().state() == QAbstractSocket::UnconnectedState; }, 2000))
+        ASSERT_TRUE(wait_until(
+            [&] { return client.socket().state() == QAbstractSocket::UnconnectedState; }, 2000))
             << "the relay holds the client: " << loop.engine().relay.lbl_stat2;
         ASSERT_TRUE(wait_until([&] { return loop.main().link().is_listening(); }, 2000));
         // One upstream attempt per client, not a storm of them.
