@@ -29,6 +29,7 @@ namespace tovi {
 // socket, thousands of times a second, and never reports anything. The relay would
 // sit at "connecting.." holding the client while hammering the service.
 class UpstreamConnector : public QObject {
+    Q_OBJECT
 public:
     using Connected = std::function<void(QTcpSocket* socket)>;
     using Failed = std::function<void(const QString& description)>;
@@ -47,8 +48,9 @@ public:
             // inside connect_upstream().
             QTimer::singleShot(0, this, [this] { try_next(); });
         } else {
-            lookup_id_ = QHostInfo::lookupHost(host, this,
-                                               [this](const QHostInfo& info) { looked_up(info); });
+            // A slot named in text, not a functor: Qt 6.4 leaks the functor of a
+            // lookup that is aborted.
+            lookup_id_ = QHostInfo::lookupHost(host, this, SLOT(looked_up(QHostInfo)));
         }
 #else
         socket_ = new QTcpSocket(this);
@@ -76,9 +78,9 @@ public:
 #endif
     }
 
-private:
-#ifdef Q_OS_UNIX
+private slots:
     void looked_up(const QHostInfo& info) {
+#ifdef Q_OS_UNIX
         lookup_id_ = -1;
         if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
             failed_(info.errorString());
@@ -86,8 +88,13 @@ private:
         }
         addresses_ = info.addresses();
         try_next();
+#else
+        Q_UNUSED(info);
+#endif
     }
 
+private:
+#ifdef Q_OS_UNIX
     // Starts a connection to the next address; reports the last failure when none is left.
     void try_next() {
         while (!addresses_.isEmpty()) {
@@ -325,3 +332,5 @@ std::string QtLink::local_address() const {
 }
 
 }  // namespace tovi
+
+#include "qt_link.moc"
