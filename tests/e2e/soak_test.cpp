@@ -972,8 +972,10 @@ TEST(Soak, the_relay_survives_successive_connections_with_random_cuts_closes_and
         "%ld kB)\n",
         baseline.rss_kb, kBaseline, middle.rss_kb, half, end.rss_kb, peak.rss_kb);
 
-    // Nothing stays behind a closed connection: no descriptor, no socket.
-    EXPECT_EQ(end.fds, baseline.fds);
+    // Nothing stays behind a closed connection: no descriptor, no socket. (The count
+    // may fall: a host lookup left running by an earlier test in the same process
+    // closes its own descriptor whenever it ends.)
+    EXPECT_LE(end.fds, baseline.fds);
     EXPECT_EQ(end.sockets, 0);
 #if !defined(TOVI_SOAK_ASAN)
     // The heap grows by some hundreds of kB over the first few hundred connections
