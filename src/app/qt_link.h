@@ -10,6 +10,8 @@
 
 namespace tovi {
 
+class UpstreamConnector;
+
 // The relay's two endpoints on Qt sockets. Events go to a sink tagged with the
 // connection they belong to, so one that is handled late (after a modal dialog)
 // can tell that its connection is gone.
@@ -60,12 +62,17 @@ public:
 
 private:
     static std::size_t index(Side s) { return s == Side::Client ? 0 : 1; }
+    // Makes the socket the side's connection, under the side's current generation.
     void attach(Side side, QTcpSocket* socket);
+    void upstream_up(unsigned generation, QTcpSocket* socket);
+    void upstream_failed(unsigned generation, const QString& description);
+    void drop_connector();
 
     Sink& sink_;
     QTcpServer server_;
     std::array<QPointer<QTcpSocket>, 2> sockets_;
     std::array<unsigned, 2> generation_{0, 0};
+    UpstreamConnector* connector_ = nullptr;  // the upstream connection being opened
 };
 
 }  // namespace tovi

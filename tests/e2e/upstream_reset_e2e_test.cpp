@@ -1,0 +1,73 @@
+// The upstream connection when the service resets it the moment it accepts it.
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include "qt_support/loopback.h"
+#include "support/frames.h"
+
+namespace tovi {
+namespace {
+
+using test::qbytes;
+using test::wait_until;
+
+// Accepts every connection and resets it at once (RST, not an orderly close).
+class ResettingService {
+public:
+    ResettingService() {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                const linger hard{1, 0};
+                ::setsockopt(static_cast<int>(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard,
+                             sizeof hard);
+                s->abort();
+                delete s;
+                ++accepted;
+            }
+        });
+    }
+    std::uint16_t port() const { return server_.serverPort(); }
+    int accepted = 0;
+
+private:
+    QTcpServer server_;
+};
+
+TEST(UpstreamReset, each_reset_drops_the_client_once_and_the_relay_listens_again) {
+    test::Loopback loop;
+    ResettingService service;
+    loop.engine().relay.txt_Server_port = std::to_string(service.port());
+    // The reset may come before or after the socket layer has seen the connection
+    // complete; enough attempts meet both orders.
+    for (int i = 1; i <= 20; ++i) {
+        SCOPED_TRACE("client " + std::to_string(i));
+        test::FakeClient client(loop.relay_port());
+        ASSERT_TRUE(wait_until([&] { return client.connected(); }, 2000));
+        client.send(qbytes(bytes_from_hex(test::frame_2a("4142"))));
+        ASSERT_TRUE(wait_until(
+            [&] { return client.socket().state() == QAbstractSocket::UnconnectedState; }, 2000))
+            << "the relay holds the client: " << loop.engine().relay.lbl_stat2;
+        ASSERT_TRUE(wait_until([&] { return loop.main().link().is_listening(); }, 2000));
+        // One upstream attempt per client, not a storm of them.
+        EXPECT_EQ(service.accepted, i);
+        EXPECT_TRUE(loop.engine().relay.lbl_stat2.starts_with("reset due to error: ") ||
+                    loop.engine().relay.lbl_stat2 == "sock closed")
+            << loop.engine().relay.lbl_stat2;
+    }
+}
+
+TEST(UpstreamReset, a_host_name_is_looked_up_and_its_addresses_tried_in_turn) {
+    // The service listens on 127.0.0.1 only; "localhost" may also give ::1, first.
+    test::Loopback loop;
+    loop.engine().relay.txt_server = "localhost";
+    auto client = loop.connect_client();
+    ASSERT_EQ(loop.service().connections(), 1);
+    client->send(qbytes(bytes_from_hex(test::frame_2a("4142"))));
+    ASSERT_TRUE(wait_until([&] { return loop.service().received().size() == 8; }));
+    EXPECT_EQ(loop.engine().relay.lbl_stat2, "connected");
+}
+
+}  // namespace
+}  // namespace tovi
