@@ -76,14 +76,12 @@ public:
         engine.on_data(Side::Client, test::bytes(test::frame_2a("0000")));
 
         ModerationState& s = engine.state;
-        for (const char* op : {"Room Owner", "Second Op", "Night Op"})
-            s.append_op(op);
+        for (const char* op : {"Room Owner", "Second Op", "Night Op"}) s.append_op(op);
         s.lst_autoban = {"known spammer", "*flood", "bad actor"};
         s.lst_words = {"badword", "spamlink.example"};
         s.lst_imm = {"Friendly Regular"};
         engine.on_data(Side::Server, test::bytes(room::room_entry()));
-        for (int i = 1; i <= 30; ++i)
-            s.add_user("Regular " + std::to_string(i));
+        for (int i = 1; i <= 30; ++i) s.add_user("Regular " + std::to_string(i));
         if (!engine.relay.relaying_2a())
             std::fprintf(stderr, "bench: the room is not relaying 2A\n");
     }
@@ -110,16 +108,14 @@ std::string join_leave_frames() {
 std::string at_frame() {
     // A generic "At" frame with a payload of a common size: forwarded untouched.
     std::string payload = room::hex("At");
-    for (unsigned i = 0; i < 60; ++i)
-        payload += hex_byte(i * 37 + 11);
+    for (unsigned i = 0; i < 60; ++i) payload += hex_byte(i * 37 + 11);
     return test::bytes(test::frame_2a(payload));
 }
 
 std::string repeated(const std::string& frame, int n) {
     std::string chunk;
     chunk.reserve(frame.size() * static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        chunk += frame;
+    for (int i = 0; i < n; ++i) chunk += frame;
     return chunk;
 }
 
@@ -139,8 +135,7 @@ constexpr int kTrickledSizes[] = {1024, 8192, 65535};
 
 std::vector<std::string> trickled_frame(int payload_bytes) {
     std::string payload = room::hex("At");
-    while (payload.size() < 2 * static_cast<std::size_t>(payload_bytes))
-        payload += "5A";
+    while (payload.size() < 2 * static_cast<std::size_t>(payload_bytes)) payload += "5A";
     const std::string frame = test::bytes(test::frame_2a(payload));
     std::vector<std::string> reads;
     for (std::size_t at = 0; at < frame.size(); at += kTrickle)
@@ -152,8 +147,7 @@ void feed_trickled(benchmark::State& state, const std::vector<std::string>& read
                    std::size_t bytes) {
     BenchRoom room;
     for (auto _ : state) {
-        for (const std::string& r : reads)
-            room.feed(r);
+        for (const std::string& r : reads) room.feed(r);
         benchmark::DoNotOptimize(room.link.written);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));

@@ -162,12 +162,10 @@ std::string token_frame(std::string_view token, std::size_t size, unsigned salt)
 
 std::string repeat_to(const std::vector<std::string>& cycle_hex, std::size_t bytes) {
     std::string cycle;
-    for (const std::string& f : cycle_hex)
-        cycle += bytes_from_hex(f);
+    for (const std::string& f : cycle_hex) cycle += bytes_from_hex(f);
     std::string stream;
     stream.reserve(bytes + cycle.size());
-    while (stream.size() < bytes)
-        stream += cycle;
+    while (stream.size() < bytes) stream += cycle;
     return stream;
 }
 

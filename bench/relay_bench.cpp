@@ -126,8 +126,7 @@ int serve(std::uint16_t listen_port, std::uint16_t service_port, int argc, char*
 
 pid_t spawn(const std::vector<std::string>& args) {
     std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
@@ -276,9 +275,7 @@ std::map<std::string, PathResult> run_load(const std::vector<Path>& paths,
     return results;
 }
 
-double median(std::vector<double> v) {
-    return quantile(v, 0.5);
-}
+double median(std::vector<double> v) { return quantile(v, 0.5); }
 
 void print_relay_rows(std::map<std::string, PathResult>& results, bool have_socat) {
     PathResult& relay = results["relay"];

@@ -38,9 +38,7 @@ std::string stream_of(Script& s) {
     }
 }
 
-Side side_of(Script& s) {
-    return s.bit() ? Side::Server : Side::Client;
-}
+Side side_of(Script& s) { return s.bit() ? Side::Server : Side::Client; }
 
 class Run {
 public:

@@ -80,8 +80,7 @@ private:
 Steps room_with_op() {
     Steps s;
     s.settings("\"op:Ann" + std::string(kAllowed) + "\"\r\n").connect_2a();
-    for (const std::string& f : test::room_entry_with_roster())
-        s.from_server(f);
+    for (const std::string& f : test::room_entry_with_roster()) s.from_server(f);
     return s;
 }
 
@@ -129,8 +128,7 @@ void engine_corpus(const fs::path& dir) {
     {
         Steps s;
         s.settings("\"ab:Eve\"\r\n\"aw:spam\"\r\n").connect_2a();
-        for (const std::string& f : test::room_entry_with_roster())
-            s.from_server(f);
+        for (const std::string& f : test::room_entry_with_roster()) s.from_server(f);
         s.from_server(room::join("Eve", room::JoinForm::counted)).advance(2);
         s.from_server(room::join("Dan", room::JoinForm::one_digit));
         s.from_server(room::join("Gus (away)", room::JoinForm::long_form));

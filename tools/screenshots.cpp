@@ -15,12 +15,17 @@ namespace {
 // Dialogs that answer nothing: the sample never asks.
 class NoDialogs : public tovi::Dialogs {
 public:
-    tovi::Answer message_box(const std::string&, const std::string&, tovi::Icon, tovi::Buttons b) override {
+    tovi::Answer message_box(const std::string&, const std::string&, tovi::Icon,
+                             tovi::Buttons b) override {
         return b == tovi::Buttons::Ok ? tovi::Answer::Ok : tovi::Answer::No;
     }
     std::string input_box(const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> open_file(const tovi::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> save_file(const tovi::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> open_file(const tovi::FileDialogRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> save_file(const tovi::FileDialogRequest&) override {
+        return std::nullopt;
+    }
 };
 
 void sample(tovi::Engine& e) {
@@ -36,7 +41,8 @@ void sample(tovi::Engine& e) {
     e.state.lst_ejected = {{"Bad Guy 7", "a"}, {"Troll", "15"}};
     e.state.dis(tovi::Switch::kick) = true;
     e.chat.queue_chat_line("Dave 2 has been banned. Ban no 3");
-    e.room.append("Ann: hi all\r\nCarol: hello\r\nDave 2 has joined the room\r\nDave 2 ban confirmed\r\n");
+    e.room.append(
+        "Ann: hi all\r\nCarol: hello\r\nDave 2 has joined the room\r\nDave 2 ban confirmed\r\n");
     e.room.Chk_showchattext = true;
 }
 
@@ -44,7 +50,8 @@ void sample(tovi::Engine& e) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
     QDir().mkpath(folder);
     tovi::Frm_Main window(std::make_unique<NoDialogs>());
     {
@@ -56,9 +63,12 @@ int main(int argc, char** argv) {
     window.start();
     window.run([&] { sample(window.engine()); });
     window.show();
-    const std::pair<const char*, const char*> pages[] = {
-        {"opt_ops", "ops"}, {"Opt_AutoBan", "autoban"}, {"Opt_proxy", "proxy"},
-        {"Opt_tovi2", "settings"}, {"Opt_chat_Settings", "chat-settings"}, {"Opt_chat", "chat"}};
+    const std::pair<const char*, const char*> pages[] = {{"opt_ops", "ops"},
+                                                         {"Opt_AutoBan", "autoban"},
+                                                         {"Opt_proxy", "proxy"},
+                                                         {"Opt_tovi2", "settings"},
+                                                         {"Opt_chat_Settings", "chat-settings"},
+                                                         {"Opt_chat", "chat"}};
     int failures = 0;
     for (const auto& [option, file] : pages) {
         window.choose_page(option);

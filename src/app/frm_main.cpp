@@ -14,9 +14,9 @@
 #include "console/chat_settings_page.h"
 #include "console/ops_page.h"
 #include "console/proxy_page.h"
-#include "console/tovi2_page.h"
 #include "console/qt_dialogs.h"
 #include "console/text.h"
+#include "console/tovi2_page.h"
 
 namespace tovi {
 
@@ -94,7 +94,8 @@ void Frm_Main::build_window() {
     setFont(small);
     // A fixed-size window: no maximise button, no resizing.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
@@ -148,7 +149,8 @@ void Frm_Main::start() {
     std::vector<std::string> fonts;
     fonts.reserve(static_cast<std::size_t>(families.size()));
     for (const QString& f : families) fonts.push_back(bytes(f));
-    run([this, fonts = std::move(fonts), folder = QCoreApplication::applicationDirPath().toStdString()]() mutable {
+    run([this, fonts = std::move(fonts),
+         folder = QCoreApplication::applicationDirPath().toStdString()]() mutable {
         engine_->start(std::move(fonts), std::move(folder));
     });
     choose_page("opt_ops");

@@ -182,7 +182,8 @@ private:
 QtLink::QtLink(Sink& sink, QObject* parent) : QObject(parent), sink_(sink) {
     // One client at a time: the core stops listening as soon as it accepts.
     server_.setMaxPendingConnections(1);
-    connect(&server_, &QTcpServer::newConnection, this, [this] { sink_.link_connection_request(); });
+    connect(&server_, &QTcpServer::newConnection, this,
+            [this] { sink_.link_connection_request(); });
 }
 
 QtLink::~QtLink() {
@@ -249,7 +250,8 @@ void QtLink::attach(Side side, QTcpSocket* socket) {
     // exchange small frames and wait for the answers.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket->setReadBufferSize(kReadBufferBytes);
-    connect(socket, &QTcpSocket::readyRead, this, [this, side, gen] { sink_.link_data(side, gen); });
+    connect(socket, &QTcpSocket::readyRead, this,
+            [this, side, gen] { sink_.link_data(side, gen); });
     connect(socket, &QTcpSocket::bytesWritten, this, [this, side, gen, socket] {
         if (socket->bytesToWrite() <= kLowBacklog) sink_.link_drained(side, gen);
     });
@@ -340,7 +342,8 @@ std::string QtLink::local_host_name() const { return QHostInfo::localHostName().
 
 std::string QtLink::local_address() const {
     for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) return a.toString().toStdString();
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            return a.toString().toStdString();
     }
     return "127.0.0.1";
 }

@@ -58,8 +58,7 @@ ChatSettingsPage::ChatSettingsPage(Console& console, QWidget* parent)
     auto* cmd_joinchat = button("Join chat", "cmd_joinchat", this);
     auto* cmd_leavechat = button("Leave chat", "cmd_leavechat", this);
     auto* cmd_close_chat = button("Close chat", "cmd_close_chat", this);
-    for (QPushButton* b : {cmd_joinchat, cmd_leavechat, cmd_close_chat})
-        room_buttons->addWidget(b);
+    for (QPushButton* b : {cmd_joinchat, cmd_leavechat, cmd_close_chat}) room_buttons->addWidget(b);
     room->addSpacing(2);
     for (const RoomBox& row : kBoxes) {
         QCheckBox* box = check_box(row.caption, row.name, this);
@@ -153,8 +152,7 @@ void ChatSettingsPage::show_choice(Choice& choice, const std::vector<std::string
         choice.combo->clear();
         QStringList items;
         items.reserve(static_cast<qsizetype>(entries.size()));
-        for (const std::string& e : entries)
-            items << qs(e);
+        for (const std::string& e : entries) items << qs(e);
         choice.combo->addItems(items);
         choice.shown = entries;
     }
@@ -166,8 +164,7 @@ void ChatSettingsPage::show_choice(Choice& choice, const std::vector<std::string
 void ChatSettingsPage::refresh() {
     Engine& engine = console_.engine();
     show_text(txt_chatname_, engine.options.txt_chatname);
-    for (const Box& b : boxes_)
-        show_checked(b.box, b.value(engine));
+    for (const Box& b : boxes_) show_checked(b.box, b.value(engine));
     show_text(Label8_, engine.pause.Label8());
     lst_chatsend_->model_rows().show(engine.chat.lst_chatsend);
     show_text(txt_banpause_, engine.pause.txt_banpause);

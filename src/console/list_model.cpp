@@ -5,8 +5,11 @@
 namespace tovi {
 
 QVariant TextListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows_.size()) return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return qs(rows_[static_cast<std::size_t>(index.row())]);
+    if (!index.isValid() || index.row() < 0 ||
+        static_cast<std::size_t>(index.row()) >= rows_.size())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return qs(rows_[static_cast<std::size_t>(index.row())]);
     return {};
 }
 
@@ -21,15 +24,17 @@ CoreList::CoreList(const char* object_name, const QString& accessible_name, QWid
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
                 if (showing_) return;
-                emit chosen(current.isValid() ? std::optional<std::size_t>(static_cast<std::size_t>(current.row()))
+                emit chosen(current.isValid() ? std::optional<std::size_t>(
+                                                    static_cast<std::size_t>(current.row()))
                                               : std::nullopt);
             });
 }
 
 void CoreList::show_selection(std::optional<std::size_t> index) {
     showing_ = true;
-    const QModelIndex wanted =
-        index && *index < static_cast<std::size_t>(rows_->rowCount()) ? rows_->index(static_cast<int>(*index)) : QModelIndex();
+    const QModelIndex wanted = index && *index < static_cast<std::size_t>(rows_->rowCount())
+                                   ? rows_->index(static_cast<int>(*index))
+                                   : QModelIndex();
     if (wanted != currentIndex() || (wanted.isValid() && !selectionModel()->isSelected(wanted))) {
         if (wanted.isValid()) {
             selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::ClearAndSelect);

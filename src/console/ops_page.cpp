@@ -89,8 +89,7 @@ OpsPage::OpsPage(Console& console, QWidget* parent) : Page(console, "frm_ops", p
     auto* mode_row = new QHBoxLayout;
     auto* caption = label("Apply permissions to", "Label9", this);
     cmb_perm_ = named(new QComboBox(this), "cmb_perm", "Apply permissions to");
-    for (std::string_view name : kPermissionModeNames)
-        cmb_perm_->addItem(qs(name));
+    for (std::string_view name : kPermissionModeNames) cmb_perm_->addItem(qs(name));
     cmb_perm_->setEditable(false);
     caption->setBuddy(cmb_perm_);
     mode_row->addWidget(caption);
@@ -129,8 +128,7 @@ void OpsPage::refresh() {
                                 [](const Op& op) -> const std::string& { return op.name; });
     lst_ops_->show_selection(editor.lselect());
     show_text(lbl_userper_, editor.lbl_userper);
-    for (std::size_t p = 0; p < kPermissionCount; ++p)
-        show_checked(boxes_[p], editor.boxes[p]);
+    for (std::size_t p = 0; p < kPermissionCount; ++p) show_checked(boxes_[p], editor.boxes[p]);
     const int mode = static_cast<int>(editor.mode);
     if (cmb_perm_->currentIndex() != mode) {
         const bool blocked = cmb_perm_->blockSignals(true);

@@ -13,9 +13,7 @@ bool ProxyFieldEdit::moving_focus_ = false;
 
 namespace {
 
-bool numeric(ProxyField field) {
-    return field != ProxyField::server && field != ProxyField::bind;
-}
+bool numeric(ProxyField field) { return field != ProxyField::server && field != ProxyField::bind; }
 
 // The window losing or regaining activation (a message box opening or closing,
 // another program chosen) and a context menu are not the operator leaving or

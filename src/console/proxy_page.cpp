@@ -20,8 +20,7 @@ ProxyPage::ProxyPage(Console& console, QWidget* parent) : Page(console, "frm_pro
     lbl_stat1_ = label("Ready..", "lbl_stat1", this);
     auto* socket2 = new QLabel("Socket2", this);
     lbl_stat2_ = label("Ready..", "lbl_stat2", this);
-    for (QLabel* l : {lbl_stat1_, lbl_stat2_})
-        l->setWordWrap(true);
+    for (QLabel* l : {lbl_stat1_, lbl_stat2_}) l->setWordWrap(true);
 
     auto* server_label = new QLabel("Server Host / Port", this);
     txt_server_ = field("txt_server", "Server Host");
@@ -42,8 +41,7 @@ ProxyPage::ProxyPage(Console& console, QWidget* parent) : Page(console, "frm_pro
     lbl_proto_ = label("N/A", "lbl_proto", this);
     chk_packet_ = check_box("Enabled Packet filtering", "chk_packet", this);
 
-    for (QLineEdit* port : {txt_Server_port_, txt_bindport_})
-        port->setMaximumWidth(60);
+    for (QLineEdit* port : {txt_Server_port_, txt_bindport_}) port->setMaximumWidth(60);
     // A declined warning leaves the connection fields for the packet filter.
     const std::pair<QLineEdit*, ProxyField> wiring[] = {{txt_server_, ProxyField::server},
                                                         {txt_Server_port_, ProxyField::server_port},
@@ -85,8 +83,7 @@ void ProxyPage::refresh() {
     show_text(lbl_stat1_, relay.lbl_stat1);
     show_text(lbl_stat2_, relay.lbl_stat2);
     show_text(lbl_proto_, relay.lbl_proto);
-    for (ProxyFieldEdit* f : fields_)
-        show_text(f->edit(), engine.proxy_fields.text(f->field()));
+    for (ProxyFieldEdit* f : fields_) show_text(f->edit(), engine.proxy_fields.text(f->field()));
     show_text(txt_localhost_, relay.txt_localhost);
     show_checked(chk_packet_, engine.options.chk_packet);
 }

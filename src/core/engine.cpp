@@ -37,10 +37,18 @@ void Engine::start(std::vector<std::string> screen_fonts, std::string program_fo
 
 void Engine::tick(TimerId id) {
     switch (id) {
-        case TimerId::chatsend: chat.tick(); break;
-        case TimerId::ban: protocol.tick_ban(); break;
-        case TimerId::rated: protocol.tick_rated(); break;
-        case TimerId::ban_check: joins.tick_ban_check(); break;
+        case TimerId::chatsend:
+            chat.tick();
+            break;
+        case TimerId::ban:
+            protocol.tick_ban();
+            break;
+        case TimerId::rated:
+            protocol.tick_rated();
+            break;
+        case TimerId::ban_check:
+            joins.tick_ban_check();
+            break;
         case TimerId::autoban:
             timers_.stop(id);
             joins.tick_autoban();

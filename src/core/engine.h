@@ -81,7 +81,9 @@ private:
     bool roster_banned_list_flag() const override { return roster.banned_list_flag; }
     void roster_room_entered() override { roster.room_entered(); }
     void roster_room_form() override { roster.room_form(); }
-    std::size_t find_first_item(std::string_view hex) const override { return tovi::find_first_item(hex); }
+    std::size_t find_first_item(std::string_view hex) const override {
+        return tovi::find_first_item(hex);
+    }
     void parse_people_list(std::string_view hex, std::string_view stream) override {
         roster.parse_people_list(hex, stream);
     }

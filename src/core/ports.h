@@ -38,12 +38,12 @@ public:
 // The program's timers. Intervals are fixed by the core (timer_interval_ms); the
 // shell calls Engine::tick(id) when one fires.
 enum class TimerId {
-    chatsend,     // 600 ms, says one queued line
-    ban,          // 1 s, the ban pause
-    rated,        // 1 s, the rate-limit back-off
-    ban_check,    // 1 s, time-ban expiry
-    autoban,      // one-shot, runs the auto-ban eject after the current frame
-    autoowner,    // one-shot, re-enters the room after the auto owner left it
+    chatsend,   // 600 ms, says one queued line
+    ban,        // 1 s, the ban pause
+    rated,      // 1 s, the rate-limit back-off
+    ban_check,  // 1 s, time-ban expiry
+    autoban,    // one-shot, runs the auto-ban eject after the current frame
+    autoowner,  // one-shot, re-enters the room after the auto owner left it
 };
 inline constexpr int kTimerCount = 6;
 
@@ -66,10 +66,10 @@ enum class Buttons { Ok, YesNo };
 enum class Answer { Ok, Yes, No };
 
 struct FileDialogRequest {
-    std::string folder;            // initial folder
-    std::string filter;            // "Name (pattern)|pattern|..." pairs
-    std::string proposed_name;     // may be empty
-    std::string default_extension; // added to a name typed without one; may be empty
+    std::string folder;             // initial folder
+    std::string filter;             // "Name (pattern)|pattern|..." pairs
+    std::string proposed_name;      // may be empty
+    std::string default_extension;  // added to a name typed without one; may be empty
 };
 
 class Dialogs {

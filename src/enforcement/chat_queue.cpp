@@ -23,8 +23,10 @@ void ChatStyle::select_tahoma() {
 
 namespace {
 
-constexpr const char* kSinglePrefix = "41450B0800010001070400000036030B0400000001010A040000006C0301";
-constexpr const char* kFirstPrefix = "414503E100010001070400000011030B0400000001010A040000006C00040203010005";
+constexpr const char* kSinglePrefix =
+    "41450B0800010001070400000036030B0400000001010A040000006C0301";
+constexpr const char* kFirstPrefix =
+    "414503E100010001070400000011030B0400000001010A040000006C00040203010005";
 constexpr const char* kMiddlePrefix = "414503E10005";
 constexpr const char* kLastOfThreePrefix = "414503E10006";
 constexpr const char* kTrailer = "011D00000200";
@@ -56,8 +58,8 @@ std::vector<std::string> ChatQueue::build_chat_frames(std::string_view line) {
 
 std::string ChatQueue::wrap(std::string_view line) const {
     // One closing tag for the two opened: the room expects it so.
-    return "<font face='" + style_.font() + "'><font color=" + style_.colour() + ">" + std::string(line) +
-           "</font>";
+    return "<font face='" + style_.font() + "'><font color=" + style_.colour() + ">" +
+           std::string(line) + "</font>";
 }
 
 void ChatQueue::send_chat_frames(std::string_view wrapped_line) {

@@ -13,9 +13,7 @@ namespace tovi {
 
 namespace {
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // One minute off a time ban's tag. Worked on the digits themselves, so that no
 // tag is too long to count down.

@@ -159,9 +159,7 @@ void RosterParser::room_entered() {
     held_section_text.clear();
 }
 
-void RosterParser::room_form() {
-    banned_list_expected = false;
-}
+void RosterParser::room_form() { banned_list_expected = false; }
 
 void RosterParser::report_unknown_item(std::string_view rest) {
     p_.dialogs.message_box("error unkown= " + std::string(rest), "Error", Icon::Error, Buttons::Ok);

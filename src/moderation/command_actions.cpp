@@ -51,9 +51,7 @@ std::optional<std::string> held_refusal(const ChatCommands::Parts& p, const Ejec
     return paused();
 }
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // An optional sign, then digits with at most one decimal point, at least one digit.
 bool is_number(std::string_view t) {
@@ -77,8 +75,7 @@ std::optional<std::string> time_refusal(std::string_view time) {
     digits = first == std::string_view::npos ? std::string_view() : digits.substr(first);
     if (negative || digits.empty()) return t + " must be higer than zero";
     int value = 0;
-    for (char c : digits.substr(0, 4))
-        value = value * 10 + (c - '0');
+    for (char c : digits.substr(0, 4)) value = value * 10 + (c - '0');
     if (digits.size() > 3 || value > 800) return t + " must be under 800 mins";
     return std::nullopt;
 }

@@ -108,9 +108,7 @@ void run(const Call& call, const Command& c, std::string_view rest) {
 
 }  // namespace
 
-void Call::say(std::string line) const {
-    parts.chat.queue_chat_line(std::move(line));
-}
+void Call::say(std::string line) const { parts.chat.queue_chat_line(std::move(line)); }
 
 const std::array<Command, 13>& command_table() {
     static constexpr std::array<Command, 13> kTable{{

@@ -10,7 +10,8 @@ namespace {
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 template <class List, class NameOf>
-std::optional<std::size_t> first_containing(const List& list, std::string_view fragment, NameOf name_of) {
+std::optional<std::size_t> first_containing(const List& list, std::string_view fragment,
+                                            NameOf name_of) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (key_contains(name_of(list[i]), fragment)) return i;
     }
@@ -57,15 +58,24 @@ bool key_contains(std::string_view name, std::string_view fragment) {
     return screen_name_key(name).find(fragment) != std::string::npos;
 }
 
-std::string ModerationState::lbl_cur_ops() const { return "Current Ops: " + std::to_string(lst_ops.size()); }
-std::string ModerationState::lbl_autoban() const { return "AutoBan: " + std::to_string(lst_autoban.size()); }
-std::string ModerationState::lbl_wordban() const { return "Wordban: " + std::to_string(lst_words.size()); }
+std::string ModerationState::lbl_cur_ops() const {
+    return "Current Ops: " + std::to_string(lst_ops.size());
+}
+std::string ModerationState::lbl_autoban() const {
+    return "AutoBan: " + std::to_string(lst_autoban.size());
+}
+std::string ModerationState::lbl_wordban() const {
+    return "Wordban: " + std::to_string(lst_words.size());
+}
 std::string ModerationState::lbl_imm() const { return "Immune: " + std::to_string(lst_imm.size()); }
 std::string ModerationState::lbl_peoplehere() const { return std::to_string(lst_users.size()); }
-std::string ModerationState::lbl_peopleejected() const { return std::to_string(lst_ejected.size()); }
+std::string ModerationState::lbl_peopleejected() const {
+    return std::to_string(lst_ejected.size());
+}
 
 std::optional<std::size_t> ModerationState::find_op(std::string_view name) const {
-    return first_with_key(lst_ops, name, [](const Op& op) -> const std::string& { return op.name; });
+    return first_with_key(lst_ops, name,
+                          [](const Op& op) -> const std::string& { return op.name; });
 }
 
 bool ModerationState::is_immune(std::string_view name) const {
@@ -108,10 +118,12 @@ std::optional<std::size_t> ModerationState::find_by_fragment(const std::vector<s
 }
 
 std::optional<std::size_t> ModerationState::find_op_by_fragment(std::string_view fragment) const {
-    return first_containing(lst_ops, fragment, [](const Op& op) -> const std::string& { return op.name; });
+    return first_containing(lst_ops, fragment,
+                            [](const Op& op) -> const std::string& { return op.name; });
 }
 
-std::optional<std::size_t> ModerationState::find_banned_by_fragment(std::string_view fragment) const {
+std::optional<std::size_t> ModerationState::find_banned_by_fragment(
+    std::string_view fragment) const {
     return first_containing(lst_ejected, fragment,
                             [](const BannedName& b) -> const std::string& { return b.name; });
 }
@@ -143,14 +155,16 @@ void ModerationState::add_banned_name(std::string_view hex_name, bool complete, 
     } else {
         name = bytes_from_hex(hex_name);
     }
-    const bool listed = first_with_key(lst_ejected, name, [](const BannedName& b) -> const std::string& {
-                            return b.name;
-                        }).has_value();
+    const bool listed =
+        first_with_key(lst_ejected, name, [](const BannedName& b) -> const std::string& {
+            return b.name;
+        }).has_value();
     if (!listed) lst_ejected.push_back({std::move(name), std::move(tag)});
 }
 
 void ModerationState::remove_banned_name(std::string_view name) {
-    const auto i = first_with_key(lst_ejected, name, [](const BannedName& b) -> const std::string& { return b.name; });
+    const auto i = first_with_key(lst_ejected, name,
+                                  [](const BannedName& b) -> const std::string& { return b.name; });
     if (i) lst_ejected.erase(lst_ejected.begin() + static_cast<std::ptrdiff_t>(*i));
 }
 

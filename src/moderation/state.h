@@ -18,7 +18,20 @@ bool key_contains(std::string_view name, std::string_view fragment);
 
 // The twelve per-op permissions, in their fixed order (the order of the flags on
 // an op line of the settings file).
-enum class OpPermission : std::size_t { imm, unimm, op, deop, ban, unban, kick, akw, rkw, tban, abadd, abremove };
+enum class OpPermission : std::size_t {
+    imm,
+    unimm,
+    op,
+    deop,
+    ban,
+    unban,
+    kick,
+    akw,
+    rkw,
+    tban,
+    abadd,
+    abremove
+};
 inline constexpr std::size_t kPermissionCount = 12;
 inline constexpr std::size_t index_of(OpPermission p) { return static_cast<std::size_t>(p); }
 
@@ -34,8 +47,21 @@ struct Op {
 
 // The fifteen feature switches (dis_*); checked disables the feature for everybody.
 enum class Switch : std::size_t {
-    ban, unban, op, deop, imm, unimm, timeban, kick, abadd, abremove, addword, removeword,
-    autoban, wordban, chatsend
+    ban,
+    unban,
+    op,
+    deop,
+    imm,
+    unimm,
+    timeban,
+    kick,
+    abadd,
+    abremove,
+    addword,
+    removeword,
+    autoban,
+    wordban,
+    chatsend
 };
 inline constexpr std::size_t kSwitchCount = 15;
 inline constexpr std::size_t index_of(Switch s) { return static_cast<std::size_t>(s); }
@@ -55,29 +81,29 @@ public:
     bool toviEnabled = true;
 
     std::vector<Op> lst_ops;
-    PermissionFlags defaults{};              // d_imm ... d_abremove, by OpPermission
+    PermissionFlags defaults{};  // d_imm ... d_abremove, by OpPermission
     std::array<bool, kSwitchCount> switches{};
 
     std::vector<std::string> lst_autoban;
     std::vector<std::string> lst_words;
     std::vector<std::string> lst_imm;
-    std::vector<std::string> lst_users;      // the roster, ascending without regard to case
+    std::vector<std::string> lst_users;  // the roster, ascending without regard to case
     std::vector<BannedName> lst_ejected;
 
-    std::string partial_name_buffer;         // first hex piece of a name split across frames
-    std::string abname;                      // the name the auto-ban timer is to eject
+    std::string partial_name_buffer;  // first hex piece of a name split across frames
+    std::string abname;               // the name the auto-ban timer is to eject
 
     bool dis(Switch s) const { return switches[index_of(s)]; }
     bool& dis(Switch s) { return switches[index_of(s)]; }
     bool d(OpPermission p) const { return defaults[index_of(p)]; }
     bool& d(OpPermission p) { return defaults[index_of(p)]; }
 
-    std::string lbl_cur_ops() const;         // "Current Ops: " + count
-    std::string lbl_autoban() const;         // "AutoBan: " + count
-    std::string lbl_wordban() const;         // "Wordban: " + count
-    std::string lbl_imm() const;             // "Immune: " + count
-    std::string lbl_peoplehere() const;      // the bare count
-    std::string lbl_peopleejected() const;   // the bare count
+    std::string lbl_cur_ops() const;        // "Current Ops: " + count
+    std::string lbl_autoban() const;        // "AutoBan: " + count
+    std::string lbl_wordban() const;        // "Wordban: " + count
+    std::string lbl_imm() const;            // "Immune: " + count
+    std::string lbl_peoplehere() const;     // the bare count
+    std::string lbl_peopleejected() const;  // the bare count
 
     // Lookups, all by key.
     std::optional<std::size_t> find_op(std::string_view name) const;
@@ -92,7 +118,8 @@ public:
     std::optional<std::size_t> find_op_by_fragment(std::string_view fragment) const;
     std::optional<std::size_t> find_banned_by_fragment(std::string_view fragment) const;
     // The first entry whose key equals the name's.
-    static std::optional<std::size_t> find_by_key(const std::vector<std::string>& list, std::string_view name);
+    static std::optional<std::size_t> find_by_key(const std::vector<std::string>& list,
+                                                  std::string_view name);
 
     // The op command's addition: flags from the defaults. The caller checked for a duplicate.
     void add_op(std::string name);

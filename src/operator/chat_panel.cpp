@@ -12,13 +12,9 @@ void ChatPanel::send_click() {
     txt_msg.clear();
 }
 
-void ChatPanel::join_click() {
-    p_.requests.send_join_room(p_.options.txt_chatname);
-}
+void ChatPanel::join_click() { p_.requests.send_join_room(p_.options.txt_chatname); }
 
-void ChatPanel::leave_click() {
-    p_.requests.send_leave_chat();
-}
+void ChatPanel::leave_click() { p_.requests.send_leave_chat(); }
 
 void ChatPanel::close_click() {
     const Answer answer = p_.dialogs.message_box("Are you sure you want to close the chat?",

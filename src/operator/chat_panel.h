@@ -24,16 +24,16 @@ public:
     explicit ChatPanel(Parts parts) : p_(parts) {}
 
     std::string txt_msg;
-    bool show_ejected = false;                      // "Ejected" chosen over "People Here"
-    std::optional<std::size_t> ejected_selected;    // lst_ejected and lst_ban_tag
-    std::optional<std::size_t> user_selected;       // lst_users
+    bool show_ejected = false;                    // "Ejected" chosen over "People Here"
+    std::optional<std::size_t> ejected_selected;  // lst_ejected and lst_ban_tag
+    std::optional<std::size_t> user_selected;     // lst_users
 
-    void send_click();           // cmd_send, or Enter in txt_msg
+    void send_click();                                  // cmd_send, or Enter in txt_msg
     void people_here_click() { show_ejected = false; }  // cmd_here_show
     void ejected_click() { show_ejected = true; }       // cmd_ejected_show
-    void join_click();           // cmd_joinchat
-    void leave_click();          // cmd_leavechat
-    void close_click();          // cmd_close_chat, after its question
+    void join_click();                                  // cmd_joinchat
+    void leave_click();                                 // cmd_leavechat
+    void close_click();                                 // cmd_close_chat, after its question
 
 private:
     Parts p_;

@@ -16,9 +16,7 @@ class ChatQueue;
 // The three room lists of the "AutoBan / Imm" page.
 enum class RoomList { autoban, words, imm };
 inline constexpr std::size_t kRoomListCount = 3;
-inline constexpr std::size_t index_of(RoomList l) {
-    return static_cast<std::size_t>(l);
-}
+inline constexpr std::size_t index_of(RoomList l) { return static_cast<std::size_t>(l); }
 
 // What tells the three editors apart.
 struct RoomListInfo {
@@ -34,9 +32,7 @@ struct RoomListInfo {
 
 // In RoomList order.
 const std::array<RoomListInfo, kRoomListCount>& room_list_table();
-inline const RoomListInfo& room_list_info(RoomList l) {
-    return room_list_table()[index_of(l)];
-}
+inline const RoomListInfo& room_list_info(RoomList l) { return room_list_table()[index_of(l)]; }
 
 // The "AutoBan / Imm" page: one editor per list, alike but for the values above.
 class ListEditors {

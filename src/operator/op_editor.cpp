@@ -55,8 +55,7 @@ void OpEditor::box_click(OpPermission permission, bool checked) {
             m.lst_ops[*index].withdrawn[p] = checked;
             break;
         case PermissionMode::all_users:
-            for (Op& op : m.lst_ops)
-                op.withdrawn[p] = checked;
+            for (Op& op : m.lst_ops) op.withdrawn[p] = checked;
             break;
         case PermissionMode::defaults:
             m.defaults[p] = checked;

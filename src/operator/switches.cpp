@@ -13,15 +13,20 @@ const std::array<SwitchInfo, kSwitchCount>& switch_table() {
         {Switch::deop, "dis_deop", "Deop", "", "Deop disabled", "Deop enabled"},
         {Switch::imm, "dis_imm", "Imm", "g_imm", "Imm disabled", "Imm enabled"},
         {Switch::unimm, "dis_unimm", "Unimm", "g_unimm", "Unimm disabled", "Unimm enabled"},
-        {Switch::timeban, "dis_timeban", "Time ban", "g_timeban", "Time ban disabled", "Time ban enabled"},
+        {Switch::timeban, "dis_timeban", "Time ban", "g_timeban", "Time ban disabled",
+         "Time ban enabled"},
         {Switch::kick, "dis_kick", "Kick", "g_kick", "Kick disabled", "Kick enabled"},
         {Switch::abadd, "dis_abadd", "AB add", "g_abAdd", "AB disabled", "AB enabled"},
-        {Switch::abremove, "dis_abremove", "AB remove", "g_abremove", "AB remove disabled", "AB remove enabled"},
-        {Switch::addword, "dis_addword", "Add word", "g_addword", "Add word disabled", "Add word enabled"},
-        {Switch::removeword, "dis_removeword", "Remove word", "g_removeword", "Remove word disabled",
-         "Remove word enabled"},
-        {Switch::autoban, "dis_autoban", "Autoban", "g_autoban", "Autoban disabled", "Autoban enabled"},
-        {Switch::wordban, "dis_wordban", "Wordban", "g_wordban", "Word ban disabled", "Word ban enabled"},
+        {Switch::abremove, "dis_abremove", "AB remove", "g_abremove", "AB remove disabled",
+         "AB remove enabled"},
+        {Switch::addword, "dis_addword", "Add word", "g_addword", "Add word disabled",
+         "Add word enabled"},
+        {Switch::removeword, "dis_removeword", "Remove word", "g_removeword",
+         "Remove word disabled", "Remove word enabled"},
+        {Switch::autoban, "dis_autoban", "Autoban", "g_autoban", "Autoban disabled",
+         "Autoban enabled"},
+        {Switch::wordban, "dis_wordban", "Wordban", "g_wordban", "Word ban disabled",
+         "Word ban enabled"},
         {Switch::chatsend, "dis_chatsend", "ChatSend", "g_chatsend", "", "Chatsend enabled"},
     }};
     return table;
@@ -51,8 +56,10 @@ void FeatureSwitches::set_packet_filter(bool checked) {
     box = checked;
     if (!checked) return;
     const Answer answer = p_.dialogs.message_box(
-        "Warning, this feature may cause some stuff on aol to malfunction or aol to disconnect, it is "
-        "intended to remove the spywareish stuff from aol and to save bandwidth, are you sure you want "
+        "Warning, this feature may cause some stuff on aol to malfunction or aol to disconnect, it "
+        "is "
+        "intended to remove the spywareish stuff from aol and to save bandwidth, are you sure you "
+        "want "
         "to enable this feature?",
         "Warning", Icon::Information, Buttons::YesNo);
     if (answer == Answer::Yes) {

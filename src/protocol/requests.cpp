@@ -15,7 +15,8 @@ std::optional<std::string> length_and_name(std::string_view name, std::size_t ex
 }
 
 std::string frame(std::string_view sequence, const std::string& payload) {
-    return "2A02" + std::string(sequence) + hex_word(static_cast<unsigned>(payload.size() / 2)) + payload;
+    return "2A02" + std::string(sequence) + hex_word(static_cast<unsigned>(payload.size() / 2)) +
+           payload;
 }
 
 std::optional<std::string> eject_like(std::string_view fixed, std::string_view name) {

@@ -17,8 +17,10 @@ class Relay;
 std::optional<std::string> eject_frame(std::string_view name);
 std::optional<std::string> unban_frame(std::string_view name);
 std::optional<std::string> join_room_frame(std::string_view room);
-inline constexpr const char* kLeaveChatFrame = "2A02XXXX0019724413AF000100030001010304010103010400000000000200";
-inline constexpr const char* kCloseChatFrame = "2A02XXXX00184144154E0001000107040000009303010400000008000200";
+inline constexpr const char* kLeaveChatFrame =
+    "2A02XXXX0019724413AF000100030001010304010103010400000000000200";
+inline constexpr const char* kCloseChatFrame =
+    "2A02XXXX00184144154E0001000107040000009303010400000008000200";
 
 // The five room requests. Each is numbered in the client-to-server series and
 // written at once; none reports a failure.

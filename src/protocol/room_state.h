@@ -26,13 +26,15 @@ struct BanPause {
     int int_ban_pause = 30;  // seconds; 30 at start-up, changed through txt_banpause
     int int_ban_p = 0;       // seconds elapsed in the current pause
     bool bl_rated = false;
-    int int_rate_mins = 0;   // one-second ticks elapsed in the back-off
+    int int_rate_mins = 0;  // one-second ticks elapsed in the back-off
     // The "Ban Pause" field: its text may differ from the length in force until the
     // operator next leaves the field.
     std::string txt_banpause = "30";
 
     // The pause remaining, as Label8 shows it.
-    std::string Label8() const { return int_ban_p != 0 ? std::to_string(int_ban_pause - int_ban_p) : "0"; }
+    std::string Label8() const {
+        return int_ban_p != 0 ? std::to_string(int_ban_pause - int_ban_p) : "0";
+    }
     int seconds_left() const { return int_ban_pause - int_ban_p; }
 };
 
@@ -49,7 +51,7 @@ struct InterpreterState {
     std::string chat_text;
     std::int64_t expected_chat_length = 0;  // in hex digits
     std::string event_name;
-    std::string pending_eject_kind;         // set by send_eject, consumed by a confirmation
+    std::string pending_eject_kind;  // set by send_eject, consumed by a confirmation
 };
 
 }  // namespace tovi

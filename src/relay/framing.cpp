@@ -14,7 +14,9 @@ std::optional<std::size_t> frame_digits(std::string_view text, std::size_t lengt
     return 2 * static_cast<std::size_t>(*length) + 12;
 }
 
-bool starts_2a(std::string_view text) { return text.size() >= 2 && text[0] == '2' && text[1] == 'A'; }
+bool starts_2a(std::string_view text) {
+    return text.size() >= 2 && text[0] == '2' && text[1] == 'A';
+}
 
 // Whether held text still lacks part of the frame it begins: fewer than `header`
 // digits, or fewer than its length promises. A chunk that leaves it so is only

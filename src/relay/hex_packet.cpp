@@ -60,9 +60,7 @@ bool bytes_of16(const char* from, char* to) {
 #else
 constexpr bool kBlocks = false;
 void digits_of16(const char*, char*) {}
-bool bytes_of16(const char*, char*) {
-    return false;
-}
+bool bytes_of16(const char*, char*) { return false; }
 #endif
 
 }  // namespace
@@ -78,8 +76,7 @@ void hex_from_bytes(std::string_view data, HexPacket& out) {
     char* to = out.data();
     std::size_t i = 0;
     if constexpr (kBlocks) {
-        for (; i + 16 <= data.size(); i += 16)
-            digits_of16(data.data() + i, to + 2 * i);
+        for (; i + 16 <= data.size(); i += 16) digits_of16(data.data() + i, to + 2 * i);
     }
     for (; i < data.size(); ++i) {
         const auto c = static_cast<unsigned char>(data[i]);
@@ -97,8 +94,7 @@ void append_bytes_of_hex(std::string& out, std::string_view hex) {
     std::size_t i = 0;
     if constexpr (kBlocks) {
         // A block that is not all hex ends the fast part; the rest goes pair by pair.
-        while (i + 8 <= n && bytes_of16(from + 2 * i, to + i))
-            i += 8;
+        while (i + 8 <= n && bytes_of16(from + 2 * i, to + i)) i += 8;
     }
     for (; i < n; ++i) {
         const int hi = hex_digit_value_fast(from[2 * i]);

@@ -46,9 +46,7 @@ inline constexpr std::array<std::int8_t, 256> kHexDigitValues = [] {
     return values;
 }();
 
-inline int hex_digit_value_fast(char c) {
-    return kHexDigitValues[static_cast<unsigned char>(c)];
-}
+inline int hex_digit_value_fast(char c) { return kHexDigitValues[static_cast<unsigned char>(c)]; }
 
 // The number written by a run of hex digits (at most eight), or nothing when the
 // run is empty or holds a character that is not a hex digit.

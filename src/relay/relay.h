@@ -33,7 +33,8 @@ std::optional<std::uint16_t> parse_port(std::string_view text);
 // Listening -> Accepted (upstream connecting) -> Relaying -> closed -> Listening.
 class Relay {
 public:
-    Relay(Link& link, Dialogs& dialogs) : link_(link), dialogs_(dialogs), framer_2a_(link), framer_5a_(link) {}
+    Relay(Link& link, Dialogs& dialogs)
+        : link_(link), dialogs_(dialogs), framer_2a_(link), framer_5a_(link) {}
 
     void set_listener(ConnectionListener* listener) { listener_ = listener; }
 
@@ -100,9 +101,10 @@ private:
     Framer2A framer_2a_;
     Framer5A framer_5a_;
 
-    bool framing_known_ = false;             // the client's first chunk of this connection was seen
-    std::vector<std::string> held_client_;   // client chunks waiting for the upstream connection
-    std::vector<std::string> held_server_;   // service chunks waiting for the client to name the framing
+    bool framing_known_ = false;            // the client's first chunk of this connection was seen
+    std::vector<std::string> held_client_;  // client chunks waiting for the upstream connection
+    std::vector<std::string>
+        held_server_;  // service chunks waiting for the client to name the framing
     std::optional<std::string> bound_address_;
     std::optional<std::uint16_t> bound_port_;
     std::optional<std::uint16_t> upstream_port_;

@@ -4,15 +4,9 @@ namespace tovi::settings {
 
 namespace {
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equals_ignoring_case(std::string_view text, std::string_view lower_word) {
     if (text.size() != lower_word.size()) return false;
@@ -53,8 +47,7 @@ std::optional<std::string_view> ItemReader::next() {
     const char* const t = text_.data();
     const std::size_t n = text_.size();
     if (pos_ >= n) return std::nullopt;
-    while (pos_ < n && is_blank(t[pos_]))
-        ++pos_;
+    while (pos_ < n && is_blank(t[pos_])) ++pos_;
 
     if (pos_ < n && t[pos_] == '"') {
         const std::size_t start = pos_ + 1;
@@ -118,8 +111,7 @@ std::optional<bool> read_state(std::string_view value) {
     for (std::size_t j = i; j < value.size(); ++j) {
         if (!is_digit(value[j])) return std::nullopt;
     }
-    while (i < value.size() && value[i] == '0')
-        ++i;
+    while (i < value.size() && value[i] == '0') ++i;
     const std::string_view significant = value.substr(i);
     if (significant.empty()) return false;
     if (significant == "1" && !negative) return true;

@@ -44,14 +44,14 @@ class SettingsFile {
 public:
     explicit SettingsFile(SettingsTargets targets) : t_(targets) {}
 
-    std::string program_folder;   // the dialogs' initial folder
-    std::string last_file_name;   // what dlg_settings proposes again
+    std::string program_folder;  // the dialogs' initial folder
+    std::string last_file_name;  // what dlg_settings proposes again
 
-    void save_click();              // cmd_save_settings
-    void load_click();              // cmd_load_settings
+    void save_click();  // cmd_save_settings
+    void load_click();  // cmd_load_settings
     void load_tovi2(const std::string& filename);
-    void reset_click();             // cmd_reset_settings
-    void nirel3_click();            // cmd_nirel3_load
+    void reset_click();   // cmd_reset_settings
+    void nirel3_click();  // cmd_nirel3_load
     void load_nirel3(const std::string& filename);
 
 private:

@@ -42,9 +42,7 @@ struct Setting {
     bool& (*box)(const T&) = nullptr;
 };
 
-Setting op_default(std::string_view key, OpPermission p) {
-    return {key, Kind::op_default, p};
-}
+Setting op_default(std::string_view key, OpPermission p) { return {key, Kind::op_default, p}; }
 Setting list(std::string_view key, std::vector<std::string>& (*of)(const T&)) {
     return {.key = key, .kind = Kind::list, .list = of};
 }
@@ -113,27 +111,21 @@ const std::vector<Setting>& settings_table() {
 const Setting* find_setting(std::string_view key) {
     static const auto by_key = [] {
         std::unordered_map<std::string_view, const Setting*> map;
-        for (const Setting& s : settings_table())
-            map.emplace(s.key, &s);
+        for (const Setting& s : settings_table()) map.emplace(s.key, &s);
         return map;
     }();
     const auto it = by_key.find(key);
     return it == by_key.end() ? nullptr : it->second;
 }
 
-std::string_view boolean_text(bool b) {
-    return b ? "True" : "False";
-}
-std::string_view state_text(bool checked) {
-    return checked ? "1" : "0";
-}
+std::string_view boolean_text(bool b) { return b ? "True" : "False"; }
+std::string_view state_text(bool checked) { return checked ? "1" : "0"; }
 
 // A line break inside a value would end its line early and turn the rest into a
 // line of its own, which a load would then read as a setting; a space keeps the
 // file one item per line.
 void append_value(std::string& out, std::string_view value) {
-    for (char c : value)
-        out.push_back(c == '\r' || c == '\n' ? ' ' : c);
+    for (char c : value) out.push_back(c == '\r' || c == '\n' ? ' ' : c);
 }
 
 class Writer {
@@ -197,15 +189,13 @@ std::string settings_text(const SettingsTargets& t) {
                 w.line(s.key, boolean_text(t.moderation.d(s.permission)));
                 break;
             case Kind::list:
-                for (const std::string& entry : s.list(t))
-                    w.line(s.key, entry);
+                for (const std::string& entry : s.list(t)) w.line(s.key, entry);
                 break;
             case Kind::feature:
                 w.line(s.key, state_text(t.moderation.dis(s.feature)));
                 break;
             case Kind::op:
-                for (const Op& op : t.moderation.lst_ops)
-                    w.op_line(op);
+                for (const Op& op : t.moderation.lst_ops) w.op_line(op);
                 break;
             case Kind::text:
                 w.line(s.key, s.text(t));

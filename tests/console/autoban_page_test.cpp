@@ -139,8 +139,7 @@ TEST_F(AutoBanPageTest, commands_from_the_room_show_and_a_moved_selection_is_dro
     run([this] {
         engine().state.append_op("Boss");
         engine().state.lst_imm = {"Ann", "Boss", "Bob"};
-        for (const char* name : {"Boss", "Ann", "Bob"})
-            engine().state.add_user(name);
+        for (const char* name : {"Boss", "Ann", "Bob"}) engine().state.add_user(name);
     });
     auto* imm = find<QListView>("lst_imm");
     test::click_row(imm, 2);

@@ -23,8 +23,7 @@ protected:
 
     // Lets the work deferred from focus events run.
     static void settle() {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
     static QWidget* focus() { return QApplication::focusWidget(); }
 

@@ -9,7 +9,8 @@ namespace {
 
 class Navigation : public test::ConsoleTest {};
 
-const char* const kPages[] = {"frm_ops", "frm_autoban", "frm_proxy", "frm_tovi2", "frm_chat_settings", "frm_chat"};
+const char* const kPages[] = {"frm_ops",   "frm_autoban",       "frm_proxy",
+                              "frm_tovi2", "frm_chat_settings", "frm_chat"};
 
 std::vector<std::string> visible_pages(QWidget& window) {
     std::vector<std::string> shown;
@@ -24,8 +25,9 @@ TEST_F(Navigation, each_menu_entry_shows_exactly_its_page) {
     EXPECT_EQ(visible_pages(*main), std::vector<std::string>{"frm_ops"});
     EXPECT_TRUE(find<QRadioButton>("opt_ops")->isChecked());
     const std::pair<const char*, const char*> entries[] = {
-        {"Opt_AutoBan", "frm_autoban"}, {"Opt_proxy", "frm_proxy"}, {"Opt_tovi2", "frm_tovi2"},
-        {"Opt_chat_Settings", "frm_chat_settings"}, {"Opt_chat", "frm_chat"}, {"opt_ops", "frm_ops"}};
+        {"Opt_AutoBan", "frm_autoban"}, {"Opt_proxy", "frm_proxy"},
+        {"Opt_tovi2", "frm_tovi2"},     {"Opt_chat_Settings", "frm_chat_settings"},
+        {"Opt_chat", "frm_chat"},       {"opt_ops", "frm_ops"}};
     for (const auto& [option, page] : entries) {
         click(option);
         EXPECT_EQ(visible_pages(*main), std::vector<std::string>{page}) << option;

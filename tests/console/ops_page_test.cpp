@@ -20,14 +20,12 @@ constexpr const char* kBoxNames[kPermissionCount] = {
 
 PermissionFlags flags(std::string_view letters) {
     PermissionFlags f{};
-    for (std::size_t i = 0; i < f.size() && i < letters.size(); ++i)
-        f[i] = letters[i] == 'T';
+    for (std::size_t i = 0; i < f.size() && i < letters.size(); ++i) f[i] = letters[i] == 'T';
     return f;
 }
 std::string letters(const PermissionFlags& f) {
     std::string out;
-    for (bool w : f)
-        out.push_back(w ? 'T' : 'F');
+    for (bool w : f) out.push_back(w ? 'T' : 'F');
     return out;
 }
 
@@ -65,18 +63,15 @@ protected:
     }
     void give_ops(const std::vector<std::pair<std::string, std::string_view>>& listed) {
         run([&] {
-            for (const auto& [name, f] : listed)
-                engine().state.append_op(name, flags(f));
+            for (const auto& [name, f] : listed) engine().state.append_op(name, flags(f));
         });
     }
     // Picks a mode with the keyboard, as a drop-down list without typing allows.
     void choose_mode(int entry) {
         auto* combo = find<QComboBox>("cmb_perm");
         combo->setFocus();
-        while (combo->currentIndex() < entry)
-            QTest::keyClick(combo, Qt::Key_Down);
-        while (combo->currentIndex() > entry)
-            QTest::keyClick(combo, Qt::Key_Up);
+        while (combo->currentIndex() < entry) QTest::keyClick(combo, Qt::Key_Down);
+        while (combo->currentIndex() > entry) QTest::keyClick(combo, Qt::Key_Up);
     }
 };
 
@@ -104,8 +99,7 @@ TEST_F(OpsPageTest, the_page_starts_empty_with_its_captions) {
         {"chk_abadd_per", "AB add"},  {"chk_abremove_per", "AB remove"},
         {"chk_tban_per", "Time ban"}, {"chk_kick_per", "Kick"},
     };
-    for (const auto& [name, caption] : captions)
-        EXPECT_EQ(find<QCheckBox>(name)->text(), caption);
+    for (const auto& [name, caption] : captions) EXPECT_EQ(find<QCheckBox>(name)->text(), caption);
 }
 
 TEST_F(OpsPageTest, tab_walks_the_list_the_buttons_the_boxes_by_column_and_the_mode) {
@@ -225,8 +219,7 @@ TEST_F(OpsPageTest, without_a_selected_op_a_box_click_changes_nothing) {
 TEST_F(OpsPageTest, commands_from_the_room_show_and_a_moved_selection_is_dropped) {
     give_ops({{"Boss", "FFFFFFFFFFFF"}, {"Ann", "FFFFFFFFFFFF"}, {"Bob", "FFFFFFFFFFFF"}});
     run([this] {
-        for (const char* name : {"Boss", "Ann", "Bob", "Cy"})
-            engine().state.add_user(name);
+        for (const char* name : {"Boss", "Ann", "Bob", "Cy"}) engine().state.add_user(name);
     });
     test::click_row(list(), 2);
     ASSERT_EQ(label("lbl_userper"), "Extra permissions for: Bob");

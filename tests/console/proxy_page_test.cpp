@@ -160,8 +160,7 @@ TEST_F(ProxyPageTest, a_refusal_does_not_start_a_second_fields_check) {
     edit("txt_bind")->setFocus(Qt::MouseFocusReason);
     settle();
     leave(edit("txt_bind"));  // Tab: into txt_bindport
-    for (int i = 0; i < 10; ++i)
-        settle();
+    for (int i = 0; i < 10; ++i) settle();
     ASSERT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_EQ(dialogs->boxes[0].text, "Error, you must enter an ip to bind");
     EXPECT_EQ(focus(), edit("txt_bind"));

@@ -1,7 +1,6 @@
-#include "core/engine.h"
-
 #include <gtest/gtest.h>
 
+#include "core/engine.h"
 #include "support/fakes.h"
 
 namespace tovi {

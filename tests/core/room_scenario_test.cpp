@@ -1,11 +1,12 @@
 // The whole core following a room: frames from the service go through the relay,
 // the interpreter, the roster, the joins and the chat queue.
 
+#include "support/room_scenario.h"
+
 #include <gtest/gtest.h>
 
 #include "support/core_fixture.h"
 #include "support/frames.h"
-#include "support/room_scenario.h"
 
 namespace tovi {
 namespace {

@@ -49,8 +49,9 @@ TEST(CommandEndToEnd, an_op_bans_joe_and_the_room_hears_it) {
     clock.start();
     ASSERT_TRUE(wait_until([&] { return said_to_service(loop).size() == 1; }, 1300));
     EXPECT_LE(clock.elapsed(), 1250);
-    EXPECT_EQ(said_to_service(loop)[0], "<font face='" + loop.engine().style.font() +
-                                            "'><font color=black>Joe has been banned. Ban no 1</font>");
+    EXPECT_EQ(said_to_service(loop)[0],
+              "<font face='" + loop.engine().style.font() +
+                  "'><font color=black>Joe has been banned. Ban no 1</font>");
     const auto frames = frames_to_service(loop);
     EXPECT_EQ(frames.back().substr(4, 4), "0003");
     EXPECT_EQ(loop.engine().state.lst_ejected, (std::vector<BannedName>{{"Joe", "b"}}));
@@ -61,7 +62,8 @@ TEST(CommandEndToEnd, an_op_bans_joe_and_the_room_hears_it) {
     ASSERT_TRUE(wait_until([&] { return said_to_service(loop).size() == 2; }, 2000));
     const std::string paused = said_to_service(loop)[1];
     EXPECT_TRUE(paused.find("ban is currently paused, ") != std::string::npos) << paused;
-    EXPECT_TRUE(paused.find(" seconds untill ban is unpaused</font>") != std::string::npos) << paused;
+    EXPECT_TRUE(paused.find(" seconds untill ban is unpaused</font>") != std::string::npos)
+        << paused;
     EXPECT_EQ(frames_to_service(loop).size(), 4u);  // no second eject
 }
 

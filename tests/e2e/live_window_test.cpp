@@ -19,7 +19,8 @@ namespace room = test::room;
 
 std::vector<std::string> rows(QListView* view) {
     std::vector<std::string> out;
-    for (int i = 0; i < view->model()->rowCount(); ++i) out.push_back(bytes(view->model()->index(i, 0).data().toString()));
+    for (int i = 0; i < view->model()->rowCount(); ++i)
+        out.push_back(bytes(view->model()->index(i, 0).data().toString()));
     return out;
 }
 

@@ -31,9 +31,7 @@ struct CloseCase {
     bool client_closes;  // else the service closes
 };
 
-void PrintTo(const CloseCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class RelayClose : public ::testing::TestWithParam<CloseCase> {};
 

@@ -23,7 +23,8 @@ std::vector<unsigned> sequence_numbers(const QByteArray& stream) {
     qsizetype pos = 0;
     while (pos + 6 <= stream.size()) {
         seqs.push_back(test::seq_of(std::string_view(stream.constData() + pos, 6)));
-        const auto len = (static_cast<unsigned char>(stream[pos + 4]) << 8) | static_cast<unsigned char>(stream[pos + 5]);
+        const auto len = (static_cast<unsigned char>(stream[pos + 4]) << 8) |
+                         static_cast<unsigned char>(stream[pos + 5]);
         pos += 6 + len;
     }
     return seqs;
@@ -63,7 +64,8 @@ TEST(RelayEndToEnd, 5a_bytes_arrive_identical_under_random_chunking) {
         at += n;
         if (rng() % 4 == 0) QTest::qWait(1);
     }
-    ASSERT_TRUE(wait_until([&] { return loop.service().received().size() >= static_cast<qsizetype>(up.size()); }));
+    ASSERT_TRUE(wait_until(
+        [&] { return loop.service().received().size() >= static_cast<qsizetype>(up.size()); }));
     EXPECT_EQ(sbytes(loop.service().received()), up);
 
     for (std::size_t at = 0; at < down.size();) {
@@ -71,7 +73,8 @@ TEST(RelayEndToEnd, 5a_bytes_arrive_identical_under_random_chunking) {
         loop.service().send(qbytes(down.substr(at, n)));
         at += n;
     }
-    ASSERT_TRUE(wait_until([&] { return client->received().size() >= static_cast<qsizetype>(down.size()); }));
+    ASSERT_TRUE(wait_until(
+        [&] { return client->received().size() >= static_cast<qsizetype>(down.size()); }));
     EXPECT_EQ(sbytes(client->received()), down);
 }
 
@@ -82,7 +85,8 @@ TEST(RelayEndToEnd, the_service_closing_brings_back_the_listener_and_the_counter
     ASSERT_TRUE(wait_until([&] { return loop.service().received().size() == 8; }));
 
     loop.service().connection()->disconnectFromHost();
-    ASSERT_TRUE(wait_until([&] { return first->socket().state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(
+        wait_until([&] { return first->socket().state() == QAbstractSocket::UnconnectedState; }));
     ASSERT_TRUE(wait_until([&] { return loop.main().link().is_listening(); }));
     EXPECT_EQ(loop.engine().relay.lbl_stat1, "sock closed");
     EXPECT_EQ(loop.engine().relay.lbl_stat2, "sock closed");
@@ -159,11 +163,13 @@ TEST(RelayEndToEnd, a_client_that_stops_reading_holds_the_service_back_instead_o
     loop.service().send(qbytes(frames));
     QTcpSocket& service_end = *loop.service().connection();
     // The service is held back: what it wrote stays with it, not with the relay.
-    ASSERT_TRUE(wait_until([&] {
-        const qint64 waiting = service_end.bytesToWrite();
-        QTest::qWait(200);
-        return waiting > 0 && service_end.bytesToWrite() == waiting;
-    }, 20000));
+    ASSERT_TRUE(wait_until(
+        [&] {
+            const qint64 waiting = service_end.bytesToWrite();
+            QTest::qWait(200);
+            return waiting > 0 && service_end.bytesToWrite() == waiting;
+        },
+        20000));
     EXPECT_LE(loop.main().link().backlog(Side::Client), QtLink::kMaxBacklog + 128 * 1024);
 
     // Once the client reads again, everything arrives.
@@ -196,10 +202,12 @@ TEST(RelayEndToEnd, binding_a_port_in_use_shows_the_failure_message_and_label) {
     main.engine().relay.txt_bindport = std::to_string(squatter.serverPort());
     main.start();
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, "Error binding socket to 127.0.0.1:" + std::to_string(squatter.serverPort()) +
-                                       " You must set a new address in 'Proxy Settings'");
-    EXPECT_EQ(main.engine().relay.lbl_stat1,
-              "Error binding socket, please set new address/port to use tovi or connection will fail.");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Error binding socket to 127.0.0.1:" + std::to_string(squatter.serverPort()) +
+                  " You must set a new address in 'Proxy Settings'");
+    EXPECT_EQ(
+        main.engine().relay.lbl_stat1,
+        "Error binding socket, please set new address/port to use tovi or connection will fail.");
     main.show();
     main.choose_page("Opt_proxy");
     auto* label = main.findChild<QLabel*>("lbl_stat1");
@@ -211,9 +219,11 @@ TEST(RelayEndToEnd, an_unreachable_service_resets_with_the_socket_error) {
     test::Loopback loop;
     loop.engine().relay.txt_Server_port = std::to_string(test::free_port());
     test::FakeClient client(loop.relay_port());
-    ASSERT_TRUE(wait_until([&] { return loop.engine().relay.lbl_stat2.starts_with("reset due to error: "); }));
+    ASSERT_TRUE(wait_until(
+        [&] { return loop.engine().relay.lbl_stat2.starts_with("reset due to error: "); }));
     EXPECT_EQ(loop.engine().relay.lbl_stat1, "closed");
-    ASSERT_TRUE(wait_until([&] { return client.socket().state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(
+        wait_until([&] { return client.socket().state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_TRUE(loop.main().link().is_listening());
 }
 

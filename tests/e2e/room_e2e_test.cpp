@@ -33,21 +33,27 @@ TEST(RoomEndToEnd, the_service_hears_the_build_line_and_the_announcement_as_numb
     loop.service().send(qbytes(from_service.substr(101)));
 
     // The client gets every frame but the chat line, renumbered 1 to 9.
-    ASSERT_TRUE(wait_until([&] { return test::split_frames_hex(sbytes(client->received())).size() == 9; }));
+    ASSERT_TRUE(
+        wait_until([&] { return test::split_frames_hex(sbytes(client->received())).size() == 9; }));
     const auto to_client = test::split_frames_hex(sbytes(client->received()));
-    for (std::size_t i = 0; i < to_client.size(); ++i) EXPECT_EQ(*hex_number(to_client[i].substr(4, 4)), i + 1);
-    EXPECT_EQ(loop.engine().state.lst_users, (std::vector<std::string>{"Ann", "Bob", "Carol", "Dave"}));
+    for (std::size_t i = 0; i < to_client.size(); ++i)
+        EXPECT_EQ(*hex_number(to_client[i].substr(4, 4)), i + 1);
+    EXPECT_EQ(loop.engine().state.lst_users,
+              (std::vector<std::string>{"Ann", "Bob", "Carol", "Dave"}));
 
     // The service hears the build line and the announcement (Dave was ejected from the
     // client, so the confirmation has no pending kind).
     ASSERT_TRUE(wait_until([&] {
-        return test::chat_lines_of(test::split_frames_hex(sbytes(loop.service().received()))).size() == 2;
+        return test::chat_lines_of(test::split_frames_hex(sbytes(loop.service().received())))
+                   .size() == 2;
     }));
     const auto to_service = test::split_frames_hex(sbytes(loop.service().received()));
-    EXPECT_EQ(test::chat_lines_of(to_service),
-              (std::vector<std::string>{loop.engine().chat.wrap("Tovi 2.0 Build 2.0.56 loaded"),
-                                        loop.engine().chat.wrap("Dave has been ejected. Ban no 1")}));
-    for (std::size_t i = 0; i < to_service.size(); ++i) EXPECT_EQ(*hex_number(to_service[i].substr(4, 4)), i + 1);
+    EXPECT_EQ(
+        test::chat_lines_of(to_service),
+        (std::vector<std::string>{loop.engine().chat.wrap("Tovi 2.0 Build 2.0.56 loaded"),
+                                  loop.engine().chat.wrap("Dave has been ejected. Ban no 1")}));
+    for (std::size_t i = 0; i < to_service.size(); ++i)
+        EXPECT_EQ(*hex_number(to_service[i].substr(4, 4)), i + 1);
 }
 
 }  // namespace

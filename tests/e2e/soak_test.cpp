@@ -229,17 +229,12 @@ private:
 // ---------------------------------------------------------------------------
 // Traffic.
 
-int pick(Rng& rng, int n) {
-    return static_cast<int>(rng() % static_cast<std::uint64_t>(n));
-}
-bool chance(Rng& rng, int percent) {
-    return pick(rng, 100) < percent;
-}
+int pick(Rng& rng, int n) { return static_cast<int>(rng() % static_cast<std::uint64_t>(n)); }
+bool chance(Rng& rng, int percent) { return pick(rng, 100) < percent; }
 
 std::string random_bytes(Rng& rng, std::size_t n) {
     std::string s(n, '\0');
-    for (char& c : s)
-        c = static_cast<char>(rng());
+    for (char& c : s) c = static_cast<char>(rng());
     return s;
 }
 
@@ -315,9 +310,7 @@ struct Traffic {
 
 // One connection in ten carries five times the traffic, so that the socket buffers
 // fill and the writers wait.
-int scale(Rng& rng) {
-    return chance(rng, 10) ? 5 : 1;
-}
+int scale(Rng& rng) { return chance(rng, 10) ? 5 : 1; }
 
 Traffic traffic_2a(Rng& rng) {
     Traffic t;
@@ -351,8 +344,7 @@ Traffic traffic_2a(Rng& rng) {
         t.down.add(bytes_from_hex(hex), passed);
     };
     if (chance(rng, 70)) {
-        for (const std::string& f : test::room_entry_with_roster())
-            add(f, true);
+        for (const std::string& f : test::room_entry_with_roster()) add(f, true);
     }
     const int events = pick(rng, 60 * heavy);
     for (int i = 0; i < events; ++i) {
@@ -627,9 +619,7 @@ public:
     std::size_t queued_lines = 0;
 
 private:
-    std::uint16_t counter(Direction d) {
-        return engine().relay.framer_2a().counter(d);
-    }
+    std::uint16_t counter(Direction d) { return engine().relay.framer_2a().counter(d); }
     int relay_sockets() {
         return static_cast<int>(main_->link().findChildren<QTcpSocket*>().size());
     }

@@ -12,7 +12,9 @@ std::vector<std::size_t> piece_lengths(const std::vector<std::string>& frames) {
     std::vector<std::size_t> lengths;
     for (const auto& f : frames) {
         const std::string_view payload = std::string_view(f).substr(12);
-        const std::size_t at = payload.starts_with("41450B08") ? 60 : payload.starts_with("414503E10001") ? 70 : 12;
+        const std::size_t at = payload.starts_with("41450B08")       ? 60
+                               : payload.starts_with("414503E10001") ? 70
+                                                                     : 12;
         lengths.push_back(*hex_number(payload.substr(at, 2)));
     }
     return lengths;
@@ -39,20 +41,30 @@ TEST_P(ChatFrameSplit, a_wrapped_line_goes_out_in_one_to_three_frames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, ChatFrameSplit,
-                         ::testing::Values(SplitCase{0, {0}}, SplitCase{119, {119}}, SplitCase{120, {119, 1}},
-                                           SplitCase{200, {119, 81}}, SplitCase{201, {119, 81, 1}},
+                         ::testing::Values(SplitCase{0, {0}}, SplitCase{119, {119}},
+                                           SplitCase{120, {119, 1}}, SplitCase{200, {119, 81}},
+                                           SplitCase{201, {119, 81, 1}},
                                            SplitCase{232, {119, 81, 32}}, SplitCase{233, {}}));
 
 TEST(ChatFrames, prefixes_are_the_fixed_ones) {
     const auto one = ChatQueue::build_chat_frames("hi");
-    EXPECT_EQ(one[0], "2A0200000027" "41450B0800010001070400000036030B0400000001010A040000006C0301" "02" "6869"
-                      "011D00000200");
+    EXPECT_EQ(one[0],
+              "2A0200000027"
+              "41450B0800010001070400000036030B0400000001010A040000006C0301"
+              "02"
+              "6869"
+              "011D00000200");
     const auto three = ChatQueue::build_chat_frames(std::string(201, 'a'));
     EXPECT_TRUE(three[0].substr(12).starts_with(
-        "414503E100010001070400000011030B0400000001010A040000006C00040203010005" "77"));
-    EXPECT_TRUE(three[1].substr(12).starts_with("414503E10005" "51"));
+        "414503E100010001070400000011030B0400000001010A040000006C00040203010005"
+        "77"));
+    EXPECT_TRUE(
+        three[1].substr(12).starts_with("414503E10005"
+                                        "51"));
     EXPECT_FALSE(three[1].ends_with("011D00000200"));
-    EXPECT_TRUE(three[2].substr(12).starts_with("414503E10006" "01"));
+    EXPECT_TRUE(
+        three[2].substr(12).starts_with("414503E10006"
+                                        "01"));
 }
 
 class ChatQueueTest : public test::EngineFixture {};

@@ -230,8 +230,7 @@ TEST_F(JoinLeaveTest, auto_owner_acts_only_on_a_leave_that_leaves_exactly_one) {
 class TimeBans : public test::EnforcementRig {
 protected:
     void ticks(int n) {
-        for (int i = 0; i < n; ++i)
-            joins.tick_ban_check();
+        for (int i = 0; i < n; ++i) joins.tick_ban_check();
     }
     static std::string passed(std::string_view name) {
         return "Time ban for " + std::string(name) + " has passed user unbanned";

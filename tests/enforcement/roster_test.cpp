@@ -21,9 +21,7 @@ using namespace test::roster;
 using Names = std::vector<std::string>;
 using Banned = std::vector<BannedName>;
 
-std::string build_line() {
-    return std::string("Tovi 2.0 Build ") + version::text + " loaded";
-}
+std::string build_line() { return std::string("Tovi 2.0 Build ") + version::text + " loaded"; }
 
 // --- find_first_item -------------------------------------------------------
 
@@ -330,10 +328,8 @@ TEST_F(Garbled, every_prefix_of_a_real_roster_is_survived) {
         collected({item_00("it") + item_0b_20_5("Ma") + item_00("ry") + item_0b_20("To"),
                    item_00("m") + end_marker("212A") + "1111",
                    item_0b("Bad") + item_8c("Worse") + end_marker() + "1111"});
-    for (std::size_t n = 0; n <= real.size(); ++n)
-        feed(real.substr(0, n));
-    for (std::size_t n = 0; n <= real.size(); ++n)
-        feed(real.substr(n));
+    for (std::size_t n = 0; n <= real.size(); ++n) feed(real.substr(0, n));
+    for (std::size_t n = 0; n <= real.size(); ++n) feed(real.substr(n));
 }
 
 TEST_F(Garbled, random_hex_and_item_soup_are_survived) {
@@ -341,8 +337,7 @@ TEST_F(Garbled, random_hex_and_item_soup_are_survived) {
     const char* digits = "0123456789ABCDEF";
     for (int i = 0; i < 500; ++i) {
         std::string text(rng() % 120, '0');
-        for (char& c : text)
-            c = digits[rng() % 16];
+        for (char& c : text) c = digits[rng() % 16];
         feed(text);
     }
     const std::vector<std::string> tokens = {
@@ -352,8 +347,7 @@ TEST_F(Garbled, random_hex_and_item_soup_are_survived) {
         "28"};
     for (int i = 0; i < 3000; ++i) {
         std::string text;
-        for (unsigned n = rng() % 40; n > 0; --n)
-            text += tokens[rng() % tokens.size()];
+        for (unsigned n = rng() % 40; n > 0; --n) text += tokens[rng() % tokens.size()];
         feed(text);
     }
 }

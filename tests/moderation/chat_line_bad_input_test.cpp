@@ -21,9 +21,7 @@ struct Odd {
     Lines op_answers;  // a stranger's line never gets one here
 };
 
-void PrintTo(const Odd& o, std::ostream* os) {
-    *os << ::testing::PrintToString(o.line);
-}
+void PrintTo(const Odd& o, std::ostream* os) { *os << ::testing::PrintToString(o.line); }
 
 class OddLines : public test::CommandsFixture, public ::testing::WithParamInterface<Odd> {};
 
@@ -99,16 +97,11 @@ protected:
     // The bounds that hold after every line, whoever said it.
     void expect_bounded() {
         const ModerationState& m = engine.state;
-        for (const std::string& e : m.lst_autoban)
-            ASSERT_LE(e.size(), 24u);
-        for (const std::string& w : m.lst_words)
-            ASSERT_LE(w.size(), 14u);
-        for (const std::string& i : m.lst_imm)
-            ASSERT_LE(i.size(), 24u);
-        for (const Op& op : m.lst_ops)
-            ASSERT_LE(op.name.size(), 24u);
-        for (const std::string& r : requests())
-            ASSERT_NE(r, "other");
+        for (const std::string& e : m.lst_autoban) ASSERT_LE(e.size(), 24u);
+        for (const std::string& w : m.lst_words) ASSERT_LE(w.size(), 14u);
+        for (const std::string& i : m.lst_imm) ASSERT_LE(i.size(), 24u);
+        for (const Op& op : m.lst_ops) ASSERT_LE(op.name.size(), 24u);
+        for (const std::string& r : requests()) ASSERT_NE(r, "other");
     }
 };
 

@@ -30,9 +30,7 @@ struct Recognition {
     Lines requests;
 };
 
-void PrintTo(const Recognition& r, std::ostream* os) {
-    *os << '"' << r.line << '"';
-}
+void PrintTo(const Recognition& r, std::ostream* os) { *os << '"' << r.line << '"'; }
 
 class CommandRecognition : public test::CommandsFixture,
                            public ::testing::WithParamInterface<Recognition> {};
@@ -136,9 +134,7 @@ struct Spared {
     void (*arrange)(Engine&);
 };
 
-void PrintTo(const Spared& s, std::ostream* os) {
-    *os << s.why;
-}
+void PrintTo(const Spared& s, std::ostream* os) { *os << s.why; }
 
 class ChatLineChecks : public test::CommandsFixture,
                        public ::testing::WithParamInterface<Spared> {};

@@ -20,8 +20,7 @@ protected:
         // the line that edits them.
         engine.state.append_op("Boss");
         engine.state.lst_imm = {"Ann", "Boss"};
-        for (const char* name : {"Jonas", "Ann", "Joe", "Boss"})
-            engine.state.add_user(name);
+        for (const char* name : {"Jonas", "Ann", "Joe", "Boss"}) engine.state.add_user(name);
         engine.chat.lst_chatsend.clear();
     }
 

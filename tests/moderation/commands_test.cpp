@@ -38,17 +38,13 @@ struct Refusal {
     Prepare prepare = nullptr;
 };
 
-void PrintTo(const Refusal& r, std::ostream* os) {
-    *os << '"' << r.line << '"';
-}
+void PrintTo(const Refusal& r, std::ostream* os) { *os << '"' << r.line << '"'; }
 
 void paused(Engine& e) {
     e.pause.banPaused = true;
     e.pause.int_ban_p = 4;
 }
-void rated(Engine& e) {
-    e.pause.bl_rated = true;
-}
+void rated(Engine& e) { e.pause.bl_rated = true; }
 void paused_and_rated(Engine& e) {
     paused(e);
     rated(e);
@@ -326,9 +322,7 @@ struct Success {
     std::function<void(const ModerationState&)> check;
 };
 
-void PrintTo(const Success& s, std::ostream* os) {
-    *os << '"' << s.line << '"';
-}
+void PrintTo(const Success& s, std::ostream* os) { *os << '"' << s.line << '"'; }
 
 class CommandSuccess : public test::CommandsFixture,
                        public ::testing::WithParamInterface<Success> {};
@@ -501,9 +495,7 @@ struct Boundary {
     std::string answer;
 };
 
-void PrintTo(const Boundary& b, std::ostream* os) {
-    *os << '"' << b.line << '"';
-}
+void PrintTo(const Boundary& b, std::ostream* os) { *os << '"' << b.line << '"'; }
 
 class LengthLimits : public test::CommandsFixture,
                      public ::testing::WithParamInterface<Boundary> {};

@@ -36,8 +36,7 @@ TEST_F(EjectCommands, a_second_ban_within_the_pause_is_told_the_seconds_left) {
 
 TEST_F(EjectCommands, a_fragment_takes_the_first_name_in_the_rosters_order) {
     engine.state.lst_users.clear();
-    for (const char* name : {"Jonas", "joe", "Ann"})
-        engine.state.add_user(name);
+    for (const char* name : {"Jonas", "joe", "Ann"}) engine.state.add_user(name);
     op_says("ban jo/");
     EXPECT_EQ(requests(), Lines{"eject joe"});
 }
@@ -48,9 +47,7 @@ struct Minutes {
     std::string answer;
 };
 
-void PrintTo(const Minutes& m, std::ostream* os) {
-    *os << '"' << m.time << '"';
-}
+void PrintTo(const Minutes& m, std::ostream* os) { *os << '"' << m.time << '"'; }
 
 class TimeBanMinutes : public test::CommandsFixture,
                        public ::testing::WithParamInterface<Minutes> {};
@@ -142,8 +139,7 @@ protected:
     }
     Lines ops() const {
         Lines names;
-        for (const Op& op : engine.state.lst_ops)
-            names.push_back(op.name);
+        for (const Op& op : engine.state.lst_ops) names.push_back(op.name);
         return names;
     }
 };
@@ -189,8 +185,7 @@ TEST_F(OpAndImm, imm_and_unimm_keep_the_immune_list) {
 }
 
 TEST_F(OpAndImm, the_permission_comes_before_the_length_for_each_command) {
-    for (std::size_t p = 0; p < kPermissionCount; ++p)
-        withdraw(static_cast<OpPermission>(p));
+    for (std::size_t p = 0; p < kPermissionCount; ++p) withdraw(static_cast<OpPermission>(p));
     for (const char* line : {"op j/", "deop j/", "ban j/", "unban j/", "imm j/", "unimm j/",
                              "tban j,1/", "kick j/", "ab j/", "ub j/", "akw j/", "rkw j/"}) {
         op_says(line);

@@ -28,14 +28,10 @@ TEST_P(AutoBanMatch, by_key_or_by_wildcard_fragment) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutoBanMatch,
-    ::testing::Values(MatchCase{{"*"}, "Anybody At All", true},
-                      MatchCase{{" * "}, "x", true},
-                      MatchCase{{"*bob"}, "Big Bob 7", true},
-                      MatchCase{{"*bob"}, "bobby", true},
-                      MatchCase{{"* B o B"}, "BIGBOB", true},
-                      MatchCase{{"bob"}, "B O B", true},
-                      MatchCase{{"bob"}, "bobby", false},
-                      MatchCase{{"bob"}, "Big Bob 7", false},
+    ::testing::Values(MatchCase{{"*"}, "Anybody At All", true}, MatchCase{{" * "}, "x", true},
+                      MatchCase{{"*bob"}, "Big Bob 7", true}, MatchCase{{"*bob"}, "bobby", true},
+                      MatchCase{{"* B o B"}, "BIGBOB", true}, MatchCase{{"bob"}, "B O B", true},
+                      MatchCase{{"bob"}, "bobby", false}, MatchCase{{"bob"}, "Big Bob 7", false},
                       MatchCase{{"nobody", "*bad"}, "Very Bad Guy", true},
                       MatchCase{{}, "joe", false}));
 

@@ -22,8 +22,7 @@ protected:
     // The payloads written to the service since the last take.
     Lines payloads() {
         Lines out;
-        for (const std::string& f : take_to_server())
-            out.push_back(f.substr(12));
+        for (const std::string& f : take_to_server()) out.push_back(f.substr(12));
         return out;
     }
     static std::string payload(const std::string& frame) { return frame.substr(12); }

@@ -29,8 +29,7 @@ protected:
     // The engine's editors, or fresh ones for the next case of a table.
     ListEditors& editors() { return fresh_ ? *fresh_ : engine.list_editors; }
     void start_case(RoomList list, std::vector<std::string> listed) {
-        for (const RoomListInfo& info : room_list_table())
-            (engine.state.*info.list).clear();
+        for (const RoomListInfo& info : room_list_table()) (engine.state.*info.list).clear();
         engine.state.*room_list_info(list).list = std::move(listed);
         fresh_.emplace(ListEditors::Parts{engine.state, engine.chat, dialogs});
         engine.chat.lst_chatsend.clear();

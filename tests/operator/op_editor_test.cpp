@@ -16,14 +16,12 @@ namespace {
 // tban abadd abremove), T withdrawn, F allowed.
 PermissionFlags flags(std::string_view letters) {
     PermissionFlags f{};
-    for (std::size_t i = 0; i < f.size() && i < letters.size(); ++i)
-        f[i] = letters[i] == 'T';
+    for (std::size_t i = 0; i < f.size() && i < letters.size(); ++i) f[i] = letters[i] == 'T';
     return f;
 }
 std::string letters(const PermissionFlags& f) {
     std::string out;
-    for (bool w : f)
-        out.push_back(w ? 'T' : 'F');
+    for (bool w : f) out.push_back(w ? 'T' : 'F');
     return out;
 }
 
@@ -45,8 +43,7 @@ protected:
 
     // Ops as "name:flags".
     void give_ops(const std::vector<std::pair<std::string, std::string_view>>& ops) {
-        for (const auto& [name, f] : ops)
-            state().append_op(name, flags(f));
+        for (const auto& [name, f] : ops) state().append_op(name, flags(f));
     }
     std::vector<std::string> ops() const {
         std::vector<std::string> out;
@@ -56,8 +53,7 @@ protected:
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const Op& op : engine.state.lst_ops)
-            out.push_back(op.name);
+        for (const Op& op : engine.state.lst_ops) out.push_back(op.name);
         return out;
     }
     std::vector<std::string> queued() {
@@ -98,8 +94,7 @@ TEST_F(OpEditorTest, add_op_asks_and_appends_the_name_as_typed_or_refuses_silent
     for (const Case& c : cases) {
         SCOPED_TRACE("typed '" + c.typed + "'");
         state().lst_ops.clear();
-        for (const std::string& name : c.listed)
-            state().append_op(name);
+        for (const std::string& name : c.listed) state().append_op(name);
         dialogs.prompts.clear();
         dialogs.boxes.clear();
         add(c.typed);

@@ -10,7 +10,8 @@ namespace {
 class SwitchesTest : public test::EngineFixture {
 protected:
     std::vector<std::string> queued() {
-        std::vector<std::string> lines(engine.chat.lst_chatsend.begin(), engine.chat.lst_chatsend.end());
+        std::vector<std::string> lines(engine.chat.lst_chatsend.begin(),
+                                       engine.chat.lst_chatsend.end());
         engine.chat.lst_chatsend.clear();
         return lines;
     }
@@ -23,11 +24,13 @@ TEST_F(SwitchesTest, each_switch_announces_its_change_and_nothing_when_unchanged
         EXPECT_TRUE(queued().empty()) << info.object_name;
         engine.switches.set(info.id, true);
         EXPECT_TRUE(engine.state.dis(info.id));
-        EXPECT_EQ(queued(), std::vector<std::string>{std::string(info.disabled_line)}) << info.object_name;
+        EXPECT_EQ(queued(), std::vector<std::string>{std::string(info.disabled_line)})
+            << info.object_name;
         engine.switches.set(info.id, true);
         EXPECT_TRUE(queued().empty());
         engine.switches.set(info.id, false);
-        EXPECT_EQ(queued(), std::vector<std::string>{std::string(info.enabled_line)}) << info.object_name;
+        EXPECT_EQ(queued(), std::vector<std::string>{std::string(info.enabled_line)})
+            << info.object_name;
     }
     EXPECT_EQ(switch_info(Switch::abadd).disabled_line, "AB disabled");
     EXPECT_EQ(switch_info(Switch::wordban).disabled_line, "Word ban disabled");
@@ -67,7 +70,8 @@ TEST_F(SwitchesTest, the_packet_filter_asks_first) {
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].title, "Warning");
     EXPECT_EQ(dialogs.boxes[0].buttons, Buttons::YesNo);
-    EXPECT_TRUE(dialogs.boxes[0].text.starts_with("Warning, this feature may cause some stuff on aol"));
+    EXPECT_TRUE(
+        dialogs.boxes[0].text.starts_with("Warning, this feature may cause some stuff on aol"));
     EXPECT_FALSE(engine.options.chk_packet);
     EXPECT_TRUE(queued().empty());
 

@@ -169,8 +169,7 @@ TEST_F(BadInputTest, garbled_and_lying_fields_are_handled_without_harm) {
          room::room_frame(kChat,
                           [] {
                               std::string s = "000600";
-                              for (int i = 0; i < 2000; ++i)
-                                  s += "2056";
+                              for (int i = 0; i < 2000; ++i) s += "2056";
                               return s;
                           }()),
          false},

@@ -22,8 +22,7 @@ protected:
     // The frames written to the service, with the sequence field blanked.
     std::vector<std::string> requests_sent() {
         auto frames = take_to_server();
-        for (auto& f : frames)
-            f.replace(4, 4, "XXXX");
+        for (auto& f : frames) f.replace(4, 4, "XXXX");
         return frames;
     }
     static std::string join_request() {

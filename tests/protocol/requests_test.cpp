@@ -10,8 +10,10 @@ namespace {
 
 TEST(RequestFrames, eject_of_a_nine_character_name) {
     EXPECT_EQ(eject_frame("Joe Smith"),
-              "2A02XXXX0021" "41450000000100030B0400000006010A01010301" "09" + hex_from_bytes("Joe Smith") +
-                  "000200");
+              "2A02XXXX0021"
+              "41450000000100030B0400000006010A01010301"
+              "09" +
+                  hex_from_bytes("Joe Smith") + "000200");
 }
 
 TEST(RequestFrames, unban_differs_from_the_eject_in_bytes_2_3_and_13_only) {
@@ -20,7 +22,8 @@ TEST(RequestFrames, unban_differs_from_the_eject_in_bytes_2_3_and_13_only) {
     ASSERT_EQ(eject.size(), unban.size());
     std::vector<std::size_t> differing_payload_bytes;
     for (std::size_t i = 12; i < eject.size(); i += 2) {
-        if (eject.substr(i, 2) != unban.substr(i, 2)) differing_payload_bytes.push_back((i - 12) / 2);
+        if (eject.substr(i, 2) != unban.substr(i, 2))
+            differing_payload_bytes.push_back((i - 12) / 2);
     }
     EXPECT_EQ(differing_payload_bytes, (std::vector<std::size_t>{2, 3, 13}));
     EXPECT_EQ(unban.substr(16, 4), "025A");
@@ -28,7 +31,11 @@ TEST(RequestFrames, unban_differs_from_the_eject_in_bytes_2_3_and_13_only) {
 
 TEST(RequestFrames, join_room_counts_the_link_text_in_its_length_byte) {
     EXPECT_EQ(join_room_frame(""),
-              "2A0201010024" "4B6F0375000100030E04000000010301" "10" "616F6C3A2F2F323731393A31302D342D" "000200");
+              "2A0201010024"
+              "4B6F0375000100030E04000000010301"
+              "10"
+              "616F6C3A2F2F323731393A31302D342D"
+              "000200");
     const std::string f = *join_room_frame("blah");
     EXPECT_EQ(f.substr(8, 4), "0028");
     EXPECT_EQ(f.substr(12 + 32, 2), "14");

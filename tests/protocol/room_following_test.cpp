@@ -23,8 +23,7 @@ protected:
     }
     // Sends room-stream frames with the given payload tails; all must be forwarded.
     void stream_frames(const std::vector<std::string>& rests) {
-        for (const auto& rest : rests)
-            EXPECT_TRUE(from_server(room::room_frame(kStream, rest)));
+        for (const auto& rest : rests) EXPECT_TRUE(from_server(room::room_frame(kStream, rest)));
     }
     static std::string payload(const std::string& rest) { return "61747FE1" + kS + rest; }
 };
@@ -202,8 +201,7 @@ TEST_F(RoomFollowingTest, after_the_listing_frames_go_to_the_sections_and_the_ba
         };
         EXPECT_TRUE(from_server(room::room_frame(kStream, "211D212A8C0141")));
         std::vector<ParserCall> expected;
-        for (const auto& e : c.entries)
-            expected.push_back({e, payload("211D212A8C0141"), kS});
+        for (const auto& e : c.entries) expected.push_back({e, payload("211D212A8C0141"), kS});
         EXPECT_EQ(events.calls, expected);
     }
 }

@@ -26,7 +26,8 @@ FakeService::FakeService() {
             const std::size_t i = sockets_.size();
             sockets_.push_back(s);
             received_.emplace_back();
-            QObject::connect(s, &QTcpSocket::readyRead, [this, s, i] { received_[i] += s->readAll(); });
+            QObject::connect(s, &QTcpSocket::readyRead,
+                             [this, s, i] { received_[i] += s->readAll(); });
         }
     });
 }

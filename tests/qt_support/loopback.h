@@ -71,7 +71,11 @@ private:
     std::uint16_t relay_port_;
 };
 
-inline QByteArray qbytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
-inline std::string sbytes(const QByteArray& b) { return std::string(b.constData(), static_cast<std::size_t>(b.size())); }
+inline QByteArray qbytes(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+inline std::string sbytes(const QByteArray& b) {
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
 
 }  // namespace tovi::test

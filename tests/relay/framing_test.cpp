@@ -67,8 +67,8 @@ protected:
 };
 
 // Three frames of both directions, the middle one with a larger payload.
-const std::string kStream = frame_2a("4174AABBCC") + frame_2a(std::string(600, '7') + "42") +
-                            frame_2a("6174");
+const std::string kStream =
+    frame_2a("4174AABBCC") + frame_2a(std::string(600, '7') + "42") + frame_2a("6174");
 
 std::string renumbered(std::string_view stream_hex, unsigned first_seq) {
     std::string expected;
@@ -101,7 +101,8 @@ TEST_F(Framer2ATest, same_frames_and_numbers_however_the_stream_is_cut) {
                 at = cut;
             }
             feed(d, std::string_view(kStream).substr(at));
-            ASSERT_EQ(out(d), expected) << "cuts: " << cuts.size() << " first " << (cuts.empty() ? 0 : cuts[0]);
+            ASSERT_EQ(out(d), expected)
+                << "cuts: " << cuts.size() << " first " << (cuts.empty() ? 0 : cuts[0]);
             ASSERT_TRUE(framer.carry(d).empty());
         }
     }
@@ -291,7 +292,8 @@ TEST_F(Framer5ATest, two_whole_frames_and_half_a_third) {
 
 TEST_F(Framer5ATest, frames_arrive_byte_for_byte_however_the_stream_is_cut) {
     std::string stream;
-    for (int i = 0; i < 5; ++i) stream += frame_5a(hex_from_bytes(std::string(i * 3 + 1, static_cast<char>(0x5A + i))));
+    for (int i = 0; i < 5; ++i)
+        stream += frame_5a(hex_from_bytes(std::string(i * 3 + 1, static_cast<char>(0x5A + i))));
     for (std::size_t cut = 0; cut <= stream.size(); cut += 2) {
         link.clear_received();
         framer.relay_to_client_5a(stream.substr(0, cut));
@@ -299,7 +301,8 @@ TEST_F(Framer5ATest, frames_arrive_byte_for_byte_however_the_stream_is_cut) {
         ASSERT_EQ(link.received(Side::Client), bytes(stream)) << cut;
     }
     link.clear_received();
-    for (std::size_t i = 0; i < stream.size(); i += 2) framer.relay_to_client_5a(stream.substr(i, 2));
+    for (std::size_t i = 0; i < stream.size(); i += 2)
+        framer.relay_to_client_5a(stream.substr(i, 2));
     EXPECT_EQ(link.received(Side::Client), bytes(stream));
 }
 

@@ -20,30 +20,28 @@ TEST_P(BytesFromHex, decodes_as_the_relay_expects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BytesFromHex,
-    ::testing::Values(DecodeCase{"", ""}, DecodeCase{"00", std::string(1, '\0')},
-                      DecodeCase{"FF", "\xFF"}, DecodeCase{"2A0", std::string("\x2A\x00", 2)},
-                      DecodeCase{"41ZZ42", "AAB"},      // a bad pair repeats the byte before it
-                      DecodeCase{"ZZ41", "A"},          // ... and yields nothing when first
-                      DecodeCase{"4G41", "A"},          // half a digit is a bad pair too
-                      DecodeCase{"41Z", "AA"},          // a bad odd last digit
-                      DecodeCase{"6a6B", "jk"},         // lower case is accepted
-                      DecodeCase{"7", "\x07"},
-                      // Runs long enough to be read eight digits at a time, with
-                      // the bad pair or the odd digit at each place of the run.
-                      DecodeCase{"4142434445464748495", "ABCDEFGHI\x05"},
-                      DecodeCase{"41424344ZZ46474849", "ABCDDFGHI"},
-                      DecodeCase{"4142434445464748Z", "ABCDEFGHH"},
-                      DecodeCase{"41424G4445464748", "ABBDEFGH"},
-                      DecodeCase{"616263646A6b6C6d", "abcdjklm"},
-                      DecodeCase{"3A3B3C3D3E3F4041", ":;<=>?@A"},
-                      // Characters on the edges of the digit ranges are no digits.
-                      DecodeCase{"41414141/0414141", "AAAAAAAA"},
-                      DecodeCase{"41414141:0414141", "AAAAAAAA"},
-                      DecodeCase{"41414141@0414141", "AAAAAAAA"},
-                      DecodeCase{"41414141G0414141", "AAAAAAAA"},
-                      DecodeCase{"41414141`0414141", "AAAAAAAA"},
-                      DecodeCase{"41414141g0414141", "AAAAAAAA"},
-                      DecodeCase{"41414141\xC1" "0414141", "AAAAAAAA"}));
+    ::testing::Values(
+        DecodeCase{"", ""}, DecodeCase{"00", std::string(1, '\0')}, DecodeCase{"FF", "\xFF"},
+        DecodeCase{"2A0", std::string("\x2A\x00", 2)},
+        DecodeCase{"41ZZ42", "AAB"},  // a bad pair repeats the byte before it
+        DecodeCase{"ZZ41", "A"},      // ... and yields nothing when first
+        DecodeCase{"4G41", "A"},      // half a digit is a bad pair too
+        DecodeCase{"41Z", "AA"},      // a bad odd last digit
+        DecodeCase{"6a6B", "jk"},     // lower case is accepted
+        DecodeCase{"7", "\x07"},
+        // Runs long enough to be read eight digits at a time, with
+        // the bad pair or the odd digit at each place of the run.
+        DecodeCase{"4142434445464748495", "ABCDEFGHI\x05"},
+        DecodeCase{"41424344ZZ46474849", "ABCDDFGHI"}, DecodeCase{"4142434445464748Z", "ABCDEFGHH"},
+        DecodeCase{"41424G4445464748", "ABBDEFGH"}, DecodeCase{"616263646A6b6C6d", "abcdjklm"},
+        DecodeCase{"3A3B3C3D3E3F4041", ":;<=>?@A"},
+        // Characters on the edges of the digit ranges are no digits.
+        DecodeCase{"41414141/0414141", "AAAAAAAA"}, DecodeCase{"41414141:0414141", "AAAAAAAA"},
+        DecodeCase{"41414141@0414141", "AAAAAAAA"}, DecodeCase{"41414141G0414141", "AAAAAAAA"},
+        DecodeCase{"41414141`0414141", "AAAAAAAA"}, DecodeCase{"41414141g0414141", "AAAAAAAA"},
+        DecodeCase{"41414141\xC1"
+                   "0414141",
+                   "AAAAAAAA"}));
 
 // The framer's conversion of its own hex text: a pair that is not hex gives 0.
 class AppendBytesOfHex : public ::testing::TestWithParam<DecodeCase> {};
@@ -63,7 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"4142434445464G4849", std::string("ABCDEF\0HI", 9)},
                       DecodeCase{"41424344454647486", "ABCDEFGH"},
                       DecodeCase{"6162636465666768", "abcdefgh"},
-                      DecodeCase{"41414141\xC1" "0414141", std::string("AAAA\0AAA", 8)}));
+                      DecodeCase{"41414141\xC1"
+                                 "0414141",
+                                 std::string("AAAA\0AAA", 8)}));
 
 TEST(HexFromBytes, writes_two_upper_case_digits_per_byte) {
     EXPECT_EQ(hex_from_bytes(""), "");

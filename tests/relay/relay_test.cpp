@@ -61,8 +61,9 @@ TEST_F(RelayTest, a_failed_bind_shows_the_message_and_the_label) {
     relay.txt_bindport = "6000";
     EXPECT_FALSE(relay.rebind_listener());
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text,
-              "Error binding socket to 127.0.0.1:6000 You must set a new address in 'Proxy Settings'");
+    EXPECT_EQ(
+        dialogs.boxes[0].text,
+        "Error binding socket to 127.0.0.1:6000 You must set a new address in 'Proxy Settings'");
     EXPECT_EQ(dialogs.boxes[0].title, "Error");
     EXPECT_EQ(dialogs.boxes[0].icon, Icon::Error);
     EXPECT_EQ(relay.lbl_stat1, kBindFailed);
@@ -174,13 +175,13 @@ TEST_P(RelayEnd, closes_both_sides_and_listens_again) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, RelayEnd,
-    ::testing::Values(
-        EndCase{"client_close", Side::Client, false, "sock closed", "sock closed"},
-        EndCase{"server_close", Side::Server, false, "sock closed", "sock closed"},
-        EndCase{"client_error", Side::Client, true,
-                "reset due to error: The remote host closed the connection", "closed"},
-        EndCase{"server_error", Side::Server, true, "closed",
-                "reset due to error: The remote host closed the connection"}),
+    ::testing::Values(EndCase{"client_close", Side::Client, false, "sock closed", "sock closed"},
+                      EndCase{"server_close", Side::Server, false, "sock closed", "sock closed"},
+                      EndCase{"client_error", Side::Client, true,
+                              "reset due to error: The remote host closed the connection",
+                              "closed"},
+                      EndCase{"server_error", Side::Server, true, "closed",
+                              "reset due to error: The remote host closed the connection"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A re-bind from the proxy page drops the client; the upstream connection goes

@@ -18,8 +18,7 @@ std::string random_bytes(std::size_t n, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> byte(0, 255);
     std::string out(n, '\0');
-    for (char& c : out)
-        c = static_cast<char>(byte(random));
+    for (char& c : out) c = static_cast<char>(byte(random));
     return out;
 }
 
@@ -50,8 +49,7 @@ TEST_F(SettingsBadInput, nul_bytes_are_bytes_like_any_other) {
 TEST_F(SettingsBadInput, lines_of_a_million_characters) {
     const std::size_t million = 1000000;
     std::string many_flags = "\"op:Joe";
-    for (std::size_t i = 0; i < million / 6; ++i)
-        many_flags += ":False";
+    for (std::size_t i = 0; i < million / 6; ++i) many_flags += ":False";
     const std::string file = "\"aw:" + std::string(million, 'x') + "\"\r\n" +   //
                              "\"imm:" + std::string(million, ':') + "\"\r\n" +  //
                              many_flags + "\"\r\n" +                            //
@@ -89,8 +87,7 @@ TEST_F(SettingsBadInput, megabytes_of_short_lines_load_in_linear_time) {
     std::string file;
     std::size_t rounds = 0;
     while (file.size() < (4u << 20)) {
-        for (const std::string& line : lines)
-            file += line;
+        for (const std::string& line : lines) file += line;
         ++rounds;
     }
     const std::string name = write_file("big.aol", file);
@@ -112,8 +109,7 @@ TEST_F(SettingsBadInput, megabytes_of_short_lines_load_in_linear_time) {
 // row of boxes by turning the filter on and off.
 TEST_F(SettingsBadInput, the_packet_filter_question_is_asked_once_per_load) {
     std::string file;
-    for (int i = 0; i < 10000; ++i)
-        file += "\"packetfilter:1\"\r\n\"packetfilter:0\"\r\n";
+    for (int i = 0; i < 10000; ++i) file += "\"packetfilter:1\"\r\n\"packetfilter:0\"\r\n";
     file += "\"packetfilter:1\"\r\n";
     const std::string name = write_file("filter.aol", file);
 

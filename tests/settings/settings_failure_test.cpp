@@ -98,12 +98,10 @@ TEST_F(SettingsFailure, the_chosen_name_is_proposed_again) {
     engine.settings.nirel3_click();
 
     std::vector<std::string> proposed;
-    for (const FileDialogRequest& r : dialogs.file_requests)
-        proposed.push_back(r.proposed_name);
+    for (const FileDialogRequest& r : dialogs.file_requests) proposed.push_back(r.proposed_name);
     EXPECT_EQ(proposed, (std::vector<std::string>{"", path("a.aol"), path("a.aol"), "Room",
                                                   path("b.aol"), path("b.aol")}));
-    for (const FileDialogRequest& r : dialogs.file_requests)
-        EXPECT_EQ(r.folder, dir.string());
+    for (const FileDialogRequest& r : dialogs.file_requests) EXPECT_EQ(r.folder, dir.string());
     EXPECT_EQ(dialogs.file_requests[0].filter,
               "Tovi2 settings file (*.aol)|*aol|All Files (*.*)|*.*");
     EXPECT_EQ(dialogs.file_requests[0].default_extension, "");

@@ -25,9 +25,7 @@ std::string shown(std::string_view bytes) {
     return out;
 }
 
-std::string flag(bool b) {
-    return b ? "1" : "0";
-}
+std::string flag(bool b) { return b ? "1" : "0"; }
 
 constexpr std::pair<OpPermission, const char*> kDefaults[] = {
     {OpPermission::imm, "d_imm"},        {OpPermission::unimm, "d_unimm"},
@@ -42,8 +40,7 @@ constexpr std::pair<OpPermission, const char*> kDefaults[] = {
 
 std::string listed(const std::vector<std::string>& entries) {
     std::string out;
-    for (const std::string& e : entries)
-        out += "[" + shown(e) + "]";
+    for (const std::string& e : entries) out += "[" + shown(e) + "]";
     return out;
 }
 
@@ -54,8 +51,7 @@ std::string op_entry(std::string_view name, std::string_view flags) {
 Snapshot snapshot(const Engine& e) {
     Snapshot s;
     const ModerationState& m = e.state;
-    for (const auto& [p, name] : kDefaults)
-        s[name] = m.d(p) ? "True" : "False";
+    for (const auto& [p, name] : kDefaults) s[name] = m.d(p) ? "True" : "False";
     for (const SwitchInfo& info : switch_table())
         s[std::string(info.object_name)] = flag(m.dis(info.id));
     s["toviEnabled"] = flag(m.toviEnabled);
@@ -63,8 +59,7 @@ Snapshot snapshot(const Engine& e) {
     std::vector<std::string> ops;
     for (const Op& op : m.lst_ops) {
         std::string flags;
-        for (bool w : op.withdrawn)
-            flags.push_back(w ? 'T' : 'F');
+        for (bool w : op.withdrawn) flags.push_back(w ? 'T' : 'F');
         ops.push_back(op_entry(op.name, flags));
     }
     s["lst_ops"] = listed(ops);
@@ -73,8 +68,7 @@ Snapshot snapshot(const Engine& e) {
     s["lst_words"] = listed(m.lst_words);
     s["lst_users"] = listed(m.lst_users);
     std::vector<std::string> banned;
-    for (const BannedName& b : m.lst_ejected)
-        banned.push_back(b.name + "/" + b.tag);
+    for (const BannedName& b : m.lst_ejected) banned.push_back(b.name + "/" + b.tag);
     s["lst_ejected"] = listed(banned);
     s["lbl_cur_ops"] = m.lbl_cur_ops();
     s["lbl_autoban"] = m.lbl_autoban();
@@ -112,10 +106,8 @@ Snapshot with(Snapshot s, const std::vector<std::pair<std::string, std::string>>
 
 std::string differences(const Snapshot& expected, const Snapshot& actual) {
     std::set<std::string> names;
-    for (const auto& [name, value] : expected)
-        names.insert(name);
-    for (const auto& [name, value] : actual)
-        names.insert(name);
+    for (const auto& [name, value] : expected) names.insert(name);
+    for (const auto& [name, value] : actual) names.insert(name);
     std::ostringstream out;
     for (const std::string& name : names) {
         const auto e = expected.find(name);
@@ -168,8 +160,7 @@ std::vector<std::string> SettingsFixture::queued() {
 
 std::vector<std::string> SettingsFixture::box_titles() {
     std::vector<std::string> titles;
-    for (const auto& box : dialogs.boxes)
-        titles.push_back(box.title);
+    for (const auto& box : dialogs.boxes) titles.push_back(box.title);
     dialogs.boxes.clear();
     return titles;
 }

@@ -30,9 +30,7 @@ struct LoadCase {
     std::vector<std::string> boxes = {"Tovi2"};
 };
 
-void PrintTo(const LoadCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<LoadCase> load_cases() {
     return {
@@ -240,8 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsLoadLine, ::testing::ValuesIn(load_cases
                                      name.push_back('_');
                                  }
                              }
-                             while (!name.empty() && name.back() == '_')
-                                 name.pop_back();
+                             while (!name.empty() && name.back() == '_') name.pop_back();
                              return name;
                          });
 
@@ -271,11 +268,9 @@ void change_everything(Engine& e, test::FakeDialogs& dialogs) {
     m.lst_imm = {"Joe Smith", " lead and trail ", std::string("nul\0inside", 10)};
     m.lst_autoban = {"*spam", "Caf\xE9, Ol\xE9", "\x01\x7F\x80\xFF"};
     m.lst_words = {"bad word", "a,b,c", "\xA0\xA1"};
-    for (const SwitchInfo& info : switch_table())
-        e.switches.set(info.id, true);
+    for (const SwitchInfo& info : switch_table()) e.switches.set(info.id, true);
     PermissionFlags mixed{};
-    for (std::size_t i = 0; i < kPermissionCount; i += 3)
-        mixed[i] = true;
+    for (std::size_t i = 0; i < kPermissionCount; i += 3) mixed[i] = true;
     m.append_op("Joe, Jr", mixed);
     PermissionFlags all;
     all.fill(true);

@@ -20,8 +20,7 @@ void change_everything(Engine& e, test::FakeDialogs& dialogs) {
     m.lst_imm = {"Ann"};
     m.lst_autoban = {"*spam", "Bob"};
     m.lst_words = {"bad"};
-    for (const SwitchInfo& info : switch_table())
-        e.switches.set(info.id, true);
+    for (const SwitchInfo& info : switch_table()) e.switches.set(info.id, true);
     m.append_op("Joe", {});
     m.toviEnabled = false;
     m.add_user("Someone");

@@ -27,8 +27,7 @@ const std::vector<std::string> kStartUpLines = {
 
 std::string file_of(const std::vector<std::string>& items) {
     std::string text;
-    for (const std::string& item : items)
-        text += "\"" + item + "\"\r\n";
+    for (const std::string& item : items) text += "\"" + item + "\"\r\n";
     return text;
 }
 

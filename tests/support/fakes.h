@@ -4,9 +4,9 @@
 // side, timers driven by a fake clock, dialogs with scripted answers.
 
 #include <array>
-#include <functional>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>

@@ -13,8 +13,8 @@ namespace tovi::test {
 // A 2A frame (hex) around a payload given as hex.
 inline std::string frame_2a(std::string_view payload_hex, std::uint16_t seq = 0x1234,
                             unsigned channel = 0x02) {
-    return "2A" + hex_byte(channel) + hex_word(seq) + hex_word(static_cast<unsigned>(payload_hex.size() / 2)) +
-           std::string(payload_hex);
+    return "2A" + hex_byte(channel) + hex_word(seq) +
+           hex_word(static_cast<unsigned>(payload_hex.size() / 2)) + std::string(payload_hex);
 }
 
 // A 5A frame (hex): marker, two unread bytes, the length, then length + 1 bytes.
@@ -27,7 +27,8 @@ inline std::string bytes(std::string_view hex) { return bytes_from_hex(hex); }
 
 // The sequence number of a 2A frame given as bytes.
 inline unsigned seq_of(std::string_view frame_bytes) {
-    return (static_cast<unsigned char>(frame_bytes[2]) << 8) | static_cast<unsigned char>(frame_bytes[3]);
+    return (static_cast<unsigned char>(frame_bytes[2]) << 8) |
+           static_cast<unsigned char>(frame_bytes[3]);
 }
 
 }  // namespace tovi::test

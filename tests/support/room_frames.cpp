@@ -33,9 +33,7 @@ std::string chat_event(std::string_view t_hex, std::string_view stream) {
 
 }  // namespace
 
-std::string hex(std::string_view text) {
-    return hex_from_bytes(text);
-}
+std::string hex(std::string_view text) { return hex_from_bytes(text); }
 
 std::string token_frame(std::string_view token, std::string_view rest_hex) {
     return frame_2a(hex(token) + std::string(rest_hex));
@@ -148,8 +146,7 @@ std::string embedded_part(const EmbeddedPart& part) {
 std::string chat_last(std::string_view piece, const std::vector<EmbeddedPart>& parts,
                       std::string_view stream) {
     std::string rest = "0006" + counted(piece);
-    for (const EmbeddedPart& part : parts)
-        rest += embedded_part(part);
+    for (const EmbeddedPart& part : parts) rest += embedded_part(part);
     return room_frame(stream, rest + "011D0000");
 }
 
@@ -193,11 +190,7 @@ std::string confirmation(std::string_view name, NameForm form) {
     return confirmation_raw("0B00" + counted(name) + "0000");
 }
 
-std::string client_ph(std::string_view rest_hex) {
-    return token_frame("PH", rest_hex);
-}
-std::string client_br(std::string_view rest_hex) {
-    return token_frame("BR", rest_hex);
-}
+std::string client_ph(std::string_view rest_hex) { return token_frame("PH", rest_hex); }
+std::string client_br(std::string_view rest_hex) { return token_frame("BR", rest_hex); }
 
 }  // namespace tovi::test::room

@@ -19,8 +19,12 @@ inline std::vector<std::string> room_entry_with_roster(std::string_view stream =
         room::chat_form(s),
         // The header the roster cut looks for: host name, "205600", two digits, then a
         // four-digit field and the "21" before the first item.
-        room::room_frame(s, room::hex("OnlineHost") + "205600" "00" "1111" "21" + roster::item_8c("Ann") +
-                                roster::item_8c("Bob")),
+        room::room_frame(s, room::hex("OnlineHost") +
+                                "205600"
+                                "00"
+                                "1111"
+                                "21" +
+                                roster::item_8c("Ann") + roster::item_8c("Bob")),
         room::room_frame(s, roster::item_0b_0005("Ca")),
         room::room_frame(s, roster::item_00("rol") + roster::end_marker("2241")),
         room::room_frame(s, "0000"),

@@ -54,13 +54,9 @@ std::string item_20_as_2b(std::string_view name) {
     return "20" + digit_count(name) + "0" + hex_from_bytes(name);
 }
 
-std::string item_20_0b0c() {
-    return "2001";
-}
+std::string item_20_0b0c() { return "2001"; }
 
-std::string end_marker(std::string_view code) {
-    return "211D" + std::string(code);
-}
+std::string end_marker(std::string_view code) { return "211D" + std::string(code); }
 
 std::string at_payload(std::string_view body, std::string_view stream) {
     return "61747FE1" + std::string(stream) + std::string(body);
@@ -68,8 +64,7 @@ std::string at_payload(std::string_view body, std::string_view stream) {
 
 std::string collected(std::initializer_list<std::string_view> bodies, std::string_view stream) {
     std::string text;
-    for (std::string_view body : bodies)
-        text += at_payload(body, stream);
+    for (std::string_view body : bodies) text += at_payload(body, stream);
     return text;
 }
 
