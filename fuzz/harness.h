@@ -16,8 +16,6 @@
 
 namespace tovi::fuzz {
 
-inline std::size_t side_index(Side s) { return s == Side::Client ? 0 : 1; }
-
 // The framing a connection speaks, as the client's first chunk names it.
 enum class Speaks { unknown, type_2a, type_5a, neither };
 

@@ -224,7 +224,7 @@ void Frm_Main::read_side(Side side, unsigned generation) {
     // What waits is handed on in pieces of one buffer: no read allocates, and a
     // burst of any size is converted and cut while it is still in the cache.
     // A piece that ends the connection (or replaces it) ends the reading.
-    auto& stalled = stalled_[side == Side::Client ? 0 : 1];
+    auto& stalled = stalled_[side_index(side)];
     stalled = false;
     while (generation == link_->generation(side)) {
         // While the other side cannot take more, the rest waits in this side's
@@ -243,7 +243,7 @@ void Frm_Main::read_side(Side side, unsigned generation) {
 
 void Frm_Main::link_drained(Side side, unsigned generation) {
     const Side reader = other(side);
-    if (!stalled_[reader == Side::Client ? 0 : 1] || generation != link_->generation(side)) return;
+    if (!stalled_[side_index(reader)] || generation != link_->generation(side)) return;
     run([this, reader] { read_side(reader, link_->generation(reader)); });
 }
 

@@ -216,7 +216,7 @@ void QtLink::accept_client() {
 
 void QtLink::connect_upstream(const std::string& host, std::uint16_t port) {
     close(Side::Server);
-    const unsigned gen = generation_[index(Side::Server)];
+    const unsigned gen = generation_[side_index(Side::Server)];
     connector_ = new UpstreamConnector(
         QString::fromStdString(host), port,
         [this, gen](QTcpSocket* socket) { upstream_up(gen, socket); },
@@ -242,7 +242,7 @@ void QtLink::upstream_failed(unsigned generation, const QString& description) {
 }
 
 void QtLink::attach(Side side, QTcpSocket* socket) {
-    const std::size_t i = index(side);
+    const std::size_t i = side_index(side);
     sockets_[i] = socket;
     // close() has already moved the side on to a new generation.
     const unsigned gen = generation_[i];
@@ -269,7 +269,7 @@ void QtLink::attach(Side side, QTcpSocket* socket) {
 }
 
 void QtLink::write(Side side, std::string_view bytes) {
-    QTcpSocket* socket = sockets_[index(side)];
+    QTcpSocket* socket = sockets_[side_index(side)];
     if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
     socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
     // Sent now rather than when the event loop next looks at the socket: the frame
@@ -278,7 +278,7 @@ void QtLink::write(Side side, std::string_view bytes) {
 }
 
 void QtLink::close(Side side) {
-    const std::size_t i = index(side);
+    const std::size_t i = side_index(side);
     if (side == Side::Server && connector_) {
         delete connector_;  // a connection still being opened: abandoned, never reported
         connector_ = nullptr;
@@ -323,17 +323,17 @@ void QtLink::close(Side side) {
 }
 
 qint64 QtLink::backlog(Side side) const {
-    const QTcpSocket* socket = sockets_[index(side)];
+    const QTcpSocket* socket = sockets_[side_index(side)];
     return socket ? socket->bytesToWrite() : 0;
 }
 
 bool QtLink::is_connected(Side side) const {
-    const QTcpSocket* socket = sockets_[index(side)];
+    const QTcpSocket* socket = sockets_[side_index(side)];
     return socket && socket->state() == QAbstractSocket::ConnectedState;
 }
 
 qint64 QtLink::read(Side side, char* data, qint64 max) {
-    QTcpSocket* socket = sockets_[index(side)];
+    QTcpSocket* socket = sockets_[side_index(side)];
     if (!socket) return 0;
     return std::max<qint64>(0, socket->read(data, max));
 }

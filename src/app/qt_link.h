@@ -56,12 +56,11 @@ public:
     qint64 read(Side side, char* data, qint64 max);
     // Bytes written to a side and not yet sent.
     qint64 backlog(Side side) const;
-    unsigned generation(Side side) const { return generation_[index(side)]; }
+    unsigned generation(Side side) const { return generation_[side_index(side)]; }
     bool is_listening() const { return server_.isListening(); }
     std::uint16_t listening_port() const { return server_.serverPort(); }
 
 private:
-    static std::size_t index(Side s) { return s == Side::Client ? 0 : 1; }
     // Makes the socket the side's connection, under the side's current generation.
     void attach(Side side, QTcpSocket* socket);
     void upstream_up(unsigned generation, QTcpSocket* socket);

@@ -31,9 +31,6 @@ public:
         for (const auto& e : entries) rows_.emplace_back(name_of(e));
         endResetModel();
     }
-    void show(const std::vector<std::string>& entries) {
-        show(entries, [](const std::string& s) -> const std::string& { return s; });
-    }
     template <class Range>
     void show(const Range& entries) {
         show(entries, [](const std::string& s) -> const std::string& { return s; });

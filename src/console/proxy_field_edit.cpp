@@ -13,8 +13,6 @@ bool ProxyFieldEdit::moving_focus_ = false;
 
 namespace {
 
-bool numeric(ProxyField field) { return field != ProxyField::server && field != ProxyField::bind; }
-
 // The window losing or regaining activation (a message box opening or closing,
 // another program chosen) and a context menu are not the operator leaving or
 // entering the field.
@@ -43,7 +41,7 @@ bool ProxyFieldEdit::eventFilter(QObject* watched, QEvent* event) {
             // is checked when the field is left.
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
-            return numeric(field_) && drops_key(key->text());
+            return drops_key(key->text());
         }
         case QEvent::FocusIn:
             if (!moving_focus_ && operator_move(static_cast<QFocusEvent*>(event))) entered();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,19 +22,12 @@ inline void show_text(QLineEdit* edit, const std::string& value) {
     const QString text = qs(value);
     if (edit->text() != text) edit->setText(text);
 }
-inline void show_checked(QCheckBox* box, bool value) {
-    if (box->isChecked() != value) {
-        const bool blocked = box->blockSignals(true);
-        box->setChecked(value);
-        box->blockSignals(blocked);
-    }
-}
-
-inline void show_checked(QRadioButton* option, bool value) {
-    if (option->isChecked() != value) {
-        const bool blocked = option->blockSignals(true);
-        option->setChecked(value);
-        option->blockSignals(blocked);
+// A check box or an option button; its signals stay quiet, as the core set the value.
+inline void show_checked(QAbstractButton* button, bool value) {
+    if (button->isChecked() != value) {
+        const bool blocked = button->blockSignals(true);
+        button->setChecked(value);
+        button->blockSignals(blocked);
     }
 }
 

@@ -3,6 +3,7 @@
 // The core's only ways to the outside world. The Qt shell implements them with
 // real sockets, timers and dialogs; the tests with small fakes.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@ namespace tovi {
 enum class Side { Client, Server };
 
 inline Side other(Side s) { return s == Side::Client ? Side::Server : Side::Client; }
+// For arrays kept per side: the client first.
+inline std::size_t side_index(Side s) { return s == Side::Client ? 0 : 1; }
 
 class Link {
 public:

@@ -59,18 +59,9 @@ std::string clean_name(std::string name) {
 
 void JoinLeave::user_joined(std::string_view hex_name, bool complete, bool silent) {
     ModerationState& state = p_.moderation;
-    if (!complete) {
-        state.partial_name_buffer.assign(hex_name);
-        return;
-    }
-    std::string name;
-    if (!state.partial_name_buffer.empty()) {
-        name = bytes_from_hex(state.partial_name_buffer + std::string(hex_name));
-        state.partial_name_buffer.clear();
-    } else {
-        name = bytes_from_hex(hex_name);
-    }
-    name = clean_name(std::move(name));
+    auto piece = state.take_name(hex_name, complete);
+    if (!piece) return;
+    const std::string name = clean_name(std::move(*piece));
     // A name with nothing to compare by is nobody: not listed, never ejected.
     if (screen_name_key(name).empty()) return;
     state.add_user(name);

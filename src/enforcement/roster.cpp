@@ -7,27 +7,19 @@
 #include "core/version.h"
 #include "enforcement/chat_queue.h"
 #include "moderation/state.h"
+#include "protocol/hex_fields.h"
 #include "protocol/room_state.h"
 #include "relay/hex_packet.h"
 
 namespace tovi {
 
+using fields::digits_clamped;
+using fields::from_digit;
+
 namespace {
 
 constexpr std::string_view kPayloadStart = "61747FE1";  // "at", subtype 0x7FE1
 constexpr std::string_view kEndMarker = "211D";
-
-// `count` digits of a text from the 1-based digit `first`; what there is of them.
-std::string_view digits(std::string_view text, std::size_t first,
-                        std::size_t count = std::string_view::npos) {
-    if (first < 1 || first > text.size()) return {};
-    return text.substr(first - 1, count);
-}
-
-// The text after its first n digits; empty when it has no more.
-std::string_view drop(std::string_view text, std::size_t n) {
-    return text.substr(std::min(n, text.size()));
-}
 
 // The text cut at every start of an "at" payload; empty parts are kept, so that
 // the parts are the whole text without the separators.
@@ -54,7 +46,7 @@ struct Item {
 // A name field of `count` digits from digit `first`: the item ends after it.
 // A field cut short by the end of the text is what remains of it.
 Item name_item(std::string_view r, std::size_t first, std::size_t count, bool complete) {
-    return {true, digits(r, first, count), complete, first - 1 + count};
+    return {true, digits_clamped(r, first, count), complete, first - 1 + count};
 }
 
 // Reads the item at the start of r; nothing when its form is not known or its
@@ -70,18 +62,18 @@ std::optional<Item> read_item(std::string_view r) {
         return name_item(r, 5, *n, true);
     };
     if (r.starts_with("0B")) {
-        if (digits(r, 7, 4) == "0005") {
+        if (digits_clamped(r, 7, 4) == "0005") {
             const auto n = value(11, 12);
             if (!n) return std::nullopt;
             return name_item(r, 13, 2 * std::size_t{*n}, false);
         }
-        if (digits(r, 7, 2) == "20") {
-            if (digits(r, 10, 1) == "5") {
+        if (digits_clamped(r, 7, 2) == "20") {
+            if (digits_clamped(r, 10, 1) == "5") {
                 const auto n = value(9, 9);
                 if (!n) return std::nullopt;
                 return name_item(r, 11, *n, false);
             }
-            const std::string_view rest = digits(r, 12);
+            const std::string_view rest = from_digit(r, 12);
             return Item{true, rest, false, r.size()};
         }
         const auto n = value(5, 6);
@@ -100,7 +92,7 @@ std::optional<Item> read_item(std::string_view r) {
     }
     if (r.starts_with("2B")) return short_item();
     if (r.starts_with("20")) {
-        if (digits(r, 5, 4) == "0B0C") return Item{false, {}, true, 4};
+        if (digits_clamped(r, 5, 4) == "0B0C") return Item{false, {}, true, 4};
         return short_item();
     }
     return std::nullopt;
@@ -132,7 +124,7 @@ Walk walk_items(std::string_view text, std::string_view room_stream, OnName on_n
             const std::optional<Item> item = read_item(r);
             if (!item) return {Walk::unknown_item, {}, r};
             if (item->has_name) on_name(item->name, item->complete);
-            r = drop(r, item->length);
+            r = from_digit(r, item->length + 1);
         }
     }
     return {};
@@ -217,14 +209,14 @@ void RosterParser::parse_room_sections(std::string_view hex, std::string_view ro
         // The next payload goes on where the held piece stopped, past its token,
         // subtype and stream.
         joined = held_section_text;
-        joined.append(drop(hex, 12));
+        joined.append(from_digit(hex, 13));
         held_section_text.clear();
         hex = joined;
     }
 
     bool stop_at_first_part = false;
     if (hex.starts_with(kEndMarker)) {
-        const std::string_view code = digits(hex, 5, 4);
+        const std::string_view code = digits_clamped(hex, 5, 4);
         if (code == "212A") {
             banned_list_expected = true;
         } else if (code == "2CA1" || code == "9775" || code == "90D1") {

@@ -26,8 +26,29 @@ std::string resolved(const ModerationState& m, const std::string& fragment) {
     return in_room(m, fragment).value_or(fragment);
 }
 
-void erase_at(std::vector<std::string>& list, std::size_t i) {
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+// ab and akw: the entry as typed, unless one with its key is listed already.
+void add_listed(const Call& call, std::vector<std::string>& list, const std::string& entry,
+                std::string_view already, bool disabled, std::string_view added,
+                std::string_view added_disabled) {
+    if (ModerationState::find_by_key(list, entry)) {
+        call.say(entry + std::string(already));
+        return;
+    }
+    list.push_back(entry);
+    call.say(entry + std::string(disabled ? added_disabled : added));
+}
+
+// unimm, ub and rkw: the first entry that contains the fragment leaves the list.
+void remove_listed(const Call& call, std::vector<std::string>& list, std::string_view fragment,
+                   std::string_view not_found, std::string_view removed) {
+    const auto i = ModerationState::find_by_fragment(list, fragment);
+    if (!i) {
+        call.say(std::string(not_found));
+        return;
+    }
+    const std::string entry = list[*i];
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(*i));
+    call.say(entry + std::string(removed));
 }
 
 // The refusal of an eject while the back-off or the ban pause runs, in the
@@ -127,15 +148,8 @@ void imm(const Call& call, const Command&, const Argument& a) {
 }
 
 void unimm(const Call& call, const Command&, const Argument& a) {
-    ModerationState& m = call.parts.moderation;
-    const auto i = ModerationState::find_by_fragment(m.lst_imm, a.name);
-    if (!i) {
-        call.say(std::string(kNotFound));
-        return;
-    }
-    const std::string name = m.lst_imm[*i];
-    erase_at(m.lst_imm, *i);
-    call.say(name + " has been deimmuned to ban");
+    remove_listed(call, call.parts.moderation.lst_imm, a.name, kNotFound,
+                  " has been deimmuned to ban");
 }
 
 void eject(const Call& call, const Command& c, const Argument& a) {
@@ -180,52 +194,27 @@ void unban(const Call& call, const Command&, const Argument& a) {
 
 void ab(const Call& call, const Command&, const Argument& a) {
     ModerationState& m = call.parts.moderation;
-    if (ModerationState::find_by_key(m.lst_autoban, a.name)) {
-        call.say(a.name + " is already on auto ban");
-        return;
-    }
     // Not looked up in the room and not ejected now: the entry acts when the name
     // next speaks or joins.
-    m.lst_autoban.push_back(a.name);
-    call.say(m.dis(Switch::autoban)
-                 ? a.name + " added to auto ban, but auto ban is currently disabled"
-                 : a.name + " added to auto ban");
+    add_listed(call, m.lst_autoban, a.name, " is already on auto ban", m.dis(Switch::autoban),
+               " added to auto ban", " added to auto ban, but auto ban is currently disabled");
 }
 
 void ub(const Call& call, const Command&, const Argument& a) {
-    ModerationState& m = call.parts.moderation;
-    const auto i = ModerationState::find_by_fragment(m.lst_autoban, a.name);
-    if (!i) {
-        call.say("user not found in auto ban list");
-        return;
-    }
-    const std::string entry = m.lst_autoban[*i];
-    erase_at(m.lst_autoban, *i);
-    call.say(entry + " has been removed from auto ban");
+    remove_listed(call, call.parts.moderation.lst_autoban, a.name,
+                  "user not found in auto ban list", " has been removed from auto ban");
 }
 
 void akw(const Call& call, const Command&, const Argument& a) {
     ModerationState& m = call.parts.moderation;
-    if (ModerationState::find_by_key(m.lst_words, a.name)) {
-        call.say(a.name + " is already in word ban list");
-        return;
-    }
-    m.lst_words.push_back(a.name);
-    call.say(m.dis(Switch::wordban)
-                 ? a.name + " added to word ban but wont take effect because word ban is disabled"
-                 : a.name + " added to word ban");
+    add_listed(call, m.lst_words, a.name, " is already in word ban list", m.dis(Switch::wordban),
+               " added to word ban",
+               " added to word ban but wont take effect because word ban is disabled");
 }
 
 void rkw(const Call& call, const Command&, const Argument& a) {
-    ModerationState& m = call.parts.moderation;
-    const auto i = ModerationState::find_by_fragment(m.lst_words, a.name);
-    if (!i) {
-        call.say("Key word not found in word ban list");
-        return;
-    }
-    const std::string word = m.lst_words[*i];
-    erase_at(m.lst_words, *i);
-    call.say(word + " has been removed from word ban");
+    remove_listed(call, call.parts.moderation.lst_words, a.name,
+                  "Key word not found in word ban list", " has been removed from word ban");
 }
 
 }  // namespace tovi::commands

@@ -28,6 +28,8 @@ std::optional<std::size_t> first_with_key(const List& list, std::string_view nam
 }
 
 const std::string& itself(const std::string& s) { return s; }
+const std::string& op_name(const Op& op) { return op.name; }
+const std::string& banned_name(const BannedName& b) { return b.name; }
 }  // namespace
 
 std::string remove_spaces(std::string_view text) {
@@ -74,8 +76,7 @@ std::string ModerationState::lbl_peopleejected() const {
 }
 
 std::optional<std::size_t> ModerationState::find_op(std::string_view name) const {
-    return first_with_key(lst_ops, name,
-                          [](const Op& op) -> const std::string& { return op.name; });
+    return first_with_key(lst_ops, name, op_name);
 }
 
 bool ModerationState::is_immune(std::string_view name) const {
@@ -85,7 +86,7 @@ bool ModerationState::is_immune(std::string_view name) const {
 bool ModerationState::auto_ban_match(std::string_view name) const {
     const std::string key = screen_name_key(name);
     for (const std::string& entry : lst_autoban) {
-        const std::string e = ascii_lower(remove_spaces(entry));
+        const std::string e = screen_name_key(entry);
         if (!e.empty() && e[0] == '*') {
             // A wildcard: the rest is a fragment; a lone "*" matches every name.
             if (key.find(std::string_view(e).substr(1)) != std::string::npos) return true;
@@ -118,14 +119,12 @@ std::optional<std::size_t> ModerationState::find_by_fragment(const std::vector<s
 }
 
 std::optional<std::size_t> ModerationState::find_op_by_fragment(std::string_view fragment) const {
-    return first_containing(lst_ops, fragment,
-                            [](const Op& op) -> const std::string& { return op.name; });
+    return first_containing(lst_ops, fragment, op_name);
 }
 
 std::optional<std::size_t> ModerationState::find_banned_by_fragment(
     std::string_view fragment) const {
-    return first_containing(lst_ejected, fragment,
-                            [](const BannedName& b) -> const std::string& { return b.name; });
+    return first_containing(lst_ejected, fragment, banned_name);
 }
 
 std::optional<std::size_t> ModerationState::find_by_key(const std::vector<std::string>& list,
@@ -143,28 +142,25 @@ void ModerationState::remove_op_at(std::size_t index) {
     if (index < lst_ops.size()) lst_ops.erase(lst_ops.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void ModerationState::add_banned_name(std::string_view hex_name, bool complete, std::string tag) {
+std::optional<std::string> ModerationState::take_name(std::string_view hex_name, bool complete) {
     if (!complete) {
         partial_name_buffer.assign(hex_name);
-        return;
+        return std::nullopt;
     }
-    std::string name;
-    if (!partial_name_buffer.empty()) {
-        name = bytes_from_hex(partial_name_buffer + std::string(hex_name));
-        partial_name_buffer.clear();
-    } else {
-        name = bytes_from_hex(hex_name);
-    }
-    const bool listed =
-        first_with_key(lst_ejected, name, [](const BannedName& b) -> const std::string& {
-            return b.name;
-        }).has_value();
-    if (!listed) lst_ejected.push_back({std::move(name), std::move(tag)});
+    if (partial_name_buffer.empty()) return bytes_from_hex(hex_name);
+    std::string name = bytes_from_hex(partial_name_buffer + std::string(hex_name));
+    partial_name_buffer.clear();
+    return name;
+}
+
+void ModerationState::add_banned_name(std::string_view hex_name, bool complete, std::string tag) {
+    auto name = take_name(hex_name, complete);
+    if (!name || first_with_key(lst_ejected, *name, banned_name)) return;
+    lst_ejected.push_back({std::move(*name), std::move(tag)});
 }
 
 void ModerationState::remove_banned_name(std::string_view name) {
-    const auto i = first_with_key(lst_ejected, name,
-                                  [](const BannedName& b) -> const std::string& { return b.name; });
+    const auto i = first_with_key(lst_ejected, name, banned_name);
     if (i) lst_ejected.erase(lst_ejected.begin() + static_cast<std::ptrdiff_t>(*i));
 }
 

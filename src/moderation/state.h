@@ -127,6 +127,11 @@ public:
     void append_op(std::string name, PermissionFlags withdrawn = {});
     void remove_op_at(std::size_t index);
 
+    // A name of the roster or the banned list, given as hex pieces: an incomplete
+    // piece waits in partial_name_buffer and gives nothing yet; a complete one is
+    // decoded together with the piece that waited.
+    std::optional<std::string> take_name(std::string_view hex_name, bool complete);
+
     // Records a banned name (hex). An incomplete piece waits in partial_name_buffer;
     // a name whose key is listed already is not added again (its tag stays).
     void add_banned_name(std::string_view hex_name, bool complete, std::string tag);

@@ -8,11 +8,11 @@ namespace tovi {
 const std::array<RoomListInfo, kRoomListCount>& room_list_table() {
     static const std::array<RoomListInfo, kRoomListCount> table{{
         {RoomList::autoban, &ModerationState::lst_autoban, "Enter user to add to autoban",
-         "Autoban", 2, " added to autoban", " removed from autoban", "AutoBan: "},
+         "Autoban", 2, " added to autoban", " removed from autoban", &ModerationState::lbl_autoban},
         {RoomList::words, &ModerationState::lst_words, "Enter word to add to wordban", "Wordban", 3,
-         " added to wordban", " removed from wordban", "Wordban: "},
+         " added to wordban", " removed from wordban", &ModerationState::lbl_wordban},
         {RoomList::imm, &ModerationState::lst_imm, "Enter user to add to immune list", "Immune", 2,
-         " now immune", " removed from immune list", "Immune: "},
+         " now immune", " removed from immune list", &ModerationState::lbl_imm},
     }};
     return table;
 }
@@ -26,7 +26,7 @@ const std::vector<std::string>& ListEditors::entries(RoomList list) const {
 }
 
 std::string ListEditors::counter(RoomList list) const {
-    return std::string(room_list_info(list).counter_prefix) + std::to_string(entries(list).size());
+    return (p_.moderation.*room_list_info(list).counter)();
 }
 
 void ListEditors::add_click(RoomList list) {

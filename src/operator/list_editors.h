@@ -22,12 +22,12 @@ inline constexpr std::size_t index_of(RoomList l) { return static_cast<std::size
 struct RoomListInfo {
     RoomList id;
     std::vector<std::string> ModerationState::*list;
-    std::string_view prompt;          // the input box's prompt
-    std::string_view title;           // and its title
-    std::size_t shortest_key;         // characters left once the spaces are removed
-    std::string_view added_suffix;    // said after the entry when it is added
-    std::string_view removed_suffix;  // and when it is removed
-    std::string_view counter_prefix;  // "AutoBan: " before the count
+    std::string_view prompt;                          // the input box's prompt
+    std::string_view title;                           // and its title
+    std::size_t shortest_key;                         // characters left once the spaces are removed
+    std::string_view added_suffix;                    // said after the entry when it is added
+    std::string_view removed_suffix;                  // and when it is removed
+    std::string (ModerationState::*counter)() const;  // lbl_autoban, ...
 };
 
 // In RoomList order.

@@ -56,11 +56,9 @@ void FeatureSwitches::set_packet_filter(bool checked) {
     box = checked;
     if (!checked) return;
     const Answer answer = p_.dialogs.message_box(
-        "Warning, this feature may cause some stuff on aol to malfunction or aol to disconnect, it "
-        "is "
-        "intended to remove the spywareish stuff from aol and to save bandwidth, are you sure you "
-        "want "
-        "to enable this feature?",
+        "Warning, this feature may cause some stuff on aol to malfunction or aol to disconnect, "
+        "it is intended to remove the spywareish stuff from aol and to save bandwidth, are you "
+        "sure you want to enable this feature?",
         "Warning", Icon::Information, Buttons::YesNo);
     if (answer == Answer::Yes) {
         p_.chat.queue_chat_line("Packet filter enabled");

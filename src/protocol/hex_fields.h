@@ -53,6 +53,17 @@ inline bool same_stream(std::string_view payload, const std::optional<std::strin
     return own && stream && *own == *stream;
 }
 
+// The field from 1-based digit d whose length is written at digits count_first..
+// count_last of the same text (a byte count when bytes is set, else a digit count);
+// nothing when the count is not hexadecimal or the field runs past the end.
+inline std::optional<std::string_view> counted_field(std::string_view text, std::size_t count_first,
+                                                     std::size_t count_last, std::size_t d,
+                                                     bool bytes) {
+    const auto count = hex_value_at(text, count_first, count_last);
+    if (!count) return std::nullopt;
+    return digits(text, d, (bytes ? 2 : 1) * static_cast<std::size_t>(*count));
+}
+
 inline bool contains(std::string_view haystack, std::string_view needle) {
     return haystack.find(needle) != std::string_view::npos;
 }

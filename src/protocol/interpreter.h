@@ -29,9 +29,10 @@ public:
     // and its three entries (hex text and the room stream).
     virtual bool roster_section_flag() const = 0;
     virtual bool roster_banned_list_flag() const = 0;
-    virtual void
-    roster_room_entered() = 0;  // section and banned-list flags cleared, held text emptied
-    virtual void roster_room_form() = 0;  // banned-list expected flag cleared
+    // Room entry: section and banned-list flags cleared, held text emptied.
+    virtual void roster_room_entered() = 0;
+    // The room's form: banned-list expected flag cleared.
+    virtual void roster_room_form() = 0;
     virtual std::size_t find_first_item(std::string_view hex) const = 0;
     virtual void parse_people_list(std::string_view hex, std::string_view room_stream) = 0;
     virtual void parse_room_sections(std::string_view hex, std::string_view room_stream) = 0;

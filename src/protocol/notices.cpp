@@ -11,7 +11,6 @@
 namespace tovi {
 
 using fields::contains;
-using fields::digits;
 using fields::from_digit;
 
 namespace {
@@ -36,16 +35,8 @@ std::string without_nuls(std::string text) {
 // with a digit count at digit 3. Nothing for any other form, or for a count that
 // is not hexadecimal or runs past the end of the frame.
 std::optional<std::string_view> confirmed_name(std::string_view t) {
-    if (t.starts_with("0B")) {
-        const auto count = hex_value_at(t, 5, 6);
-        if (!count) return std::nullopt;
-        return digits(t, 7, 2 * static_cast<std::size_t>(*count));
-    }
-    if (t.starts_with("2B")) {
-        const auto count = hex_value_at(t, 3, 3);
-        if (!count) return std::nullopt;
-        return digits(t, 5, *count);
-    }
+    if (t.starts_with("0B")) return fields::counted_field(t, 5, 6, 7, true);
+    if (t.starts_with("2B")) return fields::counted_field(t, 3, 3, 5, false);
     return std::nullopt;
 }
 

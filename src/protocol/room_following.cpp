@@ -8,6 +8,7 @@
 namespace tovi {
 
 using fields::contains;
+using fields::counted_field;
 using fields::digits;
 using fields::digits_clamped;
 using fields::from_digit;
@@ -30,16 +31,6 @@ bool cut_at(std::string& text, std::string_view mark, std::size_t skip) {
     if (at == std::string::npos) return false;
     text.erase(0, std::min(text.size(), at + skip));
     return true;
-}
-
-// n digits from 1-based digit d, the count read from count_first..count_last of
-// the same text (as a byte count when bytes is set, else as a digit count); nothing
-// when the count is not hexadecimal or the field runs past the end.
-std::optional<std::string_view> counted_field(std::string_view text, std::size_t count_first,
-                                              std::size_t count_last, std::size_t d, bool bytes) {
-    const auto count = hex_value_at(text, count_first, count_last);
-    if (!count) return std::nullopt;
-    return digits(text, d, (bytes ? 2 : 1) * static_cast<std::size_t>(*count));
 }
 
 }  // namespace

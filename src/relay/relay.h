@@ -101,10 +101,12 @@ private:
     Framer2A framer_2a_;
     Framer5A framer_5a_;
 
-    bool framing_known_ = false;            // the client's first chunk of this connection was seen
-    std::vector<std::string> held_client_;  // client chunks waiting for the upstream connection
-    std::vector<std::string>
-        held_server_;  // service chunks waiting for the client to name the framing
+    // The client's first chunk of this connection was seen.
+    bool framing_known_ = false;
+    // Client chunks waiting for the upstream connection.
+    std::vector<std::string> held_client_;
+    // Service chunks waiting for the client to name the framing.
+    std::vector<std::string> held_server_;
     std::optional<std::string> bound_address_;
     std::optional<std::uint16_t> bound_port_;
     std::optional<std::uint16_t> upstream_port_;

@@ -948,18 +948,17 @@ TEST(Soak, the_relay_survives_successive_connections_with_random_cuts_closes_and
     peak.fds = std::max(peak.fds, end.fds);
     peak.rss_kb = std::max(peak.rss_kb, end.rss_kb);
     std::printf(
-        "[ soak     ] %d connections in %lld ms: %d 5A, %d refused upstream, %d reset, %d closed "
-        "cleanly, "
-        "%zu bytes sent; at most %zu lines waited in the chat queue\n",
+        "[ soak     ] %d connections in %lld ms: %d 5A, %d refused upstream, %d reset, "
+        "%d closed cleanly, %zu bytes sent; at most %zu lines waited in the chat queue\n",
         done, static_cast<long long>(clock.elapsed()), soak.five_a, soak.refused, soak.resets,
         soak.clean, soak.bytes_sent, soak.queued_lines);
     std::printf(
-        "[ soak     ] open fds: %d after %d connections, %d after %d, %d at the end (peak %d); %d "
-        "sockets left\n",
+        "[ soak     ] open fds: %d after %d connections, %d after %d, %d at the end (peak %d); "
+        "%d sockets left\n",
         baseline.fds, kBaseline, middle.fds, half, end.fds, peak.fds, end.sockets);
     std::printf(
-        "[ soak     ] VmRSS: %ld kB after %d connections, %ld kB after %d, %ld kB at the end (peak "
-        "%ld kB)\n",
+        "[ soak     ] VmRSS: %ld kB after %d connections, %ld kB after %d, %ld kB at the end "
+        "(peak %ld kB)\n",
         baseline.rss_kb, kBaseline, middle.rss_kb, half, end.rss_kb, peak.rss_kb);
 
     // Nothing stays behind a closed connection: no descriptor, no socket. (The count

@@ -43,8 +43,8 @@ public:
     std::string local_address() const override { return "10.0.0.7"; }
 
     // What each side received, as one byte stream, and as the separate writes.
-    std::string& received(Side side) { return received_[side == Side::Client ? 0 : 1]; }
-    std::vector<std::string>& writes(Side side) { return writes_[side == Side::Client ? 0 : 1]; }
+    std::string& received(Side side) { return received_[side_index(side)]; }
+    std::vector<std::string>& writes(Side side) { return writes_[side_index(side)]; }
     void clear_received() {
         received_ = {};
         writes_ = {};
