@@ -24,6 +24,8 @@ case "${1:-}" in
 esac
 
 jobs=${TOVI_JOBS:-$(nproc)}
+version=$(sed -n 's/^project(tovi VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+caption="Tovi 2.0 Build: $version"  # the window's caption, as on Linux
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 stages=()
 stage_start=0
@@ -127,3 +129,105 @@ else
   rm -rf "$work"
   end
 fi
+
+# --- Tovi for Windows ---------------------------------------------------------------------------
+begin "Tovi and its tests for Windows: build"
+out=build-windows/full
+cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DTOVI_GUI=ON -DTOVI_WERROR=ON -DCMAKE_PREFIX_PATH="$qt_prefix" -DQT_HOST_PATH=/usr >/dev/null
+cmake --build "$out" -j "$jobs"
+end
+
+# A display of our own for the window: Qt's windows platform under Wine draws on X.
+# Wine hands a program no QT_* variable, so Qt's options go on its command line; the
+# default GDI font engine draws no text in line edits under Wine.
+qt_args=(-platform windows:fontengine=directwrite)
+display=
+for n in $(seq 90 120); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=:$n; break; }
+done
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=$display
+
+begin "shell tests under Wine (windows platform on Xvfb)"
+wine_ready
+shell_log=$out/shell-tests.log
+# The soak stays out: under Wine 8 its random mid-stream endings leave the test's own
+# service socket waiting for a close it is never told of, after the relay has closed
+# its side (the same runs pass on Linux). Every other shell test runs.
+if ! WINEPATH="$qt_prefix/bin;$WINEPATH" wine "$out/tests/tovi_shell_tests.exe" --gtest_brief=1 \
+  --gtest_filter='-Soak.*' "${qt_args[@]}" >"$shell_log" 2>&1; then
+  tail -n 60 "$shell_log"
+  echo "shell tests failed under Wine" >&2
+  exit 1
+fi
+tail -n 3 "$shell_log"
+end
+
+begin "installer and zip"
+(cd "$out" && cpack -G "NSIS;ZIP" >/dev/null)
+installer=$root/$out/tovi-$version-win64
+end
+
+# Starts the program in its folder with the service's host name pointing at a fake
+# service on 127.0.0.2 (in a mount namespace of its own, so /etc/hosts is untouched),
+# then checks that its window appears and that it relays a client.
+check_program() {
+  local exe=$1 what=$2 log
+  log=$root/$out/check-$what.log
+  printf '127.0.0.1 localhost\n127.0.0.2 americaonline.aol.com\n' >"$root/$out/hosts"
+  local unshare_args=(--mount)
+  [ "$(id -u)" -eq 0 ] || unshare_args=(--map-root-user --mount)
+  # WINEPATH empty: the folder must hold every DLL it needs.
+  if ! WINEPATH= unshare "${unshare_args[@]}" bash -c '
+      mount --bind "$1" /etc/hosts
+      (cd "$(dirname "$2")" && exec wine "$2" "${@:6}") >"$3" 2>&1 &
+      for _ in $(seq 1 120); do
+        xwininfo -root -tree 2>/dev/null | grep -qF "\"$5\"" && break
+        sleep 0.5
+      done
+      xwininfo -root -tree | grep -qF "\"$5\"" || { echo "no window appeared" >&2; exit 1; }
+      echo "the window \"$5\" is shown"
+      python3 "$4" --wait 60' _ "$root/$out/hosts" "$exe" "$log" \
+      "$root/tests/windows/relay_check.py" "$caption" "${qt_args[@]}"; then
+    echo "$what: check failed (program output in $log)" >&2
+    exit 1
+  fi
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w 2>/dev/null || true
+}
+
+begin "the zip unpacked alone into an empty folder: window and relay"
+unpacked=$root/$out/unpacked
+rm -rf "$unpacked"
+mkdir -p "$unpacked"
+(cd "$unpacked" && unzip -q "$installer.zip")
+check_program "$unpacked/$(basename "$installer")/tovi.exe" zip
+end
+
+begin "the installer, silent, into a fresh Wine prefix: window and relay"
+WINEPREFIX=$root/$out/wine-install
+export WINEPREFIX
+rm -rf "$WINEPREFIX"
+wine_ready
+wine "$installer.exe" /S
+wineserver -w
+installed="$WINEPREFIX/drive_c/Program Files/Tovi"
+for f in tovi.exe Uninstall.exe platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
+  [ -f "$installed/$f" ] || { echo "the installer left no $f" >&2; exit 1; }
+done
+shortcut=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'Tovi.lnk' | head -n 1)
+[ -n "$shortcut" ] || { echo "the installer made no Start-menu shortcut" >&2; exit 1; }
+echo "installed in C:\\Program Files\\Tovi, Start-menu entry ${shortcut#"$WINEPREFIX/drive_c/"}"
+check_program "$installed/tovi.exe" installer
+end
+
+summary
+echo "== packages"
+ls -l "$installer.exe" "$installer.zip" | awk '{printf "%s  %6.1f MB\n", $NF, $5 / 1048576}'

@@ -753,8 +753,12 @@ bool Soak::round(int index) {
     });
     settle();
     if (!ended) {
+        Peer* upstream = service_.connection();
         ADD_FAILURE() << "the connection did not end, or the relay does not listen again; relay: "
-                      << engine().relay.lbl_stat1 << " / " << engine().relay.lbl_stat2;
+                      << engine().relay.lbl_stat1 << " / " << engine().relay.lbl_stat2
+                      << "; client gone " << client.gone() << ", service side gone "
+                      << (!upstream || upstream->gone()) << ", listening " << listening()
+                      << ", relay sockets " << relay_sockets();
         return false;
     }
     EXPECT_LE(service_.connections(), 1)
