@@ -30,6 +30,15 @@ if(WIN32)
     unset(path)
   endforeach()
 
+  # The runtime DLLs as packaged carry their debugging symbols: a quarter of the size.
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      file(GLOB_RECURSE dlls \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\")
+      foreach(dll \${dlls})
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${dll}\")
+      endforeach()
+    endif()")
+
   set(CPACK_GENERATOR NSIS ZIP)
   set(CPACK_PACKAGE_NAME tovi)
   set(CPACK_PACKAGE_VENDOR Tovi)
@@ -37,6 +46,8 @@ if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME tovi-${PROJECT_VERSION}-win64)
   set(CPACK_PACKAGE_INSTALL_DIRECTORY Tovi)
   set(CPACK_PACKAGE_EXECUTABLES tovi Tovi)  # the Start-menu shortcut
+  # A 64-bit installer: it runs where the 64-bit program runs, Wine without 32-bit support too.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
   set(CPACK_NSIS_PACKAGE_NAME Tovi)
   set(CPACK_NSIS_DISPLAY_NAME "Tovi ${PROJECT_VERSION}")
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")

@@ -211,7 +211,7 @@ mkdir -p "$unpacked"
 check_program "$unpacked/$(basename "$installer")/tovi.exe" zip
 end
 
-begin "the installer, silent, into a fresh Wine prefix: window and relay"
+begin "the installer, silent, into a fresh Wine prefix: window, relay, uninstall"
 WINEPREFIX=$root/$out/wine-install
 export WINEPREFIX
 rm -rf "$WINEPREFIX"
@@ -226,6 +226,10 @@ shortcut=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'Tovi.lnk' | he
 [ -n "$shortcut" ] || { echo "the installer made no Start-menu shortcut" >&2; exit 1; }
 echo "installed in C:\\Program Files\\Tovi, Start-menu entry ${shortcut#"$WINEPREFIX/drive_c/"}"
 check_program "$installed/tovi.exe" installer
+wine "$installed/Uninstall.exe" /S
+for _ in $(seq 1 60); do [ -e "$installed/tovi.exe" ] || break; sleep 0.5; done
+[ ! -e "$installed/tovi.exe" ] || { echo "the uninstaller left tovi.exe" >&2; exit 1; }
+echo "the uninstaller removed Tovi"
 end
 
 summary
