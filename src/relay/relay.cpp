@@ -107,10 +107,10 @@ void Relay::on_data(Side side, std::string_view bytes) {
     }
     if (!framing_known_) {
         if (hex.starts_with("2A")) {
-            protocol = Framing::Type2A;
+            framing = Framing::Type2A;
             lbl_proto = "Type 2A";
         } else if (hex.starts_with("5A")) {
-            protocol = Framing::Type5A;
+            framing = Framing::Type5A;
             lbl_proto = "Type 5A";
         } else {
             drop_client_unknown_framing();
@@ -131,7 +131,7 @@ void Relay::on_data(Side side, std::string_view bytes) {
 }
 
 bool Relay::relaying_2a() const {
-    return framing_known_ && protocol == Framing::Type2A && link_.is_connected(Side::Server);
+    return framing_known_ && framing == Framing::Type2A && link_.is_connected(Side::Server);
 }
 
 void Relay::inject_frames(const std::vector<std::string>& frames) {
@@ -139,7 +139,7 @@ void Relay::inject_frames(const std::vector<std::string>& frames) {
 }
 
 void Relay::forward_client_chunk(std::string_view hex) {
-    if (protocol == Framing::Type2A) {
+    if (framing == Framing::Type2A) {
         framer_2a_.relay_to_server_2a(hex);
     } else {
         framer_5a_.relay_to_server_5a(hex);
@@ -147,7 +147,7 @@ void Relay::forward_client_chunk(std::string_view hex) {
 }
 
 void Relay::forward_server_chunk(std::string_view hex) {
-    if (protocol == Framing::Type2A) {
+    if (framing == Framing::Type2A) {
         framer_2a_.relay_to_client_2a(hex);
     } else {
         framer_5a_.relay_to_client_5a(hex);

@@ -50,7 +50,7 @@ public:
     std::string lbl_stat2 = "Ready..";
     std::string lbl_proto = "N/A";
 
-    Framing protocol = Framing::Type5A;
+    Framing framing = Framing::Type5A;  // the protocol flag: chosen by the client's first chunk
     bool bl_1st = false;  // a client is accepted and the upstream connection is not up yet
 
     // The relay's part of the start-up: local host text, then bind and listen.
