@@ -108,6 +108,72 @@ TEST_F(Framer2ATest, same_frames_and_numbers_however_the_stream_is_cut) {
     }
 }
 
+// The chunks as the relay reads them, cut anywhere: whatever the cuts, the same
+// frames are interpreted and written, and the same rest is held, as when the
+// stream's hex text comes whole.
+TEST_F(Framer2ATest, chunks_of_bytes_cut_at_every_point_give_what_the_whole_text_gives) {
+    struct Case {
+        const char* name;
+        std::string stream;  // hex
+        // Whether the client's side holds the same rest however the stream is cut: it
+        // holds a fresh chunk too short for a header untested, but not a joined one.
+        bool same_rest_up = true;
+    };
+    const Case cases[] = {
+        {"frames of all sizes", kStream + frame_2a("") + frame_2a("4174") + frame_2a("")},
+        {"a dropped frame among them", frame_2a("4174") + frame_2a("7777AA") + frame_2a("6174")},
+        {"an unfinished frame at the end", kStream + frame_2a("4174AABBCC").substr(0, 16)},
+        {"a short rest at the end", kStream + "2A02"},
+        {"text that begins no frame", kStream + "00112233445566778899", false},
+        {"a short rest that begins none", kStream + "0011", false},
+    };
+    interpreter.drop_tokens = {"7777"};
+    for (const Case& c : cases) {
+        for (Direction d : {Direction::ClientToServer, Direction::ServerToClient}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (d == Direction::ClientToServer ? ", up" : ", down"));
+            const auto start = [&] {
+                framer.set_counter(d, 0);
+                framer.reset_carry();
+                out(d).clear();
+                interpreter.seen.clear();
+            };
+            start();
+            feed(d, c.stream);
+            const std::string expected = out(d);
+            const std::vector<std::string> expected_seen = interpreter.seen;
+            const std::string expected_carry = framer.carry(d);
+
+            const std::string stream = bytes(c.stream);
+            const auto relay = [&](std::string_view chunk) {
+                if (d == Direction::ClientToServer) {
+                    framer.relay_to_server(chunk);
+                } else {
+                    framer.relay_to_client(chunk);
+                }
+            };
+            const bool same_rest = d == Direction::ServerToClient || c.same_rest_up;
+            for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+                start();
+                relay(std::string_view(stream).substr(0, cut));
+                relay(std::string_view(stream).substr(cut));
+                ASSERT_EQ(out(d), expected) << "cut at " << cut;
+                ASSERT_EQ(interpreter.seen, expected_seen) << "cut at " << cut;
+                if (same_rest) {
+                    ASSERT_EQ(framer.carry(d), expected_carry) << "cut at " << cut;
+                }
+            }
+            start();
+            for (char b : stream) relay(std::string_view(&b, 1));
+            EXPECT_EQ(out(d), expected);
+            EXPECT_EQ(interpreter.seen, expected_seen);
+            if (same_rest) {
+                EXPECT_EQ(framer.carry(d), expected_carry);
+            }
+        }
+    }
+}
+
 TEST_F(Framer2ATest, three_frames_in_one_chunk_are_numbered_on_and_written_in_one_piece) {
     framer.set_counter(Direction::ClientToServer, 41);
     feed(Direction::ClientToServer, kStream);
@@ -304,6 +370,27 @@ TEST_F(Framer5ATest, frames_arrive_byte_for_byte_however_the_stream_is_cut) {
     for (std::size_t i = 0; i < stream.size(); i += 2)
         framer.relay_to_client_5a(stream.substr(i, 2));
     EXPECT_EQ(link.received(Side::Client), bytes(stream));
+}
+
+TEST_F(Framer5ATest, chunks_of_bytes_cut_at_every_point_arrive_byte_for_byte) {
+    std::string stream_hex;
+    for (int i = 0; i < 5; ++i)
+        stream_hex += frame_5a(hex_from_bytes(std::string(i * 7 + 1, static_cast<char>(0x30 + i))));
+    const std::string stream = bytes(stream_hex);
+    const std::string tail = bytes(frame_5a("AABBCC").substr(0, 8));  // unfinished: held
+    for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+        link.clear_received();
+        framer.reset_carry();
+        framer.relay_to_server(std::string_view(stream).substr(0, cut));
+        framer.relay_to_server(stream.substr(cut) + tail);
+        ASSERT_EQ(link.received(Side::Server), stream) << cut;
+        ASSERT_EQ(framer.carry(Direction::ClientToServer), hex_from_bytes(tail)) << cut;
+    }
+    link.clear_received();
+    framer.reset_carry();
+    for (char b : stream) framer.relay_to_client(std::string_view(&b, 1));
+    EXPECT_EQ(link.received(Side::Client), stream);
+    EXPECT_TRUE(framer.carry(Direction::ServerToClient).empty());
 }
 
 TEST_F(Framer5ATest, a_largest_frame_trickled_a_byte_at_a_time_costs_linear_time) {
