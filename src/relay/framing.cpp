@@ -117,13 +117,11 @@ std::uint16_t Framer2A::next_sequence(Direction d) {
 }
 
 void Framer2A::forward(std::string_view frame, Direction direction) {
-    bool forwarded;
-    {
+    if (interpreter_->reads_frame(frame, direction)) {
         ScratchBuffer hex(frame_hex_);
         hex_from_bytes(frame, *hex);
-        forwarded = interpreter_->interpret_frame(*hex, direction);
+        if (!interpreter_->interpret_frame(*hex, direction)) return;
     }
-    if (!forwarded) return;
     std::string& out = pending_[index(direction)];
     const std::size_t at = out.size();
     out.append(frame);

@@ -19,12 +19,16 @@ class FrameInterpreter {
 public:
     virtual ~FrameInterpreter() = default;
     virtual bool interpret_frame(std::string_view frame, Direction direction) = 0;
+    // Whether interpret_frame would read the frame, told from the frame's bytes. One
+    // that it would forward without a look is never turned into hex text for it.
+    virtual bool reads_frame(std::string_view /*frame_bytes*/, Direction) const { return true; }
 };
 
 // Forwards everything: the relay's hook until a room protocol is attached.
 class PassThroughInterpreter final : public FrameInterpreter {
 public:
     bool interpret_frame(std::string_view, Direction) override { return true; }
+    bool reads_frame(std::string_view, Direction) const override { return false; }
 };
 
 // 2A framing: 0x2A, channel, 16-bit sequence, 16-bit payload length, payload.

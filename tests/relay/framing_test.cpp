@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "support/fakes.h"
@@ -15,7 +16,8 @@ using test::bytes;
 using test::frame_2a;
 using test::frame_5a;
 
-// Drops the frames whose payload begins with one of the given tokens, records the rest.
+// Drops the frames whose payload begins with one of the given tokens, records the
+// rest; reads only the frames of read_tokens when they are given.
 class ScriptedInterpreter : public FrameInterpreter {
 public:
     bool interpret_frame(std::string_view frame, Direction direction) override {
@@ -24,7 +26,11 @@ public:
         if (on_frame) on_frame(frame, direction);
         return !drop_tokens.count(std::string(frame.substr(12, 4)));
     }
+    bool reads_frame(std::string_view frame_bytes, Direction) const override {
+        return !read_tokens || read_tokens->count(hex_from_bytes(frame_bytes.substr(6, 2)));
+    }
     std::set<std::string> drop_tokens;
+    std::optional<std::set<std::string>> read_tokens;
     std::vector<std::string> seen;
     std::vector<Direction> directions;
     std::function<void(std::string_view, Direction)> on_frame;
@@ -170,6 +176,30 @@ TEST_F(Framer2ATest, chunks_of_bytes_cut_at_every_point_give_what_the_whole_text
             if (same_rest) {
                 EXPECT_EQ(framer.carry(d), expected_carry);
             }
+        }
+    }
+}
+
+TEST_F(Framer2ATest, a_frame_the_interpreter_does_not_read_goes_on_unseen_however_cut) {
+    const std::string at = frame_2a("6174AA"), dropped = frame_2a("7777BB"), other = frame_2a("41");
+    const std::string stream = bytes(other + at + frame_2a("4174CCDD") + dropped + other);
+    interpreter.read_tokens = {{"6174", "7777"}};
+    interpreter.drop_tokens = {"7777"};
+    for (Direction d : {Direction::ClientToServer, Direction::ServerToClient}) {
+        for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+            framer.set_counter(d, 0);
+            out(d).clear();
+            interpreter.seen.clear();
+            for (std::string_view chunk :
+                 {std::string_view(stream).substr(0, cut), std::string_view(stream).substr(cut)}) {
+                if (d == Direction::ClientToServer) {
+                    framer.relay_to_server(chunk);
+                } else {
+                    framer.relay_to_client(chunk);
+                }
+            }
+            ASSERT_EQ(interpreter.seen, (std::vector<std::string>{at, dropped})) << cut;
+            ASSERT_EQ(out(d), renumbered(other + at + frame_2a("4174CCDD") + other, 1)) << cut;
         }
     }
 }
