@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/socket_send.h"
+
 #ifdef Q_OS_UNIX
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -271,6 +273,11 @@ void QtLink::attach(Side side, QTcpSocket* socket) {
 void QtLink::write(Side side, std::string_view bytes) {
     QTcpSocket* socket = sockets_[side_index(side)];
     if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
+    // Straight to the system while nothing waits in the socket's buffer, which keeps
+    // the order; only what the system does not take now is buffered.
+    if (socket->bytesToWrite() == 0)
+        bytes.remove_prefix(send_now(socket->socketDescriptor(), bytes));
+    if (bytes.empty()) return;
     socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
     // Sent now rather than when the event loop next looks at the socket: the frame
     // does not wait for the rest of the event (the window's refresh) to finish.
