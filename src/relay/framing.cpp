@@ -118,19 +118,40 @@ std::uint16_t Framer2A::next_sequence(Direction d) {
 
 void Framer2A::forward(std::string_view frame, Direction direction) {
     if (interpreter_->reads_frame(frame, direction)) {
+        // What the interpreter injects takes the next number: the frames before
+        // this one are numbered first.
+        take_run(direction);
         ScratchBuffer hex(frame_hex_);
         hex_from_bytes(frame, *hex);
         if (!interpreter_->interpret_frame(*hex, direction)) return;
     }
+    std::string_view& run = run_[index(direction)];
+    if (!run.empty() && run.data() + run.size() == frame.data()) {
+        run = std::string_view(run.data(), run.size() + frame.size());
+        return;
+    }
+    take_run(direction);
+    run = frame;
+}
+
+void Framer2A::take_run(Direction direction) {
+    std::string_view& run = run_[index(direction)];
+    if (run.empty()) return;
     std::string& out = pending_[index(direction)];
-    const std::size_t at = out.size();
-    out.append(frame);
-    const std::uint16_t seq = next_sequence(direction);
-    out[at + 2] = static_cast<char>(seq >> 8);
-    out[at + 3] = static_cast<char>(seq & 0xFF);
+    std::size_t at = out.size();
+    out.append(run);
+    run = {};
+    // The run holds whole frames only: the header of each tells where the next begins.
+    while (at < out.size()) {
+        const std::uint16_t seq = next_sequence(direction);
+        out[at + 2] = static_cast<char>(seq >> 8);
+        out[at + 3] = static_cast<char>(seq & 0xFF);
+        at += frame_size(std::string_view(out).substr(at), k2AUp);
+    }
 }
 
 void Framer2A::flush(Direction direction) {
+    take_run(direction);
     std::string& out = pending_[index(direction)];
     if (out.empty()) return;
     link_.write(direction == Direction::ClientToServer ? Side::Server : Side::Client, out);

@@ -83,6 +83,7 @@ private:
     void relay_hex(std::string_view hex, Direction direction);
     std::uint16_t next_sequence(Direction d);
     void forward(std::string_view frame, Direction direction);
+    void take_run(Direction direction);
     void flush(Direction direction);
 
     Link& link_;
@@ -92,6 +93,9 @@ private:
     std::array<std::uint16_t, 2> counter_{0, 0};
     // Frames of the current chunk, numbered and waiting for the chunk's one write.
     std::array<std::string, 2> pending_;
+    // The frames forwarded last that stand back to back in the chunk, not yet
+    // numbered: taken into pending_ in one piece.
+    std::array<std::string_view, 2> run_;
     // Buffers kept for their capacity (see ScratchBuffer): the carry joined to a
     // chunk, and the hex text of the frame being interpreted.
     std::string joined_;

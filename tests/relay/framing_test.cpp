@@ -340,6 +340,22 @@ TEST_F(Framer2ATest, a_frame_injected_while_a_frame_is_read_goes_out_before_it) 
     for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(test::seq_of(frames[i]), i + 1);
 }
 
+TEST_F(Framer2ATest, frames_not_read_keep_their_place_and_number_around_an_injected_one) {
+    interpreter.read_tokens = {{"4252"}};
+    interpreter.on_frame = [&](std::string_view, Direction) {
+        framer.write_injected(frame_2a("4B6F"));
+    };
+    feed(Direction::ClientToServer,
+         frame_2a("4174") + frame_2a("4142") + frame_2a("4252") + frame_2a("4174"));
+    const auto frames = split_2a(out(Direction::ClientToServer));
+    ASSERT_EQ(frames.size(), 5u);
+    const char* tokens[] = {"At", "AB", "Ko", "BR", "At"};
+    for (unsigned i = 0; i < 5; ++i) {
+        EXPECT_EQ(frames[i].substr(6, 2), tokens[i]) << i;
+        EXPECT_EQ(test::seq_of(frames[i]), i + 1) << i;
+    }
+}
+
 TEST_F(Framer2ATest, renumber_frame_overwrites_the_sequence_field_only) {
     std::string f = "2A02XXXX00024145";
     framer.set_counter(Direction::ClientToServer, 0x00FF);
