@@ -141,7 +141,8 @@ void Framer2A::take_run(Direction direction) {
     std::size_t at = out.size();
     out.append(run);
     run = {};
-    // The run holds whole frames only: the header of each tells where the next begins.
+    // The run holds whole frames only: the header of each tells where the next begins
+    // (both 2A headers hold the length alike).
     while (at < out.size()) {
         const std::uint16_t seq = next_sequence(direction);
         out[at + 2] = static_cast<char>(seq >> 8);
