@@ -59,6 +59,8 @@ public:
 
     // Returns whether the frame is forwarded; a forwarded frame is never altered.
     bool interpret_frame(std::string_view frame, Direction direction) override;
+    // Only the tokens that client_frame and server_frame look at are read.
+    bool reads_frame(std::string_view frame_bytes, Direction direction) const override;
 
     // Tick of tmr_ban: the ban pause counts up and ends after int_ban_pause ticks.
     void tick_ban();
