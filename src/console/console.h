@@ -18,7 +18,8 @@ public:
 };
 
 // One page of the window. Its widgets show the core's state and hold none of
-// their own that the rules read. Only the page on screen is kept up to date after
+// their own that the rules read. A page lays its controls out, then wires them
+// (console/wiring.h) in one place. Only the page on screen is kept up to date after
 // each event; a page is brought up to date as it is shown.
 class Page : public QFrame {
 public:
@@ -31,8 +32,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Runs a core call as one event of the window (see Console::run).
-    void run(const std::function<void()>& action) { console_.run(action); }
 
     Console& console_;
 };

@@ -1,6 +1,7 @@
 #include "console/list_model.h"
 
 #include <QItemSelectionModel>
+#include <utility>
 
 namespace tovi {
 
@@ -24,10 +25,20 @@ CoreList::CoreList(const char* object_name, const QString& accessible_name, QWid
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
                 if (showing_) return;
+                reported_in_press_ = true;
                 emit chosen(current.isValid() ? std::optional<std::size_t>(
                                                     static_cast<std::size_t>(current.row()))
                                               : std::nullopt);
             });
+    connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (std::exchange(reported_in_press_, false) || !index.isValid()) return;
+        emit chosen(static_cast<std::size_t>(index.row()));
+    });
+}
+
+void CoreList::mousePressEvent(QMouseEvent* event) {
+    reported_in_press_ = false;
+    QListView::mousePressEvent(event);
 }
 
 void CoreList::show_selection(std::optional<std::size_t> index) {

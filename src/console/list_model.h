@@ -57,12 +57,17 @@ public:
     void show_selection(std::optional<std::size_t> index);
 
 signals:
-    // The operator clicked or moved to an entry.
+    // The operator clicked or moved to an entry; a click on the entry already
+    // chosen reports it again.
     void chosen(std::optional<std::size_t> index);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     TextListModel* rows_;
     bool showing_ = false;
+    bool reported_in_press_ = false;  // the press already moved to the entry clicked
 };
 
 }  // namespace tovi

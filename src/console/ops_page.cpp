@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "console/widgets.h"
+#include "console/wiring.h"
 #include "core/engine.h"
 
 namespace tovi {
@@ -79,9 +80,6 @@ OpsPage::OpsPage(Console& console, QWidget* parent) : Page(console, "frm_ops", p
             QCheckBox* box = check_box(b.caption, b.object_name, this);
             boxes_[index_of(b.permission)] = box;
             grid->addWidget(box, r, column);
-            connect(box, &QCheckBox::clicked, this, [this, p = b.permission](bool checked) {
-                run([this, p, checked] { console_.engine().op_editor.box_click(p, checked); });
-            });
         }
     }
     right->addLayout(grid);
@@ -98,25 +96,23 @@ OpsPage::OpsPage(Console& console, QWidget* parent) : Page(console, "frm_ops", p
     right->addStretch(1);
     row->addLayout(right, 1);
 
-    connect(cmd_op_add_, &QPushButton::clicked, this,
-            [this] { run([this] { console_.engine().op_editor.add_click(); }); });
-    connect(cmd_op_remove_, &QPushButton::clicked, this,
-            [this] { run([this] { console_.engine().op_editor.remove_click(); }); });
-    connect(lst_ops_, &CoreList::chosen, this, [this](std::optional<std::size_t> index) {
-        run([this, index] { console_.engine().op_editor.select(index); });
-    });
-    // A click on the op already current shows its flags again, as a new choice does.
-    connect(lst_ops_, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (!index.isValid()) return;
-        const auto row_clicked = static_cast<std::size_t>(index.row());
-        run([this, row_clicked] { console_.engine().op_editor.select(row_clicked); });
-    });
-    // Every choice counts, the same entry again too (it names the mode once more).
-    connect(cmb_perm_, &QComboBox::activated, this, [this](int chosen) {
-        if (chosen < 0 || chosen >= static_cast<int>(kPermissionModeNames.size())) return;
-        run([this, chosen] {
-            console_.engine().op_editor.choose_mode(static_cast<PermissionMode>(chosen));
+    wire();
+}
+
+void OpsPage::wire() {
+    on_press(console_, cmd_op_add_, [](Engine& e) { e.op_editor.add_click(); });
+    on_press(console_, cmd_op_remove_, [](Engine& e) { e.op_editor.remove_click(); });
+    on_pick(console_, lst_ops_,
+            [](Engine& e, std::optional<std::size_t> index) { e.op_editor.select(index); });
+    for (std::size_t p = 0; p < kPermissionCount; ++p) {
+        on_toggle(console_, boxes_[p], [p](Engine& e, bool checked) {
+            e.op_editor.box_click(static_cast<OpPermission>(p), checked);
         });
+    }
+    // Every choice counts, the same entry again too (it names the mode once more).
+    on_choose(console_, cmb_perm_, [](Engine& e, std::size_t chosen) {
+        if (chosen < kPermissionModeNames.size())
+            e.op_editor.choose_mode(static_cast<PermissionMode>(chosen));
     });
 }
 

@@ -20,6 +20,8 @@ public:
     void refresh() override;
 
 private:
+    void wire();
+
     QLabel* lbl_cur_ops_;
     CoreList* lst_ops_;
     QPushButton* cmd_op_add_;

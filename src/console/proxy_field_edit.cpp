@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "console/text.h"
+#include "console/wiring.h"
 #include "core/engine.h"
 
 namespace tovi {
@@ -27,10 +28,8 @@ ProxyFieldEdit::ProxyFieldEdit(Console& console, QLineEdit* edit, ProxyField fie
                                QWidget* decline_focus)
     : QObject(edit), console_(console), edit_(edit), field_(field), decline_focus_(decline_focus) {
     edit_->installEventFilter(this);
-    connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        console_.run(
-            [this, value = bytes(text)] { console_.engine().proxy_fields.text(field_) = value; });
-    });
+    on_text(console_, edit_,
+            [field](Engine& e, const std::string& text) { e.proxy_fields.text(field) = text; });
 }
 
 bool ProxyFieldEdit::eventFilter(QObject* watched, QEvent* event) {
