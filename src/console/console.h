@@ -6,6 +6,7 @@
 namespace tovi {
 
 class Engine;
+class Page;
 
 // What a page of the window needs from its owner: the core to read, and a way to
 // run a core call as one event (serialised with socket events and timer ticks,
@@ -15,6 +16,9 @@ public:
     virtual ~Console() = default;
     virtual Engine& engine() = 0;
     virtual void run(const std::function<void()>& action) = 0;
+    // The page on screen, and showing another as choosing it in the menu does.
+    virtual Page* shown_page() = 0;
+    virtual void show_page(Page* page) = 0;
 };
 
 // One page of the window. Its widgets show the core's state and hold none of

@@ -80,11 +80,42 @@ void ProxyFieldEdit::entered() {
 }
 
 void ProxyFieldEdit::left() {
+    // Showing another page may take the focus out of the field twice over (into
+    // the new page, then on as the old one hides): one leave, one check.
+    if (check_pending_) return;
+    check_pending_ = true;
     QTimer::singleShot(0, this, [this] {
+        check_pending_ = false;
         console_.run([this] {
-            if (!console_.engine().proxy_fields.lost_focus(field_)) move_focus(edit_);
+            // A tap on a menu entry (press and release together) or an assistive
+            // action may have shown another page before this check could run. The
+            // check answers from the field's page: a refused value keeps the
+            // operator there, an accepted one lets his choice of page stand.
+            Page* const chosen = console_.shown_page();
+            Page* const own = page_of(edit_);
+            const bool away = own && chosen && own != chosen;
+            if (away) show_page(own);
+            if (!console_.engine().proxy_fields.lost_focus(field_)) {
+                move_focus(edit_);
+            } else if (away) {
+                show_page(chosen);
+            }
         });
     });
+}
+
+Page* ProxyFieldEdit::page_of(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* page = dynamic_cast<Page*>(w)) return page;
+    }
+    return nullptr;
+}
+
+void ProxyFieldEdit::show_page(Page* page) {
+    // Showing a page moves the focus into it; that is no entry of a field.
+    moving_focus_ = true;
+    console_.show_page(page);
+    moving_focus_ = false;
 }
 
 void ProxyFieldEdit::move_focus(QWidget* target) {

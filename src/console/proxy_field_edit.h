@@ -33,12 +33,15 @@ private:
     // refused fields would hand the focus back and forth for ever, and a refused
     // field would ask its warning again.
     static void move_focus(QWidget* target);
+    void show_page(Page* page);
+    static Page* page_of(QWidget* widget);
     static bool moving_focus_;
 
     Console& console_;
     QLineEdit* edit_;
     ProxyField field_;
     QWidget* decline_focus_;
+    bool check_pending_ = false;
 };
 
 }  // namespace tovi
