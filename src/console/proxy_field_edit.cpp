@@ -3,9 +3,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTimer>
+#include <utility>
 
 #include "console/text.h"
-#include "console/wiring.h"
 #include "core/engine.h"
 
 namespace tovi {
@@ -28,8 +28,16 @@ ProxyFieldEdit::ProxyFieldEdit(Console& console, QLineEdit* edit, ProxyField fie
                                QWidget* decline_focus)
     : QObject(edit), console_(console), edit_(edit), field_(field), decline_focus_(decline_focus) {
     edit_->installEventFilter(this);
-    on_text(console_, edit_,
-            [field](Engine& e, const std::string& text) { e.proxy_fields.text(field) = text; });
+    connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (edit_->hasFocus()) {
+            // Typed, pasted or set while the operator is in the field: checked on leaving.
+            console_.run([this, value = bytes(text)] {
+                console_.engine().proxy_fields.text(field_) = value;
+            });
+        } else {
+            set_from_outside(bytes(text));
+        }
+    });
 }
 
 bool ProxyFieldEdit::eventFilter(QObject* watched, QEvent* event) {
@@ -79,6 +87,21 @@ void ProxyFieldEdit::entered() {
     });
 }
 
+void ProxyFieldEdit::set_from_outside(std::string value) {
+    // An assistive tool's text interface sets the text without entering the
+    // field: it is entered, edited and left at once, with the same question and
+    // the same checks. A declined question keeps the value in force, which the
+    // refresh shows again.
+    QTimer::singleShot(0, this, [this, value = std::move(value)] {
+        console_.run([this, value] {
+            ProxyFields& fields = console_.engine().proxy_fields;
+            if (!fields.got_focus(field_)) return;
+            fields.text(field_) = value;
+            check();
+        });
+    });
+}
+
 void ProxyFieldEdit::left() {
     // Showing another page may take the focus out of the field twice over (into
     // the new page, then on as the old one hides): one leave, one check.
@@ -86,22 +109,24 @@ void ProxyFieldEdit::left() {
     check_pending_ = true;
     QTimer::singleShot(0, this, [this] {
         check_pending_ = false;
-        console_.run([this] {
-            // A tap on a menu entry (press and release together) or an assistive
-            // action may have shown another page before this check could run. The
-            // check answers from the field's page: a refused value keeps the
-            // operator there, an accepted one lets his choice of page stand.
-            Page* const chosen = console_.shown_page();
-            Page* const own = page_of(edit_);
-            const bool away = own && chosen && own != chosen;
-            if (away) show_page(own);
-            if (!console_.engine().proxy_fields.lost_focus(field_)) {
-                move_focus(edit_);
-            } else if (away) {
-                show_page(chosen);
-            }
-        });
+        console_.run([this] { check(); });
     });
+}
+
+void ProxyFieldEdit::check() {
+    // A tap on a menu entry (press and release together) or an assistive action
+    // may have shown another page before this check could run. The check
+    // answers from the field's page: a refused value keeps the operator there,
+    // an accepted one lets his choice of page stand.
+    Page* const chosen = console_.shown_page();
+    Page* const own = page_of(edit_);
+    const bool away = own && chosen && own != chosen;
+    if (away) show_page(own);
+    if (!console_.engine().proxy_fields.lost_focus(field_)) {
+        move_focus(edit_);
+    } else if (away) {
+        show_page(chosen);
+    }
 }
 
 Page* ProxyFieldEdit::page_of(QWidget* widget) {

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAccessibleEditableTextInterface>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
@@ -354,6 +355,93 @@ TEST_F(ProxyPageTest,
     EXPECT_EQ(dialogs->boxes.size(), 1u);
     test::FakeClient again(*bound);
     EXPECT_TRUE(test::wait_until([&] { return again.connected(); }));
+}
+
+// Text set through the text interface, as voice control and automation tools
+// set it, without the focus ever entering the field.
+void set_from_outside(QLineEdit* edit, const QString& text) {
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(edit);
+    ASSERT_TRUE(field && field->editableTextInterface());
+    field->editableTextInterface()->replaceText(0, static_cast<int>(edit->text().size()), text);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+struct OutsideText {
+    const char* field;
+    const char* page;
+    const char* text;
+    const char* message;  // empty: accepted
+    const char* shown_after;
+    friend void PrintTo(const OutsideText& c, std::ostream* os) {
+        *os << c.field << " \"" << c.text << '"';
+    }
+};
+
+class TextFromOutside : public ProxyPageTest, public ::testing::WithParamInterface<OutsideText> {};
+
+TEST_P(TextFromOutside, runs_the_checks_of_leaving_the_field) {
+    const OutsideText& c = GetParam();
+    choose(c.page);
+    find<QRadioButton>(c.page)->setFocus(Qt::OtherFocusReason);
+    QLineEdit* field = edit(c.field);
+    set_from_outside(field, c.text);
+    EXPECT_EQ(field->text(), c.shown_after);
+    if (*c.message) {
+        ASSERT_EQ(dialogs->boxes.size(), 1u);
+        EXPECT_EQ(dialogs->boxes[0].text, c.message);
+        EXPECT_EQ(focus(), field);
+    } else {
+        EXPECT_TRUE(dialogs->boxes.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFromOutside,
+    ::testing::Values(
+        OutsideText{"txt_bindport", "Opt_proxy", "0", "Bind port can't be 0", ""},
+        OutsideText{"txt_Server_port", "Opt_proxy", "51x90", "Port must be a number", ""},
+        OutsideText{"txt_Server_port", "Opt_proxy", "65536", "Port must be 65535 or under", ""},
+        OutsideText{"txt_server", "Opt_proxy", "  ",
+                    "Error, you must enter a server to connect to!", ""},
+        OutsideText{"txt_banpause", "Opt_chat_Settings", "501", "Ban pause must be 500 or below",
+                    ""},
+        OutsideText{"txt_banpause", "Opt_chat_Settings", " 4 5", "", "45"},
+        OutsideText{"txt_server", "Opt_proxy", "chat.example.net", "", "chat.example.net"}));
+
+TEST_F(ProxyPageTest, an_accepted_text_from_outside_takes_effect_at_once) {
+    choose("Opt_chat_Settings");
+    set_from_outside(edit("txt_banpause"), "45");
+    EXPECT_EQ(engine().pause.int_ban_pause, 45);
+    EXPECT_TRUE(engine().pause.banPaused);
+
+    choose("Opt_proxy");
+    const std::uint16_t port = test::free_port();
+    set_from_outside(edit("txt_bindport"), QString::number(port));
+    EXPECT_EQ(relay().bound_port(), port);
+    EXPECT_TRUE(dialogs->boxes.empty());
+}
+
+TEST_F(ProxyPageTest, a_text_from_outside_asks_first_while_connected) {
+    test::FakeService service;
+    connect_through(service);
+    const auto bound = relay().bound_port();
+    set_from_outside(edit("txt_bindport"), QString::number(test::free_port()));  // answered No
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes[0].title, "Warning");
+    EXPECT_EQ(relay().bound_port(), bound);
+    EXPECT_EQ(edit("txt_bindport")->text().toStdString(), std::to_string(*bound));
+    EXPECT_TRUE(client->connected());
+}
+
+TEST_F(ProxyPageTest, a_value_the_core_sets_is_shown_and_not_checked) {
+    run([&] {
+        relay().txt_bindport = "0";
+        relay().txt_server = "";
+    });
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(edit("txt_bindport")->text(), "0");
+    EXPECT_EQ(edit("txt_server")->text(), "");
+    EXPECT_TRUE(dialogs->boxes.empty());
 }
 
 }  // namespace
