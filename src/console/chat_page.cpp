@@ -25,7 +25,8 @@ QWidget* list_pair(QWidget* parent, const QString& caption, QLabel*& count, Core
     heading->setSpacing(3);
     auto* caption_label = new QLabel(caption, pair);
     count = label("0", count_name, pair);
-    count->setAccessibleName(accessible + " count");
+    // The count is read out as it stands; what it counts is its description.
+    count->setAccessibleDescription(caption);
     heading->addWidget(caption_label);
     heading->addWidget(count);
     heading->addStretch(1);

@@ -90,7 +90,7 @@ ChatSettingsPage::ChatSettingsPage(Console& console, QWidget* parent)
     root->addLayout(bottom);
     auto* Label13 = label("Current ban pause remaining: ", "Label13", this);
     Label8_ = label("0", "Label8", this);
-    Label8_->setAccessibleName("Current ban pause remaining");
+    Label8_->setAccessibleDescription(Label13->text());
     auto* pause_label = new QLabel("Ban Pause", this);
     txt_banpause_ = named(new QLineEdit(this), "txt_banpause", "Ban Pause");
     txt_banpause_->setMaximumWidth(50);

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QRadioButton>
+#include <QStackedWidget>
+#include <QTextEdit>
 #include <functional>
 #include <ostream>
 
@@ -233,6 +235,112 @@ TEST_F(Assistive, set_focus_moves_into_the_control) {
     act("txt_msg", QAccessibleActionInterface::setFocusAction());
     EXPECT_EQ(QApplication::focusWidget(), find<QWidget>("txt_msg"));
 }
+
+const char* const kMenu[] = {"opt_ops",   "Opt_AutoBan",       "Opt_proxy",
+                             "Opt_tovi2", "Opt_chat_Settings", "Opt_chat"};
+
+// The controls an operator acts on, the window's own parts of a control (a
+// drop-down list's popup) left out.
+std::vector<QWidget*> interactive_controls(QWidget* page) {
+    std::vector<QWidget*> out;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        bool inner = false;
+        for (QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
+            inner = inner || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractItemView*>(p);
+        if (inner) continue;
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+            qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+            qobject_cast<QTextEdit*>(w)) {
+            out.push_back(w);
+        }
+    }
+    return out;
+}
+
+TEST_F(Assistive, every_control_of_every_page_has_a_name_after_its_caption_or_label) {
+    for (const char* option : kMenu) {
+        EXPECT_EQ(accessible(find<QWidget>(option))->text(QAccessible::Name),
+                  find<QAbstractButton>(option)->text());
+        choose(option);
+        QWidget* page = main->findChild<QStackedWidget*>("pages")->currentWidget();
+        const std::vector<QWidget*> controls = interactive_controls(page);
+        EXPECT_FALSE(controls.empty()) << option;
+        for (QWidget* w : controls) {
+            const QString name = accessible(w)->text(QAccessible::Name);
+            EXPECT_FALSE(name.trimmed().isEmpty())
+                << option << ": " << w->objectName().toStdString();
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                EXPECT_EQ(name, b->text());
+            }
+        }
+        // A field, list or choice is named after the label that stands for it; a
+        // drop-down list is named by its entry here (the platform's convention)
+        // and its label is read through the relation.
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            QWidget* buddy = label->buddy();
+            if (!buddy || qobject_cast<QAbstractButton*>(buddy)) continue;
+            const std::string control = buddy->objectName().toStdString();
+            if (qobject_cast<QComboBox*>(buddy)) {
+                bool labelled = false;
+                for (const auto& [other, relation] :
+                     accessible(buddy)->relations(QAccessible::Label))
+                    labelled = labelled || other->object() == label;
+                EXPECT_TRUE(labelled) << control;
+                continue;
+            }
+            const QString name = accessible(buddy)->text(QAccessible::Name);
+            EXPECT_TRUE(label->text().startsWith(name))
+                << control << " is named \"" << name.toStdString() << "\" beside \""
+                << label->text().toStdString() << '"';
+        }
+    }
+}
+
+// A label that shows a value is read out with the value it shows.
+struct ValueLabel {
+    const char* label;
+    const char* page;
+    std::function<void(Engine&)> change;
+    friend void PrintTo(const ValueLabel& c, std::ostream* os) { *os << c.label; }
+};
+
+class AssistiveValue : public Assistive, public ::testing::WithParamInterface<ValueLabel> {};
+
+TEST_P(AssistiveValue, reads_out_what_the_label_shows_after_a_change) {
+    const ValueLabel& c = GetParam();
+    choose(c.page);
+    auto* label = find<QLabel>(c.label);
+    const QString before = label->text();
+    run([&] { c.change(engine()); });
+    QTest::qWait(0);
+    ASSERT_NE(label->text(), before) << "the change shows";
+    QAccessibleInterface* shown = accessible(label);
+    EXPECT_EQ(shown->text(QAccessible::Name), label->text());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, AssistiveValue,
+    ::testing::Values(
+        ValueLabel{"lbl_cur_ops", "opt_ops", [](Engine& e) { e.state.append_op("Ann"); }},
+        ValueLabel{"lbl_userper", "opt_ops",
+                   [](Engine& e) {
+                       e.state.append_op("Ann");
+                       e.op_editor.select(0);
+                   }},
+        ValueLabel{"lbl_autoban", "Opt_AutoBan", [](Engine& e) { e.state.lst_autoban = {"x1"}; }},
+        ValueLabel{"lbl_stat2", "Opt_proxy", [](Engine& e) { e.relay.lbl_stat2 = "connecting.."; }},
+        ValueLabel{"lbl_proto", "Opt_proxy", [](Engine& e) { e.relay.lbl_proto = "Type 2A"; }},
+        ValueLabel{"Label8", "Opt_chat_Settings",
+                   [](Engine& e) {
+                       e.pause.int_ban_pause = 500;
+                       e.pause.int_ban_p = 1;
+                   }},
+        ValueLabel{"lbl_peoplehere", "Opt_chat", [](Engine& e) { e.state.add_user("Ann"); }},
+        ValueLabel{"lbl_peopleejected", "Opt_chat",
+                   [](Engine& e) {
+                       e.state.lst_ejected = {{"Troll", "b"}};
+                   }}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace tovi
