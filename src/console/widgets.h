@@ -45,7 +45,10 @@ W* named(W* widget, const char* object_name, const QString& accessible_name = {}
     return widget;
 }
 inline QPushButton* button(const QString& caption, const char* object_name, QWidget* parent) {
-    return named(new QPushButton(caption, parent), object_name);
+    auto* b = named(new QPushButton(caption, parent), object_name);
+    // Enter presses the button that has the focus, as Space does, outside dialogs too.
+    b->setAutoDefault(true);
+    return b;
 }
 inline QCheckBox* check_box(const QString& caption, const char* object_name, QWidget* parent) {
     return named(new QCheckBox(caption, parent), object_name);
