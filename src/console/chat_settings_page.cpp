@@ -1,6 +1,5 @@
 #include "console/chat_settings_page.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -84,39 +83,45 @@ ChatSettingsPage::ChatSettingsPage(Console& console, QWidget* parent)
     queue->addWidget(cmd_chatsend_clear_);
 
     // The pause, the ban-pause field and the chat style.
-    auto* bottom = new QGridLayout;
-    bottom->setHorizontalSpacing(4);
-    bottom->setVerticalSpacing(2);
-    root->addLayout(bottom);
+    // The pause, the ban-pause field and the chat style, in two rows that keep
+    // their places however the count changes.
+    auto* pause_row = new QHBoxLayout;
+    pause_row->setSpacing(0);
+    root->addLayout(pause_row);
     auto* Label13 = label("Current ban pause remaining: ", "Label13", this);
     Label8_ = label("0", "Label8", this);
     Label8_->setAccessibleDescription(Label13->text());
+    // Room for the longest count (499), so the row does not move as it counts.
+    Label8_->setMinimumWidth(Label8_->fontMetrics().horizontalAdvance("0000"));
     auto* pause_label = new QLabel("Ban Pause", this);
     txt_banpause_ = named(new QLineEdit(this), "txt_banpause", "Ban Pause");
-    txt_banpause_->setMaximumWidth(50);
+    txt_banpause_->setFixedWidth(50);
     pause_label->setBuddy(txt_banpause_);
+    pause_row->addWidget(Label13);
+    pause_row->addWidget(Label8_);
+    pause_row->addStretch(1);
+    pause_row->addWidget(pause_label);
+    pause_row->addSpacing(4);
+    pause_row->addWidget(txt_banpause_);
+
+    auto* style_row = new QHBoxLayout;
+    style_row->setSpacing(4);
+    root->addLayout(style_row);
     auto* colour_label = new QLabel("Font Colour", this);
     cmb_colours_.combo = named(new QComboBox(this), "cmb_colours", "Font Colour");
     colour_label->setBuddy(cmb_colours_.combo);
     auto* font_label = new QLabel("Font Name", this);
     cmb_fonts_.combo = named(new QComboBox(this), "cmb_fonts", "Font Name");
+    // The rest of the row: long family names ("DejaVu Math TeX Gyre") show whole.
     cmb_fonts_.combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmb_fonts_.combo->setMinimumContentsLength(12);
+    cmb_fonts_.combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     font_label->setBuddy(cmb_fonts_.combo);
-
-    auto* pause_row = new QHBoxLayout;
-    pause_row->setSpacing(0);
-    pause_row->addWidget(Label13);
-    pause_row->addWidget(Label8_);
-    pause_row->addStretch(1);
-    bottom->addLayout(pause_row, 0, 0, 1, 2);
-    bottom->addWidget(pause_label, 0, 2, Qt::AlignRight);
-    bottom->addWidget(txt_banpause_, 0, 3);
-    bottom->addWidget(colour_label, 1, 0);
-    bottom->addWidget(cmb_colours_.combo, 1, 1);
-    bottom->addWidget(font_label, 1, 2, Qt::AlignRight);
-    bottom->addWidget(cmb_fonts_.combo, 1, 3);
-    bottom->setColumnStretch(3, 1);
+    style_row->addWidget(colour_label);
+    style_row->addWidget(cmb_colours_.combo);
+    style_row->addSpacing(6);
+    style_row->addWidget(font_label);
+    style_row->addWidget(cmb_fonts_.combo, 1);
 
     wire();
 }
