@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <set>
 
+#include "console/page_driving.h"
 #include "qt_support/console_fixture.h"
 
 namespace tovi {
@@ -76,6 +77,26 @@ TEST_P(KeyboardWalk, tab_reaches_every_button_of_the_page_and_space_or_enter_pre
 INSTANTIATE_TEST_SUITE_P(Pages, KeyboardWalk,
                          ::testing::Values("opt_ops", "Opt_AutoBan", "Opt_proxy", "Opt_tovi2",
                                            "Opt_chat_Settings", "Opt_chat"));
+
+// The focus chain of the pages whose order is not checked elsewhere: reading
+// order. Of the two lists in one place, Tab stops at the one shown.
+TEST_F(KeyboardWalk, tab_follows_the_reading_order_of_each_page) {
+    const std::pair<const char*, std::vector<std::string>> pages[] = {
+        {"frm_chat_settings",
+         {"txt_chatname", "cmd_joinchat", "cmd_leavechat", "cmd_close_chat", "chk_full_join",
+          "chk_signjoin", "chk_autoowner", "lst_chatsend", "cmd_chatsend_clear", "txt_banpause",
+          "cmb_colours", "cmb_fonts"}},
+        {"frm_chat",
+         {"txt_room", "txt_msg", "cmd_send", "lst_users", "lst_ejected", "cmd_here_show",
+          "cmd_ejected_show", "Chk_showchattext"}},
+        {"frm_proxy",
+         {"txt_server", "txt_Server_port", "txt_localhost", "txt_bind", "txt_bindport",
+          "chk_packet"}},
+    };
+    for (const auto& [page, order] : pages) {
+        EXPECT_EQ(test::tab_order(find<QWidget>(page)), order) << page;
+    }
+}
 
 }  // namespace
 }  // namespace tovi
