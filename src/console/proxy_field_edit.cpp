@@ -115,16 +115,17 @@ void ProxyFieldEdit::left() {
 
 void ProxyFieldEdit::check() {
     // A tap on a menu entry (press and release together) or an assistive action
-    // may have shown another page before this check could run. The check
-    // answers from the field's page: a refused value keeps the operator there,
-    // an accepted one lets his choice of page stand.
+    // may have shown another page before this check could run, and a click that
+    // ends while the message is up shows one behind it. The check answers from
+    // the field's page: a refused value keeps the operator there, an accepted
+    // one lets his choice of page stand.
     Page* const chosen = console_.shown_page();
     Page* const own = page_of(edit_);
-    const bool away = own && chosen && own != chosen;
-    if (away) show_page(own);
+    if (own && chosen != own) show_page(own);
     if (!console_.engine().proxy_fields.lost_focus(field_)) {
+        if (own && console_.shown_page() != own) show_page(own);
         move_focus(edit_);
-    } else if (away) {
+    } else if (own && chosen && chosen != own) {
         show_page(chosen);
     }
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTcpServer>
+#include <memory>
 #include <ostream>
 
 #include "console/field_typing.h"
@@ -442,6 +443,45 @@ TEST_F(ProxyPageTest, a_value_the_core_sets_is_shown_and_not_checked) {
     EXPECT_EQ(edit("txt_bindport")->text(), "0");
     EXPECT_EQ(edit("txt_server")->text(), "");
     EXPECT_TRUE(dialogs->boxes.empty());
+}
+
+// A real message box runs the window's events while it is up: an assistive
+// Press on a menu entry takes the focus at once and clicks a moment later,
+// behind the box that the focus change brought up.
+class BoxesThatWait : public test::FakeDialogs {
+public:
+    Answer message_box(const std::string& text, const std::string& title, Icon icon,
+                       Buttons buttons) override {
+        QTest::qWait(200);
+        return FakeDialogs::message_box(text, title, icon, buttons);
+    }
+};
+
+TEST(RefusedFieldBehindABox, a_menu_entry_pressed_while_the_box_is_up_does_not_take_the_page) {
+    auto owned = std::make_unique<BoxesThatWait>();
+    BoxesThatWait& boxes = *owned;
+    Frm_Main main(std::move(owned));
+    main.engine().relay.txt_bindport = std::to_string(test::free_port());
+    main.start();
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.choose_page("Opt_proxy");
+    auto* field = main.findChild<QLineEdit*>("txt_bindport");
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, "0");
+
+    auto* entry = main.findChild<QRadioButton*>("Opt_chat");
+    QAccessible::queryAccessibleInterface(entry)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    QTest::qWait(400);
+
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes[0].text, "Bind port can't be 0");
+    EXPECT_TRUE(main.findChild<QRadioButton*>("Opt_proxy")->isChecked());
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
 }  // namespace
