@@ -134,6 +134,7 @@ void Frm_Main::build_window() {
         page->setFrameShape(QFrame::StyledPanel);
         pages_->addWidget(page);
         page_list_.push_back(page);
+        page_options_.push_back(option);
         connect(option, &QRadioButton::toggled, this, [this, page](bool chosen) {
             if (chosen) pages_->setCurrentWidget(page);
         });
@@ -159,6 +160,14 @@ void Frm_Main::start() {
 void Frm_Main::choose_page(const QString& option_name) {
     if (auto* option = findChild<QRadioButton*>(option_name); option && option->isEnabled()) {
         option->setChecked(true);
+    }
+}
+
+Page* Frm_Main::shown_page() { return dynamic_cast<Page*>(pages_->currentWidget()); }
+
+void Frm_Main::show_page(Page* page) {
+    for (std::size_t i = 0; i < page_list_.size(); ++i) {
+        if (page_list_[i] == page) page_options_[i]->setChecked(true);
     }
 }
 

@@ -36,6 +36,8 @@ public:
 
     Engine& engine() override { return *engine_; }
     void run(const std::function<void()>& action) override;
+    Page* shown_page() override;
+    void show_page(Page* page) override;
     QtLink& link() { return *link_; }
 
     // Shows the page of a menu entry, as a click on it does.
@@ -81,6 +83,7 @@ private:
     QButtonGroup* menu_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     std::vector<Page*> page_list_;
+    std::vector<QRadioButton*> page_options_;  // the menu entry of each page
 };
 
 }  // namespace tovi

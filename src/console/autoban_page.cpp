@@ -3,6 +3,7 @@
 #include <QGridLayout>
 
 #include "console/widgets.h"
+#include "console/wiring.h"
 #include "core/engine.h"
 
 namespace tovi {
@@ -45,26 +46,28 @@ AutoBanPage::AutoBanPage(Console& console, QWidget* parent) : Page(console, "frm
         column.counter = label(k.counter_text, k.counter, this);
         column.list = new CoreList(k.list_name, k.list_accessible, this);
         column.counter->setBuddy(column.list);
-        QPushButton* add = button(k.add_caption, k.add, this);
-        QPushButton* remove = button(k.remove_caption, k.remove, this);
+        column.add = button(k.add_caption, k.add, this);
+        column.remove = button(k.remove_caption, k.remove, this);
         grid->addWidget(column.counter, 0, c);
         grid->addWidget(column.list, 1, c);
-        grid->addWidget(add, 2, c);
-        grid->addWidget(remove, 3, c);
+        grid->addWidget(column.add, 2, c);
+        grid->addWidget(column.remove, 3, c);
         grid->setColumnStretch(c, 1);
-
-        const RoomList list = k.list;
-        connect(column.list, &CoreList::chosen, this, [this, list](std::optional<std::size_t> i) {
-            run([this, list, i] { console_.engine().list_editors.select(list, i); });
-        });
-        connect(add, &QPushButton::clicked, this, [this, list] {
-            run([this, list] { console_.engine().list_editors.add_click(list); });
-        });
-        connect(remove, &QPushButton::clicked, this, [this, list] {
-            run([this, list] { console_.engine().list_editors.remove_click(list); });
-        });
     }
     grid->setRowStretch(1, 1);
+    wire();
+}
+
+void AutoBanPage::wire() {
+    for (const RoomListInfo& info : room_list_table()) {
+        const RoomList list = info.id;
+        const Column& column = columns_[index_of(list)];
+        on_pick(console_, column.list, [list](Engine& e, std::optional<std::size_t> i) {
+            e.list_editors.select(list, i);
+        });
+        on_press(console_, column.add, [list](Engine& e) { e.list_editors.add_click(list); });
+        on_press(console_, column.remove, [list](Engine& e) { e.list_editors.remove_click(list); });
+    }
 }
 
 void AutoBanPage::refresh() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QPushButton>
 #include <array>
 
 #include "console/console.h"
@@ -17,9 +18,13 @@ public:
     void refresh() override;
 
 private:
+    void wire();
+
     struct Column {
         QLabel* counter = nullptr;
         CoreList* list = nullptr;
+        QPushButton* add = nullptr;
+        QPushButton* remove = nullptr;
     };
     std::array<Column, kRoomListCount> columns_{};  // by RoomList
 };

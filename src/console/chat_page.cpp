@@ -7,6 +7,7 @@
 
 #include "console/list_model.h"
 #include "console/widgets.h"
+#include "console/wiring.h"
 #include "core/engine.h"
 
 namespace tovi {
@@ -24,7 +25,8 @@ QWidget* list_pair(QWidget* parent, const QString& caption, QLabel*& count, Core
     heading->setSpacing(3);
     auto* caption_label = new QLabel(caption, pair);
     count = label("0", count_name, pair);
-    count->setAccessibleName(accessible + " count");
+    // The count is read out as it stands; what it counts is its description.
+    count->setAccessibleDescription(caption);
     heading->addWidget(caption_label);
     heading->addWidget(count);
     heading->addStretch(1);
@@ -50,8 +52,8 @@ ChatPage::ChatPage(Console& console, QWidget* parent) : Page(console, "frm_chat"
     txt_room_->setTabChangesFocus(true);  // the page stays usable from the keyboard
     txt_room_->setLineWrapMode(QTextEdit::WidgetWidth);
     txt_msg_ = named(new QLineEdit(this), "txt_msg", "Message");
-    auto* cmd_send = button("Send", "cmd_send", this);
-    cmd_send->setMaximumWidth(60);
+    cmd_send_ = button("Send", "cmd_send", this);
+    cmd_send_->setMaximumWidth(60);
 
     lists_ = new QStackedWidget(this);
     here_ = list_pair(lists_, "People here:", lbl_peoplehere_, lst_users_, "lbl_peoplehere",
@@ -60,18 +62,18 @@ ChatPage::ChatPage(Console& console, QWidget* parent) : Page(console, "frm_chat"
                          "lbl_peopleejected", "lst_ejected", "People ejected");
     lists_->addWidget(here_);
     lists_->addWidget(ejected_);
-    auto* cmd_here_show = button("People Here", "cmd_here_show", this);
-    auto* cmd_ejected_show = button("Ejected", "cmd_ejected_show", this);
+    cmd_here_show_ = button("People Here", "cmd_here_show", this);
+    cmd_ejected_show_ = button("Ejected", "cmd_ejected_show", this);
     Chk_showchattext_ = check_box("Show chat text", "Chk_showchattext", this);
 
     auto* message = new QHBoxLayout;
     message->setSpacing(4);
     message->addWidget(txt_msg_, 1);
-    message->addWidget(cmd_send);
+    message->addWidget(cmd_send_);
     auto* list_buttons = new QHBoxLayout;
     list_buttons->setSpacing(3);
-    list_buttons->addWidget(cmd_here_show);
-    list_buttons->addWidget(cmd_ejected_show);
+    list_buttons->addWidget(cmd_here_show_);
+    list_buttons->addWidget(cmd_ejected_show_);
 
     grid->addWidget(txt_room_, 0, 0, 2, 1);
     grid->addLayout(message, 2, 0);
@@ -82,30 +84,28 @@ ChatPage::ChatPage(Console& console, QWidget* parent) : Page(console, "frm_chat"
     grid->setColumnStretch(1, 2);
     grid->setRowStretch(0, 1);
 
-    connect(txt_msg_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        run([this, value = bytes(text)] { console_.engine().chat_panel.txt_msg = value; });
-    });
-    connect(txt_msg_, &QLineEdit::returnPressed, this, &ChatPage::send);
-    connect(cmd_send, &QPushButton::clicked, this, &ChatPage::send);
-    connect(cmd_here_show, &QPushButton::clicked, this,
-            [this] { run([this] { console_.engine().chat_panel.people_here_click(); }); });
-    connect(cmd_ejected_show, &QPushButton::clicked, this,
-            [this] { run([this] { console_.engine().chat_panel.ejected_click(); }); });
-    connect(lst_users_, &CoreList::chosen, this, [this](std::optional<std::size_t> index) {
-        run([this, index] { console_.engine().chat_panel.user_selected = index; });
-    });
-    // One index serves lst_ejected and its ban tags, so the two keep the same entry.
-    connect(lst_ejected_, &CoreList::chosen, this, [this](std::optional<std::size_t> index) {
-        run([this, index] { console_.engine().chat_panel.ejected_selected = index; });
-    });
-    connect(Chk_showchattext_, &QCheckBox::clicked, this, [this](bool checked) {
-        run([this, checked] { console_.engine().room.Chk_showchattext = checked; });
-    });
+    wire();
 }
 
-void ChatPage::send() {
-    run([this] { console_.engine().chat_panel.send_click(); });
-    txt_msg_->setFocus(Qt::OtherFocusReason);
+void ChatPage::wire() {
+    on_text(console_, txt_msg_,
+            [](Engine& e, const std::string& text) { e.chat_panel.txt_msg = text; });
+    on_press(console_, cmd_send_, [](Engine& e) { e.chat_panel.send_click(); });
+    connect(txt_msg_, &QLineEdit::returnPressed, cmd_send_, &QPushButton::click);
+    // The field keeps the focus for the next line.
+    connect(cmd_send_, &QPushButton::clicked, txt_msg_,
+            [this] { txt_msg_->setFocus(Qt::OtherFocusReason); });
+    on_press(console_, cmd_here_show_, [](Engine& e) { e.chat_panel.people_here_click(); });
+    on_press(console_, cmd_ejected_show_, [](Engine& e) { e.chat_panel.ejected_click(); });
+    on_pick(console_, lst_users_, [](Engine& e, std::optional<std::size_t> index) {
+        e.chat_panel.user_selected = index;
+    });
+    // One index serves lst_ejected and its ban tags, so the two keep the same entry.
+    on_pick(console_, lst_ejected_, [](Engine& e, std::optional<std::size_t> index) {
+        e.chat_panel.ejected_selected = index;
+    });
+    on_toggle(console_, Chk_showchattext_,
+              [](Engine& e, bool checked) { e.room.Chk_showchattext = checked; });
 }
 
 void ChatPage::refresh() {

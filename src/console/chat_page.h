@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <string>
@@ -21,11 +22,14 @@ public:
     void refresh() override;
 
 private:
-    void send();
+    void wire();
 
     QTextEdit* txt_room_;
     std::string room_shown_;
     QLineEdit* txt_msg_;
+    QPushButton* cmd_send_;
+    QPushButton* cmd_here_show_;
+    QPushButton* cmd_ejected_show_;
     QStackedWidget* lists_;
     QWidget* here_;
     QWidget* ejected_;

@@ -1,12 +1,12 @@
 #include "console/chat_settings_page.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "console/list_model.h"
 #include "console/proxy_field_edit.h"
 #include "console/widgets.h"
+#include "console/wiring.h"
 #include "core/engine.h"
 
 namespace tovi {
@@ -55,19 +55,17 @@ ChatSettingsPage::ChatSettingsPage(Console& console, QWidget* parent)
     auto* room_buttons = new QHBoxLayout;
     room_buttons->setSpacing(3);
     room->addLayout(room_buttons);
-    auto* cmd_joinchat = button("Join chat", "cmd_joinchat", this);
-    auto* cmd_leavechat = button("Leave chat", "cmd_leavechat", this);
-    auto* cmd_close_chat = button("Close chat", "cmd_close_chat", this);
-    for (QPushButton* b : {cmd_joinchat, cmd_leavechat, cmd_close_chat}) room_buttons->addWidget(b);
+    cmd_joinchat_ = button("Join chat", "cmd_joinchat", this);
+    cmd_leavechat_ = button("Leave chat", "cmd_leavechat", this);
+    cmd_close_chat_ = button("Close chat", "cmd_close_chat", this);
+    for (QPushButton* b : {cmd_joinchat_, cmd_leavechat_, cmd_close_chat_})
+        room_buttons->addWidget(b);
     room->addSpacing(2);
     for (const RoomBox& row : kBoxes) {
         QCheckBox* box = check_box(row.caption, row.name, this);
         box->setEnabled(row.enabled);
         room->addWidget(box);
         boxes_.push_back({box, row.value});
-        connect(box, &QCheckBox::clicked, this, [this, value = row.value](bool checked) {
-            run([this, value, checked] { value(console_.engine()) = checked; });
-        });
     }
     room->addStretch(1);
 
@@ -79,70 +77,71 @@ ChatSettingsPage::ChatSettingsPage(Console& console, QWidget* parent)
     lst_chatsend_ = new CoreList("lst_chatsend", "Chat sends in progress", this);
     lst_chatsend_->setSelectionMode(QAbstractItemView::NoSelection);
     queue_label->setBuddy(lst_chatsend_);
-    auto* cmd_chatsend_clear = button("Clear", "cmd_chatsend_clear", this);
+    cmd_chatsend_clear_ = button("Clear", "cmd_chatsend_clear", this);
     queue->addWidget(queue_label);
     queue->addWidget(lst_chatsend_, 1);
-    queue->addWidget(cmd_chatsend_clear);
+    queue->addWidget(cmd_chatsend_clear_);
 
     // The pause, the ban-pause field and the chat style.
-    auto* bottom = new QGridLayout;
-    bottom->setHorizontalSpacing(4);
-    bottom->setVerticalSpacing(2);
-    root->addLayout(bottom);
+    // The pause, the ban-pause field and the chat style, in two rows that keep
+    // their places however the count changes.
+    auto* pause_row = new QHBoxLayout;
+    pause_row->setSpacing(0);
+    root->addLayout(pause_row);
     auto* Label13 = label("Current ban pause remaining: ", "Label13", this);
     Label8_ = label("0", "Label8", this);
-    Label8_->setAccessibleName("Current ban pause remaining");
+    Label8_->setAccessibleDescription(Label13->text());
+    // Room for the longest count (499), so the row does not move as it counts.
+    Label8_->setMinimumWidth(Label8_->fontMetrics().horizontalAdvance("0000"));
     auto* pause_label = new QLabel("Ban Pause", this);
     txt_banpause_ = named(new QLineEdit(this), "txt_banpause", "Ban Pause");
-    txt_banpause_->setMaximumWidth(50);
+    txt_banpause_->setFixedWidth(50);
     pause_label->setBuddy(txt_banpause_);
-    new ProxyFieldEdit(console_, txt_banpause_, ProxyField::ban_pause, nullptr);
+    pause_row->addWidget(Label13);
+    pause_row->addWidget(Label8_);
+    pause_row->addStretch(1);
+    pause_row->addWidget(pause_label);
+    pause_row->addSpacing(4);
+    pause_row->addWidget(txt_banpause_);
+
+    auto* style_row = new QHBoxLayout;
+    style_row->setSpacing(4);
+    root->addLayout(style_row);
     auto* colour_label = new QLabel("Font Colour", this);
     cmb_colours_.combo = named(new QComboBox(this), "cmb_colours", "Font Colour");
     colour_label->setBuddy(cmb_colours_.combo);
     auto* font_label = new QLabel("Font Name", this);
     cmb_fonts_.combo = named(new QComboBox(this), "cmb_fonts", "Font Name");
+    // The rest of the row: long family names ("DejaVu Math TeX Gyre") show whole.
     cmb_fonts_.combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmb_fonts_.combo->setMinimumContentsLength(12);
+    cmb_fonts_.combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     font_label->setBuddy(cmb_fonts_.combo);
+    style_row->addWidget(colour_label);
+    style_row->addWidget(cmb_colours_.combo);
+    style_row->addSpacing(6);
+    style_row->addWidget(font_label);
+    style_row->addWidget(cmb_fonts_.combo, 1);
 
-    auto* pause_row = new QHBoxLayout;
-    pause_row->setSpacing(0);
-    pause_row->addWidget(Label13);
-    pause_row->addWidget(Label8_);
-    pause_row->addStretch(1);
-    bottom->addLayout(pause_row, 0, 0, 1, 2);
-    bottom->addWidget(pause_label, 0, 2, Qt::AlignRight);
-    bottom->addWidget(txt_banpause_, 0, 3);
-    bottom->addWidget(colour_label, 1, 0);
-    bottom->addWidget(cmb_colours_.combo, 1, 1);
-    bottom->addWidget(font_label, 1, 2, Qt::AlignRight);
-    bottom->addWidget(cmb_fonts_.combo, 1, 3);
-    bottom->setColumnStretch(3, 1);
+    wire();
+}
 
-    connect(txt_chatname_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        run([this, value = bytes(text)] { console_.engine().options.txt_chatname = value; });
-    });
-    connect(cmd_joinchat, &QPushButton::clicked, this,
-            [this] { run([this] { console_.engine().chat_panel.join_click(); }); });
-    connect(cmd_leavechat, &QPushButton::clicked, this,
-            [this] { run([this] { console_.engine().chat_panel.leave_click(); }); });
-    connect(cmd_close_chat, &QPushButton::clicked, this,
-            [this] { run([this] { console_.engine().chat_panel.close_click(); }); });
-    connect(cmd_chatsend_clear, &QPushButton::clicked, this,
-            [this] { run([this] { console_.engine().chat.clear(); }); });
-    connect(cmb_colours_.combo, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0)
-            run([this, index] {
-                console_.engine().style.colour_index = static_cast<std::size_t>(index);
-            });
-    });
-    connect(cmb_fonts_.combo, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0)
-            run([this, index] {
-                console_.engine().style.font_index = static_cast<std::size_t>(index);
-            });
-    });
+void ChatSettingsPage::wire() {
+    new ProxyFieldEdit(console_, txt_banpause_, ProxyField::ban_pause, nullptr);
+    on_text(console_, txt_chatname_,
+            [](Engine& e, const std::string& text) { e.options.txt_chatname = text; });
+    on_press(console_, cmd_joinchat_, [](Engine& e) { e.chat_panel.join_click(); });
+    on_press(console_, cmd_leavechat_, [](Engine& e) { e.chat_panel.leave_click(); });
+    on_press(console_, cmd_close_chat_, [](Engine& e) { e.chat_panel.close_click(); });
+    for (const Box& b : boxes_) {
+        on_toggle(console_, b.box,
+                  [value = b.value](Engine& e, bool checked) { value(e) = checked; });
+    }
+    on_press(console_, cmd_chatsend_clear_, [](Engine& e) { e.chat.clear(); });
+    on_choose(console_, cmb_colours_.combo,
+              [](Engine& e, std::size_t index) { e.style.colour_index = index; });
+    on_choose(console_, cmb_fonts_.combo,
+              [](Engine& e, std::size_t index) { e.style.font_index = index; });
 }
 
 void ChatSettingsPage::show_choice(Choice& choice, const std::vector<std::string>& entries,

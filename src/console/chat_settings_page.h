@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,15 @@ private:
         QComboBox* combo;
         std::vector<std::string> shown;
     };
+    void wire();
     static void show_choice(Choice& choice, const std::vector<std::string>& entries,
                             std::size_t index);
 
     QLineEdit* txt_chatname_;
+    QPushButton* cmd_joinchat_;
+    QPushButton* cmd_leavechat_;
+    QPushButton* cmd_close_chat_;
+    QPushButton* cmd_chatsend_clear_;
     std::vector<Box> boxes_;
     QLabel* Label8_;
     CoreList* lst_chatsend_;

@@ -6,6 +6,7 @@
 namespace tovi {
 
 class Engine;
+class Page;
 
 // What a page of the window needs from its owner: the core to read, and a way to
 // run a core call as one event (serialised with socket events and timer ticks,
@@ -15,10 +16,14 @@ public:
     virtual ~Console() = default;
     virtual Engine& engine() = 0;
     virtual void run(const std::function<void()>& action) = 0;
+    // The page on screen, and showing another as choosing it in the menu does.
+    virtual Page* shown_page() = 0;
+    virtual void show_page(Page* page) = 0;
 };
 
 // One page of the window. Its widgets show the core's state and hold none of
-// their own that the rules read. Only the page on screen is kept up to date after
+// their own that the rules read. A page lays its controls out, then wires them
+// (console/wiring.h) in one place. Only the page on screen is kept up to date after
 // each event; a page is brought up to date as it is shown.
 class Page : public QFrame {
 public:
@@ -31,8 +36,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Runs a core call as one event of the window (see Console::run).
-    void run(const std::function<void()>& action) { console_.run(action); }
 
     Console& console_;
 };

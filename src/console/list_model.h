@@ -57,12 +57,20 @@ public:
     void show_selection(std::optional<std::size_t> index);
 
 signals:
-    // The operator clicked or moved to an entry.
+    // The operator clicked, moved to or selected an entry (an assistive tool
+    // selects without moving); a click on the entry already chosen reports it again.
     void chosen(std::optional<std::size_t> index);
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
+    void report(std::optional<std::size_t> index);
+
     TextListModel* rows_;
     bool showing_ = false;
+    std::optional<std::size_t> reported_;  // last reported or shown
+    bool reported_in_press_ = false;       // the press already moved to the entry clicked
 };
 
 }  // namespace tovi

@@ -4,7 +4,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "console/elided_label.h"
 #include "console/widgets.h"
+#include "console/wiring.h"
 #include "core/engine.h"
 
 namespace tovi {
@@ -36,9 +38,16 @@ constexpr PermissionBox kBoxes[3][4] = {
 }  // namespace
 
 OpsPage::OpsPage(Console& console, QWidget* parent) : Page(console, "frm_ops", parent) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(6, 6, 4, 6);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(6, 4, 4, 6);
+    page->setSpacing(2);
+    // Whose permissions the boxes change, across the whole page: a name of two
+    // dozen characters shows whole.
+    lbl_userper_ = new ElidedLabel("Extra permissions for: N/A", "lbl_userper", this);
+    page->addWidget(lbl_userper_);
+    auto* row = new QHBoxLayout;
     row->setSpacing(6);
+    page->addLayout(row, 1);
 
     // The op list with its two buttons on the left.
     auto* left = new QVBoxLayout;
@@ -52,22 +61,17 @@ OpsPage::OpsPage(Console& console, QWidget* parent) : Page(console, "frm_ops", p
     left->addWidget(lst_ops_, 1);
     left->addWidget(cmd_op_add_);
     left->addWidget(cmd_op_remove_);
-    // Narrow enough to leave the boxes' column room for a long name in lbl_userper.
     for (QWidget* w :
          std::initializer_list<QWidget*>{lbl_cur_ops_, lst_ops_, cmd_op_add_, cmd_op_remove_}) {
         w->setFixedWidth(106);
     }
     row->addLayout(left);
 
-    // The permission boxes, with whose they are above and the mode below.
+    // The permission boxes, with the help above and the mode below.
     auto* right = new QVBoxLayout;
     right->setSpacing(3);
-    lbl_userper_ = label("Extra permissions for: N/A", "lbl_userper", this);
     auto* help = label("Help: -Check a permissions to disable it for that user", "Label11", this);
     help->setWordWrap(true);
-    // A name from a settings file may be of any length: it must not widen the page.
-    lbl_userper_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    right->addWidget(lbl_userper_);
     right->addWidget(help);
 
     auto* grid = new QGridLayout;
@@ -79,9 +83,6 @@ OpsPage::OpsPage(Console& console, QWidget* parent) : Page(console, "frm_ops", p
             QCheckBox* box = check_box(b.caption, b.object_name, this);
             boxes_[index_of(b.permission)] = box;
             grid->addWidget(box, r, column);
-            connect(box, &QCheckBox::clicked, this, [this, p = b.permission](bool checked) {
-                run([this, p, checked] { console_.engine().op_editor.box_click(p, checked); });
-            });
         }
     }
     right->addLayout(grid);
@@ -98,25 +99,23 @@ OpsPage::OpsPage(Console& console, QWidget* parent) : Page(console, "frm_ops", p
     right->addStretch(1);
     row->addLayout(right, 1);
 
-    connect(cmd_op_add_, &QPushButton::clicked, this,
-            [this] { run([this] { console_.engine().op_editor.add_click(); }); });
-    connect(cmd_op_remove_, &QPushButton::clicked, this,
-            [this] { run([this] { console_.engine().op_editor.remove_click(); }); });
-    connect(lst_ops_, &CoreList::chosen, this, [this](std::optional<std::size_t> index) {
-        run([this, index] { console_.engine().op_editor.select(index); });
-    });
-    // A click on the op already current shows its flags again, as a new choice does.
-    connect(lst_ops_, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (!index.isValid()) return;
-        const auto row_clicked = static_cast<std::size_t>(index.row());
-        run([this, row_clicked] { console_.engine().op_editor.select(row_clicked); });
-    });
-    // Every choice counts, the same entry again too (it names the mode once more).
-    connect(cmb_perm_, &QComboBox::activated, this, [this](int chosen) {
-        if (chosen < 0 || chosen >= static_cast<int>(kPermissionModeNames.size())) return;
-        run([this, chosen] {
-            console_.engine().op_editor.choose_mode(static_cast<PermissionMode>(chosen));
+    wire();
+}
+
+void OpsPage::wire() {
+    on_press(console_, cmd_op_add_, [](Engine& e) { e.op_editor.add_click(); });
+    on_press(console_, cmd_op_remove_, [](Engine& e) { e.op_editor.remove_click(); });
+    on_pick(console_, lst_ops_,
+            [](Engine& e, std::optional<std::size_t> index) { e.op_editor.select(index); });
+    for (std::size_t p = 0; p < kPermissionCount; ++p) {
+        on_toggle(console_, boxes_[p], [p](Engine& e, bool checked) {
+            e.op_editor.box_click(static_cast<OpPermission>(p), checked);
         });
+    }
+    // Every choice counts, the same entry again too (it names the mode once more).
+    on_choose(console_, cmb_perm_, [](Engine& e, std::size_t chosen) {
+        if (chosen < kPermissionModeNames.size())
+            e.op_editor.choose_mode(static_cast<PermissionMode>(chosen));
     });
 }
 
@@ -127,7 +126,7 @@ void OpsPage::refresh() {
     lst_ops_->model_rows().show(engine.state.lst_ops,
                                 [](const Op& op) -> const std::string& { return op.name; });
     lst_ops_->show_selection(editor.lselect());
-    show_text(lbl_userper_, editor.lbl_userper);
+    lbl_userper_->show_text(editor.lbl_userper);
     for (std::size_t p = 0; p < kPermissionCount; ++p) show_checked(boxes_[p], editor.boxes[p]);
     const int mode = static_cast<int>(editor.mode);
     if (cmb_perm_->currentIndex() != mode) {

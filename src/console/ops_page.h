@@ -7,6 +7,7 @@
 #include <array>
 
 #include "console/console.h"
+#include "console/elided_label.h"
 #include "console/list_model.h"
 #include "moderation/state.h"
 
@@ -20,11 +21,13 @@ public:
     void refresh() override;
 
 private:
+    void wire();
+
     QLabel* lbl_cur_ops_;
     CoreList* lst_ops_;
     QPushButton* cmd_op_add_;
     QPushButton* cmd_op_remove_;
-    QLabel* lbl_userper_;
+    ElidedLabel* lbl_userper_;
     std::array<QCheckBox*, kPermissionCount> boxes_{};  // by OpPermission
     QComboBox* cmb_perm_;
 };

@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTimer>
+#include <utility>
 
 #include "console/text.h"
 #include "core/engine.h"
@@ -27,9 +28,15 @@ ProxyFieldEdit::ProxyFieldEdit(Console& console, QLineEdit* edit, ProxyField fie
                                QWidget* decline_focus)
     : QObject(edit), console_(console), edit_(edit), field_(field), decline_focus_(decline_focus) {
     edit_->installEventFilter(this);
-    connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        console_.run(
-            [this, value = bytes(text)] { console_.engine().proxy_fields.text(field_) = value; });
+    connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (edit_->hasFocus()) {
+            // Typed, pasted or set while the operator is in the field: checked on leaving.
+            console_.run([this, value = bytes(text)] {
+                console_.engine().proxy_fields.text(field_) = value;
+            });
+        } else {
+            set_from_outside(bytes(text));
+        }
     });
 }
 
@@ -80,12 +87,61 @@ void ProxyFieldEdit::entered() {
     });
 }
 
-void ProxyFieldEdit::left() {
-    QTimer::singleShot(0, this, [this] {
-        console_.run([this] {
-            if (!console_.engine().proxy_fields.lost_focus(field_)) move_focus(edit_);
+void ProxyFieldEdit::set_from_outside(std::string value) {
+    // An assistive tool's text interface sets the text without entering the
+    // field: it is entered, edited and left at once, with the same question and
+    // the same checks. A declined question keeps the value in force, which the
+    // refresh shows again.
+    QTimer::singleShot(0, this, [this, value = std::move(value)] {
+        console_.run([this, value] {
+            ProxyFields& fields = console_.engine().proxy_fields;
+            if (!fields.got_focus(field_)) return;
+            fields.text(field_) = value;
+            check();
         });
     });
+}
+
+void ProxyFieldEdit::left() {
+    // Showing another page may take the focus out of the field twice over (into
+    // the new page, then on as the old one hides): one leave, one check.
+    if (check_pending_) return;
+    check_pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        check_pending_ = false;
+        console_.run([this] { check(); });
+    });
+}
+
+void ProxyFieldEdit::check() {
+    // A tap on a menu entry (press and release together) or an assistive action
+    // may have shown another page before this check could run, and a click that
+    // ends while the message is up shows one behind it. The check answers from
+    // the field's page: a refused value keeps the operator there, an accepted
+    // one lets his choice of page stand.
+    Page* const chosen = console_.shown_page();
+    Page* const own = page_of(edit_);
+    if (own && chosen != own) show_page(own);
+    if (!console_.engine().proxy_fields.lost_focus(field_)) {
+        if (own && console_.shown_page() != own) show_page(own);
+        move_focus(edit_);
+    } else if (own && chosen && chosen != own) {
+        show_page(chosen);
+    }
+}
+
+Page* ProxyFieldEdit::page_of(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* page = dynamic_cast<Page*>(w)) return page;
+    }
+    return nullptr;
+}
+
+void ProxyFieldEdit::show_page(Page* page) {
+    // Showing a page moves the focus into it; that is no entry of a field.
+    moving_focus_ = true;
+    console_.show_page(page);
+    moving_focus_ = false;
 }
 
 void ProxyFieldEdit::move_focus(QWidget* target) {

@@ -5,6 +5,7 @@
 
 #include "console/proxy_field_edit.h"
 #include "console/widgets.h"
+#include "console/wiring.h"
 #include "core/engine.h"
 
 namespace tovi {
@@ -42,17 +43,6 @@ ProxyPage::ProxyPage(Console& console, QWidget* parent) : Page(console, "frm_pro
     chk_packet_ = check_box("Enabled Packet filtering", "chk_packet", this);
 
     for (QLineEdit* port : {txt_Server_port_, txt_bindport_}) port->setMaximumWidth(60);
-    // A declined warning leaves the connection fields for the packet filter.
-    const std::pair<QLineEdit*, ProxyField> wiring[] = {{txt_server_, ProxyField::server},
-                                                        {txt_Server_port_, ProxyField::server_port},
-                                                        {txt_bind_, ProxyField::bind},
-                                                        {txt_bindport_, ProxyField::bind_port}};
-    for (const auto& [edit, f] : wiring)
-        fields_.push_back(new ProxyFieldEdit(console_, edit, f, chk_packet_));
-    connect(chk_packet_, &QCheckBox::clicked, this, [this](bool checked) {
-        run([this, checked] { console_.engine().switches.set_packet_filter(checked); });
-    });
-
     int row = 0;
     grid->addWidget(socket1, row, 0);
     grid->addWidget(lbl_stat1_, row++, 1, 1, 2);
@@ -71,6 +61,20 @@ ProxyPage::ProxyPage(Console& console, QWidget* parent) : Page(console, "frm_pro
     grid->addWidget(chk_packet_, row++, 0, 1, 3);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(1, 1);
+    wire();
+}
+
+void ProxyPage::wire() {
+    // A declined warning leaves the connection fields for the packet filter.
+    const std::pair<QLineEdit*, ProxyField> fields[] = {{txt_server_, ProxyField::server},
+                                                        {txt_Server_port_, ProxyField::server_port},
+                                                        {txt_bind_, ProxyField::bind},
+                                                        {txt_bindport_, ProxyField::bind_port}};
+    for (const auto& [edit, f] : fields)
+        fields_.push_back(new ProxyFieldEdit(console_, edit, f, chk_packet_));
+
+    on_toggle(console_, chk_packet_,
+              [](Engine& e, bool checked) { e.switches.set_packet_filter(checked); });
 }
 
 QLineEdit* ProxyPage::field(const char* name, const char* accessible) {

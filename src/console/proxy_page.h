@@ -20,6 +20,7 @@ public:
     void refresh() override;
 
 private:
+    void wire();
     QLineEdit* field(const char* name, const char* accessible);
 
     QLabel* lbl_stat1_;

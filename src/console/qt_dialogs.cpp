@@ -1,5 +1,6 @@
 #include "console/qt_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -37,11 +38,15 @@ Answer QtDialogs::message_box(const std::string& message, const std::string& tit
             box.setIcon(QMessageBox::Critical);
             break;
     }
+    // Enter gives the default answer; Escape answers No, or closes an OK box.
     if (buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
     }
     const int result = box.exec();
     if (buttons == Buttons::Ok) return Answer::Ok;
@@ -71,25 +76,39 @@ QString qt_filter(const std::string& filter) {
     return entries.join(";;");
 }
 
-std::optional<std::string> QtDialogs::open_file(const FileDialogRequest& request) {
-    QString start = text(request.folder);
-    if (!request.proposed_name.empty()) start += "/" + text(request.proposed_name);
-    const QString path =
-        QFileDialog::getOpenFileName(parent_, {}, start, qt_filter(request.filter));
-    if (path.isEmpty()) return std::nullopt;
-    return path.toStdString();
-}
+namespace {
 
-std::optional<std::string> QtDialogs::save_file(const FileDialogRequest& request) {
-    QFileDialog dialog(parent_);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDirectory(text(request.folder));
+// The file dialog, in the request's folder with its name proposed. A proposed
+// name that carries a folder of its own (the file remembered from the last
+// save or load) is proposed in that folder.
+std::optional<std::string> run_file_dialog(QWidget* parent, const FileDialogRequest& request,
+                                           QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptOpen) dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(qt_filter(request.filter));
     if (!request.default_extension.empty())
         dialog.setDefaultSuffix(text(request.default_extension));
-    if (!request.proposed_name.empty()) dialog.selectFile(text(request.proposed_name));
+    const QDir folder(text(request.folder));
+    if (request.proposed_name.empty()) {
+        dialog.setDirectory(folder);
+    } else {
+        const QFileInfo proposed(folder, text(request.proposed_name));
+        dialog.setDirectory(proposed.absolutePath());
+        dialog.selectFile(proposed.fileName());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first().toStdString();
+}
+
+}  // namespace
+
+std::optional<std::string> QtDialogs::open_file(const FileDialogRequest& request) {
+    return run_file_dialog(parent_, request, QFileDialog::AcceptOpen);
+}
+
+std::optional<std::string> QtDialogs::save_file(const FileDialogRequest& request) {
+    return run_file_dialog(parent_, request, QFileDialog::AcceptSave);
 }
 
 }  // namespace tovi

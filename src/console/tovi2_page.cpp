@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "console/widgets.h"
+#include "console/wiring.h"
 #include "core/engine.h"
 #include "operator/switches.h"
 
@@ -18,6 +19,18 @@ constexpr Switch kSwitchColumns[3][5] = {
     {Switch::ban, Switch::unban, Switch::op, Switch::deop, Switch::chatsend},
     {Switch::imm, Switch::unimm, Switch::addword, Switch::removeword, Switch::autoban},
     {Switch::abadd, Switch::abremove, Switch::timeban, Switch::kick, Switch::wordban},
+};
+
+// The settings file's buttons, top to bottom.
+const struct FileButton {
+    const char* name;
+    const char* caption;
+    void (SettingsFile::*action)();
+} kFileButtons[] = {
+    {"cmd_save_settings", "Save Current settings", &SettingsFile::save_click},
+    {"cmd_load_settings", "Select settings file to load", &SettingsFile::load_click},
+    {"cmd_nirel3_load", "Load nirel3 settings2 file", &SettingsFile::nirel3_click},
+    {"cmd_reset_settings", "Reset all settings to default", &SettingsFile::reset_click},
 };
 
 }  // namespace
@@ -34,23 +47,9 @@ Tovi2Page::Tovi2Page(Console& console, QWidget* parent) : Page(console, "frm_tov
     top->setSpacing(8);
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
-    using Action = void (SettingsFile::*)();
-    const struct {
-        const char* name;
-        const char* caption;
-        Action action;
-    } buttons[] = {
-        {"cmd_save_settings", "Save Current settings", &SettingsFile::save_click},
-        {"cmd_load_settings", "Select settings file to load", &SettingsFile::load_click},
-        {"cmd_nirel3_load", "Load nirel3 settings2 file", &SettingsFile::nirel3_click},
-        {"cmd_reset_settings", "Reset all settings to default", &SettingsFile::reset_click},
-    };
-    for (const auto& b : buttons) {
-        QPushButton* cmd = button(b.caption, b.name, this);
-        left->addWidget(cmd);
-        connect(cmd, &QPushButton::clicked, this, [this, action = b.action] {
-            run([this, action] { (console_.engine().settings.*action)(); });
-        });
+    for (std::size_t i = 0; i < std::size(kFileButtons); ++i) {
+        file_buttons_[i] = button(kFileButtons[i].caption, kFileButtons[i].name, this);
+        left->addWidget(file_buttons_[i]);
     }
     top->addLayout(left);
     auto* help = label("Help: -Check a feature to disable it for all users", "Label21", this);
@@ -70,9 +69,6 @@ Tovi2Page::Tovi2Page(Console& console, QWidget* parent) : Page(console, "frm_tov
                 check_box(qs(info.caption), std::string(info.object_name).c_str(), this);
             switches_[index_of(id)] = box;
             grid->addWidget(box, r, column);
-            connect(box, &QCheckBox::clicked, this, [this, id](bool checked) {
-                run([this, id, checked] { console_.engine().switches.set(id, checked); });
-            });
         }
     }
     page->addLayout(grid);
@@ -88,12 +84,6 @@ Tovi2Page::Tovi2Page(Console& console, QWidget* parent) : Page(console, "frm_tov
     caption->setBuddy(Opt_tovi_on_);
     for (QRadioButton* option : {Opt_tovi_on_, Opt_Tovi_off_}) {
         engine_group->addButton(option);
-        const bool enables = option == Opt_tovi_on_;
-        // A click that leaves the option unchosen does nothing.
-        connect(option, &QRadioButton::clicked, this, [this, enables](bool chosen) {
-            if (!chosen) return;
-            run([this, enables] { console_.engine().switches.set_engine(enables); });
-        });
     }
     status->addWidget(caption);
     status->addWidget(Opt_tovi_on_);
@@ -101,6 +91,24 @@ Tovi2Page::Tovi2Page(Console& console, QWidget* parent) : Page(console, "frm_tov
     status->addStretch(1);
     page->addLayout(status);
     page->addStretch(1);
+    wire();
+}
+
+void Tovi2Page::wire() {
+    for (std::size_t i = 0; i < std::size(kFileButtons); ++i) {
+        on_press(console_, file_buttons_[i],
+                 [action = kFileButtons[i].action](Engine& e) { (e.settings.*action)(); });
+    }
+    for (const SwitchInfo& info : switch_table()) {
+        on_toggle(console_, switches_[index_of(info.id)],
+                  [id = info.id](Engine& e, bool checked) { e.switches.set(id, checked); });
+    }
+    // A click that leaves the option unchosen does nothing.
+    for (QRadioButton* option : {Opt_tovi_on_, Opt_Tovi_off_}) {
+        on_toggle(console_, option, [enables = option == Opt_tovi_on_](Engine& e, bool chosen) {
+            if (chosen) e.switches.set_engine(enables);
+        });
+    }
 }
 
 void Tovi2Page::refresh() {

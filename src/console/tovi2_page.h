@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <array>
 
@@ -17,6 +18,9 @@ public:
     void refresh() override;
 
 private:
+    void wire();
+
+    std::array<QPushButton*, 4> file_buttons_{};       // top to bottom
     std::array<QCheckBox*, kSwitchCount> switches_{};  // by Switch
     QRadioButton* Opt_tovi_on_;
     QRadioButton* Opt_Tovi_off_;

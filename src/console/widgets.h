@@ -14,15 +14,20 @@ namespace tovi {
 
 // Bring a widget in line with the core's value, touching it only on a difference
 // (so a refresh costs nothing when nothing changed and never moves a caret).
+// Signals stay quiet: the core set the value and must not hear it back.
 inline void show_text(QLabel* label, const std::string& value) {
     const QString text = qs(value);
     if (label->text() != text) label->setText(text);
 }
 inline void show_text(QLineEdit* edit, const std::string& value) {
     const QString text = qs(value);
-    if (edit->text() != text) edit->setText(text);
+    if (edit->text() != text) {
+        const bool blocked = edit->blockSignals(true);
+        edit->setText(text);
+        edit->blockSignals(blocked);
+    }
 }
-// A check box or an option button; its signals stay quiet, as the core set the value.
+// A check box or an option button.
 inline void show_checked(QAbstractButton* button, bool value) {
     if (button->isChecked() != value) {
         const bool blocked = button->blockSignals(true);
@@ -40,7 +45,10 @@ W* named(W* widget, const char* object_name, const QString& accessible_name = {}
     return widget;
 }
 inline QPushButton* button(const QString& caption, const char* object_name, QWidget* parent) {
-    return named(new QPushButton(caption, parent), object_name);
+    auto* b = named(new QPushButton(caption, parent), object_name);
+    // Enter presses the button that has the focus, as Space does, outside dialogs too.
+    b->setAutoDefault(true);
+    return b;
 }
 inline QCheckBox* check_box(const QString& caption, const char* object_name, QWidget* parent) {
     return named(new QCheckBox(caption, parent), object_name);

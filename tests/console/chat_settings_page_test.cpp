@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "console/field_typing.h"
 #include "protocol/requests.h"
@@ -145,6 +147,49 @@ TEST_F(ChatSettingsPageTest, the_room_name_and_the_style_choices_go_to_the_core)
     EXPECT_EQ(fonts->currentText().toStdString(), engine().style.font());
     run([&] { engine().style.font_index = engine().style.cmb_fonts.size() - 1; });
     EXPECT_EQ(fonts->currentIndex(), fonts->count() - 1);
+}
+
+TEST_F(ChatSettingsPageTest, the_bottom_rows_keep_their_places_as_the_pause_counts) {
+    const char* const placed[] = {"Label8", "txt_banpause", "cmb_colours", "cmb_fonts"};
+    auto places = [&] {
+        std::string out;
+        for (const char* name : placed) {
+            QWidget* w = find<QWidget>(name);
+            const QPoint at = w->mapTo(main.get(), QPoint(0, 0));
+            out += std::string(name) + " " + std::to_string(at.x()) + "," + std::to_string(at.y()) +
+                   " " + std::to_string(w->width()) + "; ";
+        }
+        return out;
+    };
+    const std::string at_zero = places();
+    for (int elapsed : {1, 100, 495}) {
+        run([&] {
+            engine().pause.int_ban_pause = 500;
+            engine().pause.int_ban_p = elapsed;
+        });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(places(), at_zero) << Label8()->text().toStdString();
+    }
+    EXPECT_EQ(Label8()->text(), "5");
+}
+
+TEST_F(ChatSettingsPageTest, the_font_name_shows_a_long_family_whole) {
+    auto* fonts = find<QComboBox>("cmb_fonts");
+    run([&] {
+        engine().style.cmb_fonts = {"Sans", "DejaVu Math TeX Gyre", "Noto Sans Mono CJK"};
+        engine().style.font_index = 1;
+    });
+    for (int index : {1, 2}) {
+        run([&] { engine().style.font_index = static_cast<std::size_t>(index); });
+        QCoreApplication::processEvents();
+        QStyleOptionComboBox option;
+        option.initFrom(fonts);
+        option.currentText = fonts->currentText();
+        const QRect field = fonts->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, fonts);
+        EXPECT_GE(field.width(), fonts->fontMetrics().horizontalAdvance(fonts->currentText()))
+            << fonts->currentText().toStdString();
+    }
 }
 
 // The room buttons, over a real 2A connection to a fake service.

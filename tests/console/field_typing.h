@@ -35,6 +35,14 @@ protected:
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
     }
+    // A touchpad tap: the press and the release arrive together, before the work
+    // deferred from the focus change has run.
+    static void tap(QWidget* target) {
+        const QPoint at(6, target->height() / 2);
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+        settle();
+    }
     // Leaves the field with Tab, as the operator would.
     void leave(QLineEdit* edit) {
         QTest::keyClick(edit, Qt::Key_Tab);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -109,6 +110,31 @@ TEST_F(OpsPageTest, tab_walks_the_list_the_buttons_the_boxes_by_column_and_the_m
                                   "chk_unban_per", "chk_op_per", "chk_deop_per", "chk_imm_per",
                                   "chk_unimm_per", "chk_akw_per", "chk_rkw_per", "chk_abadd_per",
                                   "chk_abremove_per", "chk_tban_per", "chk_kick_per", "cmb_perm"}));
+}
+
+TEST_F(OpsPageTest, a_long_name_shows_whole_and_only_a_longer_one_is_elided) {
+    const std::string dozen2 = "Abcdefghijklmnopqrstuvwx";  // 24 characters
+    const std::string huge(80, 'W');
+    give_ops({{dozen2, ""}, {huge, ""}});
+    auto* shown = find<QLabel>("lbl_userper");
+    auto* page = find<QWidget>("frm_ops");
+
+    test::click_row(list(), 0);
+    const QString whole = QString::fromStdString("Extra permissions for: " + dozen2);
+    EXPECT_EQ(shown->text().toStdString(), whole.toStdString());
+    EXPECT_GE(shown->contentsRect().width(), shown->fontMetrics().horizontalAdvance(whole));
+    EXPECT_TRUE(shown->toolTip().isEmpty());
+
+    test::click_row(list(), 1);
+    const QString full = QString::fromStdString("Extra permissions for: " + huge);
+    EXPECT_NE(shown->text().toStdString(), full.toStdString());
+    EXPECT_TRUE(shown->text().startsWith("Extra permissions for: WWW"));
+    EXPECT_TRUE(shown->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(shown->mapTo(page, QPoint(shown->width(), 0)).x(), page->width());
+    EXPECT_EQ(shown->toolTip().toStdString(), full.toStdString());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(shown)->text(QAccessible::Name).toStdString(),
+              full.toStdString());
+    EXPECT_EQ(main->width(), main->minimumWidth());  // the window did not grow
 }
 
 TEST_F(OpsPageTest, add_op_lists_the_name_and_says_so_and_refuses_silently) {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleEditableTextInterface>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTcpServer>
+#include <memory>
 #include <ostream>
 
 #include "console/field_typing.h"
@@ -242,6 +247,241 @@ TEST_F(ProxyPageTest, the_packet_filter_box_asks_and_follows_the_answer) {
     EXPECT_TRUE(box->isChecked());
     EXPECT_TRUE(engine().options.chk_packet);
     EXPECT_EQ(queued(), std::vector<std::string>{"Packet filter enabled"});
+}
+
+// However the focus leaves a refused field, the operator is held in it: a tap
+// or an assistive action on a menu entry switches the page before the check
+// runs, and the check brings the field's page back.
+struct LeaveByMenu {
+    const char* label;
+    const char* field;
+    const char* field_page;  // its menu entry
+    const char* typed;
+    const char* message;
+    const char* menu_entry;  // chosen while the field holds the value
+    enum { tap, toggle, press } how;
+    friend void PrintTo(const LeaveByMenu& c, std::ostream* os) { *os << c.label; }
+};
+
+class RefusedFieldLeftByMenu : public ProxyPageTest,
+                               public ::testing::WithParamInterface<LeaveByMenu> {};
+
+TEST_P(RefusedFieldLeftByMenu, shows_its_page_again_with_the_focus_in_the_field) {
+    const LeaveByMenu& c = GetParam();
+    choose(c.field_page);
+    QLineEdit* field = edit(c.field);
+    retype(field, c.typed);
+    auto* entry = find<QRadioButton>(c.menu_entry);
+    switch (c.how) {
+        case LeaveByMenu::tap:
+            tap(entry);
+            break;
+        case LeaveByMenu::toggle:
+        case LeaveByMenu::press:
+            QAccessible::queryAccessibleInterface(entry)->actionInterface()->doAction(
+                c.how == LeaveByMenu::toggle ? QAccessibleActionInterface::toggleAction()
+                                             : QAccessibleActionInterface::pressAction());
+            QTest::qWait(150);
+            settle();
+            break;
+    }
+    // A Press moves the focus to the entry first and clicks it a moment later:
+    // two leaves, each refused.
+    ASSERT_EQ(dialogs->boxes.size(), c.how == LeaveByMenu::press ? 2u : 1u);
+    for (const auto& box : dialogs->boxes) EXPECT_EQ(box.text, c.message);
+    EXPECT_TRUE(find<QRadioButton>(c.field_page)->isChecked());
+    EXPECT_FALSE(entry->isChecked());
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(focus(), field);
+    // Still held: leaving again refuses again.
+    const std::size_t shown = dialogs->boxes.size();
+    leave(field);
+    EXPECT_EQ(dialogs->boxes.size(), shown + 1);
+    EXPECT_EQ(focus(), field);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedFieldLeftByMenu,
+    ::testing::Values(LeaveByMenu{"bind_port_tap", "txt_bindport", "Opt_proxy", "0",
+                                  "Bind port can't be 0", "Opt_chat", LeaveByMenu::tap},
+                      LeaveByMenu{"bind_port_toggle", "txt_bindport", "Opt_proxy", "0",
+                                  "Bind port can't be 0", "Opt_tovi2", LeaveByMenu::toggle},
+                      LeaveByMenu{"server_port_press", "txt_Server_port", "Opt_proxy", "",
+                                  "You must enter a port to connect to", "opt_ops",
+                                  LeaveByMenu::press},
+                      LeaveByMenu{"ban_pause_tap", "txt_banpause", "Opt_chat_Settings", "0",
+                                  "Ban pause must be above 0", "Opt_proxy", LeaveByMenu::tap},
+                      LeaveByMenu{"ban_pause_toggle", "txt_banpause", "Opt_chat_Settings", "501",
+                                  "Ban pause must be 500 or below", "Opt_AutoBan",
+                                  LeaveByMenu::toggle}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ProxyPageTest, an_accepted_field_left_by_a_tap_lets_the_page_change) {
+    const std::uint16_t port = test::free_port();
+    retype(edit("txt_bindport"), QString::number(port));
+    tap(find<QRadioButton>("Opt_chat"));
+    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_TRUE(find<QRadioButton>("Opt_chat")->isChecked());
+    EXPECT_TRUE(find<QWidget>("frm_chat")->isVisible());
+    EXPECT_EQ(relay().bound_port(), port);
+}
+
+// The relay re-binds from the bind fields whenever a client leaves: a refused
+// bind port abandoned on a hidden page left it with nothing to listen on.
+TEST_F(ProxyPageTest,
+       after_a_tap_refused_the_bind_port_the_relay_still_listens_when_a_client_leaves) {
+    const auto bound = relay().bound_port();
+    ASSERT_TRUE(bound);
+    retype(edit("txt_bindport"), "0");
+    tap(find<QRadioButton>("Opt_chat"));
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    ASSERT_TRUE(edit("txt_bindport")->isVisible());
+    ASSERT_EQ(focus(), edit("txt_bindport"));
+    // The operator sees the empty field and gives the port again.
+    QTest::keyClicks(edit("txt_bindport"), QString::number(*bound));
+    tap(find<QRadioButton>("Opt_chat"));
+    EXPECT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_TRUE(find<QWidget>("frm_chat")->isVisible());
+
+    test::FakeService service;
+    run([&] {
+        relay().txt_server = "127.0.0.1";
+        relay().txt_Server_port = std::to_string(service.port());
+    });
+    {
+        test::FakeClient client(*bound);
+        ASSERT_TRUE(test::wait_until([&] { return relay().upstream_connected(); }));
+    }
+    EXPECT_TRUE(test::wait_until([&] { return relay().bound_port() == bound; }));
+    EXPECT_EQ(dialogs->boxes.size(), 1u);
+    test::FakeClient again(*bound);
+    EXPECT_TRUE(test::wait_until([&] { return again.connected(); }));
+}
+
+// Text set through the text interface, as voice control and automation tools
+// set it, without the focus ever entering the field.
+void set_from_outside(QLineEdit* edit, const QString& text) {
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(edit);
+    ASSERT_TRUE(field && field->editableTextInterface());
+    field->editableTextInterface()->replaceText(0, static_cast<int>(edit->text().size()), text);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+struct OutsideText {
+    const char* field;
+    const char* page;
+    const char* text;
+    const char* message;  // empty: accepted
+    const char* shown_after;
+    friend void PrintTo(const OutsideText& c, std::ostream* os) {
+        *os << c.field << " \"" << c.text << '"';
+    }
+};
+
+class TextFromOutside : public ProxyPageTest, public ::testing::WithParamInterface<OutsideText> {};
+
+TEST_P(TextFromOutside, runs_the_checks_of_leaving_the_field) {
+    const OutsideText& c = GetParam();
+    choose(c.page);
+    find<QRadioButton>(c.page)->setFocus(Qt::OtherFocusReason);
+    QLineEdit* field = edit(c.field);
+    set_from_outside(field, c.text);
+    EXPECT_EQ(field->text(), c.shown_after);
+    if (*c.message) {
+        ASSERT_EQ(dialogs->boxes.size(), 1u);
+        EXPECT_EQ(dialogs->boxes[0].text, c.message);
+        EXPECT_EQ(focus(), field);
+    } else {
+        EXPECT_TRUE(dialogs->boxes.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFromOutside,
+    ::testing::Values(
+        OutsideText{"txt_bindport", "Opt_proxy", "0", "Bind port can't be 0", ""},
+        OutsideText{"txt_Server_port", "Opt_proxy", "51x90", "Port must be a number", ""},
+        OutsideText{"txt_Server_port", "Opt_proxy", "65536", "Port must be 65535 or under", ""},
+        OutsideText{"txt_server", "Opt_proxy", "  ",
+                    "Error, you must enter a server to connect to!", ""},
+        OutsideText{"txt_banpause", "Opt_chat_Settings", "501", "Ban pause must be 500 or below",
+                    ""},
+        OutsideText{"txt_banpause", "Opt_chat_Settings", " 4 5", "", "45"},
+        OutsideText{"txt_server", "Opt_proxy", "chat.example.net", "", "chat.example.net"}));
+
+TEST_F(ProxyPageTest, an_accepted_text_from_outside_takes_effect_at_once) {
+    choose("Opt_chat_Settings");
+    set_from_outside(edit("txt_banpause"), "45");
+    EXPECT_EQ(engine().pause.int_ban_pause, 45);
+    EXPECT_TRUE(engine().pause.banPaused);
+
+    choose("Opt_proxy");
+    const std::uint16_t port = test::free_port();
+    set_from_outside(edit("txt_bindport"), QString::number(port));
+    EXPECT_EQ(relay().bound_port(), port);
+    EXPECT_TRUE(dialogs->boxes.empty());
+}
+
+TEST_F(ProxyPageTest, a_text_from_outside_asks_first_while_connected) {
+    test::FakeService service;
+    connect_through(service);
+    const auto bound = relay().bound_port();
+    set_from_outside(edit("txt_bindport"), QString::number(test::free_port()));  // answered No
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes[0].title, "Warning");
+    EXPECT_EQ(relay().bound_port(), bound);
+    EXPECT_EQ(edit("txt_bindport")->text().toStdString(), std::to_string(*bound));
+    EXPECT_TRUE(client->connected());
+}
+
+TEST_F(ProxyPageTest, a_value_the_core_sets_is_shown_and_not_checked) {
+    run([&] {
+        relay().txt_bindport = "0";
+        relay().txt_server = "";
+    });
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(edit("txt_bindport")->text(), "0");
+    EXPECT_EQ(edit("txt_server")->text(), "");
+    EXPECT_TRUE(dialogs->boxes.empty());
+}
+
+// A real message box runs the window's events while it is up: an assistive
+// Press on a menu entry takes the focus at once and clicks a moment later,
+// behind the box that the focus change brought up.
+class BoxesThatWait : public test::FakeDialogs {
+public:
+    Answer message_box(const std::string& text, const std::string& title, Icon icon,
+                       Buttons buttons) override {
+        QTest::qWait(200);
+        return FakeDialogs::message_box(text, title, icon, buttons);
+    }
+};
+
+TEST(RefusedFieldBehindABox, a_menu_entry_pressed_while_the_box_is_up_does_not_take_the_page) {
+    auto owned = std::make_unique<BoxesThatWait>();
+    BoxesThatWait& boxes = *owned;
+    Frm_Main main(std::move(owned));
+    main.engine().relay.txt_bindport = std::to_string(test::free_port());
+    main.start();
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.choose_page("Opt_proxy");
+    auto* field = main.findChild<QLineEdit*>("txt_bindport");
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, "0");
+
+    auto* entry = main.findChild<QRadioButton*>("Opt_chat");
+    QAccessible::queryAccessibleInterface(entry)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    QTest::qWait(400);
+
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes[0].text, "Bind port can't be 0");
+    EXPECT_TRUE(main.findChild<QRadioButton*>("Opt_proxy")->isChecked());
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
 }  // namespace
