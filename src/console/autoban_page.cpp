@@ -3,7 +3,7 @@
 #include <QGridLayout>
 
 #include "console/widgets.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 
 namespace tovi {
 

@@ -7,7 +7,7 @@
 #include "console/list_model.h"
 #include "console/proxy_field_edit.h"
 #include "console/widgets.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 
 namespace tovi {
 

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "console/widgets.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 
 namespace tovi {
 

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "console/text.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 
 namespace tovi {
 

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "console/widgets.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "operator/switches.h"
 
 namespace tovi {

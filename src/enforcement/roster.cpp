@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/room_view.h"
-#include "core/version.h"
-#include "enforcement/chat_queue.h"
-#include "moderation/state.h"
 #include "protocol/hex_fields.h"
-#include "protocol/room_state.h"
+#include "protocol/interpreter_state.h"
 #include "relay/hex_packet.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/moderation_state.h"
+#include "room/room_options.h"
+#include "room/room_view.h"
+#include "version.h"
 
 namespace tovi {
 

@@ -4,13 +4,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ports.h"
+#include "ports/ports.h"
 
 namespace tovi {
 
 struct InterpreterState;
 class ModerationState;
-class ChatQueue;
+class ChatLines;
 class RoomView;
 
 // Receives the names of the room's people list (silent joins).
@@ -31,7 +31,7 @@ public:
     struct Parts {
         InterpreterState& interpreter;  // roster listing flag and roster text
         ModerationState& moderation;
-        ChatQueue& chat;
+        ChatLines& chat;
         RoomView& room;
         Dialogs& dialogs;
         JoinSink& joins;

@@ -3,10 +3,11 @@
 
 #include <algorithm>
 
-#include "enforcement/chat_queue.h"
 #include "moderation/command_table.h"
 #include "protocol/requests.h"
-#include "protocol/room_state.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/room_options.h"
 
 namespace tovi::commands {
 

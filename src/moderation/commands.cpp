@@ -1,11 +1,12 @@
 #include "moderation/commands.h"
 
-#include "core/room_view.h"
-#include "enforcement/chat_queue.h"
 #include "moderation/command_table.h"
-#include "moderation/state.h"
 #include "protocol/requests.h"
-#include "protocol/room_state.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/moderation_state.h"
+#include "room/room_options.h"
+#include "room/room_view.h"
 
 namespace tovi {
 

@@ -1,6 +1,6 @@
 #include "operator/op_editor.h"
 
-#include "enforcement/chat_queue.h"
+#include "room/chat_lines.h"
 
 namespace tovi {
 

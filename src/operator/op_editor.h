@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/ports.h"
-#include "moderation/state.h"
+#include "ports/ports.h"
+#include "room/moderation_state.h"
 
 namespace tovi {
 
-class ChatQueue;
+class ChatLines;
 
 // What a click on a permission box changes (cmb_perm).
 enum class PermissionMode { current_user, all_users, defaults };
@@ -26,7 +26,7 @@ class OpEditor {
 public:
     struct Parts {
         ModerationState& moderation;
-        ChatQueue& chat;
+        ChatLines& chat;
         Dialogs& dialogs;
     };
     explicit OpEditor(Parts parts) : p_(parts) {}

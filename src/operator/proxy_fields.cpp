@@ -3,9 +3,10 @@
 #include <optional>
 #include <string_view>
 
-#include "moderation/state.h"
-#include "protocol/room_state.h"
 #include "relay/relay.h"
+#include "room/ban_pause.h"
+#include "room/moderation_state.h"
+#include "room/room_options.h"
 
 namespace tovi {
 

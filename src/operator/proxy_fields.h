@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/ports.h"
+#include "ports/ports.h"
 
 namespace tovi {
 

@@ -1,7 +1,8 @@
 #include "operator/switches.h"
 
-#include "enforcement/chat_queue.h"
-#include "protocol/room_state.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/room_options.h"
 
 namespace tovi {
 

@@ -1,8 +1,8 @@
 #include "protocol/interpreter.h"
 
-#include "enforcement/chat_queue.h"
 #include "protocol/hex_fields.h"
 #include "protocol/requests.h"
+#include "room/chat_lines.h"
 
 namespace tovi {
 

@@ -4,14 +4,16 @@
 #include <string>
 #include <string_view>
 
-#include "core/ports.h"
-#include "protocol/room_state.h"
+#include "ports/ports.h"
+#include "protocol/interpreter_state.h"
 #include "relay/framing.h"
+#include "room/ban_pause.h"
+#include "room/room_options.h"
 
 namespace tovi {
 
 class ModerationState;
-class ChatQueue;
+class ChatLines;
 class RoomView;
 class RoomRequests;
 
@@ -49,7 +51,7 @@ public:
         RoomOptions& options;
         BanPause& pause;
         ModerationState& moderation;
-        ChatQueue& chat;
+        ChatLines& chat;
         RoomView& room;
         RoomRequests& requests;
         Timers& timers;

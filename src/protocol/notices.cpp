@@ -1,12 +1,12 @@
 // What the service says about the program's own requests: room full, too many
 // requests, the user no longer in the room, and the eject confirmations.
 
-#include "core/room_view.h"
-#include "enforcement/chat_queue.h"
-#include "moderation/state.h"
 #include "protocol/hex_fields.h"
 #include "protocol/interpreter.h"
 #include "protocol/requests.h"
+#include "room/chat_lines.h"
+#include "room/moderation_state.h"
+#include "room/room_view.h"
 
 namespace tovi {
 

@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/ports.h"
-#include "protocol/room_state.h"
+#include "ports/ports.h"
+#include "protocol/interpreter_state.h"
+#include "room/ban_pause.h"
+#include "room/room_options.h"
 
 namespace tovi {
 

@@ -1,9 +1,9 @@
 // Following the room: entry, the roster frames after the room's form, joins and
 // leaves, and chat lines, single or spread over several frames.
 
-#include "moderation/state.h"
 #include "protocol/hex_fields.h"
 #include "protocol/interpreter.h"
+#include "room/moderation_state.h"
 
 namespace tovi {
 

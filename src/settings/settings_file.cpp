@@ -7,12 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "enforcement/chat_queue.h"
+#include "enforcement/chat_output.h"
 #include "enforcement/join_leave.h"
-#include "moderation/state.h"
 #include "operator/switches.h"
-#include "protocol/room_state.h"
 #include "relay/relay.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/moderation_state.h"
+#include "room/room_options.h"
 
 namespace tovi {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/ports.h"
+#include "ports/ports.h"
 
 namespace tovi {
 
 class ModerationState;
-class ChatQueue;
+class ChatLines;
 class Relay;
 class JoinLeave;
 class FeatureSwitches;
@@ -26,7 +26,7 @@ struct SettingsTargets {
     ChatStyle& style;             // cmb_fonts, cmb_colours
     BanPause& pause;              // txt_banpause
     JoinLeave& joins;             // chk_autoowner
-    ChatQueue& chat;
+    ChatLines& chat;
     Dialogs& dialogs;
 };
 

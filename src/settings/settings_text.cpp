@@ -4,12 +4,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "enforcement/chat_queue.h"
+#include "enforcement/chat_output.h"
 #include "enforcement/join_leave.h"
-#include "moderation/state.h"
 #include "operator/switches.h"
-#include "protocol/room_state.h"
 #include "relay/relay.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/moderation_state.h"
+#include "room/room_options.h"
 #include "settings/items.h"
 #include "settings/settings_file.h"
 

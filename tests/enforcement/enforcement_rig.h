@@ -12,14 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "core/room_view.h"
-#include "enforcement/chat_queue.h"
+#include "enforcement/chat_output.h"
 #include "enforcement/join_leave.h"
 #include "enforcement/roster.h"
-#include "moderation/state.h"
+#include "protocol/interpreter_state.h"
 #include "protocol/requests.h"
-#include "protocol/room_state.h"
 #include "relay/relay.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/moderation_state.h"
+#include "room/room_options.h"
+#include "room/room_view.h"
 #include "support/core_fixture.h"
 #include "support/fakes.h"
 
@@ -105,7 +108,7 @@ protected:
     BanPause pause;
     InterpreterState interpreter;
     ChatStyle style;
-    ChatQueue chat{state, style, relay};
+    ChatLines chat;
     RoomRequests requests{relay, pause, interpreter, timers};
     JoinLeave joins{{state, chat, requests, pause, options, room, timers}};
     RosterParser roster{{interpreter, state, chat, room, dialogs, *this}};

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/version.h"
 #include "enforcement/enforcement_rig.h"
 #include "relay/hex_packet.h"
 #include "support/roster_frames.h"
+#include "version.h"
 
 namespace tovi {
 namespace {

@@ -11,13 +11,16 @@
 #include <string_view>
 #include <vector>
 
-#include "core/room_view.h"
-#include "enforcement/chat_queue.h"
-#include "moderation/state.h"
+#include "enforcement/chat_output.h"
 #include "protocol/interpreter.h"
+#include "protocol/interpreter_state.h"
 #include "protocol/requests.h"
-#include "protocol/room_state.h"
 #include "relay/relay.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/moderation_state.h"
+#include "room/room_options.h"
+#include "room/room_view.h"
 #include "support/core_fixture.h"
 #include "support/fakes.h"
 
@@ -146,7 +149,7 @@ protected:
     BanPause pause;
     InterpreterState state;
     ChatStyle style;
-    ChatQueue chat{moderation, style, relay};
+    ChatLines chat;
     RoomRequests requests{relay, pause, state, timers};
     RecordingEvents events;
     RoomProtocol protocol{

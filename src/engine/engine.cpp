@@ -1,12 +1,12 @@
-#include "core/engine.h"
+#include "engine/engine.h"
 
-#include "core/version.h"
+#include "version.h"
 
 namespace tovi {
 
 Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
     : relay(link, dialogs),
-      chat(state, style, relay),
+      chat_output(chat, state, style, relay),
       requests(relay, pause, interpreter, timers),
       protocol({interpreter, options, pause, state, chat, room, requests, timers, *this}),
       roster({interpreter, state, chat, room, dialogs, *this}),
@@ -38,7 +38,7 @@ void Engine::start(std::vector<std::string> screen_fonts, std::string program_fo
 void Engine::tick(TimerId id) {
     switch (id) {
         case TimerId::chatsend:
-            chat.tick();
+            chat_output.tick();
             break;
         case TimerId::ban:
             protocol.tick_ban();

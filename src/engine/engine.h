@@ -3,22 +3,25 @@
 #include <string>
 #include <vector>
 
-#include "core/ports.h"
-#include "core/room_view.h"
-#include "enforcement/chat_queue.h"
+#include "enforcement/chat_output.h"
 #include "enforcement/join_leave.h"
 #include "enforcement/roster.h"
 #include "moderation/commands.h"
-#include "moderation/state.h"
 #include "operator/chat_panel.h"
 #include "operator/list_editors.h"
 #include "operator/op_editor.h"
 #include "operator/proxy_fields.h"
 #include "operator/switches.h"
+#include "ports/ports.h"
 #include "protocol/interpreter.h"
+#include "protocol/interpreter_state.h"
 #include "protocol/requests.h"
-#include "protocol/room_state.h"
 #include "relay/relay.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/moderation_state.h"
+#include "room/room_options.h"
+#include "room/room_view.h"
 #include "settings/settings_file.h"
 
 namespace tovi {
@@ -55,8 +58,9 @@ public:
     RoomOptions options;
     BanPause pause;
     InterpreterState interpreter;
+    ChatLines chat;
     ChatStyle style;
-    ChatQueue chat;
+    ChatOutput chat_output;
     RoomRequests requests;
     RoomProtocol protocol;
     RosterParser roster;
