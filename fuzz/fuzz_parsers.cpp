@@ -63,8 +63,8 @@ void roster(Entry entry, unsigned flags, std::string_view data) {
     std::string hex = hex_from_bytes(data);
     if (flags & 2) hex = hex.substr(std::min<std::size_t>(1, hex.size()));
 
-    RosterParser& parser = engine.roster;
-    engine.interpreter.roster_listing = (flags & 4) != 0;
+    Roster& parser = engine.roster;
+    engine.roster.listing = (flags & 4) != 0;
     parser.section_flag = (flags & 8) != 0;
     parser.banned_list_flag = (flags & 16) != 0;
     parser.banned_list_expected = (flags & 32) != 0;

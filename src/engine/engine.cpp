@@ -9,7 +9,7 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       chat_output(chat, state, style, relay),
       requests(relay, pause, interpreter, timers),
       protocol({interpreter, options, pause, state, chat, room, requests, timers, *this}),
-      roster({interpreter, state, chat, room, dialogs, *this}),
+      roster({state, chat, room, dialogs, *this}),
       joins({state, chat, requests, pause, options, room, timers}),
       commands({state, chat, requests, pause, room, timers}),
       switches({state, chat, options, dialogs}),

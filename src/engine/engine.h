@@ -63,7 +63,7 @@ public:
     ChatOutput chat_output;
     RoomRequests requests;
     RoomProtocol protocol;
-    RosterParser roster;
+    Roster roster;
     JoinLeave joins;
     ChatCommands commands;
     FeatureSwitches switches;
@@ -81,21 +81,9 @@ private:
     void handle_chat_line(const std::string& sender, const std::string& line) override;
     void user_joined(std::string_view hex_name, bool complete, bool silent) override;
     void user_left(std::string_view hex_name) override;
-    bool roster_section_flag() const override { return roster.section_flag; }
-    bool roster_banned_list_flag() const override { return roster.banned_list_flag; }
-    void roster_room_entered() override { roster.room_entered(); }
-    void roster_room_form() override { roster.room_form(); }
-    std::size_t find_first_item(std::string_view hex) const override {
-        return tovi::find_first_item(hex);
-    }
-    void parse_people_list(std::string_view hex, std::string_view stream) override {
-        roster.parse_people_list(hex, stream);
-    }
-    void parse_room_sections(std::string_view hex, std::string_view stream) override {
-        roster.parse_room_sections(hex, stream);
-    }
-    void parse_ejected_list(std::string_view hex, std::string_view stream) override {
-        roster.parse_ejected_list(hex, stream);
+    void room_entered() override { roster.room_entered(); }
+    bool room_payload(std::string_view payload, std::string_view room_stream) override {
+        return roster.room_payload(payload, room_stream);
     }
 
     Timers& timers_;

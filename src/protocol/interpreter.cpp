@@ -70,7 +70,9 @@ bool RoomProtocol::room_traffic(std::string_view payload) {
     }
     if (fields::payload_bytes_are(payload, 6, 9, "20014001")) room_entry(payload);
     if (fields::same_stream(payload, p_.state.room_stream)) {
-        if (const auto result = room_stream_frame(payload)) return *result;
+        // A copy: the room's handlers may run requests back through this object.
+        const std::string stream = *p_.state.room_stream;
+        if (p_.events.room_payload(payload, stream)) return true;
     }
     if (fields::payload_bytes_are(payload, 6, 15, "20012196130000002F53")) {
         const auto selector = fields::payload_bytes(payload, 18, 19);

@@ -11,10 +11,6 @@ namespace tovi {
 // none; a field cut short by a short frame equals no stream.
 struct InterpreterState {
     std::optional<std::string> room_stream;
-    bool roster_capture = false;
-    bool roster_listing = false;
-    std::string roster_text;
-    int roster_frame_count = 0;
     std::optional<std::string> chat_stream;
     std::string chat_text;
     std::int64_t expected_chat_length = 0;  // in hex digits

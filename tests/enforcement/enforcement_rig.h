@@ -89,8 +89,8 @@ protected:
 
     // Starts reading the people list, as the interpreter does when it has cut the roster text.
     void start_listing() {
-        interpreter.roster_listing = true;
-        interpreter.roster_text = "61747FE1";
+        roster.listing = true;
+        roster.captured_text = "61747FE1";
     }
 
     std::vector<std::string> users() const { return state.lst_users; }
@@ -111,7 +111,7 @@ protected:
     ChatLines chat;
     RoomRequests requests{relay, pause, interpreter, timers};
     JoinLeave joins{{state, chat, requests, pause, options, room, timers}};
-    RosterParser roster{{interpreter, state, chat, room, dialogs, *this}};
+    Roster roster{{state, chat, room, dialogs, *this}};
 };
 
 }  // namespace tovi::test

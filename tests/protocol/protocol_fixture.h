@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -43,12 +42,11 @@ struct NameEvent {
     }
 };
 
-struct ParserCall {
-    std::string entry;  // "people", "sections", "ejected"
-    std::string hex, stream;
-    bool operator==(const ParserCall&) const = default;
-    friend void PrintTo(const ParserCall& c, std::ostream* os) {
-        *os << c.entry << "(" << c.hex << ", " << c.stream << ")";
+struct PayloadCall {
+    std::string payload, stream;
+    bool operator==(const PayloadCall&) const = default;
+    friend void PrintTo(const PayloadCall& c, std::ostream* os) {
+        *os << "(" << c.payload << ", " << c.stream << ")";
     }
 };
 
@@ -64,45 +62,19 @@ public:
     void user_left(std::string_view hex_name) override {
         names.push_back({std::string(hex_name), false});
     }
-    bool roster_section_flag() const override { return section_flag; }
-    bool roster_banned_list_flag() const override { return banned_list_flag; }
-    void roster_room_entered() override {
-        ++room_entered;
-        section_flag = banned_list_flag = false;
-    }
-    void roster_room_form() override { ++room_form; }
-    std::size_t find_first_item(std::string_view hex) const override {
-        std::size_t best = 0;
-        for (std::string_view mark : {"0B0C", "8C", "2B"}) {
-            const std::size_t at = hex.find(mark);
-            if (at != std::string_view::npos && (best == 0 || at + 1 < best)) best = at + 1;
-        }
-        return best;
-    }
-    void parse_people_list(std::string_view hex, std::string_view stream) override {
-        calls.push_back({"people", std::string(hex), std::string(stream)});
-        if (on_people) on_people(hex);
-    }
-    void parse_room_sections(std::string_view hex, std::string_view stream) override {
-        calls.push_back({"sections", std::string(hex), std::string(stream)});
-        if (on_sections) on_sections(hex);
-    }
-    void parse_ejected_list(std::string_view hex, std::string_view stream) override {
-        calls.push_back({"ejected", std::string(hex), std::string(stream)});
+    void room_entered() override { ++rooms_entered; }
+    bool room_payload(std::string_view payload, std::string_view stream) override {
+        payloads.push_back({std::string(payload), std::string(stream)});
+        return takes_room_payloads;
     }
 
     std::vector<ChatLine> chat_lines;
     std::vector<NameEvent> names;
     bool all_complete_and_live = true;
-    std::vector<ParserCall> calls;
-    bool section_flag = false;
-    bool banned_list_flag = false;
-    int room_entered = 0;
-    int room_form = 0;
-    // What the parser does with a call, where a test needs it to change its flags
-    // or the interpreter's state.
-    std::function<void(std::string_view)> on_people;
-    std::function<void(std::string_view)> on_sections;
+    int rooms_entered = 0;
+    std::vector<PayloadCall> payloads;
+    // Whether the room's payloads are taken as part of the room's description.
+    bool takes_room_payloads = false;
 };
 
 class ProtocolTest : public ::testing::Test {
