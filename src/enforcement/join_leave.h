@@ -7,7 +7,7 @@
 
 namespace tovi {
 
-struct BanPause;
+class BanPause;
 struct RoomOptions;
 class ModerationState;
 class ChatLines;

@@ -6,9 +6,10 @@ namespace tovi {
 
 Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
     : relay(link, dialogs),
+      pause(timers, chat),
       chat_output(chat, state, style, relay),
-      requests(relay, pause, interpreter, timers),
-      protocol({interpreter, options, pause, state, chat, room, requests, timers, *this}),
+      requests(relay, pause, interpreter),
+      protocol({interpreter, options, pause, state, chat, room, requests, *this}),
       roster({state, chat, room, dialogs, *this}),
       joins({state, chat, requests, pause, options, room, timers}),
       commands({state, chat, requests, pause, room, timers}),
@@ -16,7 +17,7 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       settings({state, switches, options, relay, style, pause, joins, chat, dialogs}),
       op_editor({state, chat, dialogs}),
       list_editors({state, chat, dialogs}),
-      proxy_fields({relay, pause, timers, dialogs}),
+      proxy_fields({relay, pause, dialogs}),
       chat_panel({chat, requests, options, dialogs}),
       timers_(timers) {
     relay.set_listener(this);
@@ -28,7 +29,7 @@ void Engine::start(std::vector<std::string> screen_fonts, std::string program_fo
     caption = std::string("Tovi 2.0 Build: ") + version::text;
     style.set_fonts(std::move(screen_fonts));
     style.colour_index = 0;
-    pause.int_ban_pause = 30;
+    pause.pause_seconds = 30;
     settings.program_folder = std::move(program_folder);
     timers_.start(TimerId::chatsend);
     timers_.start(TimerId::ban_check);
@@ -41,10 +42,10 @@ void Engine::tick(TimerId id) {
             chat_output.tick();
             break;
         case TimerId::ban:
-            protocol.tick_ban();
+            pause.tick_pause();
             break;
         case TimerId::rated:
-            protocol.tick_rated();
+            pause.tick_backoff();
             break;
         case TimerId::ban_check:
             joins.tick_ban_check();
@@ -61,7 +62,7 @@ void Engine::tick(TimerId id) {
 }
 
 void Engine::client_accepted() {
-    protocol.end_backoff();
+    pause.end_backoff();
     state.abname.clear();
 }
 

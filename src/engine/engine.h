@@ -56,9 +56,9 @@ public:
     ModerationState state;
     RoomView room;
     RoomOptions options;
+    ChatLines chat;
     BanPause pause;
     InterpreterState interpreter;
-    ChatLines chat;
     ChatStyle style;
     ChatOutput chat_output;
     RoomRequests requests;

@@ -57,12 +57,12 @@ void remove_listed(const Call& call, std::vector<std::string>& list, std::string
 std::optional<std::string> held_refusal(const ChatCommands::Parts& p, const EjectRule& e) {
     const BanPause& pause = p.pause;
     const auto paused = [&]() -> std::optional<std::string> {
-        if (!pause.banPaused) return std::nullopt;
+        if (!pause.paused) return std::nullopt;
         return std::string(e.paused_text) + std::to_string(pause.seconds_left()) +
                std::string(e.paused_closing);
     };
     const auto rated = [&]() -> std::optional<std::string> {
-        if (!pause.bl_rated) return std::nullopt;
+        if (!pause.backing_off) return std::nullopt;
         return std::string(e.backoff_line);
     };
     if (e.pause_before_backoff) {
@@ -103,7 +103,7 @@ std::optional<std::string> time_refusal(std::string_view time) {
 }
 
 void help(const Call& call, const Command&, const Argument&) {
-    if (call.parts.pause.bl_rated) {
+    if (call.parts.pause.backing_off) {
         call.say(
             "help- imm[sn], unimm[sn], op[sn], deop[sn], <s>ban[sn]</s>, unban[sn], "
             "<s>tban[sn,time], kick[sn]</s>, ab[sn], ub[sn], akw[kw], rkw[kw]");

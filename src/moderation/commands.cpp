@@ -2,6 +2,7 @@
 
 #include "moderation/command_table.h"
 #include "protocol/requests.h"
+#include "room/auto_ban.h"
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
 #include "room/moderation_state.h"
@@ -280,7 +281,7 @@ void ChatCommands::handle_chat_line(const std::string& sender, const std::string
     // of an empty name that would only start a pause.
     if (screen_name_key(sender).empty()) return;
 
-    const bool held = p_.pause.bl_rated || p_.pause.banPaused;
+    const bool held = p_.pause.holds_ejects();
     const auto op_index = m.find_op(sender);
     if (!op_index) {
         if (!held) enforce(sender, text);
@@ -295,11 +296,8 @@ void ChatCommands::handle_chat_line(const std::string& sender, const std::string
 bool ChatCommands::enforce(const std::string& speaker, std::string_view text) {
     ModerationState& m = p_.moderation;
     if (m.is_immune(speaker)) return false;
-    if (!m.dis(Switch::autoban) && m.auto_ban_match(speaker)) {
-        // The eject leaves once this frame is handled; the room hears of it from the
-        // service's confirmation.
-        m.abname = speaker;
-        p_.timers.start(TimerId::autoban);
+    if (auto_ban_may_eject(m, p_.pause, speaker)) {
+        schedule_auto_ban(m, p_.timers, speaker);
         return true;
     }
     if (m.dis(Switch::wordban)) return false;

@@ -8,7 +8,7 @@
 
 namespace tovi {
 
-struct BanPause;
+class BanPause;
 class ModerationState;
 class ChatLines;
 class RoomView;

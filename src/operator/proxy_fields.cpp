@@ -168,12 +168,9 @@ bool ProxyFields::lost_focus(ProxyField field) {
             const auto seconds = checked_number(field);
             if (!seconds) return false;
             const int value = static_cast<int>(*seconds);
-            if (value == p_.pause.int_ban_pause) return true;
+            if (value == p_.pause.pause_seconds) return true;
             // A pause of the new length begins at once.
-            p_.pause.int_ban_pause = value;
-            p_.pause.int_ban_p = 0;
-            p_.timers.start(TimerId::ban);
-            p_.pause.banPaused = true;
+            p_.pause.restart(value);
             return true;
         }
     }

@@ -95,30 +95,4 @@ bool RoomProtocol::room_traffic(std::string_view payload) {
     return true;
 }
 
-void RoomProtocol::tick_ban() {
-    BanPause& pause = p_.pause;
-    ++pause.int_ban_p;
-    if (pause.int_ban_p >= pause.int_ban_pause) {
-        pause.banPaused = false;
-        p_.timers.stop(TimerId::ban);
-        pause.int_ban_p = 0;
-    }
-}
-
-void RoomProtocol::tick_rated() {
-    BanPause& pause = p_.pause;
-    ++pause.int_rate_mins;
-    if (pause.int_rate_mins >= 1500) {
-        pause.int_rate_mins = 0;
-        pause.bl_rated = false;
-        p_.timers.stop(TimerId::rated);
-        p_.chat.queue_chat_line("25mins passed, Tovi now re-enabled");
-    }
-}
-
-void RoomProtocol::end_backoff() {
-    p_.timers.stop(TimerId::rated);
-    p_.pause.bl_rated = false;
-}
-
 }  // namespace tovi

@@ -47,20 +47,12 @@ public:
         ChatLines& chat;
         RoomView& room;
         RoomRequests& requests;
-        Timers& timers;
         RoomEvents& events;
     };
     explicit RoomProtocol(Parts parts) : p_(parts) {}
 
     // Returns whether the frame is forwarded; a forwarded frame is never altered.
     bool interpret_frame(std::string_view frame, Direction direction) override;
-
-    // Tick of tmr_ban: the ban pause counts up and ends after int_ban_pause ticks.
-    void tick_ban();
-    // Tick of tmr_rated: the back-off ends after 1500 ticks (25 minutes).
-    void tick_rated();
-    // A new client connection ends the back-off without a message.
-    void end_backoff();
 
 private:
     bool client_frame(std::string_view payload);

@@ -48,10 +48,7 @@ bool RoomProtocol::server_notice(std::string_view payload) {
         return false;
     }
     if (contains(payload, rate_limit_text())) {
-        BanPause& pause = p_.pause;
-        pause.bl_rated = true;
-        pause.int_rate_mins = 0;
-        p_.timers.start(TimerId::rated);
+        p_.pause.start_backoff();
         p_.chat.queue_chat_line(
             "Rate limit hit, previous kick or ban failed, Tovi will now be disabled for 25mins.");
         return false;

@@ -15,7 +15,7 @@ class JoinLeave;
 class FeatureSwitches;
 struct ChatStyle;
 struct RoomOptions;
-struct BanPause;
+class BanPause;
 
 // What a settings file holds and what its load, its reset and the import change.
 struct SettingsTargets {

@@ -105,11 +105,11 @@ protected:
     ModerationState state;
     RoomView room;
     RoomOptions options;
-    BanPause pause;
+    ChatLines chat;
+    BanPause pause{timers, chat};
     InterpreterState interpreter;
     ChatStyle style;
-    ChatLines chat;
-    RoomRequests requests{relay, pause, interpreter, timers};
+    RoomRequests requests{relay, pause, interpreter};
     JoinLeave joins{{state, chat, requests, pause, options, room, timers}};
     Roster roster{{state, chat, room, dialogs, *this}};
 };

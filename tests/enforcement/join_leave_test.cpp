@@ -115,7 +115,7 @@ TEST_F(JoinLeaveTest, an_auto_ban_name_is_ejected_once_after_the_frame) {
     timers.run_deferred();
     EXPECT_EQ(take_to_server(), Names{eject_of("Spam Mer")});
     EXPECT_EQ(interpreter.pending_eject_kind, "a");
-    EXPECT_TRUE(pause.banPaused);
+    EXPECT_TRUE(pause.paused);
     timers.run_deferred();
     EXPECT_TRUE(take_to_server().empty());
 }
@@ -152,7 +152,7 @@ TEST_F(JoinLeaveTest, a_name_the_new_connection_forgot_is_not_ejected) {
     state.abname.clear();  // a client connected in between
     timers.run_deferred();
     EXPECT_TRUE(take_to_server().empty());
-    EXPECT_FALSE(pause.banPaused);
+    EXPECT_FALSE(pause.paused);
 }
 
 struct Holdback {
@@ -179,8 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AutoBanHeldBack,
     ::testing::Values(
         Holdback{"engine_off", [](ModerationState& s, BanPause&) { s.toviEnabled = false; }},
-        Holdback{"rate_limited", [](ModerationState&, BanPause& p) { p.bl_rated = true; }},
-        Holdback{"ban_paused", [](ModerationState&, BanPause& p) { p.banPaused = true; }},
+        Holdback{"rate_limited", [](ModerationState&, BanPause& p) { p.backing_off = true; }},
+        Holdback{"ban_paused", [](ModerationState&, BanPause& p) { p.paused = true; }},
         Holdback{"immune", [](ModerationState& s, BanPause&) { s.lst_imm = {"spam mer"}; }},
         Holdback{"switched_off",
                  [](ModerationState& s, BanPause&) { s.dis(Switch::autoban) = true; }}),
@@ -278,8 +278,8 @@ TEST_F(TimeBans, adjacent_bans_that_run_out_together_are_both_lifted) {
 
 TEST_F(TimeBans, run_out_during_a_pause_a_back_off_or_with_the_engine_off) {
     state.toviEnabled = false;
-    pause.bl_rated = true;
-    pause.banPaused = true;
+    pause.backing_off = true;
+    pause.paused = true;
     state.lst_ejected = {{"Tim", "1"}};
     ticks(62);
     EXPECT_TRUE(state.lst_ejected.empty());

@@ -83,8 +83,8 @@ protected:
         bring_up_2a(relay, link);
         relay.framer_2a().set_interpreter(&protocol);
         timers.set_tick([this](TimerId id) {
-            if (id == TimerId::ban) protocol.tick_ban();
-            if (id == TimerId::rated) protocol.tick_rated();
+            if (id == TimerId::ban) pause.tick_pause();
+            if (id == TimerId::rated) pause.tick_backoff();
         });
     }
 
@@ -118,14 +118,13 @@ protected:
     ModerationState moderation;
     RoomView room;
     RoomOptions options;
-    BanPause pause;
+    ChatLines chat;
+    BanPause pause{timers, chat};
     InterpreterState state;
     ChatStyle style;
-    ChatLines chat;
-    RoomRequests requests{relay, pause, state, timers};
+    RoomRequests requests{relay, pause, state};
     RecordingEvents events;
-    RoomProtocol protocol{
-        {state, options, pause, moderation, chat, room, requests, timers, events}};
+    RoomProtocol protocol{{state, options, pause, moderation, chat, room, requests, events}};
 };
 
 }  // namespace tovi::test

@@ -82,7 +82,7 @@ Snapshot snapshot(const Engine& e) {
     s["cmb_fonts"] = shown(e.style.font());
     s["cmb_colours"] = shown(e.style.colour());
     s["txt_banpause"] = shown(e.pause.txt_banpause);
-    s["int_ban_pause"] = std::to_string(e.pause.int_ban_pause);
+    s["int_ban_pause"] = std::to_string(e.pause.pause_seconds);
     s["txt_chatname"] = shown(e.options.txt_chatname);
 
     s["chk_full_join"] = flag(e.options.chk_full_join);

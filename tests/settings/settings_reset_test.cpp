@@ -33,7 +33,7 @@ void change_everything(Engine& e, test::FakeDialogs& dialogs) {
     e.style.font_index = 0;  // Arial
     e.style.colour_index = 3;
     e.pause.txt_banpause = "77";
-    e.pause.int_ban_pause = 77;
+    e.pause.pause_seconds = 77;
     e.options.txt_chatname = "room";
     e.options.chk_full_join = false;
     e.options.chk_autoclosejoin = true;
