@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_lists(core.engine.state);
 
     // The own file, read into a fresh engine that answers Yes to the filter question.
-    const std::string file = settings_text(t);
+    const std::string file = settings_text(configuration_of(t));
     std::string yes(64, '\x01');
     Script yes_answers(reinterpret_cast<const std::uint8_t*>(yes.data()), yes.size());
     Core fresh(&yes_answers);

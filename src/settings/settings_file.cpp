@@ -73,7 +73,7 @@ void SettingsFile::save_click() {
     if (!chosen || chosen->empty()) return;
     const std::string name = with_default_extension(*chosen);
     last_file_name = name;
-    if (!write_whole_file(name, settings_text(t_))) {
+    if (!write_whole_file(name, settings_text(configuration()))) {
         t_.dialogs.message_box("Could not save the settings file " + name, "Error", Icon::Error,
                                Buttons::Ok);
     }
