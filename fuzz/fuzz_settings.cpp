@@ -57,10 +57,10 @@ void check_reloaded(const Engine& saved, const Engine& loaded) {
          {OpPermission::ban, OpPermission::unban, OpPermission::imm, OpPermission::unimm,
           OpPermission::akw, OpPermission::rkw, OpPermission::abadd, OpPermission::abremove,
           OpPermission::tban, OpPermission::kick}) {
-        TOVI_FUZZ_CHECK(a.d(p) == b.d(p));
+        TOVI_FUZZ_CHECK(a.default_withdrawn(p) == b.default_withdrawn(p));
     }
     for (const SwitchInfo& info : switch_table()) {
-        if (!info.settings_key.empty()) TOVI_FUZZ_CHECK(a.dis(info.id) == b.dis(info.id));
+        if (!info.settings_key.empty()) TOVI_FUZZ_CHECK(a.disabled(info.id) == b.disabled(info.id));
     }
     const RoomOptions& x = saved.options;
     const RoomOptions& y = loaded.options;

@@ -126,7 +126,7 @@ void OpsPage::refresh() {
     show_text(lbl_cur_ops_, engine.state.lbl_cur_ops());
     lst_ops_->model_rows().show(engine.state.lst_ops,
                                 [](const Op& op) -> const std::string& { return op.name; });
-    lst_ops_->show_selection(editor.lselect());
+    lst_ops_->show_selection(editor.selected_op());
     show_text(lbl_userper_, editor.lbl_userper);
     for (std::size_t p = 0; p < kPermissionCount; ++p) show_checked(boxes_[p], editor.boxes[p]);
     const int mode = static_cast<int>(editor.mode);

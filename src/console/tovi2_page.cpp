@@ -106,10 +106,10 @@ Tovi2Page::Tovi2Page(Console& console, QWidget* parent) : Page(console, "frm_tov
 void Tovi2Page::refresh() {
     const ModerationState& state = console_.engine().state;
     for (const SwitchInfo& info : switch_table()) {
-        show_checked(switches_[index_of(info.id)], state.dis(info.id));
+        show_checked(switches_[index_of(info.id)], state.disabled(info.id));
     }
     // The one to be chosen first: an exclusive group never has both unchosen.
-    const bool on = state.toviEnabled;
+    const bool on = state.engine_enabled;
     show_checked(on ? Opt_tovi_on_ : Opt_Tovi_off_, true);
     show_checked(on ? Opt_Tovi_off_ : Opt_tovi_on_, false);
 }

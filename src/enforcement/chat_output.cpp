@@ -71,7 +71,7 @@ void ChatOutput::send_chat_frames(std::string_view wrapped_line) {
 void ChatOutput::tick() {
     std::deque<std::string>& queued = lines_.lst_chatsend;
     if (queued.empty()) return;
-    if (!state_.dis(Switch::chatsend)) send_chat_frames(wrap(queued.front()));
+    if (!state_.disabled(Switch::chatsend)) send_chat_frames(wrap(queued.front()));
     queued.pop_front();
 }
 

@@ -87,8 +87,8 @@ void JoinLeave::user_left(std::string_view hex_name) {
 
 void JoinLeave::tick_autoban() {
     // A new client connection forgets the name; an empty eject would only start a pause.
-    if (p_.moderation.abname.empty()) return;
-    p_.requests.send_eject(p_.moderation.abname, "a");
+    if (p_.moderation.auto_ban_name.empty()) return;
+    p_.requests.send_eject(p_.moderation.auto_ban_name, "a");
 }
 
 void JoinLeave::tick_autoowner() {

@@ -25,7 +25,7 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
 }
 
 void Engine::start(std::vector<std::string> screen_fonts, std::string program_folder) {
-    state.toviEnabled = true;
+    state.engine_enabled = true;
     caption = std::string("Tovi 2.0 Build: ") + version::text;
     style.set_fonts(std::move(screen_fonts));
     style.colour_index = 0;
@@ -63,7 +63,7 @@ void Engine::tick(TimerId id) {
 
 void Engine::client_accepted() {
     pause.end_backoff();
-    state.abname.clear();
+    state.auto_ban_name.clear();
 }
 
 void Engine::handle_chat_line(const std::string& sender, const std::string& line) {

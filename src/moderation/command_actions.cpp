@@ -197,7 +197,7 @@ void ab(const Call& call, const Command&, const Argument& a) {
     ModerationState& m = call.parts.moderation;
     // Not looked up in the room and not ejected now: the entry acts when the name
     // next speaks or joins.
-    add_listed(call, m.lst_autoban, a.name, " is already on auto ban", m.dis(Switch::autoban),
+    add_listed(call, m.lst_autoban, a.name, " is already on auto ban", m.disabled(Switch::autoban),
                " added to auto ban", " added to auto ban, but auto ban is currently disabled");
 }
 
@@ -208,8 +208,8 @@ void ub(const Call& call, const Command&, const Argument& a) {
 
 void akw(const Call& call, const Command&, const Argument& a) {
     ModerationState& m = call.parts.moderation;
-    add_listed(call, m.lst_words, a.name, " is already in word ban list", m.dis(Switch::wordban),
-               " added to word ban",
+    add_listed(call, m.lst_words, a.name, " is already in word ban list",
+               m.disabled(Switch::wordban), " added to word ban",
                " added to word ban but wont take effect because word ban is disabled");
 }
 

@@ -95,7 +95,7 @@ void run(const Call& call, const Command& c, std::string_view rest) {
     const ModerationState& m = call.parts.moderation;
     if (!arg || arg->name.empty()) {
         call.say(std::string(c.empty_line));
-    } else if (m.dis(c.feature)) {
+    } else if (m.disabled(c.feature)) {
         call.say(std::string(c.disabled_line));
     } else if (m.permission_withdrawn(call.op_index, c.permission)) {
         call.say(call.sender + std::string(c.permission_text));
@@ -276,7 +276,7 @@ void ChatCommands::handle_chat_line(const std::string& sender, const std::string
     }
     if (p_.room.Chk_showchattext) p_.room.append(sender + ": " + text + "\r\n");
     ModerationState& m = p_.moderation;
-    if (!m.toviEnabled) return;
+    if (!m.engine_enabled) return;
     // A speaker with nothing to compare his name by is nobody: no op, and no eject
     // of an empty name that would only start a pause.
     if (screen_name_key(sender).empty()) return;
@@ -300,7 +300,7 @@ bool ChatCommands::enforce(const std::string& speaker, std::string_view text) {
         schedule_auto_ban(m, p_.timers, speaker);
         return true;
     }
-    if (m.dis(Switch::wordban)) return false;
+    if (m.disabled(Switch::wordban)) return false;
     const auto word = m.word_ban_match(text);
     if (!word) return false;
     p_.chat.queue_chat_line(speaker + " will be banned for using the word: " + *word);

@@ -121,7 +121,7 @@ void SettingsFile::reset_click() {
          {OpPermission::ban, OpPermission::unban, OpPermission::imm, OpPermission::unimm,
           OpPermission::akw, OpPermission::rkw, OpPermission::abadd, OpPermission::abremove,
           OpPermission::tban, OpPermission::kick}) {
-        m.d(p) = false;
+        m.default_withdrawn(p) = false;
     }
     m.lst_imm.clear();
     m.lst_autoban.clear();

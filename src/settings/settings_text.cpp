@@ -272,7 +272,7 @@ void apply_settings_text(std::string_view text, SettingsTargets& t) {
         switch (s->kind) {
             case Kind::op_default:
                 if (const auto b = settings::read_boolean(*value))
-                    t.moderation.d(s->permission) = *b;
+                    t.moderation.default_withdrawn(s->permission) = *b;
                 break;
             case Kind::list:
                 s->list(t).emplace_back(*value);

@@ -91,14 +91,14 @@ TEST_F(RoomScenario, a_new_client_ends_the_backoff_and_forgets_the_pending_name)
     from_server(room::rate_limit());
     EXPECT_TRUE(engine.pause.backing_off);
     EXPECT_TRUE(timers.is_running(TimerId::rated));
-    engine.state.abname = "Dave";
+    engine.state.auto_ban_name = "Dave";
     advance(5000);
     engine.on_closed(Side::Client);
     test::bring_up_2a(engine.relay, link);
     EXPECT_FALSE(engine.pause.backing_off);
     EXPECT_FALSE(timers.is_running(TimerId::rated));
     EXPECT_EQ(engine.pause.backoff_seconds, 5);  // kept until the next back-off starts it again
-    EXPECT_TRUE(engine.state.abname.empty());
+    EXPECT_TRUE(engine.state.auto_ban_name.empty());
 }
 
 TEST_F(RoomScenario, the_clients_sign_on_enters_the_room_named_in_the_settings) {

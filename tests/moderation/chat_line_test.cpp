@@ -81,7 +81,7 @@ TEST_F(ChatLines, nul_characters_hide_neither_a_banned_word_nor_a_command) {
 
 TEST_F(ChatLines, with_the_engine_off_are_only_echoed) {
     engine.room.Chk_showchattext = true;
-    engine.state.toviEnabled = false;
+    engine.state.engine_enabled = false;
     engine.state.lst_autoban = {"*"};
     engine.state.lst_words = {"joe"};
     op_says("ban joe/");
@@ -111,7 +111,7 @@ TEST_F(ChatLines, of_strangers_are_never_commands) {
 TEST_F(ChatLines, a_speaker_on_the_auto_ban_list_is_ejected_after_the_frame) {
     engine.state.lst_autoban = {"*jon"};
     says("Jonas", "hello");
-    EXPECT_EQ(engine.state.abname, "Jonas");
+    EXPECT_EQ(engine.state.auto_ban_name, "Jonas");
     EXPECT_EQ(requests(), Lines{});  // deferred to after the current frame
     timers.run_deferred();
     EXPECT_EQ(requests(), Lines{"eject Jonas"});
@@ -160,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Spared{"ban_paused", [](Engine& e) { e.pause.paused = true; }},
                       Spared{"backoff", [](Engine& e) { e.pause.backing_off = true; }},
                       Spared{"both_switches_checked", [](Engine& e) {
-                                 e.state.dis(Switch::autoban) = true;
-                                 e.state.dis(Switch::wordban) = true;
+                                 e.state.disabled(Switch::autoban) = true;
+                                 e.state.disabled(Switch::wordban) = true;
                              }}));
 
 // A malformed frame can give a line without a sender: nobody to eject or obey.
@@ -179,7 +179,7 @@ TEST_F(ChatLines, a_nameless_speaker_is_nobody) {
 TEST_F(ChatLines, the_auto_ban_switch_leaves_the_word_ban_to_act) {
     engine.state.lst_autoban = {"*jon"};
     engine.state.lst_words = {"darn"};
-    engine.state.dis(Switch::autoban) = true;
+    engine.state.disabled(Switch::autoban) = true;
     says("Jonas", "darn");
     EXPECT_FALSE(timers.is_running(TimerId::autoban));
     EXPECT_EQ(requests(), Lines{"eject Jonas"});

@@ -55,7 +55,7 @@ class CommandRefusals : public test::CommandsFixture,
 
 TEST_P(CommandRefusals, answer_one_line_and_change_nothing) {
     const Refusal& r = GetParam();
-    if (r.also == Also::switch_and_permission) engine.state.dis(r.feature) = true;
+    if (r.also == Also::switch_and_permission) engine.state.disabled(r.feature) = true;
     if (r.also != Also::nothing) withdraw(r.permission);
     if (r.prepare) r.prepare(engine);
     const Lists before = Lists::of(engine.state);
@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Joe has been op'd"},
                 {},
                 "",
-                [](Engine& e) { e.state.d(OpPermission::kick) = true; },
+                [](Engine& e) { e.state.default_withdrawn(OpPermission::kick) = true; },
                 [](const ModerationState& m) {
                     ASSERT_EQ(m.lst_ops.size(), 2u);
                     EXPECT_EQ(m.lst_ops[1].name, "Joe");
@@ -449,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"ann added to auto ban, but auto ban is currently disabled"},
                 {},
                 "",
-                [](Engine& e) { e.state.dis(Switch::autoban) = true; },
+                [](Engine& e) { e.state.disabled(Switch::autoban) = true; },
                 [](const ModerationState& m) { EXPECT_EQ(m.lst_autoban, (Names{"ann"})); }},
         Success{"ub bo/",
                 {"*bob has been removed from auto ban"},
@@ -475,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"spam added to word ban but wont take effect because word ban is disabled"},
                 {},
                 "",
-                [](Engine& e) { e.state.dis(Switch::wordban) = true; },
+                [](Engine& e) { e.state.disabled(Switch::wordban) = true; },
                 [](const ModerationState& m) { EXPECT_EQ(m.lst_words, (Names{"spam"})); }},
         Success{"rkw pam/",
                 {"S P A M has been removed from word ban"},

@@ -51,10 +51,10 @@ std::string op_entry(std::string_view name, std::string_view flags) {
 Snapshot snapshot(const Engine& e) {
     Snapshot s;
     const ModerationState& m = e.state;
-    for (const auto& [p, name] : kDefaults) s[name] = m.d(p) ? "True" : "False";
+    for (const auto& [p, name] : kDefaults) s[name] = m.default_withdrawn(p) ? "True" : "False";
     for (const SwitchInfo& info : switch_table())
-        s[std::string(info.object_name)] = flag(m.dis(info.id));
-    s["toviEnabled"] = flag(m.toviEnabled);
+        s[std::string(info.object_name)] = flag(m.disabled(info.id));
+    s["toviEnabled"] = flag(m.engine_enabled);
 
     std::vector<std::string> ops;
     for (const Op& op : m.lst_ops) {

@@ -77,7 +77,7 @@ std::vector<LoadCase> load_cases() {
           {"d_ban", "True"}},
          {},
          [](Engine& e) {
-             e.state.d(OpPermission::ban) = true;
+             e.state.default_withdrawn(OpPermission::ban) = true;
              PermissionFlags all;
              all.fill(true);
              e.state.append_op("Bob", all);
@@ -107,7 +107,7 @@ std::vector<LoadCase> load_cases() {
          [](Engine& e) {
              for (OpPermission p : {OpPermission::akw, OpPermission::rkw, OpPermission::abadd,
                                     OpPermission::kick, OpPermission::abremove}) {
-                 e.state.d(p) = true;
+                 e.state.default_withdrawn(p) = true;
              }
          }},
         {"d_op and d_deop are not settings keys",
@@ -127,7 +127,7 @@ std::vector<LoadCase> load_cases() {
          "\"g_abAdd:01\"\r\n\"g_abremove:+1\"\r\n\"g_wordban:0\"\r\n\"g_addword:True\"\r\n",
          {{"dis_abadd", "1"}, {"dis_abremove", "1"}, {"dis_wordban", "0"}},
          {"AB disabled", "AB remove disabled", "Word ban enabled"},
-         [](Engine& e) { e.state.dis(Switch::wordban) = true; }},
+         [](Engine& e) { e.state.disabled(Switch::wordban) = true; }},
         {"chatsend checked empties the queue",
          "\"g_chatsend:1\"\r\n",
          {{"dis_chatsend", "1"}},

@@ -17,7 +17,7 @@ using test::snapshot;
 void change_everything(Engine& e, test::FakeDialogs& dialogs) {
     test::configure(e, dialogs, test::full_configuration());
     ModerationState& m = e.state;
-    m.toviEnabled = false;
+    m.engine_enabled = false;
     m.add_user("Someone");
     m.lst_ejected.push_back({"Banned Guy", "b"});
     e.room.Chk_showchattext = true;
@@ -116,8 +116,8 @@ TEST_F(SettingsReset, only_the_switches_that_were_checked_speak) {
     engine.switches.set(Switch::chatsend, true);
     queued();
     reset(Answer::Yes);
-    EXPECT_FALSE(engine.state.dis(Switch::ban));
-    EXPECT_TRUE(engine.state.dis(Switch::chatsend));
+    EXPECT_FALSE(engine.state.disabled(Switch::ban));
+    EXPECT_TRUE(engine.state.disabled(Switch::chatsend));
     EXPECT_EQ(queued(), std::vector<std::string>{"Ban enabled"});
 }
 
