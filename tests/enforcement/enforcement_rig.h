@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "enforcement/chat_output.h"
 #include "enforcement/join_leave.h"
 #include "enforcement/roster.h"
 #include "protocol/interpreter_state.h"
@@ -108,7 +107,6 @@ protected:
     ChatLines chat;
     BanPause pause{timers, chat};
     InterpreterState interpreter;
-    ChatStyle style;
     RoomRequests requests{relay, pause, interpreter};
     JoinLeave joins{{state, chat, requests, pause, options, room, timers}};
     Roster roster{{state, chat, room, dialogs, *this}};

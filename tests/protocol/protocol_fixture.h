@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "enforcement/chat_output.h"
 #include "protocol/interpreter.h"
 #include "protocol/interpreter_state.h"
 #include "protocol/requests.h"
@@ -121,7 +120,6 @@ protected:
     ChatLines chat;
     BanPause pause{timers, chat};
     InterpreterState state;
-    ChatStyle style;
     RoomRequests requests{relay, pause, state};
     RecordingEvents events;
     RoomProtocol protocol{{state, options, pause, moderation, chat, room, requests, events}};
