@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Tovi needs on Debian 12, when it is
-# missing. Uses sudo when not run as root.
+# missing. Uses sudo when not run as root. `setup.sh windows` adds what the
+# Windows build needs (MinGW-w64, Wine, NSIS, the host tools and the source of
+# Qt); `setup.sh windows-core` only what the core's Windows tests need.
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,13 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth socat procps
 )
+case "${1:-}" in
+  windows-core) packages+=(g++-mingw-w64-x86-64-posix wine64 wine googletest) ;;
+  windows) packages+=(g++-mingw-w64-x86-64-posix wine64 wine googletest nsis zip unzip
+                      qt6-base-dev-tools dpkg-dev xz-utils perl python3 x11-utils util-linux) ;;
+  "") ;;
+  *) echo "setup.sh: unknown group '$1'" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

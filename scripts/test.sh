@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, then builds and runs every test: once with warnings as
-# errors, once more under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# last runs the fuzz targets (built with clang) over their seed corpora.
+# errors and once more under AddressSanitizer and UndefinedBehaviorSanitizer;
+# then runs the fuzz targets (built with clang) over their seed corpora, and last
+# cross-builds the core and its tests for Windows and runs them under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -24,5 +25,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== fuzz targets over their corpora"
 bash scripts/fuzz.sh
+
+echo "== the core and its tests for Windows, under Wine"
+bash scripts/windows.sh --core
 
 echo "== all tests passed"

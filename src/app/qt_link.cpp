@@ -8,14 +8,7 @@
 #include <algorithm>
 #include <functional>
 
-#ifdef Q_OS_UNIX
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#endif
+#include "app/platform/native_socket.h"
 
 namespace tovi {
 
@@ -23,9 +16,9 @@ namespace tovi {
 // reports why it failed. Exactly one of the two callbacks is called, once, as the
 // last thing the connector does; nothing is called after it has been deleted.
 //
-// On Unix the connection is opened on a socket of its own. QTcpSocket (Qt 6.4) tests
-// a pending connection by calling connect() again; when the peer resets the
-// connection between the handshake and that test, connect() fails with ECONNRESET,
+// The connection is opened on a socket of its own. QTcpSocket (Qt 6.4) tests a
+// pending connection by calling connect() again; when the peer resets the
+// connection between the handshake and that test, connect() fails with a reset,
 // which Qt does not take for a failure: it starts a new connection on the same
 // socket, thousands of times a second, and never reports anything. The relay would
 // sit at "connecting.." holding the client while hammering the service.
@@ -41,7 +34,6 @@ public:
           port_(port),
           connected_(std::move(connected)),
           failed_(std::move(failed)) {
-#ifdef Q_OS_UNIX
         QHostAddress literal;
         if (literal.setAddress(host)) {
             addresses_ = {literal};
@@ -53,35 +45,20 @@ public:
             // lookup that is aborted.
             lookup_id_ = QHostInfo::lookupHost(host, this, SLOT(looked_up(QHostInfo)));
         }
-#else
-        socket_ = new QTcpSocket(this);
-        connect(socket_, &QTcpSocket::connected, this, [this] {
-            socket_->disconnect(this);
-            QTcpSocket* socket = socket_;
-            socket_ = nullptr;
-            socket->setParent(nullptr);
-            connected_(socket);
-        });
-        connect(socket_, &QAbstractSocket::errorOccurred, this,
-                [this](QAbstractSocket::SocketError) {
-                    socket_->disconnect(this);
-                    failed_(socket_->errorString());
-                });
-        socket_->connectToHost(host, port);
-#endif
+        // Notifiers tell when an attempt ends; the timer makes sure of it where a
+        // system reports a failed attempt to neither of them.
+        check_.setInterval(50);
+        connect(&check_, &QTimer::timeout, this, [this] { check_attempt(); });
     }
 
     ~UpstreamConnector() override {
-#ifdef Q_OS_UNIX
         if (lookup_id_ != -1) QHostInfo::abortHostLookup(lookup_id_);
-        delete notifier_;  // before its descriptor is closed
-        if (fd_ != -1) ::close(fd_);
-#endif
+        drop_notifiers();  // before their socket is closed
+        if (handle_ != native::kNoHandle) native::close_handle(handle_);
     }
 
 private slots:
     void looked_up(const QHostInfo& info) {
-#ifdef Q_OS_UNIX
         lookup_id_ = -1;
         if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
             failed_(info.errorString());
@@ -89,77 +66,61 @@ private slots:
         }
         addresses_ = info.addresses();
         try_next();
-#else
-        Q_UNUSED(info);
-#endif
     }
 
 private:
-#ifdef Q_OS_UNIX
     // Starts a connection to the next address; reports the last failure when none is left.
     void try_next() {
         while (!addresses_.isEmpty()) {
-            const QHostAddress address = addresses_.takeFirst();
-            sockaddr_storage storage{};
-            socklen_t length = 0;
-            if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-                auto* in = reinterpret_cast<sockaddr_in*>(&storage);
-                in->sin_family = AF_INET;
-                in->sin_port = htons(port_);
-                in->sin_addr.s_addr = htonl(address.toIPv4Address());
-                length = sizeof(sockaddr_in);
-            } else if (address.protocol() == QAbstractSocket::IPv6Protocol) {
-                auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
-                in6->sin6_family = AF_INET6;
-                in6->sin6_port = htons(port_);
-                const Q_IPV6ADDR bytes = address.toIPv6Address();
-                std::memcpy(&in6->sin6_addr, bytes.c, sizeof bytes.c);
-                in6->sin6_scope_id = address.scopeId().toUInt();
-                length = sizeof(sockaddr_in6);
-            } else {
+            const native::Attempt attempt = native::start_connect(addresses_.takeFirst(), port_);
+            if (attempt.handle == native::kNoHandle) {
+                last_error_ = native::error_text(attempt.error);
                 continue;
             }
-            const int fd =
-                ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            if (fd == -1) {
-                last_error_ = qt_error_string(errno);
-                continue;
+            handle_ = attempt.handle;
+            writable_ = new QSocketNotifier(handle_, QSocketNotifier::Write);
+            failing_ = new QSocketNotifier(handle_, QSocketNotifier::Exception);
+            for (QSocketNotifier* n : {writable_, failing_}) {
+                connect(n, &QSocketNotifier::activated, this, [this] { check_attempt(); });
             }
-            if (::connect(fd, reinterpret_cast<const sockaddr*>(&storage), length) == 0 ||
-                errno == EINPROGRESS) {
-                // Writable once the attempt has an outcome, success or failure.
-                fd_ = fd;
-                notifier_ = new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Write);
-                connect(notifier_, &QSocketNotifier::activated, this, [this] { attempt_ended(); });
-                return;
-            }
-            last_error_ = qt_error_string(errno);
-            ::close(fd);
+            check_.start();
+            return;
         }
         failed_(last_error_.isEmpty() ? QStringLiteral("Connection refused") : last_error_);
     }
 
-    void attempt_ended() {
-        // The notifier is inside its own signal: it is disabled now and deleted later.
-        notifier_->setEnabled(false);
-        notifier_->deleteLater();
-        notifier_ = nullptr;
-        const int fd = fd_;
-        fd_ = -1;
+    void drop_notifiers() {
+        check_.stop();
+        // A notifier may be inside its own signal: disabled now, deleted later.
+        const auto drop = [](QSocketNotifier*& n) {
+            if (!n) return;
+            n->setEnabled(false);
+            n->deleteLater();
+            n = nullptr;
+        };
+        drop(writable_);
+        drop(failing_);
+    }
+
+    void check_attempt() {
+        if (handle_ == native::kNoHandle) return;
         int error = 0;
-        socklen_t size = sizeof error;
-        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == -1) error = errno;
-        if (error != 0) {
-            ::close(fd);
-            last_error_ = qt_error_string(error);
+        const native::Outcome outcome = native::connect_outcome(handle_, error);
+        if (outcome == native::Outcome::pending) return;
+        drop_notifiers();
+        const native::Handle handle = handle_;
+        handle_ = native::kNoHandle;
+        if (outcome == native::Outcome::failed) {
+            native::close_handle(handle);
+            last_error_ = native::error_text(error);
             try_next();
             return;
         }
         auto* socket = new QTcpSocket;
-        if (!socket->setSocketDescriptor(fd, QAbstractSocket::ConnectedState)) {
+        if (!socket->setSocketDescriptor(handle, QAbstractSocket::ConnectedState)) {
             const QString description = socket->errorString();
             delete socket;
-            ::close(fd);
+            native::close_handle(handle);
             failed_(description);
             return;
         }
@@ -168,12 +129,11 @@ private:
 
     QList<QHostAddress> addresses_;
     int lookup_id_ = -1;
-    int fd_ = -1;
-    QSocketNotifier* notifier_ = nullptr;
+    native::Handle handle_ = native::kNoHandle;
+    QSocketNotifier* writable_ = nullptr;
+    QSocketNotifier* failing_ = nullptr;
+    QTimer check_;
     QString last_error_;
-#else
-    QTcpSocket* socket_ = nullptr;
-#endif
     quint16 port_;
     Connected connected_;
     Failed failed_;
@@ -301,10 +261,7 @@ void QtLink::close(Side side) {
     connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QIODevice::readyRead, socket, [socket] { socket->readAll(); });
     socket->readAll();
-#ifdef Q_OS_UNIX
-    const auto end_stream = [socket] {
-        ::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR);
-    };
+    const auto end_stream = [socket] { native::end_stream(socket->socketDescriptor()); };
     if (socket->bytesToWrite() == 0) {
         end_stream();
     } else {
@@ -312,9 +269,6 @@ void QtLink::close(Side side) {
             if (socket->bytesToWrite() == 0) end_stream();
         });
     }
-#else
-    socket->disconnectFromHost();
-#endif
     // A peer that never closes is cut off.
     QTimer::singleShot(5000, socket, [socket] {
         socket->abort();

@@ -15,6 +15,7 @@
 #include "room/chat_lines.h"
 #include "room/moderation_state.h"
 #include "room/room_options.h"
+#include "settings/utf8_path.h"
 
 namespace tovi {
 
@@ -26,8 +27,9 @@ constexpr const char* kNirel3Filter =
 
 // The whole file as bytes, or none when it cannot be read. Only regular files:
 // a directory has nothing to read and a device or a pipe may never end.
-std::optional<std::string> read_whole_file(const std::string& name) {
+std::optional<std::string> read_whole_file(const std::string& utf8_name) {
     try {
+        const std::filesystem::path name = path_from_utf8(utf8_name);
         std::error_code ec;
         if (!std::filesystem::is_regular_file(name, ec)) return std::nullopt;
         std::ifstream in(name, std::ios::binary);
@@ -44,17 +46,21 @@ std::optional<std::string> read_whole_file(const std::string& name) {
         if (in.bad()) return std::nullopt;
         return data;
     } catch (const std::exception&) {
-        return std::nullopt;  // more than memory can hold: as unreadable
+        return std::nullopt;  // more than memory can hold, or a name that is no UTF-8
     }
 }
 
 // Creates or replaces the file; whether every byte reached it.
-bool write_whole_file(const std::string& name, std::string_view bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
+bool write_whole_file(const std::string& utf8_name, std::string_view bytes) {
+    try {
+        std::ofstream out(path_from_utf8(utf8_name), std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        return !out.fail();
+    } catch (const std::exception&) {
+        return false;  // a name that is no UTF-8 cannot be created
+    }
 }
 
 // A name typed without an extension gets ".aol", whatever the dialog did.

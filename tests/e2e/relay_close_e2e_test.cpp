@@ -2,11 +2,11 @@
 // bytes the closing side sent must still reach the other side.
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 
 #include <QTimer>
 
 #include "qt_support/loopback.h"
+#include "qt_support/platform.h"
 #include "support/frames.h"
 
 namespace tovi {
@@ -65,7 +65,7 @@ TEST_P(RelayClose, the_last_bytes_arrive_while_the_other_side_keeps_sending) {
     const std::string last = frames_5a(2 << 20, 'a');
     closing.write(last.data(), static_cast<qint64>(last.size()));
     ASSERT_TRUE(wait_until([&] { return closing.bytesToWrite() == 0; }));
-    ::shutdown(static_cast<int>(closing.socketDescriptor()), SHUT_WR);
+    test::end_stream(closing);
 
     ASSERT_TRUE(wait_until(
         [&] { return arrived.size() - before >= static_cast<qsizetype>(last.size()); }, 5000))

@@ -24,15 +24,12 @@
 // pauses and endings (socket timing aside).
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <random>
 
 #if defined(__GLIBC__)
@@ -40,6 +37,7 @@
 #endif
 
 #include "qt_support/loopback.h"
+#include "qt_support/platform.h"
 #include "support/frames.h"
 #include "support/room_frames.h"
 #include "support/room_scenario.h"
@@ -59,25 +57,6 @@ using test::qbytes;
 using test::sbytes;
 namespace room = test::room;
 using Rng = std::mt19937_64;
-
-// ---------------------------------------------------------------------------
-// The process's own figures.
-
-int open_fds() {
-    int n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++n;
-    return n;
-}
-
-long resident_kb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
-    }
-    return -1;
-}
 
 // ---------------------------------------------------------------------------
 // The event loop.
@@ -113,16 +92,6 @@ void settle() {
 
 // ---------------------------------------------------------------------------
 // The two peers.
-
-// Ends a connection with a reset (RST) rather than an orderly close.
-void reset_connection(QTcpSocket& socket) {
-    const qintptr fd = socket.socketDescriptor();
-    if (fd >= 0) {
-        const linger hard{1, 0};
-        ::setsockopt(static_cast<int>(fd), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-    }
-    socket.abort();
-}
 
 // One end of a connection and everything it received.
 class Peer {
@@ -162,7 +131,7 @@ public:
     // the relay's data lay unread in it would reset the connection.)
     void end_stream() {
         QTcpSocket* s = socket_;
-        const auto shut = [s] { ::shutdown(static_cast<int>(s->socketDescriptor()), SHUT_WR); };
+        const auto shut = [s] { test::end_stream(*s); };
         if (s->bytesToWrite() == 0) {
             shut();
             return;
@@ -212,7 +181,7 @@ private:
         while (QTcpSocket* s = server_.nextPendingConnection()) {
             s->setParent(nullptr);
             if (answer_ == Upstream::reset_on_accept || answer_ == Upstream::close_on_accept) {
-                if (answer_ == Upstream::reset_on_accept) reset_connection(*s);
+                if (answer_ == Upstream::reset_on_accept) test::reset_connection(*s);
                 delete s;  // a close, not a reset
                 continue;
             }
@@ -607,7 +576,7 @@ public:
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
-        return {open_fds(), resident_kb(), relay_sockets()};
+        return {test::open_handles(), test::resident_kb(), relay_sockets()};
     }
 
     int boxes = 0;
@@ -693,7 +662,7 @@ bool Soak::round(int index) {
             (&peer == &client ? outcome.up_complete : outcome.down_complete) = true;
         }
         if (plan.resets()) {
-            reset_connection(peer.socket());
+            test::reset_connection(peer.socket());
         } else {
             peer.end_stream();
         }
@@ -784,8 +753,12 @@ bool Soak::round(int index) {
     });
     settle();
     if (!ended) {
+        Peer* upstream = service_.connection();
         ADD_FAILURE() << "the connection did not end, or the relay does not listen again; relay: "
-                      << engine().relay.lbl_stat1 << " / " << engine().relay.lbl_stat2;
+                      << engine().relay.lbl_stat1 << " / " << engine().relay.lbl_stat2
+                      << "; client gone " << client.gone() << ", service side gone "
+                      << (!upstream || upstream->gone()) << ", listening " << listening()
+                      << ", relay sockets " << relay_sockets();
         return false;
     }
     EXPECT_LE(service_.connections(), 1)

@@ -1,9 +1,9 @@
 // The upstream connection when the service resets it the moment it accepts it.
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 
 #include "qt_support/loopback.h"
+#include "qt_support/platform.h"
 #include "support/frames.h"
 
 namespace tovi {
@@ -19,10 +19,7 @@ public:
         server_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* s = server_.nextPendingConnection()) {
-                const linger hard{1, 0};
-                ::setsockopt(static_cast<int>(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard,
-                             sizeof hard);
-                s->abort();
+                test::reset_connection(*s);
                 delete s;
                 ++accepted;
             }

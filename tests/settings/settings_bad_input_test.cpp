@@ -37,8 +37,9 @@ TEST_F(SettingsBadInput, binary_junk_is_read_to_its_end_and_a_good_line_after_it
 
 TEST_F(SettingsBadInput, nul_bytes_are_bytes_like_any_other) {
     using namespace std::string_literals;
-    engine.settings.load_tovi2(write_file(
-        "nul.aol", "\"imm:a\0b\"\r\n\0\0\0\r\n\"op:N\0:True\"\r\n\"im\0m:x\"\r\n\"chat:\0\"\r\n"s));
+    engine.settings.load_tovi2(
+        write_file("nul-bytes.aol",
+                   "\"imm:a\0b\"\r\n\0\0\0\r\n\"op:N\0:True\"\r\n\"im\0m:x\"\r\n\"chat:\0\"\r\n"s));
     EXPECT_EQ(engine.state.lst_imm, std::vector<std::string>{"a\0b"s});
     ASSERT_EQ(engine.state.lst_ops.size(), 1u);
     EXPECT_EQ(engine.state.lst_ops[0].name, "N\0"s);

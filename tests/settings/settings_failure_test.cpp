@@ -61,7 +61,8 @@ TEST_F(SettingsFailure, a_save_that_cannot_create_its_file_says_so) {
 }
 
 TEST_F(SettingsFailure, a_save_that_cannot_write_every_byte_says_so) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "a full disk is shown by /dev/full, which Windows has no form of";
     // A file that opens but takes no byte: a full disk.
     std::filesystem::create_symlink("/dev/full", dir / "full.aol");
     save_as("full.aol");

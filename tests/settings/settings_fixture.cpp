@@ -40,7 +40,7 @@ constexpr std::pair<OpPermission, const char*> kDefaults[] = {
 
 std::string listed(const std::vector<std::string>& entries) {
     std::string out;
-    for (const std::string& e : entries) out += "[" + shown(e) + "]";
+    for (const std::string& e : entries) out.append("[").append(shown(e)).append("]");
     return out;
 }
 
@@ -196,7 +196,7 @@ void SettingsFixture::SetUp() {
     name << "tovi_settings_" << std::hex << random() << random();
     dir = std::filesystem::temp_directory_path() / name.str();
     std::filesystem::create_directories(dir);
-    engine.settings.program_folder = dir.string();
+    engine.settings.program_folder = utf8_from_path(dir);
     engine.chat.lst_chatsend.clear();
 }
 
@@ -207,14 +207,14 @@ void SettingsFixture::TearDown() {
 
 std::string SettingsFixture::write_file(std::string_view name, std::string_view bytes) const {
     const std::string p = path(name);
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    std::ofstream out(path_from_utf8(p), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     EXPECT_TRUE(out.good()) << p;
     return p;
 }
 
 std::string SettingsFixture::read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path_from_utf8(path), std::ios::binary);
     EXPECT_TRUE(in.good()) << path;
     std::ostringstream out;
     out << in.rdbuf();

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "settings/utf8_path.h"
 #include "support/core_fixture.h"
 
 namespace tovi::test {
@@ -46,7 +47,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::string path(std::string_view name) const { return (dir / name).string(); }
+    // A file of the folder, named in UTF-8 as the window names files.
+    std::string path(std::string_view name) const {
+        return utf8_from_path(dir / path_from_utf8(name));
+    }
     // Writes the bytes to a file of the folder; its path.
     std::string write_file(std::string_view name, std::string_view bytes) const;
     static std::string read_file(const std::string& path);

@@ -156,7 +156,7 @@ TEST_F(SettingsSave, the_save_dialog_proposes_the_room_and_a_name_without_extens
         save_as(c.chosen);
         ASSERT_EQ(dialogs.file_requests.size(), 1u);
         const FileDialogRequest& r = dialogs.file_requests[0];
-        EXPECT_EQ(r.folder, dir.string());
+        EXPECT_EQ(r.folder, utf8_from_path(dir));
         EXPECT_EQ(r.filter, "Tovi2 settings file (*.aol)|*aol|All Files (*.*)|*.*");
         EXPECT_EQ(r.proposed_name, "The Room");
         EXPECT_EQ(r.default_extension, "aol");
@@ -194,6 +194,27 @@ TEST_F(SettingsSave, values_cannot_break_out_of_their_line) {
     EXPECT_EQ(engine.state.lst_imm, (std::vector<std::string>{"b"}));
     EXPECT_EQ(engine.state.lst_autoban, (std::vector<std::string>{"c d e"}));
     EXPECT_TRUE(engine.state.lst_ops.empty());
+}
+
+// Names arrive from the window in UTF-8; Windows must not read them in its ANSI code page.
+TEST_F(SettingsSave, folders_and_names_with_spaces_and_accents_save_load_and_import) {
+    std::filesystem::create_directories(dir / path_from_utf8("Zoë/José"));
+    engine.state.lst_imm = {"Ann"};
+    save_as("Zoë/José/my settings");
+    const std::filesystem::path written = dir / path_from_utf8("Zoë/José/my settings.aol");
+    ASSERT_TRUE(std::filesystem::is_regular_file(written));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              1);  // no second folder under a mangled name
+    EXPECT_EQ(engine.settings.last_file_name, path("Zoë/José/my settings.aol"));
+
+    engine.state.lst_imm.clear();
+    load("Zoë/José/my settings.aol");
+    EXPECT_EQ(engine.state.lst_imm, std::vector<std::string>{"Ann"});
+
+    write_file("Zoë/José/settings2", "\"imm:Bea\"\r\n");
+    import("Zoë/José/settings2");
+    EXPECT_EQ(engine.state.lst_imm, (std::vector<std::string>{"Ann", "Bea"}));
 }
 
 }  // namespace

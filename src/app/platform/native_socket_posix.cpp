@@ -1,0 +1,62 @@
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/platform/native_socket.h"
+
+namespace tovi::native {
+
+Attempt start_connect(const QHostAddress& address, quint16 port) {
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+        auto* in = reinterpret_cast<sockaddr_in*>(&storage);
+        in->sin_family = AF_INET;
+        in->sin_port = htons(port);
+        in->sin_addr.s_addr = htonl(address.toIPv4Address());
+        length = sizeof(sockaddr_in);
+    } else if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        std::memcpy(&in6->sin6_addr, bytes.c, sizeof bytes.c);
+        in6->sin6_scope_id = address.scopeId().toUInt();
+        length = sizeof(sockaddr_in6);
+    } else {
+        return {kNoHandle, EAFNOSUPPORT};
+    }
+    const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd == -1) return {kNoHandle, errno};
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&storage), length) == 0 ||
+        errno == EINPROGRESS) {
+        return {fd, 0};
+    }
+    const int error = errno;
+    ::close(fd);
+    return {kNoHandle, error};
+}
+
+Outcome connect_outcome(Handle handle, int& error) {
+    error = 0;
+    pollfd ask{static_cast<int>(handle), POLLOUT, 0};
+    if (::poll(&ask, 1, 0) == 0) return Outcome::pending;
+    // Writable or in error: the attempt has ended either way.
+    socklen_t size = sizeof error;
+    if (::getsockopt(static_cast<int>(handle), SOL_SOCKET, SO_ERROR, &error, &size) == -1) {
+        error = errno;
+    }
+    return error == 0 ? Outcome::connected : Outcome::failed;
+}
+
+void close_handle(Handle handle) { ::close(static_cast<int>(handle)); }
+
+void end_stream(Handle handle) { ::shutdown(static_cast<int>(handle), SHUT_WR); }
+
+QString error_text(int error) { return qt_error_string(error); }
+
+}  // namespace tovi::native
