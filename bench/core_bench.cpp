@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "support/frames.h"
 #include "support/room_frames.h"
 #include "table.h"

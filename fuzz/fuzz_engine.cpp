@@ -455,7 +455,7 @@ private:
                 const bool direct = s_.bit();
                 const std::string text = s_.short_bytes();
                 if (direct) {
-                    engine_.chat.send_chat_frames(engine_.chat.wrap(text));
+                    engine_.chat_output.send_chat_frames(engine_.chat_output.wrap(text));
                 } else {
                     engine_.chat.queue_chat_line(text);
                 }

@@ -63,8 +63,8 @@ void roster(Entry entry, unsigned flags, std::string_view data) {
     std::string hex = hex_from_bytes(data);
     if (flags & 2) hex = hex.substr(std::min<std::size_t>(1, hex.size()));
 
-    RosterParser& parser = engine.roster;
-    engine.interpreter.roster_listing = (flags & 4) != 0;
+    Roster& parser = engine.roster;
+    engine.roster.listing = (flags & 4) != 0;
     parser.section_flag = (flags & 8) != 0;
     parser.banned_list_flag = (flags & 16) != 0;
     parser.banned_list_expected = (flags & 32) != 0;
@@ -100,7 +100,7 @@ void first_item(std::string_view data) {
 // Every chat frame is a whole 2A frame whose length field counts its payload, and
 // the pieces carry the line.
 void chat_frames(std::string_view line) {
-    const auto frames = ChatQueue::build_chat_frames(line);
+    const auto frames = ChatOutput::build_chat_frames(line);
     if (line.size() >= 233) {
         TOVI_FUZZ_CHECK(frames.empty());
         return;

@@ -57,10 +57,10 @@ void check_reloaded(const Engine& saved, const Engine& loaded) {
          {OpPermission::ban, OpPermission::unban, OpPermission::imm, OpPermission::unimm,
           OpPermission::akw, OpPermission::rkw, OpPermission::abadd, OpPermission::abremove,
           OpPermission::tban, OpPermission::kick}) {
-        TOVI_FUZZ_CHECK(a.d(p) == b.d(p));
+        TOVI_FUZZ_CHECK(a.default_withdrawn(p) == b.default_withdrawn(p));
     }
     for (const SwitchInfo& info : switch_table()) {
-        if (!info.settings_key.empty()) TOVI_FUZZ_CHECK(a.dis(info.id) == b.dis(info.id));
+        if (!info.settings_key.empty()) TOVI_FUZZ_CHECK(a.disabled(info.id) == b.disabled(info.id));
     }
     const RoomOptions& x = saved.options;
     const RoomOptions& y = loaded.options;
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_lists(core.engine.state);
 
     // The own file, read into a fresh engine that answers Yes to the filter question.
-    const std::string file = settings_text(t);
+    const std::string file = settings_text(configuration_of(t));
     std::string yes(64, '\x01');
     Script yes_answers(reinterpret_cast<const std::uint8_t*>(yes.data()), yes.size());
     Core fresh(&yes_answers);

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "script.h"
 
 namespace tovi::fuzz {

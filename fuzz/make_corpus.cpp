@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "script.h"
 #include "support/frames.h"
 #include "support/room_frames.h"

@@ -39,7 +39,7 @@ void sample(tovi::Engine& e) {
     e.state.lst_imm = {"Boss Man"};
     for (const char* n : {"Ann", "Boss Man", "Carol", "Dave 2", "Night Owl"}) e.state.add_user(n);
     e.state.lst_ejected = {{"Bad Guy 7", "a"}, {"Troll", "15"}};
-    e.state.dis(tovi::Switch::kick) = true;
+    e.state.disabled(tovi::Switch::kick) = true;
     e.chat.queue_chat_line("Dave 2 has been banned. Ban no 3");
     e.room.append(
         "Ann: hi all\r\nCarol: hello\r\nDave 2 has joined the room\r\nDave 2 ban confirmed\r\n");

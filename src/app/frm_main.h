@@ -13,7 +13,7 @@
 #include "app/qt_link.h"
 #include "app/qt_timers.h"
 #include "console/console.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 
 namespace tovi {
 

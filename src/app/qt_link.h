@@ -6,7 +6,7 @@
 #include <QTcpSocket>
 #include <array>
 
-#include "core/ports.h"
+#include "ports/ports.h"
 
 namespace tovi {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "core/ports.h"
+#include "ports/ports.h"
 
 namespace tovi {
 

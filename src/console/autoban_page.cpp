@@ -4,7 +4,7 @@
 
 #include "console/widgets.h"
 #include "console/wiring.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 
 namespace tovi {
 

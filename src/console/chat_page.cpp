@@ -8,7 +8,7 @@
 #include "console/list_model.h"
 #include "console/widgets.h"
 #include "console/wiring.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 
 namespace tovi {
 

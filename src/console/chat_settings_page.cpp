@@ -7,7 +7,7 @@
 #include "console/proxy_field_edit.h"
 #include "console/widgets.h"
 #include "console/wiring.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 
 namespace tovi {
 
@@ -164,7 +164,7 @@ void ChatSettingsPage::refresh() {
     Engine& engine = console_.engine();
     show_text(txt_chatname_, engine.options.txt_chatname);
     for (const Box& b : boxes_) show_checked(b.box, b.value(engine));
-    show_text(Label8_, engine.pause.Label8());
+    show_text(Label8_, engine.pause.seconds_left_text());
     lst_chatsend_->model_rows().show(engine.chat.lst_chatsend);
     show_text(txt_banpause_, engine.pause.txt_banpause);
     show_choice(cmb_colours_, engine.style.cmb_colours, engine.style.colour_index);

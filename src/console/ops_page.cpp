@@ -7,7 +7,7 @@
 #include "console/elided_label.h"
 #include "console/widgets.h"
 #include "console/wiring.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 
 namespace tovi {
 
@@ -125,7 +125,7 @@ void OpsPage::refresh() {
     show_text(lbl_cur_ops_, engine.state.lbl_cur_ops());
     lst_ops_->model_rows().show(engine.state.lst_ops,
                                 [](const Op& op) -> const std::string& { return op.name; });
-    lst_ops_->show_selection(editor.lselect());
+    lst_ops_->show_selection(editor.selected_op());
     lbl_userper_->show_text(editor.lbl_userper);
     for (std::size_t p = 0; p < kPermissionCount; ++p) show_checked(boxes_[p], editor.boxes[p]);
     const int mode = static_cast<int>(editor.mode);

@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "console/elided_label.h"
 #include "console/list_model.h"
-#include "moderation/state.h"
+#include "room/moderation_state.h"
 
 namespace tovi {
 

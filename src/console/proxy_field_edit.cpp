@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "console/text.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 
 namespace tovi {
 

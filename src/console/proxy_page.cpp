@@ -6,7 +6,7 @@
 #include "console/proxy_field_edit.h"
 #include "console/widgets.h"
 #include "console/wiring.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 
 namespace tovi {
 

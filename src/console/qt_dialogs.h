@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "core/ports.h"
+#include "ports/ports.h"
 
 namespace tovi {
 

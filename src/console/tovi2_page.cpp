@@ -7,7 +7,7 @@
 
 #include "console/widgets.h"
 #include "console/wiring.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "operator/switches.h"
 
 namespace tovi {
@@ -114,10 +114,10 @@ void Tovi2Page::wire() {
 void Tovi2Page::refresh() {
     const ModerationState& state = console_.engine().state;
     for (const SwitchInfo& info : switch_table()) {
-        show_checked(switches_[index_of(info.id)], state.dis(info.id));
+        show_checked(switches_[index_of(info.id)], state.disabled(info.id));
     }
     // The one to be chosen first: an exclusive group never has both unchosen.
-    const bool on = state.toviEnabled;
+    const bool on = state.engine_enabled;
     show_checked(on ? Opt_tovi_on_ : Opt_Tovi_off_, true);
     show_checked(on ? Opt_Tovi_off_ : Opt_tovi_on_, false);
 }

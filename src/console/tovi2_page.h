@@ -6,7 +6,7 @@
 #include <array>
 
 #include "console/console.h"
-#include "moderation/state.h"
+#include "room/moderation_state.h"
 
 namespace tovi {
 

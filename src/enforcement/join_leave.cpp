@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
-#include "core/room_view.h"
-#include "enforcement/chat_queue.h"
-#include "moderation/state.h"
 #include "protocol/requests.h"
-#include "protocol/room_state.h"
 #include "relay/hex_packet.h"
+#include "room/auto_ban.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/moderation_state.h"
+#include "room/room_options.h"
+#include "room/room_view.h"
 
 namespace tovi {
 
@@ -68,12 +70,7 @@ void JoinLeave::user_joined(std::string_view hex_name, bool complete, bool silen
     if (silent) return;
 
     if (p_.room.Chk_showchattext) p_.room.append(name + " has joined the room\r\n");
-    const bool may_eject = state.toviEnabled && !p_.pause.bl_rated && !state.is_immune(name) &&
-                           !p_.pause.banPaused && !state.dis(Switch::autoban);
-    if (may_eject && state.auto_ban_match(name)) {
-        state.abname = name;
-        p_.timers.start(TimerId::autoban);
-    }
+    if (auto_ban_may_eject(state, p_.pause, name)) schedule_auto_ban(state, p_.timers, name);
 }
 
 void JoinLeave::user_left(std::string_view hex_name) {
@@ -90,8 +87,8 @@ void JoinLeave::user_left(std::string_view hex_name) {
 
 void JoinLeave::tick_autoban() {
     // A new client connection forgets the name; an empty eject would only start a pause.
-    if (p_.moderation.abname.empty()) return;
-    p_.requests.send_eject(p_.moderation.abname, "a");
+    if (p_.moderation.auto_ban_name.empty()) return;
+    p_.requests.send_eject(p_.moderation.auto_ban_name, "a");
 }
 
 void JoinLeave::tick_autoowner() {

@@ -3,14 +3,14 @@
 #include <string>
 #include <string_view>
 
-#include "core/ports.h"
+#include "ports/ports.h"
 
 namespace tovi {
 
-struct BanPause;
+class BanPause;
 struct RoomOptions;
 class ModerationState;
-class ChatQueue;
+class ChatLines;
 class RoomView;
 class RoomRequests;
 
@@ -24,7 +24,7 @@ class JoinLeave {
 public:
     struct Parts {
         ModerationState& moderation;
-        ChatQueue& chat;
+        ChatLines& chat;
         RoomRequests& requests;
         BanPause& pause;
         RoomOptions& options;  // txt_chatname

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/room_view.h"
-#include "core/version.h"
-#include "enforcement/chat_queue.h"
-#include "moderation/state.h"
 #include "protocol/hex_fields.h"
-#include "protocol/room_state.h"
 #include "relay/hex_packet.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/moderation_state.h"
+#include "room/room_options.h"
+#include "room/room_view.h"
+#include "version.h"
 
 namespace tovi {
 
+using fields::contains;
 using fields::digits_clamped;
 using fields::from_digit;
 
@@ -20,6 +22,21 @@ namespace {
 
 constexpr std::string_view kPayloadStart = "61747FE1";  // "at", subtype 0x7FE1
 constexpr std::string_view kEndMarker = "211D";
+constexpr int kCapturedPayloads = 5;
+
+const std::string& chat_form_text() {
+    static const std::string hex = hex_from_bytes("AOL_CHAT_FORM0W");
+    return hex;
+}
+
+// Starts the text at the first occurrence of mark, plus skip digits (the rest is
+// empty when that lies past the end); false when the mark is missing.
+bool cut_at(std::string& text, std::string_view mark, std::size_t skip) {
+    const std::size_t at = text.find(mark);
+    if (at == std::string::npos) return false;
+    text.erase(0, std::min(text.size(), at + skip));
+    return true;
+}
 
 // The text cut at every start of an "at" payload; empty parts are kept, so that
 // the parts are the whole text without the separators.
@@ -145,23 +162,81 @@ std::size_t find_first_item(std::string_view hex) {
     return first == std::string_view::npos ? 0 : first + 1;
 }
 
-void RosterParser::room_entered() {
+void Roster::room_entered() {
+    capturing = false;
+    captured_text.clear();
+    captured_payloads = 0;
     section_flag = false;
     banned_list_flag = false;
     held_section_text.clear();
 }
 
-void RosterParser::room_form() { banned_list_expected = false; }
+void Roster::room_form() {
+    capturing = true;
+    listing = false;
+    captured_text.clear();
+    captured_payloads = 0;
+    p_.moderation.lst_users.clear();
+    p_.moderation.lst_ejected.clear();
+    banned_list_expected = false;
+}
 
-void RosterParser::report_unknown_item(std::string_view rest) {
+bool Roster::room_payload(std::string_view payload, std::string_view room_stream) {
+    if (contains(payload, chat_form_text())) {
+        // The room's form opens the room's description: roster and banned list are
+        // read in again from the payloads that follow.
+        room_form();
+        return true;
+    }
+    if (capturing) {
+        captured_text.append(payload);
+        if (++captured_payloads >= kCapturedPayloads) capture_complete(room_stream);
+        return true;
+    }
+    if (listing) {
+        parse_people_list(payload, room_stream);
+        return true;
+    }
+    // A banned list that parse_room_sections starts on this payload has been given
+    // the payload's parts already; only one under way before it reads this payload.
+    const bool banned_list_before = banned_list_flag;
+    if (section_flag) parse_room_sections(payload, room_stream);
+    if (banned_list_before && banned_list_flag) parse_ejected_list(payload, room_stream);
+    return false;
+}
+
+void Roster::capture_complete(std::string_view room_stream) {
+    captured_payloads = 0;
+    capturing = false;
+    std::string& text = captured_text;
+    bool found = cut_at(text, "4F6E6C696E65486F7374", 0)  // "OnlineHost"
+                 && cut_at(text, "205600", 8);
+    if (found) {
+        text.erase(0, std::min(text.size(), std::size_t{text.starts_with("0B") ? 6u : 4u}));
+        found = cut_at(text, "21", 2);
+    }
+    const std::size_t first_item = found ? find_first_item(text) : 0;
+    if (first_item == 0 || first_item > text.size()) {
+        // A listing whose marks are not all there cannot be read: nothing is read on.
+        text.clear();
+        return;
+    }
+    text.erase(0, first_item - 1);
+    listing = true;
+    // The listing empties the captured text when it ends, so it reads a copy.
+    const std::string people = text;
+    parse_people_list(people, room_stream);
+}
+
+void Roster::report_unknown_item(std::string_view rest) {
     p_.dialogs.message_box("error unkown= " + std::string(rest), "Error", Icon::Error, Buttons::Ok);
     std::string shown = bytes_from_hex(rest);
     std::erase(shown, '\0');
     p_.room.append("error'd= " + std::string(rest) + "\r\n\r\n" + shown + "\r\n");
 }
 
-void RosterParser::parse_people_list(std::string_view hex, std::string_view room_stream) {
-    if (!p_.interpreter.roster_listing) return;
+void Roster::parse_people_list(std::string_view hex, std::string_view room_stream) {
+    if (!listing) return;
     Walk walk = walk_items(hex, room_stream, [this](std::string_view name, bool complete) {
         p_.joins.user_joined(name, complete, true);
     });
@@ -173,14 +248,14 @@ void RosterParser::parse_people_list(std::string_view hex, std::string_view room
             return;
         case Walk::end_marker:
             // The text may be the roster text itself: the rest was copied before it goes.
-            p_.interpreter.roster_listing = false;
-            p_.interpreter.roster_text.clear();
+            listing = false;
+            captured_text.clear();
             parse_room_sections(walk.rest, room_stream);
             return;
     }
 }
 
-void RosterParser::parse_ejected_list(std::string_view hex, std::string_view room_stream) {
+void Roster::parse_ejected_list(std::string_view hex, std::string_view room_stream) {
     if (!banned_list_flag) return;
     const Walk walk = walk_items(hex, room_stream, [this](std::string_view name, bool complete) {
         p_.moderation.add_banned_name(name, complete, "b");
@@ -197,7 +272,7 @@ void RosterParser::parse_ejected_list(std::string_view hex, std::string_view roo
     }
 }
 
-void RosterParser::parse_room_sections(std::string_view hex, std::string_view room_stream) {
+void Roster::parse_room_sections(std::string_view hex, std::string_view room_stream) {
     p_.chat.queue_chat_line(build_line());
     if (hex.size() <= 4) {
         held_section_text.assign(hex);
@@ -257,8 +332,8 @@ void RosterParser::parse_room_sections(std::string_view hex, std::string_view ro
     }
 }
 
-void RosterParser::read_banned_list(const std::vector<std::string_view>& parts, std::size_t index,
-                                    std::string_view first, std::string_view room_stream) {
+void Roster::read_banned_list(const std::vector<std::string_view>& parts, std::size_t index,
+                              std::string_view first, std::string_view room_stream) {
     for (std::size_t j = index; j < parts.size(); ++j) {
         banned_list_flag = true;
         parse_ejected_list(j == index ? first : parts[j], room_stream);

@@ -4,13 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ports.h"
+#include "ports/ports.h"
 
 namespace tovi {
 
-struct InterpreterState;
 class ModerationState;
-class ChatQueue;
+class ChatLines;
 class RoomView;
 
 // Receives the names of the room's people list (silent joins).
@@ -24,31 +23,42 @@ public:
 // position of "0B0C", "8C" or "2B", not aligned to bytes; 0 when none occurs.
 std::size_t find_first_item(std::string_view hex);
 
-// Reads the room's people list and its banned list out of the frames that follow
-// the room's chat form, across frames and across names split between frames.
-class RosterParser {
+// The room's roster, read in one place: after the room's chat form it captures
+// five payloads of the room's stream, cuts the people list out of them and reads
+// it, then the room's sections and the banned list, across payloads and across
+// names split between them. The interpreter hands it the room's payloads.
+class Roster {
 public:
     struct Parts {
-        InterpreterState& interpreter;  // roster listing flag and roster text
         ModerationState& moderation;
-        ChatQueue& chat;
+        ChatLines& chat;
         RoomView& room;
         Dialogs& dialogs;
         JoinSink& joins;
     };
-    explicit RosterParser(Parts parts) : p_(parts) {}
+    explicit Roster(Parts parts) : p_(parts) {}
 
+    // The capture of the payloads after the form.
+    bool capturing = false;     // roster_capture
+    std::string captured_text;  // roster_text
+    int captured_payloads = 0;  // roster_frame_count
+    // The people list is being read (roster_listing).
+    bool listing = false;
+    // What follows it.
     bool section_flag = false;
     bool banned_list_flag = false;
     bool banned_list_expected = false;
     std::string held_section_text;
 
-    void room_entered();  // section and banned-list flags cleared, held text emptied
-    void room_form();     // banned-list expected flag cleared
+    // A room was entered: the capture and the section and banned-list reading
+    // start afresh (a people list under way goes on).
+    void room_entered();
+    // A payload of the room's stream; whether it was part of the room's
+    // description (its form, a captured payload, the people list).
+    bool room_payload(std::string_view payload, std::string_view room_stream);
 
-    // The people list, while the interpreter's roster listing flag is set: every name
-    // joins silently; at the list's end the listing ends and the rest of the text goes
-    // to parse_room_sections.
+    // The people list, while listing: every name joins silently; at the list's end
+    // the listing ends and the rest of the text goes to parse_room_sections.
     void parse_people_list(std::string_view hex, std::string_view room_stream);
     // What follows the people list: announces the build, reads the section code and
     // looks for the banned list's first item, in this text or in later payloads
@@ -60,6 +70,10 @@ public:
     void parse_ejected_list(std::string_view hex, std::string_view room_stream);
 
 private:
+    // The room's form: the roster and the banned list are read in again.
+    void room_form();
+    // The fifth captured payload: the people list is cut out and read.
+    void capture_complete(std::string_view room_stream);
     // An item the parser cannot read: shown to the operator, dumped in the room view.
     void report_unknown_item(std::string_view rest);
     // Reads the banned list from its first item (the cut `first`, which is parts[index])

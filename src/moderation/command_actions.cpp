@@ -3,10 +3,11 @@
 
 #include <algorithm>
 
-#include "enforcement/chat_queue.h"
 #include "moderation/command_table.h"
 #include "protocol/requests.h"
-#include "protocol/room_state.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/room_options.h"
 
 namespace tovi::commands {
 
@@ -56,12 +57,12 @@ void remove_listed(const Call& call, std::vector<std::string>& list, std::string
 std::optional<std::string> held_refusal(const ChatCommands::Parts& p, const EjectRule& e) {
     const BanPause& pause = p.pause;
     const auto paused = [&]() -> std::optional<std::string> {
-        if (!pause.banPaused) return std::nullopt;
+        if (!pause.paused) return std::nullopt;
         return std::string(e.paused_text) + std::to_string(pause.seconds_left()) +
                std::string(e.paused_closing);
     };
     const auto rated = [&]() -> std::optional<std::string> {
-        if (!pause.bl_rated) return std::nullopt;
+        if (!pause.backing_off) return std::nullopt;
         return std::string(e.backoff_line);
     };
     if (e.pause_before_backoff) {
@@ -102,7 +103,7 @@ std::optional<std::string> time_refusal(std::string_view time) {
 }
 
 void help(const Call& call, const Command&, const Argument&) {
-    if (call.parts.pause.bl_rated) {
+    if (call.parts.pause.backing_off) {
         call.say(
             "help- imm[sn], unimm[sn], op[sn], deop[sn], <s>ban[sn]</s>, unban[sn], "
             "<s>tban[sn,time], kick[sn]</s>, ab[sn], ub[sn], akw[kw], rkw[kw]");
@@ -196,7 +197,7 @@ void ab(const Call& call, const Command&, const Argument& a) {
     ModerationState& m = call.parts.moderation;
     // Not looked up in the room and not ejected now: the entry acts when the name
     // next speaks or joins.
-    add_listed(call, m.lst_autoban, a.name, " is already on auto ban", m.dis(Switch::autoban),
+    add_listed(call, m.lst_autoban, a.name, " is already on auto ban", m.disabled(Switch::autoban),
                " added to auto ban", " added to auto ban, but auto ban is currently disabled");
 }
 
@@ -207,8 +208,8 @@ void ub(const Call& call, const Command&, const Argument& a) {
 
 void akw(const Call& call, const Command&, const Argument& a) {
     ModerationState& m = call.parts.moderation;
-    add_listed(call, m.lst_words, a.name, " is already in word ban list", m.dis(Switch::wordban),
-               " added to word ban",
+    add_listed(call, m.lst_words, a.name, " is already in word ban list",
+               m.disabled(Switch::wordban), " added to word ban",
                " added to word ban but wont take effect because word ban is disabled");
 }
 

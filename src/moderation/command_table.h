@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "moderation/commands.h"
-#include "moderation/state.h"
+#include "room/moderation_state.h"
 
 namespace tovi::commands {
 

@@ -1,11 +1,13 @@
 #include "moderation/commands.h"
 
-#include "core/room_view.h"
-#include "enforcement/chat_queue.h"
 #include "moderation/command_table.h"
-#include "moderation/state.h"
 #include "protocol/requests.h"
-#include "protocol/room_state.h"
+#include "room/auto_ban.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/moderation_state.h"
+#include "room/room_options.h"
+#include "room/room_view.h"
 
 namespace tovi {
 
@@ -93,7 +95,7 @@ void run(const Call& call, const Command& c, std::string_view rest) {
     const ModerationState& m = call.parts.moderation;
     if (!arg || arg->name.empty()) {
         call.say(std::string(c.empty_line));
-    } else if (m.dis(c.feature)) {
+    } else if (m.disabled(c.feature)) {
         call.say(std::string(c.disabled_line));
     } else if (m.permission_withdrawn(call.op_index, c.permission)) {
         call.say(call.sender + std::string(c.permission_text));
@@ -274,12 +276,12 @@ void ChatCommands::handle_chat_line(const std::string& sender, const std::string
     }
     if (p_.room.Chk_showchattext) p_.room.append(sender + ": " + text + "\r\n");
     ModerationState& m = p_.moderation;
-    if (!m.toviEnabled) return;
+    if (!m.engine_enabled) return;
     // A speaker with nothing to compare his name by is nobody: no op, and no eject
     // of an empty name that would only start a pause.
     if (screen_name_key(sender).empty()) return;
 
-    const bool held = p_.pause.bl_rated || p_.pause.banPaused;
+    const bool held = p_.pause.holds_ejects();
     const auto op_index = m.find_op(sender);
     if (!op_index) {
         if (!held) enforce(sender, text);
@@ -294,14 +296,11 @@ void ChatCommands::handle_chat_line(const std::string& sender, const std::string
 bool ChatCommands::enforce(const std::string& speaker, std::string_view text) {
     ModerationState& m = p_.moderation;
     if (m.is_immune(speaker)) return false;
-    if (!m.dis(Switch::autoban) && m.auto_ban_match(speaker)) {
-        // The eject leaves once this frame is handled; the room hears of it from the
-        // service's confirmation.
-        m.abname = speaker;
-        p_.timers.start(TimerId::autoban);
+    if (auto_ban_may_eject(m, p_.pause, speaker)) {
+        schedule_auto_ban(m, p_.timers, speaker);
         return true;
     }
-    if (m.dis(Switch::wordban)) return false;
+    if (m.disabled(Switch::wordban)) return false;
     const auto word = m.word_ban_match(text);
     if (!word) return false;
     p_.chat.queue_chat_line(speaker + " will be banned for using the word: " + *word);

@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/ports.h"
+#include "ports/ports.h"
 
 namespace tovi {
 
-struct BanPause;
+class BanPause;
 class ModerationState;
-class ChatQueue;
+class ChatLines;
 class RoomView;
 class RoomRequests;
 
@@ -21,7 +21,7 @@ class ChatCommands {
 public:
     struct Parts {
         ModerationState& moderation;
-        ChatQueue& chat;
+        ChatLines& chat;
         RoomRequests& requests;
         BanPause& pause;
         RoomView& room;

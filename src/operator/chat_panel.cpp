@@ -1,8 +1,9 @@
 #include "operator/chat_panel.h"
 
-#include "enforcement/chat_queue.h"
 #include "protocol/requests.h"
-#include "protocol/room_state.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/room_options.h"
 
 namespace tovi {
 

@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "core/ports.h"
+#include "ports/ports.h"
 
 namespace tovi {
 
-class ChatQueue;
+class ChatLines;
 class RoomRequests;
 struct RoomOptions;
 
@@ -16,7 +16,7 @@ struct RoomOptions;
 class ChatPanel {
 public:
     struct Parts {
-        ChatQueue& chat;
+        ChatLines& chat;
         RoomRequests& requests;
         RoomOptions& options;  // txt_chatname
         Dialogs& dialogs;

@@ -1,7 +1,7 @@
 #include "operator/list_editors.h"
 
-#include "enforcement/chat_queue.h"
-#include "moderation/state.h"
+#include "room/chat_lines.h"
+#include "room/moderation_state.h"
 
 namespace tovi {
 

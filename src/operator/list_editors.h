@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ports.h"
+#include "ports/ports.h"
 
 namespace tovi {
 
 class ModerationState;
-class ChatQueue;
+class ChatLines;
 
 // The three room lists of the "AutoBan / Imm" page.
 enum class RoomList { autoban, words, imm };
@@ -39,7 +39,7 @@ class ListEditors {
 public:
     struct Parts {
         ModerationState& moderation;
-        ChatQueue& chat;
+        ChatLines& chat;
         Dialogs& dialogs;
     };
     explicit ListEditors(Parts parts) : p_(parts) {}

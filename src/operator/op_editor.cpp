@@ -1,6 +1,6 @@
 #include "operator/op_editor.h"
 
-#include "enforcement/chat_queue.h"
+#include "room/chat_lines.h"
 
 namespace tovi {
 
@@ -20,7 +20,7 @@ void OpEditor::add_click() {
 }
 
 void OpEditor::remove_click() {
-    const auto index = lselect();
+    const auto index = selected_op();
     if (!index) return;
     ModerationState& m = p_.moderation;
     p_.chat.queue_chat_line(m.lst_ops[*index].name + " has been deop'd");
@@ -47,7 +47,7 @@ void OpEditor::show_op(std::size_t index) {
 void OpEditor::box_click(OpPermission permission, bool checked) {
     const std::size_t p = index_of(permission);
     boxes[p] = checked;
-    const auto index = lselect();
+    const auto index = selected_op();
     if (!index) return;
     ModerationState& m = p_.moderation;
     switch (mode) {
@@ -69,7 +69,7 @@ void OpEditor::choose_mode(PermissionMode chosen) {
     lbl_userper = std::string(kUserPerPrefix) + std::string(mode_name(chosen));
 }
 
-std::optional<std::size_t> OpEditor::lselect() const {
+std::optional<std::size_t> OpEditor::selected_op() const {
     const auto& ops = p_.moderation.lst_ops;
     if (!selected_ || *selected_ >= ops.size() || ops[*selected_].name != selected_name_) {
         return std::nullopt;

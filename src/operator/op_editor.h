@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/ports.h"
-#include "moderation/state.h"
+#include "ports/ports.h"
+#include "room/moderation_state.h"
 
 namespace tovi {
 
-class ChatQueue;
+class ChatLines;
 
 // What a click on a permission box changes (cmb_perm).
 enum class PermissionMode { current_user, all_users, defaults };
@@ -26,7 +26,7 @@ class OpEditor {
 public:
     struct Parts {
         ModerationState& moderation;
-        ChatQueue& chat;
+        ChatLines& chat;
         Dialogs& dialogs;
     };
     explicit OpEditor(Parts parts) : p_(parts) {}
@@ -44,10 +44,10 @@ public:
     void box_click(OpPermission permission, bool checked);
     // Change or Click of cmb_perm.
     void choose_mode(PermissionMode mode);
-    // The selected op's index, while it still names the op that was selected: a
+    // The selected op's index (lselect), while it still names the op that was selected: a
     // command or a load that moved or removed it leaves no op selected, so a box
     // click never lands on an op other than the one the label names.
-    std::optional<std::size_t> lselect() const;
+    std::optional<std::size_t> selected_op() const;
 
 private:
     void show_op(std::size_t index);

@@ -3,9 +3,10 @@
 #include <optional>
 #include <string_view>
 
-#include "moderation/state.h"
-#include "protocol/room_state.h"
 #include "relay/relay.h"
+#include "room/ban_pause.h"
+#include "room/moderation_state.h"
+#include "room/room_options.h"
 
 namespace tovi {
 
@@ -167,12 +168,9 @@ bool ProxyFields::lost_focus(ProxyField field) {
             const auto seconds = checked_number(field);
             if (!seconds) return false;
             const int value = static_cast<int>(*seconds);
-            if (value == p_.pause.int_ban_pause) return true;
+            if (value == p_.pause.pause_seconds) return true;
             // A pause of the new length begins at once.
-            p_.pause.int_ban_pause = value;
-            p_.pause.int_ban_p = 0;
-            p_.timers.start(TimerId::ban);
-            p_.pause.banPaused = true;
+            p_.pause.restart(value);
             return true;
         }
     }

@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "core/ports.h"
+#include "ports/ports.h"
 
 namespace tovi {
 
 class Relay;
-struct BanPause;
+class BanPause;
 
 // The five fields that change the relay's addresses and the ban pause.
 enum class ProxyField { server, server_port, bind, bind_port, ban_pause };
@@ -21,7 +21,6 @@ public:
     struct Parts {
         Relay& relay;
         BanPause& pause;
-        Timers& timers;
         Dialogs& dialogs;
     };
     explicit ProxyFields(Parts parts) : p_(parts) {}

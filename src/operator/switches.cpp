@@ -1,7 +1,8 @@
 #include "operator/switches.h"
 
-#include "enforcement/chat_queue.h"
-#include "protocol/room_state.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/room_options.h"
 
 namespace tovi {
 
@@ -33,7 +34,7 @@ const std::array<SwitchInfo, kSwitchCount>& switch_table() {
 }
 
 void FeatureSwitches::set(Switch s, bool checked) {
-    bool& box = p_.moderation.dis(s);
+    bool& box = p_.moderation.disabled(s);
     if (box == checked) return;
     box = checked;
     if (s == Switch::chatsend) {
@@ -45,9 +46,9 @@ void FeatureSwitches::set(Switch s, bool checked) {
 }
 
 void FeatureSwitches::set_engine(bool enabled) {
-    if (p_.moderation.toviEnabled == enabled) return;
+    if (p_.moderation.engine_enabled == enabled) return;
     p_.chat.queue_chat_line(enabled ? "Tovi Enabled" : "Tovi Disabled");
-    p_.moderation.toviEnabled = enabled;
+    p_.moderation.engine_enabled = enabled;
 }
 
 void FeatureSwitches::set_packet_filter(bool checked) {

@@ -3,12 +3,12 @@
 #include <array>
 #include <string_view>
 
-#include "core/ports.h"
-#include "moderation/state.h"
+#include "ports/ports.h"
+#include "room/moderation_state.h"
 
 namespace tovi {
 
-class ChatQueue;
+class ChatLines;
 struct RoomOptions;
 
 // One row per feature switch: its control, caption, settings key and the lines
@@ -33,7 +33,7 @@ class FeatureSwitches {
 public:
     struct Parts {
         ModerationState& moderation;
-        ChatQueue& chat;
+        ChatLines& chat;
         RoomOptions& options;  // chk_packet
         Dialogs& dialogs;
     };

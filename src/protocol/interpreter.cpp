@@ -1,8 +1,8 @@
 #include "protocol/interpreter.h"
 
-#include "enforcement/chat_queue.h"
 #include "protocol/hex_fields.h"
 #include "protocol/requests.h"
+#include "room/chat_lines.h"
 
 namespace tovi {
 
@@ -87,7 +87,9 @@ bool RoomProtocol::room_traffic(std::string_view payload) {
     }
     if (fields::payload_bytes_are(payload, 6, 9, "20014001")) room_entry(payload);
     if (fields::same_stream(payload, p_.state.room_stream)) {
-        if (const auto result = room_stream_frame(payload)) return *result;
+        // A copy: the room's handlers may run requests back through this object.
+        const std::string stream = *p_.state.room_stream;
+        if (p_.events.room_payload(payload, stream)) return true;
     }
     if (fields::payload_bytes_are(payload, 6, 15, "20012196130000002F53")) {
         const auto selector = fields::payload_bytes(payload, 18, 19);
@@ -108,32 +110,6 @@ bool RoomProtocol::room_traffic(std::string_view payload) {
         return false;
     }
     return true;
-}
-
-void RoomProtocol::tick_ban() {
-    BanPause& pause = p_.pause;
-    ++pause.int_ban_p;
-    if (pause.int_ban_p >= pause.int_ban_pause) {
-        pause.banPaused = false;
-        p_.timers.stop(TimerId::ban);
-        pause.int_ban_p = 0;
-    }
-}
-
-void RoomProtocol::tick_rated() {
-    BanPause& pause = p_.pause;
-    ++pause.int_rate_mins;
-    if (pause.int_rate_mins >= 1500) {
-        pause.int_rate_mins = 0;
-        pause.bl_rated = false;
-        p_.timers.stop(TimerId::rated);
-        p_.chat.queue_chat_line("25mins passed, Tovi now re-enabled");
-    }
-}
-
-void RoomProtocol::end_backoff() {
-    p_.timers.stop(TimerId::rated);
-    p_.pause.bl_rated = false;
 }
 
 }  // namespace tovi

@@ -4,39 +4,34 @@
 #include <string>
 #include <string_view>
 
-#include "core/ports.h"
-#include "protocol/room_state.h"
+#include "ports/ports.h"
+#include "protocol/interpreter_state.h"
 #include "relay/framing.h"
+#include "room/ban_pause.h"
+#include "room/room_options.h"
 
 namespace tovi {
 
 class ModerationState;
-class ChatQueue;
+class ChatLines;
 class RoomView;
 class RoomRequests;
 
-// What the interpreter hands to the modules above it: chat lines, joins and
-// leaves, and the room's roster frames (the roster parser keeps a few flags of
-// its own that the interpreter reads and resets).
+// What the interpreter hands to the modules above it, as events only: chat
+// lines, joins and leaves, the entry into a room and the payloads of the room's
+// own stream (where the roster reads the room's description).
 class RoomEvents {
 public:
     virtual ~RoomEvents() = default;
     virtual void handle_chat_line(const std::string& sender, const std::string& line) = 0;
     virtual void user_joined(std::string_view hex_name, bool complete, bool silent) = 0;
     virtual void user_left(std::string_view hex_name) = 0;
-
-    // The roster parser: its flags, its resets at room entry and at the room form,
-    // and its three entries (hex text and the room stream).
-    virtual bool roster_section_flag() const = 0;
-    virtual bool roster_banned_list_flag() const = 0;
-    // Room entry: section and banned-list flags cleared, held text emptied.
-    virtual void roster_room_entered() = 0;
-    // The room's form: banned-list expected flag cleared.
-    virtual void roster_room_form() = 0;
-    virtual std::size_t find_first_item(std::string_view hex) const = 0;
-    virtual void parse_people_list(std::string_view hex, std::string_view room_stream) = 0;
-    virtual void parse_room_sections(std::string_view hex, std::string_view room_stream) = 0;
-    virtual void parse_ejected_list(std::string_view hex, std::string_view room_stream) = 0;
+    // A room was entered; its stream is followed from now on.
+    virtual void room_entered() = 0;
+    // A payload of the entered room's stream. True when it was part of the room's
+    // description (its form, the roster), which ends its handling; false lets the
+    // interpreter read it as a room event as well.
+    virtual bool room_payload(std::string_view payload, std::string_view room_stream) = 0;
 };
 
 // The frame interpreter: reads every whole 2A frame of both directions, follows
@@ -49,10 +44,9 @@ public:
         RoomOptions& options;
         BanPause& pause;
         ModerationState& moderation;
-        ChatQueue& chat;
+        ChatLines& chat;
         RoomView& room;
         RoomRequests& requests;
-        Timers& timers;
         RoomEvents& events;
     };
     explicit RoomProtocol(Parts parts) : p_(parts) {}
@@ -62,13 +56,6 @@ public:
     // Only the tokens that client_frame and server_frame look at are read.
     bool reads_frame(std::string_view frame_bytes, Direction direction) const override;
 
-    // Tick of tmr_ban: the ban pause counts up and ends after int_ban_pause ticks.
-    void tick_ban();
-    // Tick of tmr_rated: the back-off ends after 1500 ticks (25 minutes).
-    void tick_rated();
-    // A new client connection ends the back-off without a message.
-    void end_backoff();
-
 private:
     bool client_frame(std::string_view payload);
     bool server_frame(std::string_view payload);
@@ -77,9 +64,6 @@ private:
 
     // Room following.
     void room_entry(std::string_view payload);
-    // Frames of the room stream; a result when the handling ends with it.
-    std::optional<bool> room_stream_frame(std::string_view payload);
-    void roster_capture_complete();
     void join_or_leave(std::string_view payload);
     bool chat_first_frame(std::string_view payload);
     void chat_continuation(std::string_view payload);

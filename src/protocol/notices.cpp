@@ -1,12 +1,12 @@
 // What the service says about the program's own requests: room full, too many
 // requests, the user no longer in the room, and the eject confirmations.
 
-#include "core/room_view.h"
-#include "enforcement/chat_queue.h"
-#include "moderation/state.h"
 #include "protocol/hex_fields.h"
 #include "protocol/interpreter.h"
 #include "protocol/requests.h"
+#include "room/chat_lines.h"
+#include "room/moderation_state.h"
+#include "room/room_view.h"
 
 namespace tovi {
 
@@ -48,10 +48,7 @@ bool RoomProtocol::server_notice(std::string_view payload) {
         return false;
     }
     if (contains(payload, rate_limit_text())) {
-        BanPause& pause = p_.pause;
-        pause.bl_rated = true;
-        pause.int_rate_mins = 0;
-        p_.timers.start(TimerId::rated);
+        p_.pause.start_backoff();
         p_.chat.queue_chat_line(
             "Rate limit hit, previous kick or ban failed, Tovi will now be disabled for 25mins.");
         return false;

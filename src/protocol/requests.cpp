@@ -2,6 +2,7 @@
 
 #include "relay/hex_packet.h"
 #include "relay/relay.h"
+#include "room/ban_pause.h"
 
 namespace tovi {
 
@@ -47,8 +48,7 @@ std::optional<std::string> join_room_frame(std::string_view room) {
 void RoomRequests::send_eject(std::string_view name, std::string_view kind) {
     const auto f = eject_frame(name);
     if (!f) return;
-    timers_.start(TimerId::ban);
-    pause_.banPaused = true;
+    pause_.start();
     interpreter_.pending_eject_kind.assign(kind);
     relay_.inject_frames({*f});
 }

@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/ports.h"
-#include "protocol/room_state.h"
+#include "ports/ports.h"
+#include "protocol/interpreter_state.h"
+#include "room/ban_pause.h"
+#include "room/room_options.h"
 
 namespace tovi {
 
@@ -26,8 +28,8 @@ inline constexpr const char* kCloseChatFrame =
 // written at once; none reports a failure.
 class RoomRequests {
 public:
-    RoomRequests(Relay& relay, BanPause& pause, InterpreterState& interpreter, Timers& timers)
-        : relay_(relay), pause_(pause), interpreter_(interpreter), timers_(timers) {}
+    RoomRequests(Relay& relay, BanPause& pause, InterpreterState& interpreter)
+        : relay_(relay), pause_(pause), interpreter_(interpreter) {}
 
     // Starts the ban pause (a running one is not restarted) and records the kind
     // code that the service's confirmation will be read with.
@@ -41,7 +43,6 @@ private:
     Relay& relay_;
     BanPause& pause_;
     InterpreterState& interpreter_;
-    Timers& timers_;
 };
 
 }  // namespace tovi

@@ -1,9 +1,9 @@
-// Following the room: entry, the roster frames after the room's form, joins and
-// leaves, and chat lines, single or spread over several frames.
+// Following the room: entry, joins and leaves, and chat lines, single or spread
+// over several frames. The room's own stream goes to the roster.
 
-#include "moderation/state.h"
 #include "protocol/hex_fields.h"
 #include "protocol/interpreter.h"
+#include "room/moderation_state.h"
 
 namespace tovi {
 
@@ -17,90 +17,12 @@ namespace {
 
 // A line longer than this is not a chat line but a stream that never ends.
 constexpr std::size_t kMaxChatText = 65535;
-constexpr int kRosterFrames = 5;
-
-const std::string& chat_form_text() {
-    static const std::string hex = hex_from_bytes("AOL_CHAT_FORM0W");
-    return hex;
-}
-
-// Starts the text at the first occurrence of mark, plus skip digits (the rest is
-// empty when that lies past the end); false when the mark is missing.
-bool cut_at(std::string& text, std::string_view mark, std::size_t skip) {
-    const std::size_t at = text.find(mark);
-    if (at == std::string::npos) return false;
-    text.erase(0, std::min(text.size(), at + skip));
-    return true;
-}
 
 }  // namespace
 
 void RoomProtocol::room_entry(std::string_view payload) {
-    InterpreterState& s = p_.state;
-    s.room_stream.emplace(*fields::stream_of(payload));
-    s.roster_capture = false;
-    s.roster_text.clear();
-    s.roster_frame_count = 0;
-    p_.events.roster_room_entered();
-}
-
-std::optional<bool> RoomProtocol::room_stream_frame(std::string_view payload) {
-    InterpreterState& s = p_.state;
-    if (contains(payload, chat_form_text())) {
-        // The room's form opens the room's description: roster and banned list are
-        // read in again from the frames that follow.
-        s.roster_capture = true;
-        s.roster_listing = false;
-        s.roster_text.clear();
-        p_.moderation.lst_users.clear();
-        p_.moderation.lst_ejected.clear();
-        s.roster_frame_count = 0;
-        p_.events.roster_room_form();
-        return true;
-    }
-    if (s.roster_capture) {
-        s.roster_text.append(payload);
-        if (++s.roster_frame_count >= kRosterFrames) roster_capture_complete();
-        return true;
-    }
-    const std::string stream = *s.room_stream;
-    if (s.roster_listing) {
-        p_.events.parse_people_list(payload, stream);
-        return true;
-    }
-    // A banned list that parse_room_sections starts on this frame has been given
-    // the frame's parts already; only one under way before it reads this frame.
-    const bool banned_list_before = p_.events.roster_banned_list_flag();
-    if (p_.events.roster_section_flag()) p_.events.parse_room_sections(payload, stream);
-    if (banned_list_before && p_.events.roster_banned_list_flag()) {
-        p_.events.parse_ejected_list(payload, stream);
-    }
-    return std::nullopt;
-}
-
-void RoomProtocol::roster_capture_complete() {
-    InterpreterState& s = p_.state;
-    s.roster_frame_count = 0;
-    s.roster_capture = false;
-    std::string& text = s.roster_text;
-    bool found = cut_at(text, "4F6E6C696E65486F7374", 0)  // "OnlineHost"
-                 && cut_at(text, "205600", 8);
-    if (found) {
-        text.erase(0, std::min(text.size(), std::size_t{text.starts_with("0B") ? 6u : 4u}));
-        found = cut_at(text, "21", 2);
-    }
-    const std::size_t first_item = found ? p_.events.find_first_item(text) : 0;
-    if (first_item == 0 || first_item > text.size()) {
-        // A listing whose marks are not all there cannot be read: nothing is handed on.
-        text.clear();
-        return;
-    }
-    text.erase(0, first_item - 1);
-    s.roster_listing = true;
-    // The parser empties the roster text when the listing ends, so it reads a copy.
-    const std::string listing = text;
-    const std::string stream = s.room_stream.value_or(std::string());
-    p_.events.parse_people_list(listing, stream);
+    p_.state.room_stream.emplace(*fields::stream_of(payload));
+    p_.events.room_entered();
 }
 
 void RoomProtocol::join_or_leave(std::string_view payload) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ports.h"
+#include "ports/ports.h"
 #include "relay/framing.h"
 
 namespace tovi {

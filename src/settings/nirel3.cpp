@@ -2,7 +2,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "moderation/state.h"
+#include "room/moderation_state.h"
 #include "settings/items.h"
 #include "settings/settings_file.h"
 

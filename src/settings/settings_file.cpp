@@ -7,12 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "enforcement/chat_queue.h"
+#include "enforcement/chat_output.h"
 #include "enforcement/join_leave.h"
-#include "moderation/state.h"
 #include "operator/switches.h"
-#include "protocol/room_state.h"
 #include "relay/relay.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/moderation_state.h"
+#include "room/room_options.h"
 #include "settings/utf8_path.h"
 
 namespace tovi {
@@ -77,7 +79,7 @@ void SettingsFile::save_click() {
     if (!chosen || chosen->empty()) return;
     const std::string name = with_default_extension(*chosen);
     last_file_name = name;
-    if (!write_whole_file(name, settings_text(t_))) {
+    if (!write_whole_file(name, settings_text(configuration()))) {
         t_.dialogs.message_box("Could not save the settings file " + name, "Error", Icon::Error,
                                Buttons::Ok);
     }
@@ -125,7 +127,7 @@ void SettingsFile::reset_click() {
          {OpPermission::ban, OpPermission::unban, OpPermission::imm, OpPermission::unimm,
           OpPermission::akw, OpPermission::rkw, OpPermission::abadd, OpPermission::abremove,
           OpPermission::tban, OpPermission::kick}) {
-        m.d(p) = false;
+        m.default_withdrawn(p) = false;
     }
     m.lst_imm.clear();
     m.lst_autoban.clear();

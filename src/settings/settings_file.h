@@ -4,18 +4,19 @@
 #include <string>
 #include <string_view>
 
-#include "core/ports.h"
+#include "ports/ports.h"
+#include "settings/configuration.h"
 
 namespace tovi {
 
 class ModerationState;
-class ChatQueue;
+class ChatLines;
 class Relay;
 class JoinLeave;
 class FeatureSwitches;
 struct ChatStyle;
 struct RoomOptions;
-struct BanPause;
+class BanPause;
 
 // What a settings file holds and what its load, its reset and the import change.
 struct SettingsTargets {
@@ -26,13 +27,15 @@ struct SettingsTargets {
     ChatStyle& style;             // cmb_fonts, cmb_colours
     BanPause& pause;              // txt_banpause
     JoinLeave& joins;             // chk_autoowner
-    ChatQueue& chat;
+    ChatLines& chat;
     Dialogs& dialogs;
 };
 
-// The text of a settings file for the current configuration: one quoted
-// key:value item per line, CR LF, in the file's fixed order.
-std::string settings_text(const SettingsTargets& t);
+// The configuration the targets hold now.
+Configuration configuration_of(const SettingsTargets& t);
+// The text of a settings file for a configuration: one quoted key:value item per
+// line, CR LF, in the file's fixed order.
+std::string settings_text(const Configuration& c);
 // Reads a settings file's text into the configuration (nothing is emptied first).
 void apply_settings_text(std::string_view text, SettingsTargets& t);
 // Reads a Nirel3 "settings2" file's text: ops, immune users, words, auto-ban entries.
@@ -46,6 +49,9 @@ public:
 
     std::string program_folder;  // the dialogs' initial folder
     std::string last_file_name;  // what dlg_settings proposes again
+
+    // What a save would write now.
+    Configuration configuration() const { return configuration_of(t_); }
 
     void save_click();  // cmd_save_settings
     void load_click();  // cmd_load_settings

@@ -4,12 +4,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "enforcement/chat_queue.h"
+#include "enforcement/chat_output.h"
 #include "enforcement/join_leave.h"
-#include "moderation/state.h"
 #include "operator/switches.h"
-#include "protocol/room_state.h"
 #include "relay/relay.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/moderation_state.h"
+#include "room/room_options.h"
 #include "settings/items.h"
 #include "settings/settings_file.h"
 
@@ -37,23 +39,29 @@ struct Setting {
     Kind kind;
     OpPermission permission{};
     Switch feature{};
+    // Where a list, a text or a box is read into, and where a configuration keeps it.
     std::vector<std::string>& (*list)(const T&) = nullptr;
     std::string& (*text)(const T&) = nullptr;
     bool& (*box)(const T&) = nullptr;
+    std::vector<std::string> Configuration::*stored_list = nullptr;
+    std::string Configuration::*stored_text = nullptr;
+    bool Configuration::*stored_box = nullptr;
 };
 
 Setting op_default(std::string_view key, OpPermission p) { return {key, Kind::op_default, p}; }
-Setting list(std::string_view key, std::vector<std::string>& (*of)(const T&)) {
-    return {.key = key, .kind = Kind::list, .list = of};
+Setting list(std::string_view key, std::vector<std::string> Configuration::*stored,
+             std::vector<std::string>& (*of)(const T&)) {
+    return {.key = key, .kind = Kind::list, .list = of, .stored_list = stored};
 }
 Setting feature(Switch s) {
     return {.key = switch_info(s).settings_key, .kind = Kind::feature, .feature = s};
 }
-Setting text(std::string_view key, std::string& (*of)(const T&)) {
-    return {.key = key, .kind = Kind::text, .text = of};
+Setting text(std::string_view key, std::string Configuration::*stored,
+             std::string& (*of)(const T&)) {
+    return {.key = key, .kind = Kind::text, .text = of, .stored_text = stored};
 }
-Setting box(std::string_view key, bool& (*of)(const T&)) {
-    return {.key = key, .kind = Kind::box, .box = of};
+Setting box(std::string_view key, bool Configuration::*stored, bool& (*of)(const T&)) {
+    return {.key = key, .kind = Kind::box, .box = of, .stored_box = stored};
 }
 
 const std::vector<Setting>& settings_table() {
@@ -69,10 +77,12 @@ const std::vector<Setting>& settings_table() {
         op_default("d_abremove", OpPermission::abremove),
         op_default("d_timeban", OpPermission::tban),
         op_default("d_kick", OpPermission::kick),
-        list("imm", [](const T& t) -> std::vector<std::string>& { return t.moderation.lst_imm; }),
-        list("ab",
+        list("imm", &Configuration::immune,
+             [](const T& t) -> std::vector<std::string>& { return t.moderation.lst_imm; }),
+        list("ab", &Configuration::auto_ban,
              [](const T& t) -> std::vector<std::string>& { return t.moderation.lst_autoban; }),
-        list("aw", [](const T& t) -> std::vector<std::string>& { return t.moderation.lst_words; }),
+        list("aw", &Configuration::words,
+             [](const T& t) -> std::vector<std::string>& { return t.moderation.lst_words; }),
         // The stored switches (every one with a key), in the file's order, which
         // is not the order of the switch table.
         feature(Switch::ban),
@@ -89,20 +99,32 @@ const std::vector<Setting>& settings_table() {
         feature(Switch::autoban),
         feature(Switch::wordban),
         {.key = "op", .kind = Kind::op},
-        text("server", [](const T& t) -> std::string& { return t.relay.txt_server; }),
-        text("serverport", [](const T& t) -> std::string& { return t.relay.txt_Server_port; }),
-        text("bind", [](const T& t) -> std::string& { return t.relay.txt_bind; }),
-        text("bindport", [](const T& t) -> std::string& { return t.relay.txt_bindport; }),
+        text("server", &Configuration::server,
+             [](const T& t) -> std::string& { return t.relay.txt_server; }),
+        text("serverport", &Configuration::server_port,
+             [](const T& t) -> std::string& { return t.relay.txt_Server_port; }),
+        text("bind", &Configuration::bind,
+             [](const T& t) -> std::string& { return t.relay.txt_bind; }),
+        text("bindport", &Configuration::bind_port,
+             [](const T& t) -> std::string& { return t.relay.txt_bindport; }),
         {.key = "font", .kind = Kind::font},
         {.key = "fontcolour", .kind = Kind::colour},
-        text("pause", [](const T& t) -> std::string& { return t.pause.txt_banpause; }),
-        text("chat", [](const T& t) -> std::string& { return t.options.txt_chatname; }),
-        box("bustfull", [](const T& t) -> bool& { return t.options.chk_full_join; }),
-        box("closejoin", [](const T& t) -> bool& { return t.options.chk_autoclosejoin; }),
-        box("bustejected", [](const T& t) -> bool& { return t.options.chk_bustejected; }),
-        box("signjoin", [](const T& t) -> bool& { return t.options.chk_signjoin; }),
-        box("autoowner", [](const T& t) -> bool& { return t.joins.chk_autoowner; }),
-        box("chatlog", [](const T& t) -> bool& { return t.options.chk_chatlog; }),
+        text("pause", &Configuration::ban_pause,
+             [](const T& t) -> std::string& { return t.pause.txt_banpause; }),
+        text("chat", &Configuration::room,
+             [](const T& t) -> std::string& { return t.options.txt_chatname; }),
+        box("bustfull", &Configuration::bust_full,
+            [](const T& t) -> bool& { return t.options.chk_full_join; }),
+        box("closejoin", &Configuration::close_join,
+            [](const T& t) -> bool& { return t.options.chk_autoclosejoin; }),
+        box("bustejected", &Configuration::bust_ejected,
+            [](const T& t) -> bool& { return t.options.chk_bustejected; }),
+        box("signjoin", &Configuration::sign_join,
+            [](const T& t) -> bool& { return t.options.chk_signjoin; }),
+        box("autoowner", &Configuration::auto_owner,
+            [](const T& t) -> bool& { return t.joins.chk_autoowner; }),
+        box("chatlog", &Configuration::chat_log,
+            [](const T& t) -> bool& { return t.options.chk_chatlog; }),
         {.key = "packetfilter", .kind = Kind::packet_filter},
     };
     return table;
@@ -181,36 +203,52 @@ PermissionFlags read_op_flags(settings::Fields& fields) {
 
 }  // namespace
 
-std::string settings_text(const SettingsTargets& t) {
+Configuration configuration_of(const SettingsTargets& t) {
+    Configuration c;
+    c.defaults = t.moderation.defaults;
+    c.disabled = t.moderation.switches;
+    c.ops = t.moderation.lst_ops;
+    c.font = t.style.font();
+    c.colour = t.style.colour();
+    c.packet_filter = t.options.chk_packet;
+    for (const Setting& s : settings_table()) {
+        if (s.kind == Kind::list) c.*s.stored_list = s.list(t);
+        if (s.kind == Kind::text) c.*s.stored_text = s.text(t);
+        if (s.kind == Kind::box) c.*s.stored_box = s.box(t);
+    }
+    return c;
+}
+
+std::string settings_text(const Configuration& c) {
     Writer w;
     for (const Setting& s : settings_table()) {
         switch (s.kind) {
             case Kind::op_default:
-                w.line(s.key, boolean_text(t.moderation.d(s.permission)));
+                w.line(s.key, boolean_text(c.defaults[index_of(s.permission)]));
                 break;
             case Kind::list:
-                for (const std::string& entry : s.list(t)) w.line(s.key, entry);
+                for (const std::string& entry : c.*s.stored_list) w.line(s.key, entry);
                 break;
             case Kind::feature:
-                w.line(s.key, state_text(t.moderation.dis(s.feature)));
+                w.line(s.key, state_text(c.disabled[index_of(s.feature)]));
                 break;
             case Kind::op:
-                for (const Op& op : t.moderation.lst_ops) w.op_line(op);
+                for (const Op& op : c.ops) w.op_line(op);
                 break;
             case Kind::text:
-                w.line(s.key, s.text(t));
+                w.line(s.key, c.*s.stored_text);
                 break;
             case Kind::font:
-                w.line(s.key, t.style.font());
+                w.line(s.key, c.font);
                 break;
             case Kind::colour:
-                w.line(s.key, t.style.colour());
+                w.line(s.key, c.colour);
                 break;
             case Kind::box:
-                w.line(s.key, state_text(s.box(t)));
+                w.line(s.key, state_text(c.*s.stored_box));
                 break;
             case Kind::packet_filter:
-                w.line(s.key, state_text(t.options.chk_packet));
+                w.line(s.key, state_text(c.packet_filter));
                 break;
         }
     }
@@ -234,7 +272,7 @@ void apply_settings_text(std::string_view text, SettingsTargets& t) {
         switch (s->kind) {
             case Kind::op_default:
                 if (const auto b = settings::read_boolean(*value))
-                    t.moderation.d(s->permission) = *b;
+                    t.moderation.default_withdrawn(s->permission) = *b;
                 break;
             case Kind::list:
                 s->list(t).emplace_back(*value);

@@ -96,16 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
     Controls, AssistiveAction,
     ::testing::Values(
         ActionCase{"feature_switch_toggled", "Opt_tovi2", nullptr, "dis_ban", false,
-                   [](Engine& e) { return e.state.dis(Switch::ban); }, Lines{"Ban disabled"}},
+                   [](Engine& e) { return e.state.disabled(Switch::ban); }, Lines{"Ban disabled"}},
         ActionCase{"feature_switch_toggled_off", "Opt_tovi2",
                    [](Engine& e, test::FakeDialogs&) { e.switches.set(Switch::imm, true); },
-                   "dis_imm", false, [](Engine& e) { return !e.state.dis(Switch::imm); },
+                   "dis_imm", false, [](Engine& e) { return !e.state.disabled(Switch::imm); },
                    Lines{"Imm enabled"}},
         ActionCase{"engine_option_toggled", "Opt_tovi2", nullptr, "Opt_Tovi_off", false,
-                   [](Engine& e) { return !e.state.toviEnabled; }, Lines{"Tovi Disabled"}},
+                   [](Engine& e) { return !e.state.engine_enabled; }, Lines{"Tovi Disabled"}},
         ActionCase{"engine_option_toggled_on", "Opt_tovi2",
                    [](Engine& e, test::FakeDialogs&) { e.switches.set_engine(false); },
-                   "Opt_tovi_on", false, [](Engine& e) { return e.state.toviEnabled; },
+                   "Opt_tovi_on", false, [](Engine& e) { return e.state.engine_enabled; },
                    Lines{"Tovi Enabled"}},
         ActionCase{"permission_box_toggled", "opt_ops", one_op_selected, "chk_kick_per", false,
                    [](Engine& e) { return e.state.permission_withdrawn(0, OpPermission::kick); },
@@ -154,8 +154,8 @@ TEST_F(Assistive, what_the_core_sets_shows_without_being_handled_again) {
     // Set behind the page, as a settings file sets the raw switches: the page
     // shows it, and nothing is said for it.
     run([&] {
-        engine().state.dis(Switch::kick) = true;
-        engine().state.toviEnabled = false;
+        engine().state.disabled(Switch::kick) = true;
+        engine().state.engine_enabled = false;
     });
     EXPECT_TRUE(find<QCheckBox>("dis_kick")->isChecked());
     EXPECT_TRUE(find<QRadioButton>("Opt_Tovi_off")->isChecked());
@@ -179,7 +179,7 @@ TEST_F(Assistive, a_list_entry_selected_by_the_tool_is_the_cores_selection) {
     ASSERT_TRUE(table->tableInterface());
     ASSERT_TRUE(table->tableInterface()->selectRow(1));
     QCoreApplication::processEvents();
-    EXPECT_EQ(engine().op_editor.lselect(), std::optional<std::size_t>(1));
+    EXPECT_EQ(engine().op_editor.selected_op(), std::optional<std::size_t>(1));
     EXPECT_EQ(find<QLabel>("lbl_userper")->text(), "Extra permissions for: Bob");
 
     choose("Opt_AutoBan");
@@ -332,8 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueLabel{"lbl_proto", "Opt_proxy", [](Engine& e) { e.relay.lbl_proto = "Type 2A"; }},
         ValueLabel{"Label8", "Opt_chat_Settings",
                    [](Engine& e) {
-                       e.pause.int_ban_pause = 500;
-                       e.pause.int_ban_p = 1;
+                       e.pause.pause_seconds = 500;
+                       e.pause.elapsed_seconds = 1;
                    }},
         ValueLabel{"lbl_peoplehere", "Opt_chat", [](Engine& e) { e.state.add_user("Ann"); }},
         ValueLabel{"lbl_peopleejected", "Opt_chat",

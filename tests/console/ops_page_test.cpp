@@ -213,7 +213,7 @@ TEST_F(OpsPageTest, a_box_click_changes_the_op_every_op_or_the_default_by_mode) 
     EXPECT_EQ(label("lbl_userper"), "Extra permissions for: Default");
     EXPECT_EQ(boxes(), "FFFFFTFFFFFF") << "choosing a mode leaves the boxes";
     click("chk_kick_per");
-    EXPECT_TRUE(engine().state.d(OpPermission::kick));
+    EXPECT_TRUE(engine().state.default_withdrawn(OpPermission::kick));
     EXPECT_EQ(ops(), "Ann:FFFFTTFFFFFF Bob:FFFFFTFFFFFF ");
     EXPECT_TRUE(find<QCheckBox>("chk_kick_per")->isChecked());
     EXPECT_EQ(engine().op_editor.mode, PermissionMode::defaults);
@@ -229,7 +229,7 @@ TEST_F(OpsPageTest, clicking_the_shown_op_again_shows_its_own_flags_once_more) {
     test::click_row(list(), 0);
     EXPECT_EQ(boxes(), "FFFFFFFFFFFF");
     EXPECT_EQ(label("lbl_userper"), "Extra permissions for: Ann");
-    EXPECT_TRUE(engine().state.d(OpPermission::ban));
+    EXPECT_TRUE(engine().state.default_withdrawn(OpPermission::ban));
 }
 
 TEST_F(OpsPageTest, without_a_selected_op_a_box_click_changes_nothing) {
@@ -238,7 +238,7 @@ TEST_F(OpsPageTest, without_a_selected_op_a_box_click_changes_nothing) {
         choose_mode(mode);
         click("chk_kick_per");
         EXPECT_EQ(ops(), "Ann:FFFFFFFFFFFF ");
-        EXPECT_FALSE(engine().state.d(OpPermission::kick));
+        EXPECT_FALSE(engine().state.default_withdrawn(OpPermission::kick));
     }
 }
 

@@ -105,11 +105,11 @@ TEST_F(Tovi2PageTest, each_switch_says_its_line_when_clicked_on_and_off) {
         if (info.id == Switch::chatsend) continue;
         SCOPED_TRACE(std::string(info.object_name));
         click(std::string(info.object_name).c_str());
-        EXPECT_TRUE(engine().state.dis(info.id));
+        EXPECT_TRUE(engine().state.disabled(info.id));
         EXPECT_TRUE(box(info.object_name)->isChecked());
         EXPECT_EQ(said(), std::vector<std::string>{std::string(info.disabled_line)});
         click(std::string(info.object_name).c_str());
-        EXPECT_FALSE(engine().state.dis(info.id));
+        EXPECT_FALSE(engine().state.disabled(info.id));
         EXPECT_EQ(said(), std::vector<std::string>{std::string(info.enabled_line)});
     }
     EXPECT_EQ(switch_info(Switch::abadd).disabled_line, "AB disabled");
@@ -120,10 +120,10 @@ TEST_F(Tovi2PageTest, chatsend_empties_the_queue_and_space_toggles_a_switch) {
     auto* chatsend = box("dis_chatsend");
     chatsend->setFocus();
     QTest::keyClick(chatsend, Qt::Key_Space);
-    EXPECT_TRUE(engine().state.dis(Switch::chatsend));
+    EXPECT_TRUE(engine().state.disabled(Switch::chatsend));
     EXPECT_TRUE(said().empty());
     QTest::keyClick(chatsend, Qt::Key_Space);
-    EXPECT_FALSE(engine().state.dis(Switch::chatsend));
+    EXPECT_FALSE(engine().state.disabled(Switch::chatsend));
     EXPECT_EQ(said(), std::vector<std::string>{"Chatsend enabled"});
 }
 
@@ -133,7 +133,7 @@ TEST_F(Tovi2PageTest, the_engine_options_switch_moderation_off_and_on) {
     click("Opt_tovi_on");  // already chosen
     EXPECT_TRUE(said().empty());
     click("Opt_Tovi_off");
-    EXPECT_FALSE(engine().state.toviEnabled);
+    EXPECT_FALSE(engine().state.engine_enabled);
     EXPECT_TRUE(off->isChecked());
     EXPECT_FALSE(on->isChecked());
     EXPECT_EQ(said(), std::vector<std::string>{"Tovi Disabled"});
@@ -142,7 +142,7 @@ TEST_F(Tovi2PageTest, the_engine_options_switch_moderation_off_and_on) {
     // The arrow keys move between the two and choose, as clicks do.
     off->setFocus();
     QTest::keyClick(off, Qt::Key_Left);
-    EXPECT_TRUE(engine().state.toviEnabled);
+    EXPECT_TRUE(engine().state.engine_enabled);
     EXPECT_TRUE(on->isChecked());
     EXPECT_EQ(said(), std::vector<std::string>{"Tovi Enabled"});
 }

@@ -1,7 +1,6 @@
-#include "enforcement/chat_queue.h"
-
 #include <gtest/gtest.h>
 
+#include "enforcement/chat_output.h"
 #include "support/core_fixture.h"
 
 namespace tovi {
@@ -29,7 +28,7 @@ class ChatFrameSplit : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(ChatFrameSplit, a_wrapped_line_goes_out_in_one_to_three_frames) {
     const std::string line(GetParam().length, 'x');
-    const auto frames = ChatQueue::build_chat_frames(line);
+    const auto frames = ChatOutput::build_chat_frames(line);
     EXPECT_EQ(piece_lengths(frames), GetParam().pieces);
     if (frames.empty()) return;
     EXPECT_EQ(test::chat_lines_of(frames), std::vector<std::string>{line});
@@ -47,14 +46,14 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, ChatFrameSplit,
                                            SplitCase{232, {119, 81, 32}}, SplitCase{233, {}}));
 
 TEST(ChatFrames, prefixes_are_the_fixed_ones) {
-    const auto one = ChatQueue::build_chat_frames("hi");
+    const auto one = ChatOutput::build_chat_frames("hi");
     EXPECT_EQ(one[0],
               "2A0200000027"
               "41450B0800010001070400000036030B0400000001010A040000006C0301"
               "02"
               "6869"
               "011D00000200");
-    const auto three = ChatQueue::build_chat_frames(std::string(201, 'a'));
+    const auto three = ChatOutput::build_chat_frames(std::string(201, 'a'));
     EXPECT_TRUE(three[0].substr(12).starts_with(
         "414503E100010001070400000011030B0400000001010A040000006C00040203010005"
         "77"));
@@ -87,7 +86,7 @@ TEST_F(ChatQueueTest, one_line_per_tick_in_the_chosen_font_and_colour) {
 }
 
 TEST_F(ChatQueueTest, the_wrapping_adds_45_characters_with_tahoma_and_black) {
-    EXPECT_EQ(engine.chat.wrap("").size(), 45u);
+    EXPECT_EQ(engine.chat_output.wrap("").size(), 45u);
     engine.chat.queue_chat_line(std::string(74, 'a'));
     engine.chat.queue_chat_line(std::string(75, 'a'));
     advance(1200);
@@ -117,7 +116,7 @@ TEST_F(ChatQueueTest, a_line_too_long_for_three_frames_is_dropped_silently) {
 
 TEST_F(ChatQueueTest, chatsend_disabled_drains_unsent_and_enabling_says_so) {
     engine.chat.queue_chat_line("a");
-    engine.state.dis(Switch::chatsend) = true;
+    engine.state.disabled(Switch::chatsend) = true;
     engine.chat.queue_chat_line("b");
     engine.chat.queue_chat_line("c");
     advance(1800);
@@ -127,7 +126,7 @@ TEST_F(ChatQueueTest, chatsend_disabled_drains_unsent_and_enabling_says_so) {
     engine.chat.queue_chat_line("d");
     engine.chat.chatsend_switch_changed(true);  // the queue is emptied, nothing is sent
     EXPECT_TRUE(engine.chat.lst_chatsend.empty());
-    engine.state.dis(Switch::chatsend) = false;
+    engine.state.disabled(Switch::chatsend) = false;
     engine.chat.chatsend_switch_changed(false);
     EXPECT_EQ(engine.chat.lst_chatsend, (std::deque<std::string>{"Chatsend enabled"}));
     EXPECT_TRUE(take_to_server().empty());

@@ -12,14 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "core/room_view.h"
-#include "enforcement/chat_queue.h"
 #include "enforcement/join_leave.h"
 #include "enforcement/roster.h"
-#include "moderation/state.h"
+#include "protocol/interpreter_state.h"
 #include "protocol/requests.h"
-#include "protocol/room_state.h"
 #include "relay/relay.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/moderation_state.h"
+#include "room/room_options.h"
+#include "room/room_view.h"
 #include "support/core_fixture.h"
 #include "support/fakes.h"
 
@@ -86,8 +88,8 @@ protected:
 
     // Starts reading the people list, as the interpreter does when it has cut the roster text.
     void start_listing() {
-        interpreter.roster_listing = true;
-        interpreter.roster_text = "61747FE1";
+        roster.listing = true;
+        roster.captured_text = "61747FE1";
     }
 
     std::vector<std::string> users() const { return state.lst_users; }
@@ -102,13 +104,12 @@ protected:
     ModerationState state;
     RoomView room;
     RoomOptions options;
-    BanPause pause;
+    ChatLines chat;
+    BanPause pause{timers, chat};
     InterpreterState interpreter;
-    ChatStyle style;
-    ChatQueue chat{state, style, relay};
-    RoomRequests requests{relay, pause, interpreter, timers};
+    RoomRequests requests{relay, pause, interpreter};
     JoinLeave joins{{state, chat, requests, pause, options, room, timers}};
-    RosterParser roster{{interpreter, state, chat, room, dialogs, *this}};
+    Roster roster{{state, chat, room, dialogs, *this}};
 };
 
 }  // namespace tovi::test

@@ -115,7 +115,7 @@ TEST_F(JoinLeaveTest, an_auto_ban_name_is_ejected_once_after_the_frame) {
     timers.run_deferred();
     EXPECT_EQ(take_to_server(), Names{eject_of("Spam Mer")});
     EXPECT_EQ(interpreter.pending_eject_kind, "a");
-    EXPECT_TRUE(pause.banPaused);
+    EXPECT_TRUE(pause.paused);
     timers.run_deferred();
     EXPECT_TRUE(take_to_server().empty());
 }
@@ -149,10 +149,10 @@ TEST_F(JoinLeaveTest, the_people_already_in_the_room_are_never_announced_or_ejec
 TEST_F(JoinLeaveTest, a_name_the_new_connection_forgot_is_not_ejected) {
     state.lst_autoban = {"Spammer"};
     join("Spammer");
-    state.abname.clear();  // a client connected in between
+    state.auto_ban_name.clear();  // a client connected in between
     timers.run_deferred();
     EXPECT_TRUE(take_to_server().empty());
-    EXPECT_FALSE(pause.banPaused);
+    EXPECT_FALSE(pause.paused);
 }
 
 struct Holdback {
@@ -172,18 +172,18 @@ TEST_P(AutoBanHeldBack, leaves_the_roster_entry_and_the_notice_only) {
     EXPECT_EQ(users(), Names{"Spammer"});
     EXPECT_EQ(room.text(), "Spammer has joined the room\r\n");
     EXPECT_TRUE(take_to_server().empty());
-    EXPECT_EQ(state.abname, "");
+    EXPECT_EQ(state.auto_ban_name, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutoBanHeldBack,
     ::testing::Values(
-        Holdback{"engine_off", [](ModerationState& s, BanPause&) { s.toviEnabled = false; }},
-        Holdback{"rate_limited", [](ModerationState&, BanPause& p) { p.bl_rated = true; }},
-        Holdback{"ban_paused", [](ModerationState&, BanPause& p) { p.banPaused = true; }},
+        Holdback{"engine_off", [](ModerationState& s, BanPause&) { s.engine_enabled = false; }},
+        Holdback{"rate_limited", [](ModerationState&, BanPause& p) { p.backing_off = true; }},
+        Holdback{"ban_paused", [](ModerationState&, BanPause& p) { p.paused = true; }},
         Holdback{"immune", [](ModerationState& s, BanPause&) { s.lst_imm = {"spam mer"}; }},
         Holdback{"switched_off",
-                 [](ModerationState& s, BanPause&) { s.dis(Switch::autoban) = true; }}),
+                 [](ModerationState& s, BanPause&) { s.disabled(Switch::autoban) = true; }}),
     [](const auto& info) { return std::string(info.param.why); });
 
 // --- auto owner ------------------------------------------------------------
@@ -277,9 +277,9 @@ TEST_F(TimeBans, adjacent_bans_that_run_out_together_are_both_lifted) {
 }
 
 TEST_F(TimeBans, run_out_during_a_pause_a_back_off_or_with_the_engine_off) {
-    state.toviEnabled = false;
-    pause.bl_rated = true;
-    pause.banPaused = true;
+    state.engine_enabled = false;
+    pause.backing_off = true;
+    pause.paused = true;
     state.lst_ejected = {{"Tim", "1"}};
     ticks(62);
     EXPECT_TRUE(state.lst_ejected.empty());

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/version.h"
 #include "enforcement/enforcement_rig.h"
 #include "relay/hex_packet.h"
 #include "support/roster_frames.h"
+#include "version.h"
 
 namespace tovi {
 namespace {
@@ -60,8 +60,8 @@ TEST_F(PeopleList, three_names_in_one_frame_fill_the_roster_without_a_word) {
     EXPECT_EQ(state.lbl_peoplehere(), "3");
     EXPECT_EQ(room.text(), "");
     EXPECT_EQ(queued(), Names{build_line()});
-    EXPECT_FALSE(interpreter.roster_listing);
-    EXPECT_EQ(interpreter.roster_text, "");
+    EXPECT_FALSE(roster.listing);
+    EXPECT_EQ(roster.captured_text, "");
     timers.run_deferred();
     EXPECT_TRUE(take_to_server().empty());
 }
@@ -76,24 +76,24 @@ TEST_F(PeopleList, a_name_split_across_two_frames_is_listed_once_and_whole) {
     start_listing();
     roster.parse_people_list(item_8c("Al") + item_0b_0005("Joe"), kStream);
     EXPECT_EQ(users(), Names{"Al"});
-    EXPECT_TRUE(interpreter.roster_listing);  // the list goes on in the next frame
+    EXPECT_TRUE(roster.listing);  // the list goes on in the next frame
 
     roster.parse_people_list(at_payload(item_00(" Smith") + item_8c("Zed") + end_marker("2241")),
                              kStream);
     EXPECT_EQ(users(), (Names{"Al", "Joe Smith", "Zed"}));
     EXPECT_EQ(state.partial_name_buffer, "");
-    EXPECT_FALSE(interpreter.roster_listing);
+    EXPECT_FALSE(roster.listing);
 }
 
 TEST_F(PeopleList, may_read_the_roster_text_it_empties) {
     // The interpreter hands over its own roster text; the end marker empties it.
     start_listing();
-    interpreter.roster_text = item_8c("Al") + end_marker("212A") +
-                              collected({item_8c("Bad") + end_marker(), item_8c("Late")});
-    roster.parse_people_list(interpreter.roster_text, kStream);
+    roster.captured_text = item_8c("Al") + end_marker("212A") +
+                           collected({item_8c("Bad") + end_marker(), item_8c("Late")});
+    roster.parse_people_list(roster.captured_text, kStream);
     EXPECT_EQ(users(), Names{"Al"});
     EXPECT_EQ(state.lst_ejected, (Banned{{"Bad", "b"}}));
-    EXPECT_EQ(interpreter.roster_text, "");
+    EXPECT_EQ(roster.captured_text, "");
 }
 
 struct FormCase {
@@ -110,7 +110,7 @@ TEST_P(ItemForms, give_the_names_of_the_room) {
     for (const std::string& payload : GetParam().payloads)
         roster.parse_people_list(payload, kStream);
     EXPECT_EQ(users(), GetParam().users);
-    EXPECT_FALSE(interpreter.roster_listing);
+    EXPECT_FALSE(roster.listing);
     EXPECT_EQ(state.partial_name_buffer, "");
     EXPECT_TRUE(dialogs.boxes.empty());
 }
@@ -263,7 +263,7 @@ TEST_F(RoomSections, room_entry_and_the_room_form_reset_the_flags) {
     EXPECT_FALSE(roster.banned_list_flag);
     EXPECT_EQ(roster.held_section_text, "");
     EXPECT_TRUE(roster.banned_list_expected);  // only the room form clears it
-    roster.room_form();
+    EXPECT_TRUE(roster.room_payload(hex_from_bytes("AOL_CHAT_FORM0W"), kStream));  // the form
     EXPECT_FALSE(roster.banned_list_expected);
 }
 
@@ -281,12 +281,12 @@ TEST_F(UnknownItems, are_shown_dumped_and_leave_the_parser_reading) {
     EXPECT_EQ(dialogs.boxes[0].buttons, Buttons::Ok);
     EXPECT_EQ(room.text(), "error'd= 7700410042\r\n\r\nwAB\r\n");  // NULs dropped
     EXPECT_EQ(users(), Names{"Al"});
-    EXPECT_TRUE(interpreter.roster_listing);
+    EXPECT_TRUE(roster.listing);
     EXPECT_TRUE(queued().empty());
 
     roster.parse_people_list(at_payload(item_8c("Bo") + end_marker("2241")), kStream);
     EXPECT_EQ(users(), (Names{"Al", "Bo"}));
-    EXPECT_FALSE(interpreter.roster_listing);
+    EXPECT_FALSE(roster.listing);
 }
 
 TEST_F(UnknownItems, include_lengths_that_are_not_hex) {

@@ -81,7 +81,7 @@ TEST_F(ChatLines, nul_characters_hide_neither_a_banned_word_nor_a_command) {
 
 TEST_F(ChatLines, with_the_engine_off_are_only_echoed) {
     engine.room.Chk_showchattext = true;
-    engine.state.toviEnabled = false;
+    engine.state.engine_enabled = false;
     engine.state.lst_autoban = {"*"};
     engine.state.lst_words = {"joe"};
     op_says("ban joe/");
@@ -93,10 +93,10 @@ TEST_F(ChatLines, with_the_engine_off_are_only_echoed) {
 }
 
 TEST_F(ChatLines, help_strikes_the_ejecting_commands_during_the_backoff) {
-    engine.pause.bl_rated = true;
+    engine.pause.backing_off = true;
     op_says("help/");
-    engine.pause.bl_rated = false;
-    engine.pause.banPaused = true;  // the pause alone strikes nothing
+    engine.pause.backing_off = false;
+    engine.pause.paused = true;  // the pause alone strikes nothing
     op_says("help/");
     EXPECT_EQ(answers(), (Lines{kStruckHelp, kHelp}));
 }
@@ -111,7 +111,7 @@ TEST_F(ChatLines, of_strangers_are_never_commands) {
 TEST_F(ChatLines, a_speaker_on_the_auto_ban_list_is_ejected_after_the_frame) {
     engine.state.lst_autoban = {"*jon"};
     says("Jonas", "hello");
-    EXPECT_EQ(engine.state.abname, "Jonas");
+    EXPECT_EQ(engine.state.auto_ban_name, "Jonas");
     EXPECT_EQ(requests(), Lines{});  // deferred to after the current frame
     timers.run_deferred();
     EXPECT_EQ(requests(), Lines{"eject Jonas"});
@@ -125,7 +125,7 @@ TEST_F(ChatLines, a_banned_word_ejects_at_once_naming_the_word_as_listed) {
     EXPECT_EQ(answers(), Lines{"Jonas will be banned for using the word: Bad Word"});
     EXPECT_EQ(requests(), Lines{"eject Jonas"});
     EXPECT_EQ(pending_kind(), "w");
-    EXPECT_TRUE(engine.pause.banPaused);
+    EXPECT_TRUE(engine.pause.paused);
 }
 
 // Who is spared by the chat-line checks, and when.
@@ -157,11 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
                              [](Engine& e) {
                                  e.state.lst_imm = {"J O N A S", "jonasop"};
                              }},
-                      Spared{"ban_paused", [](Engine& e) { e.pause.banPaused = true; }},
-                      Spared{"backoff", [](Engine& e) { e.pause.bl_rated = true; }},
+                      Spared{"ban_paused", [](Engine& e) { e.pause.paused = true; }},
+                      Spared{"backoff", [](Engine& e) { e.pause.backing_off = true; }},
                       Spared{"both_switches_checked", [](Engine& e) {
-                                 e.state.dis(Switch::autoban) = true;
-                                 e.state.dis(Switch::wordban) = true;
+                                 e.state.disabled(Switch::autoban) = true;
+                                 e.state.disabled(Switch::wordban) = true;
                              }}));
 
 // A malformed frame can give a line without a sender: nobody to eject or obey.
@@ -179,7 +179,7 @@ TEST_F(ChatLines, a_nameless_speaker_is_nobody) {
 TEST_F(ChatLines, the_auto_ban_switch_leaves_the_word_ban_to_act) {
     engine.state.lst_autoban = {"*jon"};
     engine.state.lst_words = {"darn"};
-    engine.state.dis(Switch::autoban) = true;
+    engine.state.disabled(Switch::autoban) = true;
     says("Jonas", "darn");
     EXPECT_FALSE(timers.is_running(TimerId::autoban));
     EXPECT_EQ(requests(), Lines{"eject Jonas"});
@@ -208,7 +208,7 @@ TEST_F(ChatLines, an_op_using_a_banned_word_is_ejected_even_when_removing_it) {
 TEST_F(ChatLines, during_the_pause_an_ops_command_is_read_and_no_list_enforced) {
     engine.state.append_op("Rogue");
     engine.state.lst_words = {"darn"};
-    engine.pause.banPaused = true;
+    engine.pause.paused = true;
     says("Rogue", "rkw darn/");
     EXPECT_EQ(answers(), Lines{"darn has been removed from word ban"});
     EXPECT_EQ(requests(), Lines{});

@@ -41,10 +41,10 @@ struct Refusal {
 void PrintTo(const Refusal& r, std::ostream* os) { *os << '"' << r.line << '"'; }
 
 void paused(Engine& e) {
-    e.pause.banPaused = true;
-    e.pause.int_ban_p = 4;
+    e.pause.paused = true;
+    e.pause.elapsed_seconds = 4;
 }
-void rated(Engine& e) { e.pause.bl_rated = true; }
+void rated(Engine& e) { e.pause.backing_off = true; }
 void paused_and_rated(Engine& e) {
     paused(e);
     rated(e);
@@ -55,18 +55,18 @@ class CommandRefusals : public test::CommandsFixture,
 
 TEST_P(CommandRefusals, answer_one_line_and_change_nothing) {
     const Refusal& r = GetParam();
-    if (r.also == Also::switch_and_permission) engine.state.dis(r.feature) = true;
+    if (r.also == Also::switch_and_permission) engine.state.disabled(r.feature) = true;
     if (r.also != Also::nothing) withdraw(r.permission);
     if (r.prepare) r.prepare(engine);
     const Lists before = Lists::of(engine.state);
-    const bool was_paused = engine.pause.banPaused;
+    const bool was_paused = engine.pause.paused;
 
     op_says(r.line);
 
     EXPECT_EQ(answers(), std::vector<std::string>{r.answer});
     EXPECT_EQ(requests(), std::vector<std::string>{});
     EXPECT_EQ(Lists::of(engine.state), before);
-    EXPECT_EQ(engine.pause.banPaused, was_paused);
+    EXPECT_EQ(engine.pause.paused, was_paused);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -334,7 +334,7 @@ TEST_P(CommandSuccess, answers_changes_and_sends) {
     EXPECT_EQ(answers(), s.answers);
     EXPECT_EQ(requests(), s.requests);
     EXPECT_EQ(pending_kind(), s.kind);
-    EXPECT_EQ(engine.pause.banPaused, !s.kind.empty());
+    EXPECT_EQ(engine.pause.paused, !s.kind.empty());
     if (s.check) s.check(engine.state);
 }
 
@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Joe has been op'd"},
                 {},
                 "",
-                [](Engine& e) { e.state.d(OpPermission::kick) = true; },
+                [](Engine& e) { e.state.default_withdrawn(OpPermission::kick) = true; },
                 [](const ModerationState& m) {
                     ASSERT_EQ(m.lst_ops.size(), 2u);
                     EXPECT_EQ(m.lst_ops[1].name, "Joe");
@@ -392,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 [](Engine& e) {
                     e.state.lst_ejected = {{"Ann", "b"}, {"Bo Jones", "7"}, {"Joe", "b"}};
-                    e.pause.bl_rated = true;
+                    e.pause.backing_off = true;
                 },
                 [](const ModerationState& m) {
                     EXPECT_EQ(m.lst_ejected, (std::vector<BannedName>{{"Ann", "b"}, {"Joe", "b"}}));
@@ -449,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"ann added to auto ban, but auto ban is currently disabled"},
                 {},
                 "",
-                [](Engine& e) { e.state.dis(Switch::autoban) = true; },
+                [](Engine& e) { e.state.disabled(Switch::autoban) = true; },
                 [](const ModerationState& m) { EXPECT_EQ(m.lst_autoban, (Names{"ann"})); }},
         Success{"ub bo/",
                 {"*bob has been removed from auto ban"},
@@ -475,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"spam added to word ban but wont take effect because word ban is disabled"},
                 {},
                 "",
-                [](Engine& e) { e.state.dis(Switch::wordban) = true; },
+                [](Engine& e) { e.state.disabled(Switch::wordban) = true; },
                 [](const ModerationState& m) { EXPECT_EQ(m.lst_words, (Names{"spam"})); }},
         Success{"rkw pam/",
                 {"S P A M has been removed from word ban"},

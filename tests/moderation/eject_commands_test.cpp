@@ -107,7 +107,7 @@ TEST_F(EjectCommands, ban_and_kick_as_the_service_confirms_them) {
     EXPECT_EQ(engine.state.lst_ejected, (std::vector<BannedName>{{"Joe", "b"}}));
     EXPECT_EQ(answers(), Lines{"Joe has been banned. Ban no 1"});
 
-    engine.pause.banPaused = false;
+    engine.pause.paused = false;
     op_says("kick jonas/");
     take_to_server();
     from_server(test::room::confirmation("Jonas"));

@@ -113,7 +113,7 @@ TEST_F(OpEditorTest, a_new_op_may_use_everything_even_when_every_default_withdra
     add("Joe");
     EXPECT_EQ(ops(), (std::vector<std::string>{"Ann:TFTFTFTFTFTF", "Joe:" + std::string(kNone)}));
     // Not selected: the page keeps showing Ann.
-    EXPECT_EQ(editor().lselect(), std::optional<std::size_t>(0));
+    EXPECT_EQ(editor().selected_op(), std::optional<std::size_t>(0));
     EXPECT_EQ(editor().lbl_userper, "Extra permissions for: Ann");
     EXPECT_EQ(boxes(), "TFTFTFTFTFTF");
     EXPECT_EQ(letters(state().defaults), kAll);
@@ -166,7 +166,7 @@ TEST_F(OpEditorTest, remove_op_says_so_and_selects_and_shows_the_last_op) {
         editor().remove_click();
         EXPECT_EQ(names(), c.expected);
         EXPECT_EQ(queued(), c.said);
-        EXPECT_EQ(editor().lselect(), c.selected_after);
+        EXPECT_EQ(editor().selected_op(), c.selected_after);
         EXPECT_EQ(editor().lbl_userper, c.userper_after);
         EXPECT_EQ(boxes(), c.boxes_after);
         EXPECT_EQ(state().lbl_cur_ops(), "Current Ops: " + std::to_string(c.expected.size()));
@@ -182,7 +182,7 @@ TEST_F(OpEditorTest, removing_the_only_op_leaves_an_empty_list_and_nothing_selec
     EXPECT_EQ(queued(), std::vector<std::string>{"Joe has been deop'd"});
     EXPECT_TRUE(state().lst_ops.empty());
     EXPECT_EQ(state().lbl_cur_ops(), "Current Ops: 0");
-    EXPECT_EQ(editor().lselect(), std::nullopt);
+    EXPECT_EQ(editor().selected_op(), std::nullopt);
     // A second press has nothing to remove.
     editor().remove_click();
     EXPECT_TRUE(queued().empty());
@@ -213,7 +213,7 @@ TEST_F(OpEditorTest, selecting_nothing_or_past_the_list_keeps_what_is_shown) {
          {std::optional<std::size_t>(), std::optional<std::size_t>(1),
           std::optional<std::size_t>(99)}) {
         editor().select(index);
-        EXPECT_EQ(editor().lselect(), std::optional<std::size_t>(0));
+        EXPECT_EQ(editor().selected_op(), std::optional<std::size_t>(0));
         EXPECT_EQ(editor().lbl_userper, "Extra permissions for: Ann");
         EXPECT_EQ(boxes(), kAll);
     }
@@ -366,7 +366,7 @@ TEST_F(OpEditorTest, a_selection_moved_or_removed_behind_the_page_counts_as_none
         start_case({{"Ann", kNone}, {"Bob", kNone}, {"Cy", kNone}});
         editor().select(1);
         c.change(engine);
-        EXPECT_EQ(editor().lselect(), c.selected_after);
+        EXPECT_EQ(editor().selected_op(), c.selected_after);
         const std::vector<std::string> before = ops();
         editor().box_click(OpPermission::kick, true);
         editor().remove_click();
@@ -386,7 +386,7 @@ TEST_F(OpEditorTest, a_reset_empties_the_list_behind_the_page_without_touching_i
     dialogs.answers.push_back(Answer::Yes);
     engine.settings.reset_click();
     EXPECT_TRUE(state().lst_ops.empty());
-    EXPECT_EQ(editor().lselect(), std::nullopt);
+    EXPECT_EQ(editor().selected_op(), std::nullopt);
     EXPECT_EQ(editor().lbl_userper, "Extra permissions for: All users");
     EXPECT_EQ(boxes(), kAll);
     editor().box_click(OpPermission::ban, false);

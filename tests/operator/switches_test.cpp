@@ -23,7 +23,7 @@ TEST_F(SwitchesTest, each_switch_announces_its_change_and_nothing_when_unchanged
         engine.switches.set(info.id, false);
         EXPECT_TRUE(queued().empty()) << info.object_name;
         engine.switches.set(info.id, true);
-        EXPECT_TRUE(engine.state.dis(info.id));
+        EXPECT_TRUE(engine.state.disabled(info.id));
         EXPECT_EQ(queued(), std::vector<std::string>{std::string(info.disabled_line)})
             << info.object_name;
         engine.switches.set(info.id, true);
@@ -59,7 +59,7 @@ TEST_F(SwitchesTest, the_engine_switch_announces_before_it_acts) {
     engine.switches.set_engine(true);
     EXPECT_TRUE(queued().empty());
     engine.switches.set_engine(false);
-    EXPECT_FALSE(engine.state.toviEnabled);
+    EXPECT_FALSE(engine.state.engine_enabled);
     EXPECT_EQ(queued(), std::vector<std::string>{"Tovi Disabled"});
     engine.switches.set_engine(true);
     EXPECT_EQ(queued(), std::vector<std::string>{"Tovi Enabled"});

@@ -5,19 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/room_view.h"
-#include "enforcement/chat_queue.h"
-#include "moderation/state.h"
 #include "protocol/interpreter.h"
+#include "protocol/interpreter_state.h"
 #include "protocol/requests.h"
-#include "protocol/room_state.h"
 #include "relay/relay.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/moderation_state.h"
+#include "room/room_options.h"
+#include "room/room_view.h"
 #include "support/core_fixture.h"
 #include "support/fakes.h"
 
@@ -40,12 +41,11 @@ struct NameEvent {
     }
 };
 
-struct ParserCall {
-    std::string entry;  // "people", "sections", "ejected"
-    std::string hex, stream;
-    bool operator==(const ParserCall&) const = default;
-    friend void PrintTo(const ParserCall& c, std::ostream* os) {
-        *os << c.entry << "(" << c.hex << ", " << c.stream << ")";
+struct PayloadCall {
+    std::string payload, stream;
+    bool operator==(const PayloadCall&) const = default;
+    friend void PrintTo(const PayloadCall& c, std::ostream* os) {
+        *os << "(" << c.payload << ", " << c.stream << ")";
     }
 };
 
@@ -61,45 +61,19 @@ public:
     void user_left(std::string_view hex_name) override {
         names.push_back({std::string(hex_name), false});
     }
-    bool roster_section_flag() const override { return section_flag; }
-    bool roster_banned_list_flag() const override { return banned_list_flag; }
-    void roster_room_entered() override {
-        ++room_entered;
-        section_flag = banned_list_flag = false;
-    }
-    void roster_room_form() override { ++room_form; }
-    std::size_t find_first_item(std::string_view hex) const override {
-        std::size_t best = 0;
-        for (std::string_view mark : {"0B0C", "8C", "2B"}) {
-            const std::size_t at = hex.find(mark);
-            if (at != std::string_view::npos && (best == 0 || at + 1 < best)) best = at + 1;
-        }
-        return best;
-    }
-    void parse_people_list(std::string_view hex, std::string_view stream) override {
-        calls.push_back({"people", std::string(hex), std::string(stream)});
-        if (on_people) on_people(hex);
-    }
-    void parse_room_sections(std::string_view hex, std::string_view stream) override {
-        calls.push_back({"sections", std::string(hex), std::string(stream)});
-        if (on_sections) on_sections(hex);
-    }
-    void parse_ejected_list(std::string_view hex, std::string_view stream) override {
-        calls.push_back({"ejected", std::string(hex), std::string(stream)});
+    void room_entered() override { ++rooms_entered; }
+    bool room_payload(std::string_view payload, std::string_view stream) override {
+        payloads.push_back({std::string(payload), std::string(stream)});
+        return takes_room_payloads;
     }
 
     std::vector<ChatLine> chat_lines;
     std::vector<NameEvent> names;
     bool all_complete_and_live = true;
-    std::vector<ParserCall> calls;
-    bool section_flag = false;
-    bool banned_list_flag = false;
-    int room_entered = 0;
-    int room_form = 0;
-    // What the parser does with a call, where a test needs it to change its flags
-    // or the interpreter's state.
-    std::function<void(std::string_view)> on_people;
-    std::function<void(std::string_view)> on_sections;
+    int rooms_entered = 0;
+    std::vector<PayloadCall> payloads;
+    // Whether the room's payloads are taken as part of the room's description.
+    bool takes_room_payloads = false;
 };
 
 class ProtocolTest : public ::testing::Test {
@@ -108,8 +82,8 @@ protected:
         bring_up_2a(relay, link);
         relay.framer_2a().set_interpreter(&protocol);
         timers.set_tick([this](TimerId id) {
-            if (id == TimerId::ban) protocol.tick_ban();
-            if (id == TimerId::rated) protocol.tick_rated();
+            if (id == TimerId::ban) pause.tick_pause();
+            if (id == TimerId::rated) pause.tick_backoff();
         });
     }
 
@@ -143,14 +117,12 @@ protected:
     ModerationState moderation;
     RoomView room;
     RoomOptions options;
-    BanPause pause;
+    ChatLines chat;
+    BanPause pause{timers, chat};
     InterpreterState state;
-    ChatStyle style;
-    ChatQueue chat{moderation, style, relay};
-    RoomRequests requests{relay, pause, state, timers};
+    RoomRequests requests{relay, pause, state};
     RecordingEvents events;
-    RoomProtocol protocol{
-        {state, options, pause, moderation, chat, room, requests, timers, events}};
+    RoomProtocol protocol{{state, options, pause, moderation, chat, room, requests, events}};
 };
 
 }  // namespace tovi::test

@@ -72,18 +72,18 @@ TEST_F(RoomRequestsTest, each_request_is_numbered_in_the_client_series) {
 
 TEST_F(RoomRequestsTest, an_eject_starts_the_pause_and_records_only_the_last_kind) {
     engine.requests.send_eject("Joe", "b");
-    EXPECT_TRUE(engine.pause.banPaused);
+    EXPECT_TRUE(engine.pause.paused);
     EXPECT_TRUE(timers.is_running(TimerId::ban));
     advance(5000);
     engine.requests.send_eject("Ann", "15");
     EXPECT_EQ(engine.interpreter.pending_eject_kind, "15");
-    EXPECT_EQ(engine.pause.int_ban_p, 5);  // the running pause was not restarted
+    EXPECT_EQ(engine.pause.elapsed_seconds, 5);  // the running pause was not restarted
     EXPECT_EQ(take_to_server().size(), 2u);
 }
 
 TEST_F(RoomRequestsTest, a_name_that_cannot_be_encoded_sends_nothing_and_starts_no_pause) {
     engine.requests.send_eject(std::string(256, 'x'), "a");
-    EXPECT_FALSE(engine.pause.banPaused);
+    EXPECT_FALSE(engine.pause.paused);
     EXPECT_TRUE(engine.interpreter.pending_eject_kind.empty());
     EXPECT_TRUE(take_to_server().empty());
 }

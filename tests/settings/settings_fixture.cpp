@@ -51,10 +51,10 @@ std::string op_entry(std::string_view name, std::string_view flags) {
 Snapshot snapshot(const Engine& e) {
     Snapshot s;
     const ModerationState& m = e.state;
-    for (const auto& [p, name] : kDefaults) s[name] = m.d(p) ? "True" : "False";
+    for (const auto& [p, name] : kDefaults) s[name] = m.default_withdrawn(p) ? "True" : "False";
     for (const SwitchInfo& info : switch_table())
-        s[std::string(info.object_name)] = flag(m.dis(info.id));
-    s["toviEnabled"] = flag(m.toviEnabled);
+        s[std::string(info.object_name)] = flag(m.disabled(info.id));
+    s["toviEnabled"] = flag(m.engine_enabled);
 
     std::vector<std::string> ops;
     for (const Op& op : m.lst_ops) {
@@ -82,7 +82,7 @@ Snapshot snapshot(const Engine& e) {
     s["cmb_fonts"] = shown(e.style.font());
     s["cmb_colours"] = shown(e.style.colour());
     s["txt_banpause"] = shown(e.pause.txt_banpause);
-    s["int_ban_pause"] = std::to_string(e.pause.int_ban_pause);
+    s["int_ban_pause"] = std::to_string(e.pause.pause_seconds);
     s["txt_chatname"] = shown(e.options.txt_chatname);
 
     s["chk_full_join"] = flag(e.options.chk_full_join);
@@ -94,6 +94,76 @@ Snapshot snapshot(const Engine& e) {
     s["chk_packet"] = flag(e.options.chk_packet);
     s["Chk_showchattext"] = flag(e.room.Chk_showchattext);
     return s;
+}
+
+Configuration full_configuration() {
+    Configuration c;
+    c.defaults.fill(true);
+    c.immune = {"Joe Smith", " lead and trail ", std::string("nul\0inside", 10)};
+    c.auto_ban = {"*spam", "Caf\xE9, Ol\xE9", "\x01\x7F\x80\xFF"};
+    c.words = {"bad word", "a,b,c", "\xA0\xA1"};
+    c.disabled.fill(true);
+    PermissionFlags mixed{};
+    for (std::size_t i = 0; i < kPermissionCount; i += 3) mixed[i] = true;
+    PermissionFlags all;
+    all.fill(true);
+    c.ops = {{"Joe, Jr", mixed}, {"\xC4rger 2", all}, {"  spaced  ", {}}};
+    c.server = "chat.example.net";
+    c.server_port = "443";
+    c.bind = "0.0.0.0";
+    c.bind_port = "5191";
+    c.font = "Arial";
+    c.colour = "green";
+    c.ban_pause = "120";
+    c.room = "Room, With \xE9";
+    c.bust_full = false;  // the reset checks it, start-up does not
+    c.close_join = true;
+    c.bust_ejected = true;
+    c.sign_join = false;
+    c.auto_owner = true;
+    c.chat_log = true;
+    c.packet_filter = true;
+    return c;
+}
+
+namespace {
+
+std::size_t entry_named(const std::vector<std::string>& entries, const std::string& name) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i] == name) return i;
+    }
+    ADD_FAILURE() << "no such entry: " << name;
+    return 0;
+}
+
+}  // namespace
+
+void configure(Engine& e, FakeDialogs& dialogs, const Configuration& c) {
+    ModerationState& m = e.state;
+    m.defaults = c.defaults;
+    m.lst_imm = c.immune;
+    m.lst_autoban = c.auto_ban;
+    m.lst_words = c.words;
+    for (const SwitchInfo& info : switch_table())
+        e.switches.set(info.id, c.disabled[index_of(info.id)]);
+    m.lst_ops = c.ops;
+    e.relay.txt_server = c.server;
+    e.relay.txt_Server_port = c.server_port;
+    e.relay.txt_bind = c.bind;
+    e.relay.txt_bindport = c.bind_port;
+    e.style.font_index = entry_named(e.style.cmb_fonts, c.font);
+    e.style.colour_index = entry_named(e.style.cmb_colours, c.colour);
+    e.pause.txt_banpause = c.ban_pause;
+    e.options.txt_chatname = c.room;
+    e.options.chk_full_join = c.bust_full;
+    e.options.chk_autoclosejoin = c.close_join;
+    e.options.chk_bustejected = c.bust_ejected;
+    e.options.chk_signjoin = c.sign_join;
+    e.joins.chk_autoowner = c.auto_owner;
+    e.options.chk_chatlog = c.chat_log;
+    if (c.packet_filter && !e.options.chk_packet) dialogs.answers.push_back(Answer::Yes);
+    e.switches.set_packet_filter(c.packet_filter);
+    EXPECT_TRUE(e.settings.configuration() == c);
 }
 
 Snapshot with(Snapshot s, const std::vector<std::pair<std::string, std::string>>& changes) {

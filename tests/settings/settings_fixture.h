@@ -34,6 +34,14 @@ std::string listed(const std::vector<std::string>& entries);
 // OpPermission order, T withdrawn and F allowed.
 std::string op_entry(std::string_view name, std::string_view flags);
 
+// The one full configuration the tests share: every value a settings file holds
+// away from its start-up value and from the value a reset gives it, with the bytes
+// the format can carry (spaces, commas, NUL and 8-bit bytes in names).
+Configuration full_configuration();
+// Gives the engine a configuration as the operator would: the switches and the
+// packet filter through their handling, the filter's question answered Yes.
+void configure(Engine& engine, FakeDialogs& dialogs, const Configuration& c);
+
 class SettingsFixture : public EngineFixture {
 protected:
     void SetUp() override;

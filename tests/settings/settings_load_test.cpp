@@ -77,7 +77,7 @@ std::vector<LoadCase> load_cases() {
           {"d_ban", "True"}},
          {},
          [](Engine& e) {
-             e.state.d(OpPermission::ban) = true;
+             e.state.default_withdrawn(OpPermission::ban) = true;
              PermissionFlags all;
              all.fill(true);
              e.state.append_op("Bob", all);
@@ -107,7 +107,7 @@ std::vector<LoadCase> load_cases() {
          [](Engine& e) {
              for (OpPermission p : {OpPermission::akw, OpPermission::rkw, OpPermission::abadd,
                                     OpPermission::kick, OpPermission::abremove}) {
-                 e.state.d(p) = true;
+                 e.state.default_withdrawn(p) = true;
              }
          }},
         {"d_op and d_deop are not settings keys",
@@ -127,7 +127,7 @@ std::vector<LoadCase> load_cases() {
          "\"g_abAdd:01\"\r\n\"g_abremove:+1\"\r\n\"g_wordban:0\"\r\n\"g_addword:True\"\r\n",
          {{"dis_abadd", "1"}, {"dis_abremove", "1"}, {"dis_wordban", "0"}},
          {"AB disabled", "AB remove disabled", "Word ban enabled"},
-         [](Engine& e) { e.state.dis(Switch::wordban) = true; }},
+         [](Engine& e) { e.state.disabled(Switch::wordban) = true; }},
         {"chatsend checked empties the queue",
          "\"g_chatsend:1\"\r\n",
          {{"dis_chatsend", "1"}},
@@ -257,45 +257,8 @@ TEST_F(SettingsLoad, loading_a_file_twice_lists_every_entry_and_op_twice) {
     EXPECT_EQ(queued(), (std::vector<std::string>{kLoaded, kLoaded}));
 }
 
-// Everything the file holds, with the bytes the format can carry: names with
-// spaces, commas, NUL and 8-bit bytes.
-void change_everything(Engine& e, test::FakeDialogs& dialogs) {
-    ModerationState& m = e.state;
-    for (OpPermission p : {OpPermission::ban, OpPermission::imm, OpPermission::rkw,
-                           OpPermission::tban, OpPermission::abremove}) {
-        m.d(p) = true;
-    }
-    m.lst_imm = {"Joe Smith", " lead and trail ", std::string("nul\0inside", 10)};
-    m.lst_autoban = {"*spam", "Caf\xE9, Ol\xE9", "\x01\x7F\x80\xFF"};
-    m.lst_words = {"bad word", "a,b,c", "\xA0\xA1"};
-    for (const SwitchInfo& info : switch_table()) e.switches.set(info.id, true);
-    PermissionFlags mixed{};
-    for (std::size_t i = 0; i < kPermissionCount; i += 3) mixed[i] = true;
-    m.append_op("Joe, Jr", mixed);
-    PermissionFlags all;
-    all.fill(true);
-    m.append_op("\xC4rger 2", all);
-    m.append_op("  spaced  ", {});
-    e.relay.txt_server = "chat.example.net";
-    e.relay.txt_Server_port = "443";
-    e.relay.txt_bind = "0.0.0.0";
-    e.relay.txt_bindport = "5191";
-    e.style.font_index = 0;
-    e.style.colour_index = 5;
-    e.pause.txt_banpause = "120";
-    e.options.txt_chatname = "Room, With \xE9";
-    e.options.chk_full_join = true;
-    e.options.chk_autoclosejoin = true;
-    e.options.chk_bustejected = true;
-    e.options.chk_signjoin = false;
-    e.joins.chk_autoowner = true;
-    e.options.chk_chatlog = true;
-    dialogs.answers.push_back(Answer::Yes);
-    e.switches.set_packet_filter(true);
-}
-
 TEST_F(SettingsLoad, round_trip_saved_reset_loaded_gives_the_same_state) {
-    change_everything(engine, dialogs);
+    test::configure(engine, dialogs, test::full_configuration());
     const test::Snapshot before = snapshot(engine);
     save_as("all.aol");
     const std::string first = read_file(path("all.aol"));
@@ -305,6 +268,7 @@ TEST_F(SettingsLoad, round_trip_saved_reset_loaded_gives_the_same_state) {
     dialogs.answers.push_back(Answer::Yes);  // the packet-filter question again
     load("all.aol");
     EXPECT_EQ(test::differences(before, snapshot(engine)), "");
+    EXPECT_TRUE(engine.settings.configuration() == test::full_configuration());
 
     save_as("again.aol");
     EXPECT_EQ(read_file(path("again.aol")), first);

@@ -15,34 +15,13 @@ using test::snapshot;
 // Every value the reset sets, away from its reset value, and every value it must
 // leave alone, away from its start-up value.
 void change_everything(Engine& e, test::FakeDialogs& dialogs) {
+    test::configure(e, dialogs, test::full_configuration());
     ModerationState& m = e.state;
-    m.defaults.fill(true);
-    m.lst_imm = {"Ann"};
-    m.lst_autoban = {"*spam", "Bob"};
-    m.lst_words = {"bad"};
-    for (const SwitchInfo& info : switch_table()) e.switches.set(info.id, true);
-    m.append_op("Joe", {});
-    m.toviEnabled = false;
+    m.engine_enabled = false;
     m.add_user("Someone");
     m.lst_ejected.push_back({"Banned Guy", "b"});
     e.room.Chk_showchattext = true;
-    e.relay.txt_server = "elsewhere";
-    e.relay.txt_Server_port = "1";
-    e.relay.txt_bind = "0.0.0.0";
-    e.relay.txt_bindport = "2";
-    e.style.font_index = 0;  // Arial
-    e.style.colour_index = 3;
-    e.pause.txt_banpause = "77";
-    e.pause.int_ban_pause = 77;
-    e.options.txt_chatname = "room";
-    e.options.chk_full_join = false;
-    e.options.chk_autoclosejoin = true;
-    e.options.chk_bustejected = true;
-    e.options.chk_signjoin = false;
-    e.joins.chk_autoowner = true;
-    e.options.chk_chatlog = true;
-    dialogs.answers.push_back(Answer::Yes);
-    e.switches.set_packet_filter(true);
+    e.pause.pause_seconds = 77;
     dialogs.boxes.clear();
     e.chat.lst_chatsend.clear();
     e.chat.queue_chat_line("pending");
@@ -137,8 +116,8 @@ TEST_F(SettingsReset, only_the_switches_that_were_checked_speak) {
     engine.switches.set(Switch::chatsend, true);
     queued();
     reset(Answer::Yes);
-    EXPECT_FALSE(engine.state.dis(Switch::ban));
-    EXPECT_TRUE(engine.state.dis(Switch::chatsend));
+    EXPECT_FALSE(engine.state.disabled(Switch::ban));
+    EXPECT_TRUE(engine.state.disabled(Switch::chatsend));
     EXPECT_EQ(queued(), std::vector<std::string>{"Ban enabled"});
 }
 

@@ -40,34 +40,34 @@ TEST_F(SettingsSave, save_with_empty_lists_writes_the_38_fixed_lines_in_order) {
 }
 
 TEST_F(SettingsSave, save_writes_list_entries_and_ops_in_their_places_and_every_value) {
-    ModerationState& m = engine.state;
-    m.d(OpPermission::ban) = true;
-    m.d(OpPermission::abadd) = true;
-    m.d(OpPermission::op) = true;  // not stored
-    m.lst_imm = {"Ann", "Bob Two"};
-    m.lst_autoban = {"*spam"};
-    m.lst_words = {"bad, word", "x"};
-    engine.switches.set(Switch::kick, true);
-    engine.switches.set(Switch::wordban, true);
-    engine.switches.set(Switch::op, true);  // not stored
+    Configuration c = engine.settings.configuration();
+    c.defaults[index_of(OpPermission::ban)] = true;
+    c.defaults[index_of(OpPermission::abadd)] = true;
+    c.defaults[index_of(OpPermission::op)] = true;  // not stored
+    c.immune = {"Ann", "Bob Two"};
+    c.auto_ban = {"*spam"};
+    c.words = {"bad, word", "x"};
+    c.disabled[index_of(Switch::kick)] = true;
+    c.disabled[index_of(Switch::wordban)] = true;
+    c.disabled[index_of(Switch::op)] = true;  // not stored
     PermissionFlags joe{};
     joe[index_of(OpPermission::op)] = true;
     joe[index_of(OpPermission::deop)] = true;
-    m.append_op("Joe Smith", joe);
     PermissionFlags all;
     all.fill(true);
-    m.append_op("Zed", all);
-    engine.relay.txt_server = "host.example";
-    engine.relay.txt_bindport = "6000";
-    engine.style.font_index = 0;
-    engine.style.colour_index = 4;
-    engine.pause.txt_banpause = "45";
-    engine.options.txt_chatname = "My Room";
-    engine.options.chk_full_join = true;
-    engine.options.chk_signjoin = false;
-    engine.joins.chk_autoowner = true;
-    engine.options.chk_chatlog = true;
-    engine.options.chk_packet = true;
+    c.ops = {{"Joe Smith", joe}, {"Zed", all}};
+    c.server = "host.example";
+    c.bind_port = "6000";
+    c.font = "Arial";
+    c.colour = "pink";
+    c.ban_pause = "45";
+    c.room = "My Room";
+    c.bust_full = true;
+    c.sign_join = false;
+    c.auto_owner = true;
+    c.chat_log = true;
+    c.packet_filter = true;
+    test::configure(engine, dialogs, c);
 
     save_as("full.aol");
     EXPECT_EQ(

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "support/fakes.h"
 
 namespace tovi::test {

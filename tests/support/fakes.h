@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ports.h"
+#include "ports/ports.h"
 
 namespace tovi::test {
 

@@ -1,4 +1,4 @@
-#include "core/room_view.h"
+#include "room/room_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
-#include "enforcement/chat_queue.h"
+#include "enforcement/chat_output.h"
 
-#include "moderation/state.h"
 #include "relay/hex_packet.h"
 #include "relay/relay.h"
+#include "room/chat_lines.h"
+#include "room/moderation_state.h"
 
 namespace tovi {
 
@@ -41,7 +42,7 @@ std::string chat_frame(std::string_view prefix, std::string_view piece, bool las
 
 }  // namespace
 
-std::vector<std::string> ChatQueue::build_chat_frames(std::string_view line) {
+std::vector<std::string> ChatOutput::build_chat_frames(std::string_view line) {
     const std::size_t n = line.size();
     if (n <= 119) return {chat_frame(kSinglePrefix, line, true)};
     if (n <= 200) {
@@ -56,30 +57,22 @@ std::vector<std::string> ChatQueue::build_chat_frames(std::string_view line) {
     return {};  // too long for three frames: dropped without a word
 }
 
-std::string ChatQueue::wrap(std::string_view line) const {
+std::string ChatOutput::wrap(std::string_view line) const {
     // One closing tag for the two opened: the room expects it so.
     return "<font face='" + style_.font() + "'><font color=" + style_.colour() + ">" +
            std::string(line) + "</font>";
 }
 
-void ChatQueue::send_chat_frames(std::string_view wrapped_line) {
+void ChatOutput::send_chat_frames(std::string_view wrapped_line) {
     const auto frames = build_chat_frames(wrapped_line);
     if (!frames.empty()) relay_.inject_frames(frames);
 }
 
-void ChatQueue::tick() {
-    if (lst_chatsend.empty()) return;
-    if (!state_.dis(Switch::chatsend)) send_chat_frames(wrap(lst_chatsend.front()));
-    lst_chatsend.pop_front();
-}
-
-void ChatQueue::chatsend_switch_changed(bool checked) {
-    if (checked) {
-        // Nothing is said when the switch goes on: the queue is simply emptied.
-        clear();
-    } else {
-        queue_chat_line("Chatsend enabled");
-    }
+void ChatOutput::tick() {
+    std::deque<std::string>& queued = lines_.lst_chatsend;
+    if (queued.empty()) return;
+    if (!state_.disabled(Switch::chatsend)) send_chat_frames(wrap(queued.front()));
+    queued.pop_front();
 }
 
 }  // namespace tovi

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tovi {
 
+class ChatLines;
 class ModerationState;
 class Relay;
 
@@ -30,16 +30,12 @@ struct ChatStyle {
     }
 };
 
-// The one way anything is said in the room: a queue of lines, one sent per tick
-// of tmr_chatsend (600 ms), wrapped in the chosen font face and colour.
-class ChatQueue {
+// The paced chat output: says the first queued line per tick of tmr_chatsend
+// (600 ms), wrapped in the chosen font face and colour.
+class ChatOutput {
 public:
-    ChatQueue(ModerationState& state, const ChatStyle& style, Relay& relay)
-        : state_(state), style_(style), relay_(relay) {}
-
-    std::deque<std::string> lst_chatsend;
-
-    void queue_chat_line(std::string text) { lst_chatsend.push_back(std::move(text)); }
+    ChatOutput(ChatLines& lines, const ModerationState& state, const ChatStyle& style, Relay& relay)
+        : lines_(lines), state_(state), style_(style), relay_(relay) {}
 
     // Tick of tmr_chatsend: says entry 0 (unless dis_chatsend is checked) and removes it.
     void tick();
@@ -51,13 +47,9 @@ public:
     // for a line of 233 characters or more.
     static std::vector<std::string> build_chat_frames(std::string_view wrapped_line);
 
-    // "Clear" (cmd_chatsend_clear).
-    void clear() { lst_chatsend.clear(); }
-    // The change handling of dis_chatsend, the box already in its new state.
-    void chatsend_switch_changed(bool checked);
-
 private:
-    ModerationState& state_;
+    ChatLines& lines_;
+    const ModerationState& state_;
     const ChatStyle& style_;
     Relay& relay_;
 };

@@ -1,4 +1,4 @@
-#include "moderation/state.h"
+#include "room/moderation_state.h"
 
 #include <algorithm>
 

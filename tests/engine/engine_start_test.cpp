@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "support/fakes.h"
 
 namespace tovi {
@@ -15,14 +15,14 @@ struct EngineFixture : ::testing::Test {
 
 TEST_F(EngineFixture, start_up_fills_the_defaults_and_listens) {
     engine.start({"Arial", "Tahoma", "Verdana", "Tahoma"});
-    EXPECT_TRUE(engine.state.toviEnabled);
+    EXPECT_TRUE(engine.state.engine_enabled);
     EXPECT_EQ(engine.caption, "Tovi 2.0 Build: 2.0.56");
     EXPECT_EQ(engine.style.font(), "Tahoma");
     EXPECT_EQ(engine.style.font_index, 1u);
     EXPECT_EQ(engine.style.colour(), "black");
     EXPECT_EQ(engine.style.cmb_colours,
               (std::vector<std::string>{"black", "blue", "red", "yellow", "pink", "green"}));
-    EXPECT_EQ(engine.pause.int_ban_pause, 30);
+    EXPECT_EQ(engine.pause.pause_seconds, 30);
     EXPECT_TRUE(timers.is_running(TimerId::chatsend));
     EXPECT_TRUE(timers.is_running(TimerId::ban_check));
     EXPECT_FALSE(timers.is_running(TimerId::ban));

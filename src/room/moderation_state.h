@@ -78,7 +78,7 @@ struct BannedName {
 // same name, in the same order; the counters are derived from the lists.
 class ModerationState {
 public:
-    bool toviEnabled = true;
+    bool engine_enabled = true;  // toviEnabled: "Enabled" or "Disabled" chosen
 
     std::vector<Op> lst_ops;
     PermissionFlags defaults{};  // d_imm ... d_abremove, by OpPermission
@@ -91,12 +91,14 @@ public:
     std::vector<BannedName> lst_ejected;
 
     std::string partial_name_buffer;  // first hex piece of a name split across frames
-    std::string abname;               // the name the auto-ban timer is to eject
+    std::string auto_ban_name;        // abname: the name the auto-ban timer is to eject
 
-    bool dis(Switch s) const { return switches[index_of(s)]; }
-    bool& dis(Switch s) { return switches[index_of(s)]; }
-    bool d(OpPermission p) const { return defaults[index_of(p)]; }
-    bool& d(OpPermission p) { return defaults[index_of(p)]; }
+    // A feature switch (dis_ban, ...): checked, the feature is off for everybody.
+    bool disabled(Switch s) const { return switches[index_of(s)]; }
+    bool& disabled(Switch s) { return switches[index_of(s)]; }
+    // A permission's default for new ops (d_ban, ...): true withdraws it.
+    bool default_withdrawn(OpPermission p) const { return defaults[index_of(p)]; }
+    bool& default_withdrawn(OpPermission p) { return defaults[index_of(p)]; }
 
     std::string lbl_cur_ops() const;        // "Current Ops: " + count
     std::string lbl_autoban() const;        // "AutoBan: " + count

@@ -1,4 +1,4 @@
-#include "core/ports.h"
+#include "ports/ports.h"
 
 namespace tovi {
 

@@ -3,22 +3,25 @@
 #include <string>
 #include <vector>
 
-#include "core/ports.h"
-#include "core/room_view.h"
-#include "enforcement/chat_queue.h"
+#include "enforcement/chat_output.h"
 #include "enforcement/join_leave.h"
 #include "enforcement/roster.h"
 #include "moderation/commands.h"
-#include "moderation/state.h"
 #include "operator/chat_panel.h"
 #include "operator/list_editors.h"
 #include "operator/op_editor.h"
 #include "operator/proxy_fields.h"
 #include "operator/switches.h"
+#include "ports/ports.h"
 #include "protocol/interpreter.h"
+#include "protocol/interpreter_state.h"
 #include "protocol/requests.h"
-#include "protocol/room_state.h"
 #include "relay/relay.h"
+#include "room/ban_pause.h"
+#include "room/chat_lines.h"
+#include "room/moderation_state.h"
+#include "room/room_options.h"
+#include "room/room_view.h"
 #include "settings/settings_file.h"
 
 namespace tovi {
@@ -53,13 +56,14 @@ public:
     ModerationState state;
     RoomView room;
     RoomOptions options;
+    ChatLines chat;
     BanPause pause;
     InterpreterState interpreter;
     ChatStyle style;
-    ChatQueue chat;
+    ChatOutput chat_output;
     RoomRequests requests;
     RoomProtocol protocol;
-    RosterParser roster;
+    Roster roster;
     JoinLeave joins;
     ChatCommands commands;
     FeatureSwitches switches;
@@ -77,21 +81,9 @@ private:
     void handle_chat_line(const std::string& sender, const std::string& line) override;
     void user_joined(std::string_view hex_name, bool complete, bool silent) override;
     void user_left(std::string_view hex_name) override;
-    bool roster_section_flag() const override { return roster.section_flag; }
-    bool roster_banned_list_flag() const override { return roster.banned_list_flag; }
-    void roster_room_entered() override { roster.room_entered(); }
-    void roster_room_form() override { roster.room_form(); }
-    std::size_t find_first_item(std::string_view hex) const override {
-        return tovi::find_first_item(hex);
-    }
-    void parse_people_list(std::string_view hex, std::string_view stream) override {
-        roster.parse_people_list(hex, stream);
-    }
-    void parse_room_sections(std::string_view hex, std::string_view stream) override {
-        roster.parse_room_sections(hex, stream);
-    }
-    void parse_ejected_list(std::string_view hex, std::string_view stream) override {
-        roster.parse_ejected_list(hex, stream);
+    void room_entered() override { roster.room_entered(); }
+    bool room_payload(std::string_view payload, std::string_view room_stream) override {
+        return roster.room_payload(payload, room_stream);
     }
 
     Timers& timers_;

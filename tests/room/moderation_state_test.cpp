@@ -1,4 +1,4 @@
-#include "moderation/state.h"
+#include "room/moderation_state.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +76,8 @@ TEST(ModerationState, lookups_take_the_first_entry_in_list_order) {
 
 TEST(ModerationState, ops_keep_their_twelve_flags_beside_them) {
     ModerationState s;
-    s.d(OpPermission::kick) = true;
-    s.d(OpPermission::imm) = true;
+    s.default_withdrawn(OpPermission::kick) = true;
+    s.default_withdrawn(OpPermission::imm) = true;
     s.add_op("Joe");
     s.append_op("Ann");
     s.add_op("Bob");

@@ -1,22 +1,23 @@
-#include "core/engine.h"
+#include "engine/engine.h"
 
-#include "core/version.h"
+#include "version.h"
 
 namespace tovi {
 
 Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
     : relay(link, dialogs),
-      chat(state, style, relay),
-      requests(relay, pause, interpreter, timers),
-      protocol({interpreter, options, pause, state, chat, room, requests, timers, *this}),
-      roster({interpreter, state, chat, room, dialogs, *this}),
+      pause(timers, chat),
+      chat_output(chat, state, style, relay),
+      requests(relay, pause, interpreter),
+      protocol({interpreter, options, pause, state, chat, room, requests, *this}),
+      roster({state, chat, room, dialogs, *this}),
       joins({state, chat, requests, pause, options, room, timers}),
       commands({state, chat, requests, pause, room, timers}),
       switches({state, chat, options, dialogs}),
       settings({state, switches, options, relay, style, pause, joins, chat, dialogs}),
       op_editor({state, chat, dialogs}),
       list_editors({state, chat, dialogs}),
-      proxy_fields({relay, pause, timers, dialogs}),
+      proxy_fields({relay, pause, dialogs}),
       chat_panel({chat, requests, options, dialogs}),
       timers_(timers) {
     relay.set_listener(this);
@@ -24,11 +25,11 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
 }
 
 void Engine::start(std::vector<std::string> screen_fonts, std::string program_folder) {
-    state.toviEnabled = true;
+    state.engine_enabled = true;
     caption = std::string("Tovi 2.0 Build: ") + version::text;
     style.set_fonts(std::move(screen_fonts));
     style.colour_index = 0;
-    pause.int_ban_pause = 30;
+    pause.pause_seconds = 30;
     settings.program_folder = std::move(program_folder);
     timers_.start(TimerId::chatsend);
     timers_.start(TimerId::ban_check);
@@ -38,13 +39,13 @@ void Engine::start(std::vector<std::string> screen_fonts, std::string program_fo
 void Engine::tick(TimerId id) {
     switch (id) {
         case TimerId::chatsend:
-            chat.tick();
+            chat_output.tick();
             break;
         case TimerId::ban:
-            protocol.tick_ban();
+            pause.tick_pause();
             break;
         case TimerId::rated:
-            protocol.tick_rated();
+            pause.tick_backoff();
             break;
         case TimerId::ban_check:
             joins.tick_ban_check();
@@ -61,8 +62,8 @@ void Engine::tick(TimerId id) {
 }
 
 void Engine::client_accepted() {
-    protocol.end_backoff();
-    state.abname.clear();
+    pause.end_backoff();
+    state.auto_ban_name.clear();
 }
 
 void Engine::handle_chat_line(const std::string& sender, const std::string& line) {

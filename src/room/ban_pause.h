@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+namespace tovi {
+
+class ChatLines;
+class Timers;
+
+// The ban pause that every eject starts, and the rate-limit back-off; while either
+// is on no eject is sent. Both run on their own one-second timers (tmr_ban,
+// tmr_rated), which only this class starts and stops.
+class BanPause {
+public:
+    BanPause(Timers& timers, ChatLines& chat) : timers_(timers), chat_(chat) {}
+
+    bool paused = false;       // banPaused
+    int pause_seconds = 30;    // int_ban_pause: the length; 30 at start-up, set through the field
+    int elapsed_seconds = 0;   // int_ban_p: seconds elapsed in the current pause
+    bool backing_off = false;  // bl_rated
+    int backoff_seconds = 0;   // int_rate_mins: seconds elapsed in the back-off
+    // The "Ban Pause" field: its text may differ from the length in force until the
+    // operator next leaves the field.
+    std::string txt_banpause = "30";
+
+    // Every eject starts the pause; a running one goes on where it stands.
+    void start();
+    // A pause of a new length, from its beginning.
+    void restart(int seconds);
+    // Tick of tmr_ban: the pause counts up and ends after pause_seconds ticks.
+    void tick_pause();
+
+    // The service said too many requests: no eject for 25 minutes.
+    void start_backoff();
+    // Tick of tmr_rated: the back-off ends after 1500 ticks, and the room hears so.
+    void tick_backoff();
+    // A new client connection ends the back-off without a word.
+    void end_backoff();
+
+    // Whether an eject must wait.
+    bool holds_ejects() const { return paused || backing_off; }
+    int seconds_left() const { return pause_seconds - elapsed_seconds; }
+    // The pause remaining, as the "Chat Settings" page shows it (Label8).
+    std::string seconds_left_text() const {
+        return elapsed_seconds != 0 ? std::to_string(seconds_left()) : "0";
+    }
+
+private:
+    Timers& timers_;
+    ChatLines& chat_;
+};
+
+}  // namespace tovi
