@@ -260,6 +260,8 @@ TEST(RelayEndToEnd, an_unreachable_service_resets_with_the_socket_error) {
     test::FakeClient client(loop.relay_port());
     ASSERT_TRUE(wait_until(
         [&] { return loop.engine().relay.lbl_stat2.starts_with("reset due to error: "); }));
+    // Worded alike on every system.
+    EXPECT_EQ(loop.engine().relay.lbl_stat2, "reset due to error: Connection refused");
     EXPECT_EQ(loop.engine().relay.lbl_stat1, "closed");
     ASSERT_TRUE(
         wait_until([&] { return client.socket().state() == QAbstractSocket::UnconnectedState; }));
