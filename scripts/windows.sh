@@ -161,8 +161,8 @@ shell_log=$out/shell-tests.log
 # Two stay out, for what Wine 8 does with sockets (both pass on Linux): the soak,
 # whose random mid-stream endings leave the test's own service socket waiting for a
 # close it is never told of after the relay has closed its side; and the re-bind
-# after a refused Bind Port, where the port is re-bound twice in a row and the next
-# client is refused although the listen succeeded. Every other shell test runs.
+# after a refused Bind Port, where the relay's listen on the port succeeds after the
+# client leaves yet the next client is refused. Every other shell test runs.
 wine_skips='Soak.*:ProxyPageTest.after_a_tap_refused_the_bind_port_the_relay_still_listens_when_a_client_leaves'
 if ! WINEPATH="$qt_prefix/bin;$WINEPATH" wine "$out/tests/tovi_shell_tests.exe" --gtest_brief=1 \
   --gtest_filter="-$wine_skips" "${qt_args[@]}" >"$shell_log" 2>&1; then
