@@ -2,7 +2,7 @@
 // shown), its listener on a free port and its upstream pointed at a fake service.
 // A load generator on its own thread plays the AOL client and the service with
 // plain blocking sockets and measures, over the same streams and in the same run,
-// the relay, socat as the baseline, and a direct connection:
+// the relay, socat as the baseline, and a direct connection (the ceiling):
 //   - throughput of a 2A stream of typical frames, each direction on its own;
 //   - per-frame round-trip latency (a timestamp in the payload, echoed by the
 //     service), one frame in flight;
@@ -238,7 +238,6 @@ struct PathResult {
 struct Path {
     std::string name;
     std::uint16_t port;
-    bool throughput;
 };
 
 std::map<std::string, PathResult> run_load(const std::vector<Path>& paths,
@@ -260,7 +259,6 @@ std::map<std::string, PathResult> run_load(const std::vector<Path>& paths,
                 r.failure = "round trip failed";
                 continue;
             }
-            if (!p.throughput) continue;
             const auto mbs_up = transfer(c->client, c->service, up, received);
             const auto mbs_down =
                 mbs_up ? transfer(c->service, c->client, down, received) : std::nullopt;
@@ -291,19 +289,24 @@ void print_relay_rows(std::map<std::string, PathResult>& results, bool have_soca
     const bool relay_ok = relay.failure.empty() && !relay.up_mbs.empty();
     if (!have_socat) print_row("socat: not started (is it installed?)", "-", "", false);
 
+    const bool direct_ok = direct.failure.empty() && !direct.up_mbs.empty();
+
     for (const bool client_to_server : {true, false}) {
-        const char* dir = client_to_server ? "client->server" : "server->client";
+        const std::string dir = client_to_server ? "client->server" : "server->client";
         const auto pick = [&](PathResult& r) {
             return median(client_to_server ? r.up_mbs : r.down_mbs);
         };
-        if (relay_ok)
-            print_row(std::string("relay: throughput ") + dir, fixed(pick(relay), 1, "MB/s"));
-        if (socat_ok)
-            print_row(std::string("socat: throughput ") + dir, fixed(pick(socat), 1, "MB/s"));
+        if (relay_ok) print_row("relay: throughput " + dir, fixed(pick(relay), 1, "MB/s"));
+        if (socat_ok) print_row("socat: throughput " + dir, fixed(pick(socat), 1, "MB/s"));
+        if (direct_ok) print_row("direct: throughput " + dir, fixed(pick(direct), 1, "MB/s"));
         if (relay_ok && socat_ok) {
             const double ratio = pick(relay) / pick(socat);
-            print_row(std::string("relay/socat throughput ") + dir, fixed(ratio, 2), ">= 0.50",
-                      ratio >= 0.5);
+            print_row("relay/socat throughput " + dir, fixed(ratio, 2), ">= 2.00", ratio >= 2.0);
+        }
+        if (relay_ok && direct_ok) {
+            // A relay reads and writes every byte once more than a direct connection.
+            const double ratio = pick(relay) / pick(direct);
+            print_row("relay/direct throughput " + dir, fixed(ratio, 2), ">= 0.40", ratio >= 0.4);
         }
     }
 
@@ -321,9 +324,10 @@ void print_relay_rows(std::map<std::string, PathResult>& results, bool have_soca
     if (socat_q) print_row("socat: round trip p50 / p99", show(*socat_q));
     if (relay_q) print_row("relay: round trip p50 / p99", show(*relay_q));
     if (relay_q && socat_q) {
+        const double p99 = relay_q->second / socat_q->second;
         print_row("relay/socat round trip p50 / p99",
-                  fixed(relay_q->first / socat_q->first, 2) + " / " +
-                      fixed(relay_q->second / socat_q->second, 2));
+                  fixed(relay_q->first / socat_q->first, 2) + " / " + fixed(p99, 2), "p99 <= 1.00",
+                  p99 <= 1.0);
     }
     if (relay_q && direct_q) {
         // The relay stands in the path twice in a round trip: this bounds the
@@ -446,7 +450,7 @@ void measure_idle(const std::string& self, int seconds) {
     if (sched0 && sched1) {
         const double precise = (*sched1 - *sched0) / elapsed * 100;
         print_row("idle: relay CPU over " + span + " (schedstat)", fixed(precise, 4, "% of a core"),
-                  "< 0.1 %", precise < 0.1);
+                  "< 0.05 %", precise < 0.05);
     }
     if (rss)
         print_row("idle: relay resident memory (VmRSS)",
@@ -502,8 +506,8 @@ int main(int argc, char** argv) {
              "TCP:127.0.0.1:" + std::to_string(service_port)});
         const bool have_socat = socat > 0 && wait_listening(socat_port, socat, 5s);
 
-        std::vector<Path> paths = {{"direct", service_port, false}, {"relay", relay_port, true}};
-        if (have_socat) paths.insert(paths.begin() + 1, Path{"socat", socat_port, true});
+        std::vector<Path> paths = {{"direct", service_port}, {"relay", relay_port}};
+        if (have_socat) paths.insert(paths.begin() + 1, Path{"socat", socat_port});
         std::map<std::string, PathResult> results;
         std::thread load([&] {
             results = run_load(paths, service, *options);

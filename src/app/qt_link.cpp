@@ -231,6 +231,11 @@ void QtLink::attach(Side side, QTcpSocket* socket) {
 void QtLink::write(Side side, std::string_view bytes) {
     QTcpSocket* socket = sockets_[side_index(side)];
     if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
+    // Straight to the system while nothing waits in the socket's buffer, which keeps
+    // the order; only what the system does not take now is buffered.
+    if (socket->bytesToWrite() == 0)
+        bytes.remove_prefix(native::send_now(socket->socketDescriptor(), bytes));
+    if (bytes.empty()) return;
     socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
     // Sent now rather than when the event loop next looks at the socket: the frame
     // does not wait for the rest of the event (the window's refresh) to finish.

@@ -26,7 +26,24 @@ const std::string& not_in_room_text() {
     return hex;
 }
 
+// Whether payload bytes 0-1 of a frame given as bytes are the token written in hex.
+constexpr bool token_is(std::string_view frame_bytes, std::string_view token) {
+    constexpr std::size_t kPayload = 6;
+    if (frame_bytes.size() < kPayload + 2) return false;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const int value = hex_digit_value(token[2 * i]) * 16 + hex_digit_value(token[2 * i + 1]);
+        if (static_cast<unsigned char>(frame_bytes[kPayload + i]) != value) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool RoomProtocol::reads_frame(std::string_view frame_bytes, Direction direction) const {
+    if (direction == Direction::ClientToServer)
+        return token_is(frame_bytes, kTokenPH) || token_is(frame_bytes, kTokenBR);
+    return token_is(frame_bytes, kTokenat);
+}
 
 bool RoomProtocol::interpret_frame(std::string_view frame, Direction direction) {
     // A frame too short for the fields read, or whose length is not a number, is

@@ -53,6 +53,8 @@ public:
 
     // Returns whether the frame is forwarded; a forwarded frame is never altered.
     bool interpret_frame(std::string_view frame, Direction direction) override;
+    // Only the tokens that client_frame and server_frame look at are read.
+    bool reads_frame(std::string_view frame_bytes, Direction direction) const override;
 
 private:
     bool client_frame(std::string_view payload);

@@ -1,7 +1,5 @@
 #include "relay/relay.h"
 
-#include "relay/scratch_buffer.h"
-
 namespace tovi {
 
 namespace {
@@ -94,23 +92,20 @@ void Relay::on_connected() {
 
 void Relay::on_data(Side side, std::string_view bytes) {
     if (bytes.empty()) return;
-    ScratchBuffer scratch(hex_);
-    HexPacket& hex = *scratch;
-    hex_from_bytes(bytes, hex);
     if (side == Side::Server) {
         if (framing_known_) {
-            forward_server_chunk(hex);
+            forward_server_chunk(bytes);
         } else {
-            held_server_.push_back(hex);
+            held_server_.emplace_back(bytes);
         }
         return;
     }
     if (!framing_known_) {
-        if (hex.starts_with("2A")) {
-            protocol = Framing::Type2A;
+        if (bytes[0] == 0x2A) {
+            framing = Framing::Type2A;
             lbl_proto = "Type 2A";
-        } else if (hex.starts_with("5A")) {
-            protocol = Framing::Type5A;
+        } else if (bytes[0] == 0x5A) {
+            framing = Framing::Type5A;
             lbl_proto = "Type 5A";
         } else {
             drop_client_unknown_framing();
@@ -119,9 +114,9 @@ void Relay::on_data(Side side, std::string_view bytes) {
         framing_known_ = true;
     }
     if (bl_1st) {
-        held_client_.push_back(hex);
+        held_client_.emplace_back(bytes);
     } else {
-        forward_client_chunk(hex);
+        forward_client_chunk(bytes);
     }
     if (!held_server_.empty()) {
         std::vector<std::string> held;
@@ -131,26 +126,26 @@ void Relay::on_data(Side side, std::string_view bytes) {
 }
 
 bool Relay::relaying_2a() const {
-    return framing_known_ && protocol == Framing::Type2A && link_.is_connected(Side::Server);
+    return framing_known_ && framing == Framing::Type2A && link_.is_connected(Side::Server);
 }
 
 void Relay::inject_frames(const std::vector<std::string>& frames) {
     if (relaying_2a()) framer_2a_.write_injected(frames);
 }
 
-void Relay::forward_client_chunk(std::string_view hex) {
-    if (protocol == Framing::Type2A) {
-        framer_2a_.relay_to_server_2a(hex);
+void Relay::forward_client_chunk(std::string_view bytes) {
+    if (framing == Framing::Type2A) {
+        framer_2a_.relay_to_server(bytes);
     } else {
-        framer_5a_.relay_to_server_5a(hex);
+        framer_5a_.relay_to_server(bytes);
     }
 }
 
-void Relay::forward_server_chunk(std::string_view hex) {
-    if (protocol == Framing::Type2A) {
-        framer_2a_.relay_to_client_2a(hex);
+void Relay::forward_server_chunk(std::string_view bytes) {
+    if (framing == Framing::Type2A) {
+        framer_2a_.relay_to_client(bytes);
     } else {
-        framer_5a_.relay_to_client_5a(hex);
+        framer_5a_.relay_to_client(bytes);
     }
 }
 

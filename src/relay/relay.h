@@ -50,7 +50,7 @@ public:
     std::string lbl_stat2 = "Ready..";
     std::string lbl_proto = "N/A";
 
-    Framing protocol = Framing::Type5A;
+    Framing framing = Framing::Type5A;  // the protocol flag: chosen by the client's first chunk
     bool bl_1st = false;  // a client is accepted and the upstream connection is not up yet
 
     // The relay's part of the start-up: local host text, then bind and listen.
@@ -90,8 +90,8 @@ public:
 
 private:
     bool listen_on(const std::string& address, std::string_view port_text);
-    void forward_client_chunk(std::string_view hex);
-    void forward_server_chunk(std::string_view hex);
+    void forward_client_chunk(std::string_view bytes);
+    void forward_server_chunk(std::string_view bytes);
     void close_both(Side first);
     void drop_client_unknown_framing();
 
@@ -110,7 +110,6 @@ private:
     std::optional<std::string> bound_address_;
     std::optional<std::uint16_t> bound_port_;
     std::optional<std::uint16_t> upstream_port_;
-    std::string hex_;  // each chunk's hex text, kept for its capacity (see ScratchBuffer)
 };
 
 }  // namespace tovi

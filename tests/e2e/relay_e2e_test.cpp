@@ -183,6 +183,45 @@ TEST(RelayEndToEnd, a_client_that_stops_reading_holds_the_service_back_instead_o
     EXPECT_EQ(sequence_numbers(received).size(), 12000u);
 }
 
+// The relay writes straight to the system while its own buffer is empty, and
+// buffers what the system does not take: to a client that reads slowly, part of
+// the stream goes one way and part the other, and the bytes must keep their order.
+TEST(RelayEndToEnd, a_slow_client_gets_every_byte_in_order_when_writes_are_partly_buffered) {
+    test::Loopback loop;
+    QTcpSocket slow;
+    slow.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 16 * 1024);
+    slow.connectToHost(QHostAddress::LocalHost, loop.relay_port());
+    ASSERT_TRUE(wait_until([&] { return slow.state() == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(wait_until([&] { return loop.service().connections() == 1; }));
+    slow.setReadBufferSize(4096);
+    slow.write(qbytes(bytes(frame_5a("0000"))));
+    ASSERT_TRUE(wait_until([&] { return loop.service().received().size() == 7; }));
+
+    // More than the system buffers for the client, so that the relay's own buffer
+    // fills while the client reads nothing.
+    std::mt19937 rng(1999);
+    std::string down;
+    while (down.size() < 12'000'000) {
+        std::string body(1 + rng() % 2000, '\0');
+        for (char& c : body) c = static_cast<char>(rng());
+        down += bytes(frame_5a(hex_from_bytes(body)));
+    }
+    loop.service().send(qbytes(down));
+    ASSERT_TRUE(wait_until([&] { return loop.main().link().backlog(Side::Client) > 0; }, 20000));
+
+    // Then a piece at a time, the event loop running in between.
+    slow.setReadBufferSize(256 * 1024);
+    QByteArray received;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            received += slow.read(256 * 1024);
+            return received.size() >= static_cast<qsizetype>(down.size());
+        },
+        30000));
+    ASSERT_EQ(received.size(), static_cast<qsizetype>(down.size()));
+    EXPECT_TRUE(sbytes(received) == down);
+}
+
 TEST(RelayEndToEnd, a_second_client_is_refused_while_one_is_connected) {
     test::Loopback loop;
     auto first = loop.connect_client();

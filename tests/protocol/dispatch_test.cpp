@@ -77,6 +77,46 @@ TEST_F(DispatchTest, each_token_and_subtype_is_forwarded_or_dropped_as_the_table
     }
 }
 
+// The relay hands over as hex only the frames the interpreter reads; every other
+// must be one that it forwards without doing anything, whatever the switches.
+TEST_F(DispatchTest, only_the_tokens_each_direction_looks_at_are_read) {
+    struct Case {
+        const char* name;
+        Direction direction;
+        std::string frame;
+        bool read;
+    };
+    const auto c2s = Direction::ClientToServer;
+    const auto s2c = Direction::ServerToClient;
+    const std::vector<Case> cases = {
+        {"PH", c2s, room::client_ph(), true},
+        {"BR", c2s, room::client_br(), true},
+        {"at from the client", c2s, room::at_frame("0110", "0000"), false},
+        {"other client token", c2s, room::token_frame("AE", "0000"), false},
+        {"client frame of one payload byte", c2s, frame_2a("50"), false},
+        {"client frame without a payload", c2s, frame_2a(""), false},
+        {"at", s2c, room::at_frame("7FE0", room::hex("Welcome")), true},
+        {"at of three payload bytes", s2c, frame_2a("617401"), true},
+        {"At", s2c, room::token_frame("At", "7FE1" + room::hex("has chosen to close ")), false},
+        {"PH from the service", s2c, room::client_ph(), false},
+        {"BR from the service", s2c, room::client_br(), false},
+        {"server frame of one payload byte", s2c, frame_2a("61"), false},
+    };
+    options.chk_packet = true;
+    options.chk_signjoin = true;
+    options.chk_autoclosejoin = true;
+    options.txt_chatname = "Lobby";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(protocol.reads_frame(test::bytes(c.frame), c.direction), c.read);
+        if (c.read) continue;
+        EXPECT_TRUE(protocol.interpret_frame(c.frame, c.direction));
+        EXPECT_TRUE(take_to_server().empty());
+        EXPECT_TRUE(take_to_client().empty());
+        EXPECT_TRUE(queued().empty());
+    }
+}
+
 TEST_F(DispatchTest, frames_too_short_for_a_token_are_forwarded_in_both_directions) {
     options.chk_packet = true;
     for (const std::string frame :

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "support/fakes.h"
@@ -15,7 +16,8 @@ using test::bytes;
 using test::frame_2a;
 using test::frame_5a;
 
-// Drops the frames whose payload begins with one of the given tokens, records the rest.
+// Drops the frames whose payload begins with one of the given tokens, records the
+// rest; reads only the frames of read_tokens when they are given.
 class ScriptedInterpreter : public FrameInterpreter {
 public:
     bool interpret_frame(std::string_view frame, Direction direction) override {
@@ -24,7 +26,11 @@ public:
         if (on_frame) on_frame(frame, direction);
         return !drop_tokens.count(std::string(frame.substr(12, 4)));
     }
+    bool reads_frame(std::string_view frame_bytes, Direction) const override {
+        return !read_tokens || read_tokens->count(hex_from_bytes(frame_bytes.substr(6, 2)));
+    }
     std::set<std::string> drop_tokens;
+    std::optional<std::set<std::string>> read_tokens;
     std::vector<std::string> seen;
     std::vector<Direction> directions;
     std::function<void(std::string_view, Direction)> on_frame;
@@ -104,6 +110,96 @@ TEST_F(Framer2ATest, same_frames_and_numbers_however_the_stream_is_cut) {
             ASSERT_EQ(out(d), expected)
                 << "cuts: " << cuts.size() << " first " << (cuts.empty() ? 0 : cuts[0]);
             ASSERT_TRUE(framer.carry(d).empty());
+        }
+    }
+}
+
+// The chunks as the relay reads them, cut anywhere: whatever the cuts, the same
+// frames are interpreted and written, and the same rest is held, as when the
+// stream's hex text comes whole.
+TEST_F(Framer2ATest, chunks_of_bytes_cut_at_every_point_give_what_the_whole_text_gives) {
+    struct Case {
+        const char* name;
+        std::string stream;  // hex
+        // Whether the client's side holds the same rest however the stream is cut: it
+        // holds a fresh chunk too short for a header untested, but not a joined one.
+        bool same_rest_up = true;
+    };
+    const Case cases[] = {
+        {"frames of all sizes", kStream + frame_2a("") + frame_2a("4174") + frame_2a("")},
+        {"a dropped frame among them", frame_2a("4174") + frame_2a("7777AA") + frame_2a("6174")},
+        {"an unfinished frame at the end", kStream + frame_2a("4174AABBCC").substr(0, 16)},
+        {"a short rest at the end", kStream + "2A02"},
+        {"text that begins no frame", kStream + "00112233445566778899", false},
+        {"a short rest that begins none", kStream + "0011", false},
+    };
+    interpreter.drop_tokens = {"7777"};
+    for (const Case& c : cases) {
+        for (Direction d : {Direction::ClientToServer, Direction::ServerToClient}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (d == Direction::ClientToServer ? ", up" : ", down"));
+            const auto start = [&] {
+                framer.set_counter(d, 0);
+                framer.reset_carry();
+                out(d).clear();
+                interpreter.seen.clear();
+            };
+            start();
+            feed(d, c.stream);
+            const std::string expected = out(d);
+            const std::vector<std::string> expected_seen = interpreter.seen;
+            const std::string expected_carry = framer.carry(d);
+
+            const std::string stream = bytes(c.stream);
+            const auto relay = [&](std::string_view chunk) {
+                if (d == Direction::ClientToServer) {
+                    framer.relay_to_server(chunk);
+                } else {
+                    framer.relay_to_client(chunk);
+                }
+            };
+            const bool same_rest = d == Direction::ServerToClient || c.same_rest_up;
+            for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+                start();
+                relay(std::string_view(stream).substr(0, cut));
+                relay(std::string_view(stream).substr(cut));
+                ASSERT_EQ(out(d), expected) << "cut at " << cut;
+                ASSERT_EQ(interpreter.seen, expected_seen) << "cut at " << cut;
+                if (same_rest) {
+                    ASSERT_EQ(framer.carry(d), expected_carry) << "cut at " << cut;
+                }
+            }
+            start();
+            for (char b : stream) relay(std::string_view(&b, 1));
+            EXPECT_EQ(out(d), expected);
+            EXPECT_EQ(interpreter.seen, expected_seen);
+            if (same_rest) {
+                EXPECT_EQ(framer.carry(d), expected_carry);
+            }
+        }
+    }
+}
+
+TEST_F(Framer2ATest, a_frame_the_interpreter_does_not_read_goes_on_unseen_however_cut) {
+    const std::string at = frame_2a("6174AA"), dropped = frame_2a("7777BB"), other = frame_2a("41");
+    const std::string stream = bytes(other + at + frame_2a("4174CCDD") + dropped + other);
+    interpreter.read_tokens = {{"6174", "7777"}};
+    interpreter.drop_tokens = {"7777"};
+    for (Direction d : {Direction::ClientToServer, Direction::ServerToClient}) {
+        for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+            framer.set_counter(d, 0);
+            out(d).clear();
+            interpreter.seen.clear();
+            for (std::string_view chunk :
+                 {std::string_view(stream).substr(0, cut), std::string_view(stream).substr(cut)}) {
+                if (d == Direction::ClientToServer) {
+                    framer.relay_to_server(chunk);
+                } else {
+                    framer.relay_to_client(chunk);
+                }
+            }
+            ASSERT_EQ(interpreter.seen, (std::vector<std::string>{at, dropped})) << cut;
+            ASSERT_EQ(out(d), renumbered(other + at + frame_2a("4174CCDD") + other, 1)) << cut;
         }
     }
 }
@@ -244,6 +340,22 @@ TEST_F(Framer2ATest, a_frame_injected_while_a_frame_is_read_goes_out_before_it) 
     for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(test::seq_of(frames[i]), i + 1);
 }
 
+TEST_F(Framer2ATest, frames_not_read_keep_their_place_and_number_around_an_injected_one) {
+    interpreter.read_tokens = {{"4252"}};
+    interpreter.on_frame = [&](std::string_view, Direction) {
+        framer.write_injected(frame_2a("4B6F"));
+    };
+    feed(Direction::ClientToServer,
+         frame_2a("4174") + frame_2a("4142") + frame_2a("4252") + frame_2a("4174"));
+    const auto frames = split_2a(out(Direction::ClientToServer));
+    ASSERT_EQ(frames.size(), 5u);
+    const char* tokens[] = {"At", "AB", "Ko", "BR", "At"};
+    for (unsigned i = 0; i < 5; ++i) {
+        EXPECT_EQ(frames[i].substr(6, 2), tokens[i]) << i;
+        EXPECT_EQ(test::seq_of(frames[i]), i + 1) << i;
+    }
+}
+
 TEST_F(Framer2ATest, renumber_frame_overwrites_the_sequence_field_only) {
     std::string f = "2A02XXXX00024145";
     framer.set_counter(Direction::ClientToServer, 0x00FF);
@@ -304,6 +416,27 @@ TEST_F(Framer5ATest, frames_arrive_byte_for_byte_however_the_stream_is_cut) {
     for (std::size_t i = 0; i < stream.size(); i += 2)
         framer.relay_to_client_5a(stream.substr(i, 2));
     EXPECT_EQ(link.received(Side::Client), bytes(stream));
+}
+
+TEST_F(Framer5ATest, chunks_of_bytes_cut_at_every_point_arrive_byte_for_byte) {
+    std::string stream_hex;
+    for (int i = 0; i < 5; ++i)
+        stream_hex += frame_5a(hex_from_bytes(std::string(i * 7 + 1, static_cast<char>(0x30 + i))));
+    const std::string stream = bytes(stream_hex);
+    const std::string tail = bytes(frame_5a("AABBCC").substr(0, 8));  // unfinished: held
+    for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+        link.clear_received();
+        framer.reset_carry();
+        framer.relay_to_server(std::string_view(stream).substr(0, cut));
+        framer.relay_to_server(stream.substr(cut) + tail);
+        ASSERT_EQ(link.received(Side::Server), stream) << cut;
+        ASSERT_EQ(framer.carry(Direction::ClientToServer), hex_from_bytes(tail)) << cut;
+    }
+    link.clear_received();
+    framer.reset_carry();
+    for (char b : stream) framer.relay_to_client(std::string_view(&b, 1));
+    EXPECT_EQ(link.received(Side::Client), stream);
+    EXPECT_TRUE(framer.carry(Direction::ServerToClient).empty());
 }
 
 TEST_F(Framer5ATest, a_largest_frame_trickled_a_byte_at_a_time_costs_linear_time) {

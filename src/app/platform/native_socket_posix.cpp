@@ -57,6 +57,21 @@ void close_handle(Handle handle) { ::close(static_cast<int>(handle)); }
 
 void end_stream(Handle handle) { ::shutdown(static_cast<int>(handle), SHUT_WR); }
 
+std::size_t send_now(Handle handle, std::string_view bytes) {
+    if (handle < 0 || bytes.empty()) return 0;
+#if defined(MSG_DONTWAIT) && defined(MSG_NOSIGNAL)
+    // No SIGPIPE for a peer that is gone: the buffered write finds the error.
+    constexpr int kFlags = MSG_DONTWAIT | MSG_NOSIGNAL;
+    for (;;) {
+        const ssize_t n = ::send(static_cast<int>(handle), bytes.data(), bytes.size(), kFlags);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) return 0;
+    }
+#else
+    return 0;
+#endif
+}
+
 QString error_text(int error) { return qt_error_string(error); }
 
 }  // namespace tovi::native

@@ -90,6 +90,9 @@ void close_handle(Handle handle) { ::closesocket(static_cast<SOCKET>(handle)); }
 
 void end_stream(Handle handle) { ::shutdown(static_cast<SOCKET>(handle), SD_SEND); }
 
+// Qt's buffered write, as before: a direct send has not been measured on Windows.
+std::size_t send_now(Handle, std::string_view) { return 0; }
+
 QString error_text(int error) {
     // The texts Linux gives for the failures a user meets, so the window reads the same.
     switch (error) {
