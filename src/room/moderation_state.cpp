@@ -188,9 +188,21 @@ template <class List, class NameOf>
 std::optional<std::size_t> ModerationState::KeyIndex::find(const List& list, const std::string& key,
                                                            NameOf name_of) {
     sync(list, name_of);
-    if (!contains(key)) return std::nullopt;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (has_key(name_of(list[i]), key)) return i;
+    const auto at = counts.find(key);
+    if (at == counts.end()) return std::nullopt;
+    if (at->second == 1) {
+        // The only entry with the key: looked for from both ends at once, so the
+        // name just recorded (a kick lifted at once) is found in a step or two.
+        for (std::size_t front = 0, back = list.size(); front < back;) {
+            if (has_key(name_of(list[front]), key)) return front;
+            --back;
+            if (has_key(name_of(list[back]), key)) return back;
+            ++front;
+        }
+    } else {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (has_key(name_of(list[i]), key)) return i;
+        }
     }
     // The list was changed from outside while its length stayed: indexed again.
     indexed = static_cast<std::size_t>(-1);
@@ -216,33 +228,15 @@ void ModerationState::remove_banned_name(std::string_view name) {
 }
 
 bool ModerationState::add_user(std::string name) {
-    const std::string key = screen_name_key(name);
-    if (user_keys_.find(lst_users, key, itself) || lst_users.size() >= limits::kMaxRosterNames)
-        return false;
-    // A sorted list box: ascending without regard to letter case, after its equals.
-    const std::string lowered = ascii_lower(name);
-    const auto at = std::upper_bound(lst_users.begin(), lst_users.end(), lowered,
-                                     [](const std::string& value, const std::string& entry) {
-                                         return value < ascii_lower(entry);
-                                     });
-    lst_users.insert(at, std::move(name));
-    user_keys_.add(key);
-    return true;
+    if (lst_users.size() >= limits::kMaxRosterNames) return false;
+    return lst_users.add(std::move(name));
 }
 
-bool ModerationState::remove_user(std::string_view name) {
-    const std::string key = screen_name_key(name);
-    const auto i = user_keys_.find(lst_users, key, itself);
-    if (!i) return false;
-    lst_users.erase(lst_users.begin() + static_cast<std::ptrdiff_t>(*i));
-    user_keys_.remove(key);
-    return true;
-}
+bool ModerationState::remove_user(std::string_view name) { return lst_users.remove(name); }
 
 void ModerationState::clear_room_lists() {
     lst_users.clear();
     lst_ejected.clear();
-    user_keys_ = {};
     banned_keys_ = {};
 }
 

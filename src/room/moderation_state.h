@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "room/roster_names.h"
+
 namespace tovi {
 
 // Names compare by their key everywhere: spaces removed, ASCII letters lower-cased.
@@ -88,7 +90,7 @@ public:
     std::vector<std::string> lst_autoban;
     std::vector<std::string> lst_words;
     std::vector<std::string> lst_imm;
-    std::vector<std::string> lst_users;  // the roster, ascending without regard to case
+    RosterNames lst_users;  // the roster, ascending without regard to case
     std::vector<BannedName> lst_ejected;
 
     std::string partial_name_buffer;  // first hex piece of a name split across frames
@@ -168,7 +170,6 @@ private:
         template <class List, class NameOf>
         std::optional<std::size_t> find(const List& list, const std::string& key, NameOf name_of);
     };
-    KeyIndex user_keys_;
     KeyIndex banned_keys_;
 };
 
