@@ -50,7 +50,12 @@ void expect_fresh_frame_within_a_second(test::Loopback& loop, test::FakeClient& 
     const auto start = std::chrono::steady_clock::now();
     loop.service().send(qbytes(probe));
     const auto wanted = before + static_cast<qsizetype>(probe.size());
-    ASSERT_TRUE(wait_until([&] { return client.received().size() >= wanted; }, 1000));
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return client.received().size() >= wanted &&
+                   sbytes(client.received()).ends_with(probe.substr(4));
+        },
+        1000));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
     EXPECT_LT(took.count(), 1000);
@@ -114,6 +119,44 @@ TEST(FloodEndToEnd, a_flood_of_confirmations_is_recorded_without_falling_behind)
     EXPECT_LE(loop.engine().chat.lst_chatsend.size(), limits::kMaxQueuedChatLines);
     EXPECT_LT(resident.grown_mb(), 100);
     expect_fresh_frame_within_a_second(loop, *client);
+}
+
+// The memory a flood takes need not be given back, but the same flood again must
+// not take more: three rounds, each on a connection of its own.
+TEST(FloodEndToEnd, repeated_floods_do_not_keep_growing_the_program) {
+    test::Loopback loop;
+    std::string flood;
+    qsizetype forwarded = 0;  // confirmations and joins go on to the client
+    for (std::size_t i = 0; i < 20'000; ++i) {
+        const std::string name = std::to_string(i) + " Flooder";
+        const std::string confirmed = bytes_from_hex(room::confirmation(name));
+        const std::string joined = bytes_from_hex(room::join(name, room::JoinForm::counted));
+        flood += confirmed + bytes_from_hex(room::eject_failure(name)) + joined;
+        forwarded += static_cast<qsizetype>(confirmed.size() + joined.size());
+    }
+    const ChatLines& chat = loop.engine().chat;
+    long after_first = 0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto client = connect_2a(loop);
+        const std::size_t handled_before = chat.lst_chatsend.size() + chat.dropped();
+        loop.service().send(qbytes(flood));
+        ASSERT_TRUE(wait_until([&] { return client->received().size() >= forwarded; }, 20000));
+        // Two lines for each name (its confirmation and its failure), less the few
+        // the queue said meanwhile.
+        EXPECT_GE(chat.lst_chatsend.size() + chat.dropped(), handled_before + 40'000 - 5);
+        expect_fresh_frame_within_a_second(loop, *client);
+        if (round == 0) after_first = test::resident_kb();
+        client.reset();
+        ASSERT_TRUE(wait_until([&] { return loop.engine().relay.lbl_stat1 == "sock closed"; }));
+    }
+    EXPECT_EQ(loop.engine().state.lst_users.size(), 20'000u);
+    EXPECT_TRUE(loop.engine().state.lst_ejected.empty());
+    EXPECT_LE(chat.lst_chatsend.size(), limits::kMaxQueuedChatLines);
+    const long now = test::resident_kb();
+    if (after_first > 0 && now > 0) {
+        EXPECT_LT((now - after_first) / 1024, 16);
+    }
 }
 
 // "Bust if full?" against a service that answers every join with "room full" and
