@@ -41,9 +41,10 @@ inline constexpr std::size_t kMaxQueuedChatLines = 500;
 // this is not a chat line but a stream that never ends; it is dropped.
 inline constexpr std::size_t kMaxChatText = 65535;
 
-// Bounded by the protocol already, so not capped here: the roster capture takes
-// five payloads of at most 64 KB each (a 2A frame's length is 16 bits); the held
-// section text is one payload's piece; the room view keeps six lines.
+// Bounded by the protocol already, so not capped here: a framer's carry holds one
+// unfinished frame, at most 6 + 65,535 bytes (the length field is 16 bits, in
+// both framings); the roster capture takes five payloads of that size at most;
+// the held section text is one payload's piece; the room view keeps six lines.
 
 // The room's roster and its banned list are filled by the service. A room holds a
 // few dozen people and a busy room bans a few thousand in a day; past these the
