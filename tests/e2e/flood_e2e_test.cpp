@@ -14,8 +14,26 @@
 #include "support/frames.h"
 #include "support/room_frames.h"
 
+// Under AddressSanitizer freed memory waits in a quarantine and every step is slower:
+// the memory bounds are not checked there, and the fresh frame has longer.
+#if defined(__SANITIZE_ADDRESS__)
+#define TOVI_FLOOD_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOVI_FLOOD_ASAN 1
+#endif
+#endif
+
 namespace tovi {
 namespace {
+
+#if defined(TOVI_FLOOD_ASAN)
+constexpr bool kMemoryMeasured = false;
+constexpr int kFreshFrameMs = 10000;
+#else
+constexpr bool kMemoryMeasured = true;
+constexpr int kFreshFrameMs = 1000;
+#endif
 
 using test::bytes;
 using test::frame_2a;
@@ -31,7 +49,7 @@ public:
     Resident() : start_(test::resident_kb()) {}
     long grown_mb() const {
         const long now = test::resident_kb();
-        return (start_ < 0 || now < 0) ? 0 : (now - start_) / 1024;
+        return (!kMemoryMeasured || start_ < 0 || now < 0) ? 0 : (now - start_) / 1024;
     }
 
 private:
@@ -55,10 +73,10 @@ void expect_fresh_frame_within_a_second(test::Loopback& loop, test::FakeClient& 
             return client.received().size() >= wanted &&
                    sbytes(client.received()).ends_with(probe.substr(4));
         },
-        1000));
+        kFreshFrameMs));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
-    EXPECT_LT(took.count(), 1000);
+    EXPECT_LT(took.count(), kFreshFrameMs);
     EXPECT_TRUE(sbytes(client.received()).ends_with(probe.substr(4)));
 }
 
@@ -154,7 +172,7 @@ TEST(FloodEndToEnd, repeated_floods_do_not_keep_growing_the_program) {
     EXPECT_TRUE(loop.engine().state.lst_ejected.empty());
     EXPECT_LE(chat.lst_chatsend.size(), limits::kMaxQueuedChatLines);
     const long now = test::resident_kb();
-    if (after_first > 0 && now > 0) {
+    if (kMemoryMeasured && after_first > 0 && now > 0) {
         EXPECT_LT((now - after_first) / 1024, 16);
     }
 }
