@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "ports/limits.h"
 #include "support/frames.h"
 #include "support/room_frames.h"
 #include "table.h"
@@ -157,6 +158,67 @@ std::string trickled_name(int payload_bytes) {
     return "trickled_frame/" + std::to_string(payload_bytes);
 }
 
+// The same room with a roster and a banned list of n names each, as a long day
+// in a busy room (or a service gone wrong) leaves them. An event the service
+// sends must cost the same whatever their length.
+constexpr int kListSizes[] = {10, 1000, 100000};
+
+// Filled to one below the caps at most, so that the event's own name still enters.
+std::size_t filled(int n) {
+    return std::min(
+        {static_cast<std::size_t>(n), limits::kMaxRosterNames - 1, limits::kMaxBannedNames - 1});
+}
+
+void fill_lists(BenchRoom& room, int wanted) {
+    const int n = static_cast<int>(filled(wanted));
+    ModerationState& s = room.engine.state;
+    std::vector<std::string> users;
+    for (int i = 0; i < n; ++i) users.push_back("Regular " + std::to_string(i));
+    std::sort(users.begin(), users.end(), [](const std::string& a, const std::string& b) {
+        return ascii_lower(a) < ascii_lower(b);
+    });
+    s.lst_users = std::move(users);
+    s.lst_ejected.clear();
+    for (int i = 0; i < n; ++i) s.lst_ejected.push_back({"Banned " + std::to_string(i), "b"});
+}
+
+struct ListEvent {
+    const char* name;    // benchmark name, before "/n"
+    const char* figure;  // its rows in the table
+    std::string (*frames)();
+    int frame_count;
+    const char* pending_kind;  // set before each feed; nullptr: none
+};
+
+std::string kick_confirmation_frame() { return test::bytes(room::confirmation("Kicked Visitor")); }
+
+// A kick's confirmation records the name and lifts the ban at once, so the lists
+// keep their length however often it runs.
+const ListEvent kListEvents[] = {
+    {"list_confirmation", "eject confirmation (kick)", kick_confirmation_frame, 1, "k"},
+    {"list_join_leave", "join, then its leave", join_leave_frames, 2, nullptr},
+    {"list_chat_line", "chat line", chat_line_frame, 1, nullptr},
+};
+
+std::string list_name(const ListEvent& event, int n) {
+    return std::string(event.name) + "/" + std::to_string(n);
+}
+
+void feed_with_lists(benchmark::State& state, const ListEvent& event, int n) {
+    BenchRoom room;
+    fill_lists(room, n);
+    const std::string chunk = event.frames();
+    for (auto _ : state) {
+        if (event.pending_kind) room.engine.interpreter.pending_eject_kind = event.pending_kind;
+        room.feed(chunk);
+        benchmark::DoNotOptimize(room.link.written);
+    }
+    state.SetItemsProcessed(state.iterations() * event.frame_count);
+    if (room.engine.state.lst_users.size() != filled(n) ||
+        room.engine.state.lst_ejected.size() != filled(n))
+        state.SkipWithError("the lists changed their length");
+}
+
 // The chunk series: n frames of one kind back to back in one read.
 struct Series {
     const char* name;    // benchmark name, before "/n"
@@ -243,6 +305,25 @@ void print_table(const CollectingReporter& r) {
         }
     }
 
+    // An event's cost may not grow with the lists: from 1,000 names to 100,000,
+    // at most by a quarter.
+    for (const ListEvent& event : kListEvents) {
+        for (const int n : kListSizes) {
+            const double ns = r.ns(list_name(event, n));
+            if (ns > 0)
+                print_row("core: " + std::string(event.figure) + ", lists of " + std::to_string(n),
+                          fixed(ns / event.frame_count, 0, "ns"));
+        }
+        const double small = r.ns(list_name(event, 1000));
+        const double large = r.ns(list_name(event, 100000));
+        if (small > 0 && large > 0) {
+            const double growth = large / small;
+            print_row("core: " + std::string(event.figure) + ": growth 1,000 -> 100,000",
+                      std::string("x").append(fixed(growth, 2)), "<= x1.25 for 100x names",
+                      growth <= 1.25);
+        }
+    }
+
     // A frame trickled in small reads must cost in proportion to its size: the
     // bytes held so far are not to be gone over again with every read.
     double worst_growth = 0;
@@ -285,6 +366,13 @@ int main(int argc, char** argv) {
             trickled_name(size).c_str(), [reads, size](benchmark::State& s) {
                 feed_trickled(s, reads, static_cast<std::size_t>(size) + 6);
             }));
+    }
+    for (const ListEvent& event : kListEvents) {
+        for (const int n : kListSizes) {
+            fastest_of(benchmark::RegisterBenchmark(
+                list_name(event, n).c_str(),
+                [&event, n](benchmark::State& s) { feed_with_lists(s, event, n); }));
+        }
     }
     for (const Series& series : kSeries) {
         const std::string frame = series.frame();

@@ -188,10 +188,17 @@ void Frm_Main::run(const std::function<void()>& action) {
         }
     };
     guarded(action);
-    while (!pending_.empty()) {
-        const std::function<void()> next = std::move(pending_.front());
-        pending_.pop_front();
-        guarded(next);
+    for (;;) {
+        while (!pending_.empty()) {
+            const std::function<void()> next = std::move(pending_.front());
+            pending_.pop_front();
+            guarded(next);
+        }
+        // An event may have made a side readable again that the relay had asked
+        // to leave unread (the upstream came up, the client named the framing).
+        const auto resumable = resumable_side();
+        if (!resumable) break;
+        guarded([this, side = *resumable] { read_side(side, link_->generation(side)); });
     }
     busy_ = false;
     refresh();
@@ -239,7 +246,10 @@ void Frm_Main::read_side(Side side, unsigned generation) {
         // While the other side cannot take more, the rest waits in this side's
         // socket. A side that has closed is read to its end all the same: what it
         // sent before closing is still relayed.
-        if (link_->is_connected(side) && link_->backlog(other(side)) > QtLink::kMaxBacklog) {
+        // The relay may ask for a side to wait too: bytes it has to hold until it
+        // can pass them on are bounded the same way.
+        if (link_->is_connected(side) && (link_->backlog(other(side)) > limits::kMaxBacklog ||
+                                          !engine_->relay.accepts_data(side))) {
             stalled = true;
             break;
         }
@@ -248,6 +258,15 @@ void Frm_Main::read_side(Side side, unsigned generation) {
         if (n <= 0) break;
         engine_->on_data(side, std::string_view(read_buffer_.data(), static_cast<std::size_t>(n)));
     }
+}
+
+std::optional<Side> Frm_Main::resumable_side() const {
+    for (Side side : {Side::Client, Side::Server}) {
+        if (stalled_[side_index(side)] && link_->is_connected(side) &&
+            link_->backlog(other(side)) <= limits::kLowBacklog && engine_->relay.accepts_data(side))
+            return side;
+    }
+    return std::nullopt;
 }
 
 void Frm_Main::link_drained(Side side, unsigned generation) {

@@ -57,6 +57,8 @@ private:
     void link_drained(Side side, unsigned generation) override;
     // Hands what waits on a side's connection to the core (see link_data).
     void read_side(Side side, unsigned generation);
+    // A side left unread that may be read again now.
+    std::optional<Side> resumable_side() const;
 
     // Dialogs, forwarded to the real ones after the window has been brought up to
     // date, so that a box never stands over stale labels.
@@ -73,7 +75,8 @@ private:
 
     // Socket data is read through this buffer (see link_data).
     std::vector<char> read_buffer_ = std::vector<char>(64 * 1024);
-    // A side left unread while the other side's backlog is full, by Side.
+    // A side left unread while the other side's backlog is full or the relay holds
+    // all it will of the side's bytes, by Side.
     std::array<bool, 2> stalled_{};
 
     bool busy_ = false;

@@ -281,9 +281,9 @@ void QtLink::close(Side side) {
     });
 }
 
-qint64 QtLink::backlog(Side side) const {
+std::size_t QtLink::backlog(Side side) const {
     const QTcpSocket* socket = sockets_[side_index(side)];
-    return socket ? socket->bytesToWrite() : 0;
+    return socket ? static_cast<std::size_t>(std::max<qint64>(0, socket->bytesToWrite())) : 0;
 }
 
 bool QtLink::is_connected(Side side) const {

@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <array>
 
+#include "ports/limits.h"
 #include "ports/ports.h"
 
 namespace tovi {
@@ -34,10 +35,11 @@ public:
     // the program's memory: once more than kMaxBacklog bytes wait to be sent on one
     // side, the other side is no longer read (its sender is then held back by TCP)
     // until no more than kLowBacklog wait. Each socket buffers at most
-    // kReadBufferBytes that have been received and not yet read.
-    static constexpr qint64 kMaxBacklog = 1024 * 1024;
-    static constexpr qint64 kLowBacklog = 256 * 1024;
-    static constexpr qint64 kReadBufferBytes = 256 * 1024;
+    // kReadBufferBytes that have been received and not yet read. (The values and
+    // why: ports/limits.h.)
+    static constexpr qint64 kMaxBacklog = static_cast<qint64>(limits::kMaxBacklog);
+    static constexpr qint64 kLowBacklog = static_cast<qint64>(limits::kLowBacklog);
+    static constexpr qint64 kReadBufferBytes = static_cast<qint64>(limits::kReadBufferBytes);
 
     explicit QtLink(Sink& sink, QObject* parent = nullptr);
     ~QtLink() override;
@@ -54,8 +56,7 @@ public:
 
     // Up to max bytes waiting on a side's current connection; 0 when none wait.
     qint64 read(Side side, char* data, qint64 max);
-    // Bytes written to a side and not yet sent.
-    qint64 backlog(Side side) const;
+    std::size_t backlog(Side side) const override;
     unsigned generation(Side side) const { return generation_[side_index(side)]; }
     bool is_listening() const { return server_.isListening(); }
     std::uint16_t listening_port() const { return server_.serverPort(); }

@@ -79,7 +79,9 @@ ChatSettingsPage::ChatSettingsPage(Console& console, QWidget* parent)
     queue_label->setBuddy(lst_chatsend_);
     cmd_chatsend_clear_ = button("Clear", "cmd_chatsend_clear", this);
     queue->addWidget(queue_label);
+    lbl_chatsend_dropped_ = label("", "lbl_chatsend_dropped", this);
     queue->addWidget(lst_chatsend_, 1);
+    queue->addWidget(lbl_chatsend_dropped_);
     queue->addWidget(cmd_chatsend_clear_);
 
     // The pause, the ban-pause field and the chat style.
@@ -166,6 +168,7 @@ void ChatSettingsPage::refresh() {
     for (const Box& b : boxes_) show_checked(b.box, b.value(engine));
     show_text(Label8_, engine.pause.seconds_left_text());
     lst_chatsend_->model_rows().show(engine.chat.lst_chatsend);
+    show_text(lbl_chatsend_dropped_, "Lines dropped: " + std::to_string(engine.chat.dropped()));
     show_text(txt_banpause_, engine.pause.txt_banpause);
     show_choice(cmb_colours_, engine.style.cmb_colours, engine.style.colour_index);
     show_choice(cmb_fonts_, engine.style.cmb_fonts, engine.style.font_index);

@@ -43,6 +43,7 @@ private:
     QPushButton* cmd_chatsend_clear_;
     std::vector<Box> boxes_;
     QLabel* Label8_;
+    QLabel* lbl_chatsend_dropped_;  // lines a full queue dropped since the last Clear
     CoreList* lst_chatsend_;
     QLineEdit* txt_banpause_;
     Choice cmb_colours_;

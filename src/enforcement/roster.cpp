@@ -176,8 +176,7 @@ void Roster::room_form() {
     listing = false;
     captured_text.clear();
     captured_payloads = 0;
-    p_.moderation.lst_users.clear();
-    p_.moderation.lst_ejected.clear();
+    p_.moderation.clear_room_lists();
     banned_list_expected = false;
 }
 

@@ -34,6 +34,12 @@ public:
     // Closes a side if open. No further event is reported for the closed connection.
     virtual void close(Side side) = 0;
     virtual bool is_connected(Side side) const = 0;
+    // Bytes written to a side and not yet taken by the system: what a peer that
+    // does not read makes the program hold.
+    virtual std::size_t backlog(Side side) const {
+        (void)side;
+        return 0;
+    }
     virtual std::string local_host_name() const = 0;
     virtual std::string local_address() const = 0;
 };

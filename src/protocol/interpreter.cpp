@@ -78,7 +78,7 @@ bool RoomProtocol::server_frame(std::string_view payload) {
 
 bool RoomProtocol::room_traffic(std::string_view payload) {
     if (p_.options.chk_autoclosejoin && contains(payload, room_closed_text())) {
-        p_.requests.send_join_room(p_.options.txt_chatname);
+        p_.requests.answer_notice_with_join(p_.options.txt_chatname);
         return false;
     }
     if (contains(payload, not_in_room_text())) {

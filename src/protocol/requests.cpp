@@ -58,7 +58,12 @@ void RoomRequests::send_unban(std::string_view name) {
 }
 
 void RoomRequests::send_join_room(std::string_view room) {
-    if (const auto f = join_room_frame(room)) relay_.inject_frames({*f});
+    const auto f = join_room_frame(room);
+    if (f && relay_.inject_frames({*f})) relay_.injected_join_written();
+}
+
+void RoomRequests::answer_notice_with_join(std::string_view room) {
+    if (!relay_.join_in_flight()) send_join_room(room);
 }
 
 void RoomRequests::send_leave_chat() { relay_.inject_frames({kLeaveChatFrame}); }

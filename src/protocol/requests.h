@@ -36,6 +36,10 @@ public:
     void send_eject(std::string_view name, std::string_view kind);
     void send_unban(std::string_view name);
     void send_join_room(std::string_view room);
+    // A join in answer to a notice the service may send again and again (room
+    // full, room closed): none while the program's last join waits unsent, so one
+    // join is in flight at most and a loop of notices cannot multiply them.
+    void answer_notice_with_join(std::string_view room);
     void send_leave_chat();
     void send_close_chat();
 

@@ -1,6 +1,7 @@
 // Following the room: entry, joins and leaves, and chat lines, single or spread
 // over several frames. The room's own stream goes to the roster.
 
+#include "ports/limits.h"
 #include "protocol/hex_fields.h"
 #include "protocol/interpreter.h"
 #include "room/moderation_state.h"
@@ -13,12 +14,7 @@ using fields::digits;
 using fields::digits_clamped;
 using fields::from_digit;
 
-namespace {
-
-// A line longer than this is not a chat line but a stream that never ends.
-constexpr std::size_t kMaxChatText = 65535;
-
-}  // namespace
+using limits::kMaxChatText;
 
 void RoomProtocol::room_entry(std::string_view payload) {
     p_.state.room_stream.emplace(*fields::stream_of(payload));

@@ -1,5 +1,7 @@
 #include "relay/relay.h"
 
+#include "ports/limits.h"
+
 namespace tovi {
 
 namespace {
@@ -67,8 +69,7 @@ void Relay::on_connection_request() {
     framer_5a_.reset_carry();
     bl_1st = true;
     framing_known_ = false;
-    held_client_.clear();
-    held_server_.clear();
+    clear_held();
     if (listener_) listener_->client_accepted();
 
     link_.close(Side::Server);
@@ -87,6 +88,7 @@ void Relay::on_connected() {
     bl_1st = false;
     std::vector<std::string> held;
     held.swap(held_client_);
+    held_client_bytes_ = 0;
     for (const auto& chunk : held) forward_client_chunk(chunk);
 }
 
@@ -97,6 +99,7 @@ void Relay::on_data(Side side, std::string_view bytes) {
             forward_server_chunk(bytes);
         } else {
             held_server_.emplace_back(bytes);
+            held_server_bytes_ += bytes.size();
         }
         return;
     }
@@ -115,12 +118,14 @@ void Relay::on_data(Side side, std::string_view bytes) {
     }
     if (bl_1st) {
         held_client_.emplace_back(bytes);
+        held_client_bytes_ += bytes.size();
     } else {
         forward_client_chunk(bytes);
     }
     if (!held_server_.empty()) {
         std::vector<std::string> held;
         held.swap(held_server_);
+        held_server_bytes_ = 0;
         for (const auto& chunk : held) forward_server_chunk(chunk);
     }
 }
@@ -129,8 +134,33 @@ bool Relay::relaying_2a() const {
     return framing_known_ && framing == Framing::Type2A && link_.is_connected(Side::Server);
 }
 
-void Relay::inject_frames(const std::vector<std::string>& frames) {
-    if (relaying_2a()) framer_2a_.write_injected(frames);
+bool Relay::inject_frames(const std::vector<std::string>& frames) {
+    if (!relaying_2a()) return false;
+    if (link_.backlog(Side::Server) > limits::kMaxInjectBacklog) {
+        injected_dropped_ += frames.size();
+        return false;
+    }
+    framer_2a_.write_injected(frames);
+    return true;
+}
+
+bool Relay::join_in_flight() {
+    if (join_in_flight_ && (!link_.is_connected(Side::Server) || link_.backlog(Side::Server) == 0))
+        join_in_flight_ = false;
+    return join_in_flight_;
+}
+
+bool Relay::accepts_data(Side side) const {
+    if (side == Side::Client) return !bl_1st || held_client_bytes_ < limits::kMaxHeldBytes;
+    return framing_known_ || held_server_bytes_ < limits::kMaxHeldBytes;
+}
+
+void Relay::clear_held() {
+    held_client_.clear();
+    held_server_.clear();
+    held_client_bytes_ = 0;
+    held_server_bytes_ = 0;
+    join_in_flight_ = false;
 }
 
 void Relay::forward_client_chunk(std::string_view bytes) {
@@ -154,8 +184,7 @@ void Relay::close_both(Side first) {
     link_.close(other(first));
     bl_1st = false;
     framing_known_ = false;
-    held_client_.clear();
-    held_server_.clear();
+    clear_held();
 }
 
 void Relay::drop_client_unknown_framing() {

@@ -72,9 +72,26 @@ public:
     // Frames the program builds itself (room requests, chat lines): numbered in the
     // client-to-server series and written in one write, but only while the client
     // connection speaks 2A; on no connection or a 5A one they would corrupt the
-    // stream, so they are dropped unnumbered.
-    void inject_frames(const std::vector<std::string>& frames);
+    // stream, so they are dropped unnumbered. They are dropped (and counted) too
+    // while the service's side holds more than the bound unsent: a service that
+    // stops reading must not make the program's own frames pile up. Whether they
+    // were written.
+    bool inject_frames(const std::vector<std::string>& frames);
     bool relaying_2a() const;
+    // Injected frames dropped because the service was not reading.
+    std::size_t injected_dropped() const { return injected_dropped_; }
+
+    // A join the program wrote that the system has not taken yet: an answer to a
+    // notice waits for it, so that a service repeating the notice cannot multiply
+    // the joins.
+    void injected_join_written() { join_in_flight_ = link_.backlog(Side::Server) > 0; }
+    bool join_in_flight();
+
+    // Whether the socket layer should read the side now. A side whose bytes must
+    // be held until the relay can pass them on (the client's before the upstream
+    // connection is up, the service's before the client has named the framing)
+    // is left unread past a bound, so TCP holds its sender back.
+    bool accepts_data(Side side) const;
 
     Framer2A& framer_2a() { return framer_2a_; }
     const Framer2A& framer_2a() const { return framer_2a_; }
@@ -94,6 +111,7 @@ private:
     void forward_server_chunk(std::string_view bytes);
     void close_both(Side first);
     void drop_client_unknown_framing();
+    void clear_held();
 
     Link& link_;
     Dialogs& dialogs_;
@@ -107,6 +125,10 @@ private:
     std::vector<std::string> held_client_;
     // Service chunks waiting for the client to name the framing.
     std::vector<std::string> held_server_;
+    std::size_t held_client_bytes_ = 0;
+    std::size_t held_server_bytes_ = 0;
+    std::size_t injected_dropped_ = 0;
+    bool join_in_flight_ = false;
     std::optional<std::string> bound_address_;
     std::optional<std::uint16_t> bound_port_;
     std::optional<std::uint16_t> upstream_port_;

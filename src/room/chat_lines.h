@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <string>
+
+#include "ports/limits.h"
 
 namespace tovi {
 
@@ -11,12 +14,28 @@ class ChatLines {
 public:
     std::deque<std::string> lst_chatsend;
 
-    void queue_chat_line(std::string text) { lst_chatsend.push_back(std::move(text)); }
+    // Appends a line; a full queue drops it and counts it, so that a flood of
+    // notices cannot fill memory or keep the room busy for hours.
+    void queue_chat_line(std::string text) {
+        if (lst_chatsend.size() >= limits::kMaxQueuedChatLines) {
+            ++dropped_;
+            return;
+        }
+        lst_chatsend.push_back(std::move(text));
+    }
+    // Lines dropped by a full queue since the last Clear.
+    std::size_t dropped() const { return dropped_; }
 
     // "Clear" (cmd_chatsend_clear).
-    void clear() { lst_chatsend.clear(); }
+    void clear() {
+        lst_chatsend.clear();
+        dropped_ = 0;
+    }
     // The change handling of dis_chatsend, the box already in its new state.
     void chatsend_switch_changed(bool checked);
+
+private:
+    std::size_t dropped_ = 0;
 };
 
 }  // namespace tovi

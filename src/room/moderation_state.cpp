@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ports/limits.h"
 #include "relay/hex_packet.h"
 
 namespace tovi {
@@ -18,11 +19,22 @@ std::optional<std::size_t> first_containing(const List& list, std::string_view f
     return std::nullopt;
 }
 
+// Whether a name's key equals `key`, without building the name's key.
+bool has_key(std::string_view name, std::string_view key) {
+    std::size_t k = 0;
+    for (char c : name) {
+        if (c == ' ') continue;
+        if (k == key.size() || lower(c) != key[k]) return false;
+        ++k;
+    }
+    return k == key.size();
+}
+
 template <class List, class NameOf>
 std::optional<std::size_t> first_with_key(const List& list, std::string_view name, NameOf name_of) {
     const std::string key = screen_name_key(name);
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (screen_name_key(name_of(list[i])) == key) return i;
+        if (has_key(name_of(list[i]), key)) return i;
     }
     return std::nullopt;
 }
@@ -153,34 +165,79 @@ std::optional<std::string> ModerationState::take_name(std::string_view hex_name,
     return name;
 }
 
+template <class List, class NameOf>
+void ModerationState::KeyIndex::sync(const List& list, NameOf name_of) {
+    if (indexed == list.size()) return;
+    counts.clear();
+    for (const auto& entry : list) ++counts[screen_name_key(name_of(entry))];
+    indexed = list.size();
+}
+
+void ModerationState::KeyIndex::add(const std::string& key) {
+    ++counts[key];
+    ++indexed;
+}
+
+void ModerationState::KeyIndex::remove(const std::string& key) {
+    const auto at = counts.find(key);
+    if (at != counts.end() && --at->second == 0) counts.erase(at);
+    --indexed;
+}
+
+template <class List, class NameOf>
+std::optional<std::size_t> ModerationState::KeyIndex::find(const List& list, const std::string& key,
+                                                           NameOf name_of) {
+    sync(list, name_of);
+    const auto at = counts.find(key);
+    if (at == counts.end()) return std::nullopt;
+    if (at->second == 1) {
+        // The only entry with the key: looked for from both ends at once, so the
+        // name just recorded (a kick lifted at once) is found in a step or two.
+        for (std::size_t front = 0, back = list.size(); front < back;) {
+            if (has_key(name_of(list[front]), key)) return front;
+            --back;
+            if (has_key(name_of(list[back]), key)) return back;
+            ++front;
+        }
+    } else {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (has_key(name_of(list[i]), key)) return i;
+        }
+    }
+    // The list was changed from outside while its length stayed: indexed again.
+    indexed = static_cast<std::size_t>(-1);
+    sync(list, name_of);
+    return std::nullopt;
+}
+
 void ModerationState::add_banned_name(std::string_view hex_name, bool complete, std::string tag) {
     auto name = take_name(hex_name, complete);
-    if (!name || first_with_key(lst_ejected, *name, banned_name)) return;
+    if (!name || lst_ejected.size() >= limits::kMaxBannedNames) return;
+    std::string key = screen_name_key(*name);
+    if (banned_keys_.find(lst_ejected, key, banned_name)) return;
     lst_ejected.push_back({std::move(*name), std::move(tag)});
+    banned_keys_.add(key);
 }
 
 void ModerationState::remove_banned_name(std::string_view name) {
-    const auto i = first_with_key(lst_ejected, name, banned_name);
-    if (i) lst_ejected.erase(lst_ejected.begin() + static_cast<std::ptrdiff_t>(*i));
+    const std::string key = screen_name_key(name);
+    const auto i = banned_keys_.find(lst_ejected, key, banned_name);
+    if (!i) return;
+    lst_ejected.erase(lst_ejected.begin() + static_cast<std::ptrdiff_t>(*i));
+    banned_keys_.remove(key);
 }
 
 bool ModerationState::add_user(std::string name) {
-    if (find_by_key(lst_users, name)) return false;
-    // A sorted list box: ascending without regard to letter case, after its equals.
-    const std::string lowered = ascii_lower(name);
-    const auto at = std::upper_bound(lst_users.begin(), lst_users.end(), lowered,
-                                     [](const std::string& value, const std::string& entry) {
-                                         return value < ascii_lower(entry);
-                                     });
-    lst_users.insert(at, std::move(name));
-    return true;
+    if (lst_users.size() >= limits::kMaxRosterNames) return false;
+    return lst_users.add(std::move(name));
 }
 
-bool ModerationState::remove_user(std::string_view name) {
-    const auto i = find_by_key(lst_users, name);
-    if (!i) return false;
-    lst_users.erase(lst_users.begin() + static_cast<std::ptrdiff_t>(*i));
-    return true;
+bool ModerationState::remove_user(std::string_view name) { return lst_users.remove(name); }
+
+void ModerationState::clear_room_lists() {
+    lst_users.clear();
+    lst_ejected.clear();
+    banned_keys_ = {};
 }
 
 }  // namespace tovi

@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "room/roster_names.h"
 
 namespace tovi {
 
@@ -87,7 +90,7 @@ public:
     std::vector<std::string> lst_autoban;
     std::vector<std::string> lst_words;
     std::vector<std::string> lst_imm;
-    std::vector<std::string> lst_users;  // the roster, ascending without regard to case
+    RosterNames lst_users;  // the roster, ascending without regard to case
     std::vector<BannedName> lst_ejected;
 
     std::string partial_name_buffer;  // first hex piece of a name split across frames
@@ -145,6 +148,29 @@ public:
     bool add_user(std::string name);
     // Removes the first roster entry with the name's key; whether there was one.
     bool remove_user(std::string_view name);
+    // The room's form: the roster and the banned list are read in again.
+    void clear_room_lists();
+
+private:
+    // The keys of a list with how often each stands in it, so that a name the
+    // service sends which is not listed costs one lookup, not a walk that
+    // lower-cases every entry (a listed one is then found by a walk that builds
+    // no key). Kept by the operations above; a list changed from outside (a test
+    // fixture) is indexed again when its length no longer agrees or the walk
+    // does not find a key the index holds.
+    struct KeyIndex {
+        std::unordered_map<std::string, std::size_t> counts;
+        std::size_t indexed = 0;  // the list's length when the index was last right
+        template <class List, class NameOf>
+        void sync(const List& list, NameOf name_of);
+        void add(const std::string& key);
+        void remove(const std::string& key);
+        bool contains(const std::string& key) const { return counts.contains(key); }
+        // The first entry with the key, if the index holds it.
+        template <class List, class NameOf>
+        std::optional<std::size_t> find(const List& list, const std::string& key, NameOf name_of);
+    };
+    KeyIndex banned_keys_;
 };
 
 }  // namespace tovi

@@ -170,7 +170,7 @@ TEST(RelayEndToEnd, a_client_that_stops_reading_holds_the_service_back_instead_o
             return waiting > 0 && service_end.bytesToWrite() == waiting;
         },
         20000));
-    EXPECT_LE(loop.main().link().backlog(Side::Client), QtLink::kMaxBacklog + 128 * 1024);
+    EXPECT_LE(loop.main().link().backlog(Side::Client), limits::kMaxBacklog + 128 * 1024);
 
     // Once the client reads again, everything arrives.
     slow.setReadBufferSize(0);

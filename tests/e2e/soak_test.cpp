@@ -18,8 +18,10 @@
 // after the first ten connections, the relay no socket, and the resident memory
 // has not grown but for the allocator's warm-up.
 //
-// The normal test command makes 100 connections. The full soak makes 1,000:
+// The normal test command makes 100 connections. The full soak makes 10,000 (about
+// three minutes):
 //   TOVI_SOAK_FULL=1 ./build/tests/tovi_shell_tests --gtest_filter='Soak*'
+// and TOVI_SOAK_CONNECTIONS=<n> makes n.
 // Every run prints its seed; TOVI_SOAK_SEED=<seed> replays the same traffic, cuts,
 // pauses and endings (socket timing aside).
 
@@ -879,8 +881,10 @@ struct SoakRun {
 };
 
 SoakRun soak_run() {
-    SoakRun run{qEnvironmentVariable("TOVI_SOAK_FULL") == "1" ? 1000 : 100, 0};
+    SoakRun run{qEnvironmentVariable("TOVI_SOAK_FULL") == "1" ? 10000 : 100, 0};
     bool ok = false;
+    const int count = qEnvironmentVariable("TOVI_SOAK_CONNECTIONS").toInt(&ok);
+    if (ok && count > 0) run.connections = count;
     const std::uint64_t given = qEnvironmentVariable("TOVI_SOAK_SEED").toULongLong(&ok);
     run.seed =
         ok ? given

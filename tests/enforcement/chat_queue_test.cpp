@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "enforcement/chat_output.h"
+#include "ports/limits.h"
 #include "support/core_fixture.h"
 
 namespace tovi {
@@ -141,6 +142,26 @@ TEST_F(ChatQueueTest, lines_queued_without_a_connection_leave_at_the_pace_and_ar
     engine.chat.clear();
     EXPECT_TRUE(engine.chat.lst_chatsend.empty());
     EXPECT_TRUE(link.received(Side::Server).empty());
+}
+
+TEST_F(ChatQueueTest, a_full_queue_drops_new_lines_and_counts_them_until_clear) {
+    const std::size_t cap = limits::kMaxQueuedChatLines;
+    for (std::size_t i = 0; i < cap + 3; ++i) engine.chat.queue_chat_line(std::to_string(i));
+    ASSERT_EQ(engine.chat.lst_chatsend.size(), cap);
+    EXPECT_EQ(engine.chat.lst_chatsend.back(), std::to_string(cap - 1));  // the oldest are kept
+    EXPECT_EQ(engine.chat.dropped(), 3u);
+
+    // A line said makes room for one more; the count stays until Clear.
+    advance(600);
+    engine.chat.queue_chat_line("late");
+    engine.chat.queue_chat_line("later");
+    EXPECT_EQ(engine.chat.lst_chatsend.back(), "late");
+    EXPECT_EQ(engine.chat.dropped(), 4u);
+
+    engine.chat.clear();
+    EXPECT_EQ(engine.chat.dropped(), 0u);
+    engine.chat.queue_chat_line("after");
+    EXPECT_EQ(engine.chat.lst_chatsend, (std::deque<std::string>{"after"}));
 }
 
 }  // namespace

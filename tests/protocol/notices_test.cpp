@@ -43,6 +43,26 @@ TEST_F(NoticesTest, a_full_room_is_tried_again_only_when_asked_and_the_notice_dr
     }
 }
 
+// A service that answers every join with the same notice and reads nothing: one
+// join is in flight at most, and the next answer waits until the system has taken it.
+TEST_F(NoticesTest, a_repeated_notice_is_answered_by_one_join_until_that_join_is_sent) {
+    options.chk_full_join = true;
+    options.chk_autoclosejoin = true;
+    for (const std::string& notice : {room::room_full(), room::room_closed()}) {
+        SCOPED_TRACE(notice);
+        link.unsent[side_index(Side::Server)] = 100;  // the join is still waiting
+        from_server(notice);
+        from_server(notice);
+        from_server(notice);
+        EXPECT_EQ(requests_sent(), Lines{join_request()});
+        link.unsent[side_index(Side::Server)] = 0;  // taken by the system
+        from_server(notice);
+        EXPECT_EQ(requests_sent(), Lines{join_request()});
+        from_server(notice);
+        EXPECT_EQ(requests_sent(), Lines{join_request()});
+    }
+}
+
 TEST_F(NoticesTest, the_rate_notice_starts_the_back_off) {
     pause.backoff_seconds = 77;
     EXPECT_FALSE(from_server(room::rate_limit()));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ports/limits.h"
 #include "support/fakes.h"
 #include "support/frames.h"
 
@@ -254,6 +255,75 @@ TEST_F(RelayTest, an_upstream_port_that_is_not_a_number_is_reported_as_an_upstre
     EXPECT_EQ(link.connects, 0);
     EXPECT_EQ(relay.lbl_stat2, "reset due to error: invalid server port \"abc\"");
     EXPECT_TRUE(link.listening);
+}
+
+// Bytes that must wait (for the upstream connection, for the client to name the
+// framing) are held up to a bound; past it the side is to be left unread, and it
+// is readable again as soon as the relay can pass the bytes on.
+TEST_F(RelayTest, held_bytes_stop_the_reading_of_their_side_at_the_bound) {
+    link.client_connected = true;
+    relay.on_connection_request();
+    EXPECT_TRUE(relay.accepts_data(Side::Client));
+    EXPECT_TRUE(relay.accepts_data(Side::Server));
+
+    // The service speaks before the client has named the framing.
+    std::string piece;
+    while (piece.size() < 64 * 1024) piece += bytes(frame_5a("0102"));
+    std::size_t held = 0;
+    while (relay.accepts_data(Side::Server)) {
+        relay.on_data(Side::Server, piece);
+        held += piece.size();
+    }
+    EXPECT_GE(held, limits::kMaxHeldBytes);
+    EXPECT_LT(held, limits::kMaxHeldBytes + piece.size());
+
+    // The client names the framing: what the service sent goes on (once the upstream
+    // connection exists), and the client is held in turn until it does.
+    std::string chunk;
+    while (chunk.size() < 64 * 1024) chunk += bytes(frame_5a("0304"));
+    while (relay.accepts_data(Side::Client)) relay.on_data(Side::Client, chunk);
+    EXPECT_TRUE(relay.accepts_data(Side::Server));
+    EXPECT_EQ(link.received(Side::Client).size(), held);
+
+    link.server_connected = true;
+    relay.on_connected();
+    EXPECT_TRUE(relay.accepts_data(Side::Client));
+    EXPECT_GE(link.received(Side::Server).size(), limits::kMaxHeldBytes);
+    EXPECT_EQ(link.received(Side::Server).substr(0, chunk.size()), chunk);
+}
+
+TEST_F(RelayTest, a_new_connection_starts_with_nothing_held) {
+    link.client_connected = true;
+    relay.on_connection_request();
+    relay.on_data(Side::Server, std::string(limits::kMaxHeldBytes, 'x'));
+    EXPECT_FALSE(relay.accepts_data(Side::Server));
+    relay.on_closed(Side::Server);
+    link.client_connected = true;
+    relay.on_connection_request();
+    EXPECT_TRUE(relay.accepts_data(Side::Server));
+}
+
+// The program's own frames count against the service's backlog: while it holds
+// more than the bound unsent they are dropped and counted, never piled up.
+TEST_F(RelayTest, injected_frames_wait_for_no_one_when_the_service_is_not_reading) {
+    connect_client();
+    relay.on_data(Side::Client, bytes(frame_2a("4252")));
+    link.clear_received();
+    const std::vector<std::string> frames{"2A02XXXX00024142"};
+
+    link.unsent[side_index(Side::Server)] = limits::kMaxInjectBacklog;
+    EXPECT_TRUE(relay.inject_frames(frames));
+    link.unsent[side_index(Side::Server)] = limits::kMaxInjectBacklog + 1;
+    EXPECT_FALSE(relay.inject_frames(frames));
+    EXPECT_FALSE(relay.inject_frames(frames));
+    EXPECT_EQ(relay.injected_dropped(), 2u);
+    EXPECT_EQ(link.received(Side::Server).size(), 8u);  // the one written
+
+    // A join waits while anything the program wrote is still unsent.
+    relay.injected_join_written();
+    EXPECT_TRUE(relay.join_in_flight());
+    link.unsent[side_index(Side::Server)] = 0;
+    EXPECT_FALSE(relay.join_in_flight());
 }
 
 TEST(ParsePort, accepts_one_to_65535_in_decimal_digits) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ports/limits.h"
 #include "relay/hex_packet.h"
 
 namespace tovi {
@@ -129,6 +130,20 @@ TEST(ModerationState, the_roster_stays_sorted_without_regard_to_case_and_unique_
     EXPECT_EQ(s.lst_users, (std::vector<std::string>{"Anna", "Bob 2", "joe", "Zed"}));
 }
 
+// Equal when lower-cased but not by key ("Bo B" and "bob" differ in spaces): the
+// later one goes after its equal, as in a sorted list box.
+TEST(ModerationState, a_roster_name_goes_after_its_equals_and_a_leave_takes_the_first) {
+    ModerationState s;
+    for (const char* n : {"Zoe", "AMY", "Amy 2", "amy"}) s.add_user(n);
+    EXPECT_EQ(s.lst_users, (std::vector<std::string>{"AMY", "Amy 2", "Zoe"}));
+    s.lst_users = {"Bo b", "Bob", "bo b"};  // a list given whole keeps its repeats
+    EXPECT_EQ(s.lst_users, (std::vector<std::string>{"Bo b", "bo b", "Bob"}));
+    EXPECT_TRUE(s.remove_user("BOB"));
+    EXPECT_EQ(s.lst_users, (std::vector<std::string>{"bo b", "Bob"}));
+    EXPECT_EQ(s.lst_users[1], "Bob");
+    EXPECT_EQ(ModerationState::find_by_fragment(s.lst_users, "bob"), 0u);
+}
+
 TEST(ModerationState, counters_read_as_the_window_shows_them) {
     ModerationState s;
     EXPECT_EQ(s.lbl_cur_ops(), "Current Ops: 0");
@@ -139,6 +154,56 @@ TEST(ModerationState, counters_read_as_the_window_shows_them) {
     EXPECT_EQ(s.lbl_peopleejected(), "0");
     s.lst_words = {"a", "b"};
     EXPECT_EQ(s.lbl_wordban(), "Wordban: 2");
+}
+
+// The lists keep an index of their keys beside them: whatever way an entry came
+// or went, a lookup must answer as a walk of the list would.
+TEST(ModerationState, the_key_index_follows_every_change_of_the_room_lists) {
+    ModerationState m;
+    m.add_banned_name(hex_from_bytes("Joe Smith"), true, "b");
+    m.add_banned_name(hex_from_bytes("Ann"), true, "a");
+    m.remove_banned_name("JOESMITH");
+    m.add_banned_name(hex_from_bytes("joe smith"), true, "n");  // listed again after removal
+    m.add_banned_name(hex_from_bytes("ANN"), true, "k");        // still listed
+    EXPECT_EQ(m.lst_ejected, (std::vector<BannedName>{{"Ann", "a"}, {"joe smith", "n"}}));
+
+    // Changed from outside: replaced with a list of the same length.
+    m.lst_ejected = {{"Bo", "b"}, {"Cy", "b"}};
+    m.add_banned_name(hex_from_bytes("Ann"), true, "a");
+    EXPECT_EQ(m.lst_ejected.size(), 3u);
+
+    EXPECT_TRUE(m.add_user("Zed"));
+    EXPECT_TRUE(m.add_user("amy"));
+    EXPECT_FALSE(m.add_user("Z E D"));
+    EXPECT_TRUE(m.remove_user("zed"));
+    EXPECT_FALSE(m.remove_user("zed"));
+    EXPECT_TRUE(m.add_user("Zed"));
+    m.clear_room_lists();
+    EXPECT_TRUE(m.lst_users.empty());
+    EXPECT_TRUE(m.lst_ejected.empty());
+    EXPECT_TRUE(m.add_user("Zed"));
+    m.add_banned_name(hex_from_bytes("Ann"), true, "b");
+    EXPECT_EQ(m.lst_ejected, (std::vector<BannedName>{{"Ann", "b"}}));
+}
+
+TEST(ModerationState, the_roster_and_the_banned_list_stop_growing_at_their_caps) {
+    ModerationState m;
+    std::vector<std::string> full;
+    for (std::size_t i = 0; i < limits::kMaxRosterNames; ++i)
+        full.push_back(std::to_string(i) + "u");
+    m.lst_users = full;
+    EXPECT_FALSE(m.add_user("one more"));
+    EXPECT_EQ(m.lst_users.size(), limits::kMaxRosterNames);
+    EXPECT_TRUE(m.remove_user("7u"));
+    EXPECT_TRUE(m.add_user("one more"));
+
+    for (std::size_t i = 0; i < limits::kMaxBannedNames; ++i)
+        m.lst_ejected.push_back({std::to_string(i) + "b", "b"});
+    m.add_banned_name(hex_from_bytes("one more"), true, "b");
+    EXPECT_EQ(m.lst_ejected.size(), limits::kMaxBannedNames);
+    m.remove_banned_name("0b");
+    m.add_banned_name(hex_from_bytes("one more"), true, "b");
+    EXPECT_EQ(m.lst_ejected.back(), (BannedName{"one more", "b"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ports/limits.h"
 #include "settings/settings_fixture.h"
 
 namespace tovi {
@@ -103,7 +104,9 @@ TEST_F(SettingsBadInput, megabytes_of_short_lines_load_in_linear_time) {
     EXPECT_EQ(engine.state.lst_autoban.size(), rounds);
     EXPECT_EQ(engine.state.lst_words.size(), rounds);
     EXPECT_EQ(engine.state.lst_ops.size(), rounds);
-    EXPECT_EQ(engine.chat.lst_chatsend.size(), 2 * rounds + 1);
+    // Each switch line says so: the queue takes its fill and counts the rest.
+    EXPECT_EQ(engine.chat.lst_chatsend.size(), limits::kMaxQueuedChatLines);
+    EXPECT_EQ(engine.chat.dropped(), 2 * rounds + 1 - limits::kMaxQueuedChatLines);
 }
 
 // The question is the operator's to answer once; a file must not hold him in a

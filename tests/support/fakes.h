@@ -39,6 +39,7 @@ public:
     bool is_connected(Side side) const override {
         return side == Side::Client ? client_connected : server_connected;
     }
+    std::size_t backlog(Side side) const override { return unsent[side_index(side)]; }
     std::string local_host_name() const override { return "testhost"; }
     std::string local_address() const override { return "10.0.0.7"; }
 
@@ -50,6 +51,8 @@ public:
         writes_ = {};
     }
 
+    // What backlog() reports, by side: a peer that is not reading.
+    std::array<std::size_t, 2> unsent{};
     bool fail_listen = false;
     bool listening = false;
     bool client_connected = false;

@@ -1,0 +1,56 @@
+#pragma once
+
+// Every bound on what the program holds on a peer's behalf, in one place. A peer
+// (the client, the service, or a stranger in the room) decides how much arrives;
+// these decide how much of it is kept, and each one's behaviour at the bound is
+// designed: relayed bytes are held back by TCP, never dropped; what the program
+// makes itself (room lines, injected frames) is dropped and counted.
+
+#include <cstddef>
+
+namespace tovi::limits {
+
+// Relayed bytes written to one side and not yet taken by the system. Past it the
+// other side is no longer read, so TCP holds its sender back; reading starts again
+// once no more than kLowBacklog wait. A megabyte is many seconds of the room's
+// traffic and a few hundred of the relay's reads.
+inline constexpr std::size_t kMaxBacklog = 1024 * 1024;
+inline constexpr std::size_t kLowBacklog = 256 * 1024;
+// What each socket holds received and not yet read.
+inline constexpr std::size_t kReadBufferBytes = 256 * 1024;
+
+// Frames the program builds (room requests, chat lines) are written only while
+// the service's side holds no more than this: a service that stops reading must
+// not make them pile up. The same bound as relayed bytes, so injected frames stop
+// exactly when the client stops being read.
+inline constexpr std::size_t kMaxInjectBacklog = kMaxBacklog;
+
+// Bytes held for a side before they can be relayed: the client's before the
+// upstream connection is up, the service's before the client has named the
+// framing. The client's first chunk is a few hundred bytes; past this the side is
+// no longer read until the relay can pass its bytes on.
+inline constexpr std::size_t kMaxHeldBytes = 256 * 1024;
+
+// Lines waiting in the chat queue. One line leaves every 600 ms, so 500 lines are
+// five minutes of the room's output: more is a flood nobody in the room could
+// read, and saying it would go on for hours. Lines past it are dropped and
+// counted on the window beside the queue.
+inline constexpr std::size_t kMaxQueuedChatLines = 500;
+
+// The held chat line, put together from the frames of one line. A line longer than
+// this is not a chat line but a stream that never ends; it is dropped.
+inline constexpr std::size_t kMaxChatText = 65535;
+
+// Bounded by the protocol already, so not capped here: a framer's carry holds one
+// unfinished frame, at most 6 + 65,535 bytes (the length field is 16 bits, in
+// both framings); the roster capture takes five payloads of that size at most;
+// the held section text is one payload's piece; the room view keeps six lines.
+
+// The room's roster and its banned list are filled by the service. A room holds a
+// few dozen people and a busy room bans a few thousand in a day; past these the
+// service is plainly wrong, and further names are not recorded (the joins and
+// confirmations themselves are still handled and relayed).
+inline constexpr std::size_t kMaxRosterNames = 100'000;
+inline constexpr std::size_t kMaxBannedNames = 100'000;
+
+}  // namespace tovi::limits

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tovi {
+
+// lst_users: the room's roster, ascending without regard to letter case (a later
+// name after its equals), at most one entry per key. The service adds and takes
+// names one by one, so a join or a leave finds its place in a tree and its key in
+// a hash: its cost does not grow with the room. Read as a list (the window, the
+// commands), it is laid out in order once after each change.
+class RosterNames {
+public:
+    RosterNames() = default;
+    RosterNames(std::initializer_list<std::string> names) { assign(names.begin(), names.end()); }
+    RosterNames(const std::vector<std::string>& names) { assign(names.begin(), names.end()); }
+    RosterNames(const RosterNames& other) { assign(other.begin(), other.end()); }
+    RosterNames& operator=(const RosterNames& other) {
+        if (this != &other) assign(other.begin(), other.end());
+        return *this;
+    }
+    RosterNames& operator=(const std::vector<std::string>& names) {
+        assign(names.begin(), names.end());
+        return *this;
+    }
+    RosterNames& operator=(std::initializer_list<std::string> names) {
+        assign(names.begin(), names.end());
+        return *this;
+    }
+
+    // Inserts in its sorted place unless an entry has the same key; whether it was added.
+    bool add(std::string name);
+    // Removes the first entry with the name's key; whether there was one.
+    bool remove(std::string_view name);
+    void clear();
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    // The names in order.
+    const std::vector<std::string>& names() const;
+    operator const std::vector<std::string>&() const { return names(); }
+    const std::string& operator[](std::size_t i) const { return names()[i]; }
+    std::vector<std::string>::const_iterator begin() const { return names().begin(); }
+    std::vector<std::string>::const_iterator end() const { return names().end(); }
+
+    friend bool operator==(const RosterNames& a, const RosterNames& b) {
+        return a.names() == b.names();
+    }
+    friend bool operator==(const RosterNames& a, const std::vector<std::string>& b) {
+        return a.names() == b;
+    }
+
+private:
+    struct Entry {
+        std::string lowered;  // the sort key: the name lower-cased, spaces kept
+        std::size_t arrival;  // equals stay in the order they came
+        std::string name;
+        bool operator<(const Entry& other) const {
+            return lowered != other.lowered ? lowered < other.lowered : arrival < other.arrival;
+        }
+    };
+    using Entries = std::multiset<Entry>;
+
+    template <class It>
+    void assign(It first, It last) {
+        clear();
+        for (; first != last; ++first) insert(*first);
+    }
+    void insert(std::string name);
+
+    Entries entries_;
+    // Each key with its entries (more than one only in a list given whole).
+    std::unordered_map<std::string, std::vector<Entries::const_iterator>> by_key_;
+    std::size_t arrivals_ = 0;
+    mutable std::vector<std::string> view_;
+    mutable bool view_current_ = true;
+};
+
+}  // namespace tovi
