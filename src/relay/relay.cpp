@@ -67,7 +67,7 @@ void Relay::on_connection_request() {
 
     framer_2a_.reset_carry();
     framer_5a_.reset_carry();
-    bl_1st = true;
+    awaiting_upstream = true;
     framing_known_ = false;
     clear_held();
     if (listener_) listener_->client_accepted();
@@ -85,7 +85,7 @@ void Relay::on_connection_request() {
 
 void Relay::on_connected() {
     lbl_stat2 = "connected";
-    bl_1st = false;
+    awaiting_upstream = false;
     std::vector<std::string> held;
     held.swap(held_client_);
     held_client_bytes_ = 0;
@@ -116,7 +116,7 @@ void Relay::on_data(Side side, std::string_view bytes) {
         }
         framing_known_ = true;
     }
-    if (bl_1st) {
+    if (awaiting_upstream) {
         held_client_.emplace_back(bytes);
         held_client_bytes_ += bytes.size();
     } else {
@@ -151,7 +151,8 @@ bool Relay::join_in_flight() {
 }
 
 bool Relay::accepts_data(Side side) const {
-    if (side == Side::Client) return !bl_1st || held_client_bytes_ < limits::kMaxHeldBytes;
+    if (side == Side::Client)
+        return !awaiting_upstream || held_client_bytes_ < limits::kMaxHeldBytes;
     return framing_known_ || held_server_bytes_ < limits::kMaxHeldBytes;
 }
 
@@ -182,7 +183,7 @@ void Relay::forward_server_chunk(std::string_view bytes) {
 void Relay::close_both(Side first) {
     link_.close(first);
     link_.close(other(first));
-    bl_1st = false;
+    awaiting_upstream = false;
     framing_known_ = false;
     clear_held();
 }

@@ -51,7 +51,8 @@ public:
     std::string lbl_proto = "N/A";
 
     Framing framing = Framing::Type5A;  // the protocol flag: chosen by the client's first chunk
-    bool bl_1st = false;  // a client is accepted and the upstream connection is not up yet
+    // bl_1st: a client is accepted and the upstream connection is not up yet
+    bool awaiting_upstream = false;
 
     // The relay's part of the start-up: local host text, then bind and listen.
     void start();

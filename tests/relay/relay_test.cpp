@@ -86,7 +86,7 @@ TEST_F(RelayTest, the_status_texts_follow_the_connection) {
     EXPECT_EQ(link.upstream_host, "americaonline.aol.com");
     EXPECT_EQ(link.upstream_port, 5190);
     EXPECT_EQ(accepted, 1);
-    EXPECT_TRUE(relay.bl_1st);
+    EXPECT_TRUE(relay.awaiting_upstream);
 
     relay.on_data(Side::Client, bytes(frame_2a("4252")));
     EXPECT_EQ(labels(), (Labels{"connected", "connecting..", "Type 2A"}));
@@ -95,7 +95,7 @@ TEST_F(RelayTest, the_status_texts_follow_the_connection) {
     link.server_connected = true;
     relay.on_connected();
     EXPECT_EQ(labels(), (Labels{"connected", "connected", "Type 2A"}));
-    EXPECT_FALSE(relay.bl_1st);
+    EXPECT_FALSE(relay.awaiting_upstream);
     EXPECT_EQ(test::seq_of(link.received(Side::Server)), 1u);
 
     relay.on_closed(Side::Server);
