@@ -119,19 +119,6 @@ void Call::say(std::string line) const {
     parts.chat.queue_chat_line(std::move(line));
 }
 
-std::vector<CommandHelpEntry> command_help() {
-    std::vector<CommandHelpEntry> out;
-    for (const Command& c : command_table()) {
-        CommandHelpEntry e{c.word, c.help, std::nullopt, std::nullopt};
-        if (c.cut != Cut::none) {
-            e.feature = c.feature;
-            e.permission = c.permission;
-        }
-        out.push_back(e);
-    }
-    return out;
-}
-
 const std::array<Command, 13>& command_table() {
     static constexpr std::array<Command, 13> kTable{{
         {.word = "help/",
@@ -328,6 +315,19 @@ const std::array<Command, 13>& command_table() {
 }
 
 }  // namespace commands
+
+std::vector<CommandHelpEntry> command_help() {
+    std::vector<CommandHelpEntry> out;
+    for (const commands::Command& c : commands::command_table()) {
+        CommandHelpEntry e{c.word, c.help, std::nullopt, std::nullopt};
+        if (c.cut != commands::Cut::none) {
+            e.feature = c.feature;
+            e.permission = c.permission;
+        }
+        out.push_back(e);
+    }
+    return out;
+}
 
 void ChatCommands::handle_chat_line(const std::string& sender, const std::string& line) {
     std::string text;
