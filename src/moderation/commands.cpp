@@ -262,7 +262,7 @@ const std::array<Command, 13>& command_table() {
          .max_length = 24,
          .too_long = kNameTooLong,
          .action = ab,
-         .help = {"ab<sn>/", "ab spammer/  or  ab*spam/",
+         .help = {"ab<sn>/", "ab *spam/",
                   "Adds the name to the auto-ban list (a \"*\" makes it match any name containing "
                   "it); it acts when the name next joins or speaks: \"<sn> added to auto ban\"."}},
         {.word = "ub",

@@ -46,9 +46,7 @@ TEST_F(HelpExamples, each_example_runs_its_own_command) {
         engine.history.clear();
         engine.chat.lst_chatsend.clear();
         engine.pause.paused = false;
-        std::string example(h.help.example);
-        example = example.substr(0, example.find("  "));  // the first of two
-        from_server(test::room::chat_line({"Boss"}, example));
+        from_server(test::room::chat_line({"Boss"}, h.help.example));
         if (h.word == "help/") {
             ASSERT_EQ(engine.chat.lst_chatsend.size(), 1u);
             EXPECT_TRUE(engine.chat.lst_chatsend[0].starts_with("help- "));
