@@ -6,6 +6,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tovi");
+    // The desktop entry (tovi.desktop) the window belongs to, for its icon and name.
+    QGuiApplication::setDesktopFileName("tovi");
     QApplication::setWindowIcon(tovi::program_icon());
     tovi::Frm_Main window;
     window.show();
