@@ -103,10 +103,12 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     lst_history_->verticalHeader()->hide();
     lst_history_->verticalHeader()->setDefaultSectionSize(lst_history_->fontMetrics().height() + 4);
     lst_history_->horizontalHeader()->setStretchLastSection(true);
-    lst_history_->setColumnWidth(0, 112);
-    lst_history_->setColumnWidth(1, 60);
-    lst_history_->setColumnWidth(2, 70);
-    lst_history_->setColumnWidth(3, 60);
+    // The time whole; the rest as far as the page allows, whole in each cell's tooltip.
+    const QFontMetrics metrics = lst_history_->fontMetrics();
+    lst_history_->setColumnWidth(0, metrics.horizontalAdvance("0000-00-00 00:00:00") + 10);
+    lst_history_->setColumnWidth(1, 62);
+    lst_history_->setColumnWidth(2, 80);
+    lst_history_->setColumnWidth(3, 62);
     column->addWidget(lst_history_, 1);
 
     auto* buttons = new QHBoxLayout;
