@@ -42,10 +42,51 @@ QString plain_cell(std::string_view bytes) {
     return text;
 }
 
-void HistoryTableModel::show(std::vector<HistoryRow> rows) {
+void HistoryTableModel::show(const ModerationHistory& history, const std::string& filter) {
+    if (history.revision() == revision_ && filter == filter_) return;
+    const std::uint64_t fresh = history.added() - added_;
+    // Every change since was a row added (a Clear changes the revision alone).
+    const bool only_added = history.revision() - revision_ == fresh;
+    if (filter != filter_ || !only_added || fresh > history.rows().size()) {
+        show_all(history, filter);
+        return;
+    }
+    const auto& kept = history.rows();
+    const std::uint64_t first_kept = history.added() - kept.size();
+    std::vector<Entry> arrived;  // newest first
+    for (std::size_t i = kept.size(); i-- > kept.size() - fresh;) {
+        if (history_row_matches(kept[i], filter)) arrived.push_back({first_kept + i, kept[i]});
+    }
+    if (!arrived.empty()) {
+        beginInsertRows({}, 0, static_cast<int>(arrived.size()) - 1);
+        rows_.insert(rows_.begin(), arrived.begin(), arrived.end());
+        endInsertRows();
+    }
+    // The oldest, at the bottom, left the history to keep it within its bound.
+    std::size_t gone = 0;
+    while (gone < rows_.size() && rows_[rows_.size() - 1 - gone].number < first_kept) ++gone;
+    if (gone != 0) {
+        const int last = static_cast<int>(rows_.size()) - 1;
+        beginRemoveRows({}, last - static_cast<int>(gone) + 1, last);
+        rows_.erase(rows_.end() - static_cast<std::ptrdiff_t>(gone), rows_.end());
+        endRemoveRows();
+    }
+    revision_ = history.revision();
+    added_ = history.added();
+}
+
+void HistoryTableModel::show_all(const ModerationHistory& history, const std::string& filter) {
     beginResetModel();
-    rows_ = std::move(rows);
+    rows_.clear();
+    const auto& kept = history.rows();
+    const std::uint64_t first_kept = history.added() - kept.size();
+    for (std::size_t i = kept.size(); i-- > 0;) {
+        if (history_row_matches(kept[i], filter)) rows_.push_back({first_kept + i, kept[i]});
+    }
     endResetModel();
+    revision_ = history.revision();
+    added_ = history.added();
+    filter_ = filter;
 }
 
 int HistoryTableModel::rowCount(const QModelIndex& parent) const {
@@ -64,7 +105,7 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole) {
         return {};
     }
-    return plain_cell(field(rows_[static_cast<std::size_t>(index.row())], index.column()));
+    return plain_cell(field(rows_[static_cast<std::size_t>(index.row())].row, index.column()));
 }
 
 QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -135,12 +176,7 @@ void HistoryPage::refresh() {
     const HistoryPanel& panel = engine.history_panel;
     show_text(txt_history_filter_, panel.txt_history_filter);
     show_text(lbl_history_count_, panel.lbl_history_count());
-    if (engine.history.revision() == shown_revision_ && panel.txt_history_filter == shown_filter_) {
-        return;
-    }
-    shown_revision_ = engine.history.revision();
-    shown_filter_ = panel.txt_history_filter;
-    rows_->show(panel.shown());
+    rows_->show(engine.history, panel.txt_history_filter);
 }
 
 }  // namespace tovi

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,15 @@ namespace tovi {
 // visible picture, so a line break or an escape in a name cannot reshape the row.
 QString plain_cell(std::string_view bytes);
 
-// The rows the history page shows, newest first.
+// The rows the history page shows, newest first. Brought up to date with what
+// came and went since it last looked, so that a full history costs the page what
+// an empty one does for each new event; a new filter or a Clear shows all afresh.
 class HistoryTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void show(std::vector<HistoryRow> rows);
+    void show(const ModerationHistory& history, const std::string& filter);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -32,7 +35,16 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    std::vector<HistoryRow> rows_;
+    struct Entry {
+        std::uint64_t number;  // the row's place among all rows ever added
+        HistoryRow row;
+    };
+    void show_all(const ModerationHistory& history, const std::string& filter);
+
+    std::deque<Entry> rows_;
+    std::uint64_t revision_ = ~std::uint64_t{0};
+    std::uint64_t added_ = 0;
+    std::string filter_;
 };
 
 // "History": one row per moderation event, the filter box, "Clear" and "Export…".
@@ -51,9 +63,6 @@ private:
     HistoryTableModel* rows_;
     QPushButton* cmd_history_clear_;
     QPushButton* cmd_history_export_;
-    // What the table shows, so an unchanged history costs one comparison.
-    std::uint64_t shown_revision_ = ~std::uint64_t{0};
-    std::string shown_filter_;
 };
 
 }  // namespace tovi

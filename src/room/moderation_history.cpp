@@ -64,6 +64,7 @@ void ModerationHistory::add(HistoryRow row) {
     }
     rows_.push_back(std::move(row));
     ++revision_;
+    ++added_;
 }
 
 void ModerationHistory::moderated(const ModerationEvent& e) {

@@ -75,6 +75,9 @@ public:
     std::size_t limit() const { return limit_; }
     // Changes with every row added and every Clear, so a view knows when to look again.
     std::uint64_t revision() const { return revision_; }
+    // Rows ever added, Clear or not: the oldest row kept is number added() - rows().size(),
+    // so a view can take in only what came since it last looked.
+    std::uint64_t added() const { return added_; }
 
     // "Clear": no rows, nothing dropped.
     void clear();
@@ -91,6 +94,7 @@ private:
     std::deque<HistoryRow> rows_;
     std::size_t dropped_ = 0;
     std::uint64_t revision_ = 0;
+    std::uint64_t added_ = 0;
     std::string eject_asker_;  // who asked for the eject the service answers next
 };
 

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTableView>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,51 @@ TEST_F(HistoryPageTest, the_count_says_how_many_were_dropped) {
     });
     EXPECT_EQ(table->model()->rowCount(), static_cast<int>(ModerationHistory::kDefaultLimit));
     EXPECT_EQ(find<QLabel>("lbl_history_count")->text(), "Rows: 10000 (3 older dropped)");
+}
+
+// A full history costs the page what an empty one does for each new event: the
+// new row goes in at the top and the oldest leaves at the bottom, nothing shown
+// again.
+TEST_F(HistoryPageTest, a_new_event_at_the_bound_moves_one_row_in_and_one_out) {
+    const auto event = [&](const std::string& target) {
+        engine().history.moderated(
+            {.who = "Boss", .what = "ban", .target = target, .outcome = "", .sends_eject = false});
+    };
+    run([&] {
+        for (std::size_t i = 0; i < ModerationHistory::kDefaultLimit; ++i)
+            event("n" + std::to_string(i));
+    });
+    QAbstractItemModel* model = table->model();
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    run([&] { event("newest"); });
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(removed.count(), 1);
+    const int rows = model->rowCount();
+    EXPECT_EQ(rows, static_cast<int>(ModerationHistory::kDefaultLimit));
+    EXPECT_EQ(column(3).front(), "newest");
+    EXPECT_EQ(model->index(rows - 1, 3).data().toString(), "n1");
+
+    // With a filter, only matching arrivals go in; rows that left go out all the same.
+    auto* filter = find<QLineEdit>("txt_history_filter");
+    filter->setText("n5");
+    const int matching = model->rowCount();
+    run([&] {
+        event("n5 again");
+        event("other");
+    });
+    EXPECT_EQ(model->rowCount(), matching + 1);
+    EXPECT_EQ(column(3).front(), "n5 again");
+    EXPECT_EQ(column(3), [&] {
+        Lines expected;
+        for (const HistoryRow& r : engine().history.shown("n5")) expected.push_back(r.target);
+        return expected;
+    }());
+    filter->setText("");
+    EXPECT_EQ(model->rowCount(), static_cast<int>(ModerationHistory::kDefaultLimit));
+    EXPECT_EQ(column(3).front(), "other");
 }
 
 // A name full of markup, control bytes and separators shows as the plain text it is.
