@@ -75,10 +75,14 @@ HelpPage::HelpPage(Console& console, QWidget* parent) : Page(console, "frm_helpa
 }
 
 void HelpPage::refresh() {
-    const QString html = help_html(console_.engine());
-    if (html == shown_) return;
-    shown_ = html;
-    txt_help_->setHtml(html);
+    // What the help reads from the core; the commands are fixed at build time.
+    const Engine& e = console_.engine();
+    const std::string inputs = e.caption + '\n' + e.relay.txt_bind + '\n' + e.relay.txt_bindport +
+                               '\n' + e.relay.txt_server + '\n' + e.relay.txt_Server_port + '\n' +
+                               e.settings.program_folder;
+    if (inputs == shown_) return;
+    shown_ = inputs;
+    txt_help_->setHtml(help_html(e));
 }
 
 }  // namespace tovi

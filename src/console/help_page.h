@@ -23,7 +23,7 @@ public:
 
 private:
     QTextBrowser* txt_help_;
-    QString shown_;
+    std::string shown_;  // the core's values the help was last made from
 };
 
 }  // namespace tovi

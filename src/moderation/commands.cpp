@@ -263,8 +263,9 @@ const std::array<Command, 13>& command_table() {
          .too_long = kNameTooLong,
          .action = ab,
          .help = {"ab<sn>/", "ab *spam/",
-                  "Adds the name to the auto-ban list (a \"*\" makes it match any name containing "
-                  "it); it acts when the name next joins or speaks: \"<sn> added to auto ban\"."}},
+                  "Adds the name to the auto-ban list (with a \"*\" it matches every name that "
+                  "contains the rest); it acts when the name next joins or speaks: \"<sn> added "
+                  "to auto ban\"."}},
         {.word = "ub",
          .cut = Cut::before_slash,
          .feature = Switch::abremove,
