@@ -104,8 +104,11 @@ TEST_F(HistoryPageTest, a_new_event_at_the_bound_moves_one_row_in_and_one_out) {
             {.who = "Boss", .what = "ban", .target = target, .outcome = "", .sends_eject = false});
     };
     run([&] {
-        for (std::size_t i = 0; i < ModerationHistory::kDefaultLimit; ++i)
-            event("n" + std::to_string(i));
+        for (std::size_t i = 0; i < ModerationHistory::kDefaultLimit; ++i) {
+            std::string name = "n";
+            name += std::to_string(i);
+            event(name);
+        }
     });
     QAbstractItemModel* model = table->model();
     QSignalSpy resets(model, &QAbstractItemModel::modelReset);
