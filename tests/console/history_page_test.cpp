@@ -163,8 +163,10 @@ TEST_F(HistoryPageTest, export_writes_the_rows_shown_and_a_failure_says_so) {
     const std::string file = utf8_from_path(dir / path_from_utf8("history é.csv"));
     dialogs->files = {file};
     click("cmd_history_export");
-    std::ifstream in(path_from_utf8(file), std::ios::binary);
-    const std::string written(std::istreambuf_iterator<char>(in), {});
+    const std::string written = [&] {
+        std::ifstream in(path_from_utf8(file), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();  // closed again, so that the folder can go on Windows too
     EXPECT_EQ(written,
               "time,who,what,target,outcome\r\n"
               "2026-12-30 11:20:05,Boss,op,Joe,Joe has been op'd\r\n");
