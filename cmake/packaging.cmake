@@ -10,6 +10,20 @@ else()
 endif()
 install(TARGETS tovi RUNTIME DESTINATION ${TOVI_INSTALL_BIN})
 
+if(NOT WIN32)
+  # The desktop's menu entry and the icon in the freedesktop places: the entry in
+  # applications/, the icon in the hicolor theme as SVG and in each PNG size drawn.
+  install(FILES ${PROJECT_SOURCE_DIR}/res/tovi.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/res/tovi.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  foreach(size 16 24 32 48 64 128 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/res/icons/tovi-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME tovi.png)
+  endforeach()
+endif()
+
 if(WIN32)
   foreach(module Core Gui Widgets Network)
     install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION .)

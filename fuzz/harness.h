@@ -171,6 +171,8 @@ inline void check_engine(const Engine& e) {
     check_carry(f5.carry(Direction::ServerToClient), 6, 10, false);
     // A chat line that never ends is given up, not kept growing.
     TOVI_FUZZ_CHECK(e.interpreter.chat_text.size() <= 65535);
+    // The history keeps within its bound, whatever the room says.
+    TOVI_FUZZ_CHECK(e.history.rows().size() <= e.history.limit());
 }
 
 }  // namespace tovi::fuzz

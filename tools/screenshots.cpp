@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QTcpServer>
 #include <QTimer>
+#include <cstdio>
 
 #include "app/frm_main.h"
 #include "relay/hex_packet.h"
@@ -44,6 +45,31 @@ void sample(tovi::Engine& e) {
     e.room.append(
         "Ann: hi all\r\nCarol: hello\r\nDave 2 has joined the room\r\nDave 2 ban confirmed\r\n");
     e.room.Chk_showchattext = true;
+
+    // The history as a short evening in the room leaves it.
+    int second = 0;
+    e.history.set_clock([&second] {
+        char text[32];
+        std::snprintf(text, sizeof text, "2026-12-30 21:%02d:%02d", 4 + second / 60, second % 60);
+        second += 37;
+        return std::string(text);
+    });
+    e.history.moderated({"operator", "akw", "casino", "casino added to wordban", false});
+    e.history.moderated({"Boss Man", "ban", "Dave 2", "eject sent", true});
+    e.history.eject_confirmed("Dave 2", "b", 3, "Dave 2 has been banned. Ban no 3");
+    e.history.moderated(
+        {"Night Owl", "ban", "Carol", "Night Owl does not have permission to ban", false});
+    e.history.moderated({"word ban", "eject sent", "Spammer",
+                         "Spammer will be banned for using the word: casino", true});
+    e.history.eject_failed(
+        "Spammer", "user is no longer in the room",
+        "Ejecting of Spammer failed due to error: user is no longer in the room");
+    e.history.moderated(
+        {"Boss Man", "time ban, 15 min", "Troll", "Troll now banned for 15 mins", true});
+    e.history.eject_confirmed("Troll", "15", 4, "");
+    e.history.moderated({"auto-ban", "eject sent", "Bad Guy 7", "", true});
+    e.history.eject_confirmed("Bad Guy 7", "a", 5, "Bad Guy 7 has been auto banned. Ban no 5");
+    e.history.set_clock(tovi::local_time_now);
 }
 
 }  // namespace
@@ -62,13 +88,17 @@ int main(int argc, char** argv) {
     }
     window.start();
     window.run([&] { sample(window.engine()); });
+    // The help tells the default port, as the README does, whatever port the picture took.
+    window.run([&] { window.engine().relay.txt_bindport = "5190"; });
     window.show();
     const std::pair<const char*, const char*> pages[] = {{"opt_ops", "ops"},
                                                          {"Opt_AutoBan", "autoban"},
                                                          {"Opt_proxy", "proxy"},
                                                          {"Opt_tovi2", "settings"},
                                                          {"Opt_chat_Settings", "chat-settings"},
-                                                         {"Opt_chat", "chat"}};
+                                                         {"Opt_chat", "chat"},
+                                                         {"opt_history", "history"},
+                                                         {"opt_helpabout", "help"}};
     int failures = 0;
     for (const auto& [option, file] : pages) {
         window.choose_page(option);

@@ -4,7 +4,6 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <exception>
@@ -12,6 +11,8 @@
 #include "console/autoban_page.h"
 #include "console/chat_page.h"
 #include "console/chat_settings_page.h"
+#include "console/help_page.h"
+#include "console/history_page.h"
 #include "console/ops_page.h"
 #include "console/proxy_page.h"
 #include "console/qt_dialogs.h"
@@ -35,10 +36,11 @@ constexpr MenuEntry kMenu[] = {
     {"Opt_tovi2", "Tovi2 Settings", "frm_tovi2"},
     {"Opt_chat_Settings", "Chat Settings", "frm_chat_settings"},
     {"Opt_chat", "Chat", "frm_chat"},
+    {"opt_history", "History", "frm_history"},
     {"opt_ims", "IM Settings", nullptr},
     {"opt_clone", "Tovi Clone", nullptr},
     {"opt_remote", "Tovi Remote", nullptr},
-    {"opt_helpabout", "About / Help", nullptr},
+    {"opt_helpabout", "About / Help", "frm_helpabout"},
 };
 
 }  // namespace
@@ -49,29 +51,18 @@ Page* Frm_Main::make_page(const QString& name) {
     if (name == "frm_proxy") return new ProxyPage(*this, pages_);
     if (name == "frm_tovi2") return new Tovi2Page(*this, pages_);
     if (name == "frm_chat_settings") return new ChatSettingsPage(*this, pages_);
+    if (name == "frm_history") return new HistoryPage(*this, pages_);
+    if (name == "frm_helpabout") return new HelpPage(*this, pages_);
     return new ChatPage(*this, pages_);
 }
 
-namespace {
-
 QIcon program_icon() {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(0x1F, 0x4E, 0x8C));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(1, 1, 30, 30, 6, 6);
-    p.setPen(Qt::white);
-    QFont font = p.font();
-    font.setBold(true);
-    font.setPixelSize(22);
-    p.setFont(font);
-    p.drawText(pixmap.rect(), Qt::AlignCenter, "T");
-    return QIcon(pixmap);
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/tovi-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
 }
-
-}  // namespace
 
 Frm_Main::Frm_Main(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     : QWidget(parent), dialogs_(std::move(dialogs)) {

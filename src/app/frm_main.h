@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QButtonGroup>
+#include <QIcon>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QWidget>
@@ -16,6 +17,9 @@
 #include "engine/engine.h"
 
 namespace tovi {
+
+// The program's icon, as the desktop entry and the Windows resources show it.
+QIcon program_icon();
 
 // The one owner for the life of the program: the core, its sockets, timers and
 // dialogs, and the window that shows and edits it all.

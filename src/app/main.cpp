@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QIcon>
 #include <QTimer>
 
 #include "app/frm_main.h"
@@ -7,11 +6,9 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tovi");
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/icons/tovi-%1.png").arg(size), QSize(size, size));
-    }
-    QApplication::setWindowIcon(icon);
+    // The desktop entry (tovi.desktop) the window belongs to, for its icon and name.
+    QGuiApplication::setDesktopFileName("tovi");
+    QApplication::setWindowIcon(tovi::program_icon());
     tovi::Frm_Main window;
     window.show();
     // The start-up may ask the operator (a bind failure): let the window appear first.

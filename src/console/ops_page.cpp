@@ -37,6 +37,15 @@ constexpr PermissionBox kBoxes[3][4] = {
 
 }  // namespace
 
+QString permission_caption(OpPermission permission) {
+    for (const auto& column : kBoxes) {
+        for (const PermissionBox& box : column) {
+            if (box.permission == permission) return box.caption;
+        }
+    }
+    return {};
+}
+
 OpsPage::OpsPage(Console& console, QWidget* parent) : Page(console, "frm_ops", parent) {
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(6, 4, 4, 6);

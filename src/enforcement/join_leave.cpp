@@ -87,8 +87,14 @@ void JoinLeave::user_left(std::string_view hex_name) {
 
 void JoinLeave::tick_autoban() {
     // A new client connection forgets the name; an empty eject would only start a pause.
-    if (p_.moderation.auto_ban_name.empty()) return;
-    p_.requests.send_eject(p_.moderation.auto_ban_name, "a");
+    const std::string& name = p_.moderation.auto_ban_name;
+    if (name.empty()) return;
+    events_->moderated({.who = "auto-ban",
+                        .what = "eject sent",
+                        .target = name,
+                        .outcome = "",
+                        .sends_eject = true});
+    p_.requests.send_eject(name, "a");
 }
 
 void JoinLeave::tick_autoowner() {
@@ -118,7 +124,12 @@ void JoinLeave::tick_ban_check() {
             const std::string name = banned[i].name;
             const std::size_t before = banned.size();
             p_.requests.send_unban(name);
-            p_.chat.queue_chat_line("Time ban for " + name + " has passed user unbanned");
+            std::string line = "Time ban for " + name + " has passed user unbanned";
+            events_->moderated({.who = "time-ban expiry",
+                                .what = "time ban lifted",
+                                .target = name,
+                                .outcome = line});
+            p_.chat.queue_chat_line(std::move(line));
             p_.moderation.remove_banned_name(name);
             // The entry is gone and the next one has moved up into its place.
             if (banned.size() == before) ++i;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ports/ports.h"
+#include "room/moderation_history.h"
 
 namespace tovi {
 
@@ -32,6 +33,8 @@ public:
         Timers& timers;
     };
     explicit JoinLeave(Parts parts) : p_(parts) {}
+    // Where the auto-ban ejects and the time bans lifted are reported.
+    void set_events(ModerationEvents& events) { events_ = &events; }
 
     bool chk_autoowner = false;  // "Auto Owner"
 
@@ -44,6 +47,7 @@ public:
 
 private:
     Parts p_;
+    ModerationEvents* events_ = &ModerationEvents::none();
     int tick_counter_ = 0;
     bool countdown_mark_ = false;
 };

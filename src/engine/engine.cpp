@@ -19,8 +19,14 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       list_editors({state, chat, dialogs}),
       proxy_fields({relay, pause, dialogs}),
       chat_panel({chat, requests, options, dialogs}),
+      history_panel({history, dialogs}),
       timers_(timers) {
     relay.set_listener(this);
+    protocol.set_moderation_events(history);
+    joins.set_events(history);
+    commands.set_events(history);
+    op_editor.set_events(history);
+    list_editors.set_events(history);
     relay.framer_2a().set_interpreter(&protocol);
 }
 

@@ -8,6 +8,7 @@
 #include "enforcement/roster.h"
 #include "moderation/commands.h"
 #include "operator/chat_panel.h"
+#include "operator/history_panel.h"
 #include "operator/list_editors.h"
 #include "operator/op_editor.h"
 #include "operator/proxy_fields.h"
@@ -19,6 +20,7 @@
 #include "relay/relay.h"
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
+#include "room/moderation_history.h"
 #include "room/moderation_state.h"
 #include "room/room_options.h"
 #include "room/room_view.h"
@@ -57,6 +59,7 @@ public:
     RoomView room;
     RoomOptions options;
     ChatLines chat;
+    ModerationHistory history;  // the "History" page's rows: moderation events only
     BanPause pause;
     InterpreterState interpreter;
     ChatStyle style;
@@ -74,6 +77,7 @@ public:
     ListEditors list_editors;
     ProxyFields proxy_fields;
     ChatPanel chat_panel;
+    HistoryPanel history_panel;
 
 private:
     void client_accepted() override;

@@ -48,6 +48,7 @@ void remove_listed(const Call& call, std::vector<std::string>& list, std::string
         return;
     }
     const std::string entry = list[*i];
+    call.names(entry);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(*i));
     call.say(entry + std::string(removed));
 }
@@ -117,6 +118,7 @@ void help(const Call& call, const Command&, const Argument&) {
 void op(const Call& call, const Command&, const Argument& a) {
     ModerationState& m = call.parts.moderation;
     std::string name = resolved(m, a.name);
+    call.names(name);
     if (const auto i = m.find_op(name)) {
         call.say(m.lst_ops[*i].name + " is already on op list");
         return;
@@ -133,6 +135,7 @@ void deop(const Call& call, const Command&, const Argument& a) {
         return;
     }
     const std::string name = m.lst_ops[*i].name;
+    call.names(name);
     m.remove_op_at(*i);
     call.say(name + " has been deop'd");
 }
@@ -140,10 +143,12 @@ void deop(const Call& call, const Command&, const Argument& a) {
 void imm(const Call& call, const Command&, const Argument& a) {
     ModerationState& m = call.parts.moderation;
     if (const auto i = ModerationState::find_by_fragment(m.lst_imm, a.name)) {
+        call.names(m.lst_imm[*i]);
         call.say(m.lst_imm[*i] + " is already on immune list");
         return;
     }
     std::string name = resolved(m, a.name);
+    call.names(name);
     m.lst_imm.push_back(name);
     call.say(name + " has been immuned to ban");
 }
@@ -172,11 +177,13 @@ void eject(const Call& call, const Command& c, const Argument& a) {
         call.say(std::string(kNotFound));
         return;
     }
+    call.names(*name);
     if (m.is_immune(*name)) {
         call.say(std::string(e.immune_before) + *name + std::string(e.immune_after));
         return;
     }
     call.parts.requests.send_eject(*name, timed ? std::string_view(a.time) : e.kind);
+    call.report.sent_eject = true;
     if (timed) call.say(*name + " now banned for " + a.time + " mins");
 }
 
@@ -188,6 +195,7 @@ void unban(const Call& call, const Command&, const Argument& a) {
         return;
     }
     const std::string name = m.lst_ejected[*i].name;
+    call.names(name);
     m.remove_banned_name(name);
     call.parts.requests.send_unban(name);
     call.say(name + " has been unbanned");

@@ -11,17 +11,30 @@
 #include <string>
 #include <string_view>
 
+#include "moderation/command_help.h"
 #include "moderation/commands.h"
 #include "room/moderation_state.h"
 
 namespace tovi::commands {
+
+// What a command did, for the history: whom it named, what it said, whether it
+// sent an eject.
+struct Report {
+    std::string target;
+    std::string time;  // tban's minutes as typed
+    std::string said;
+    bool sent_eject = false;
+};
 
 // One command being run: who asked, and the parts it may act on.
 struct Call {
     const ChatCommands::Parts& parts;
     const std::string& sender;  // as received, for the permission line
     std::size_t op_index;
+    Report& report;
     void say(std::string line) const;
+    // The name the command acted on, once resolved against a list or the room.
+    void names(std::string name) const { report.target = std::move(name); }
 };
 
 // The argument after the shared cut: lower case, without spaces. time is tban's.
@@ -67,6 +80,8 @@ struct Command {
     std::string_view too_long{};
     Action action = nullptr;
     const EjectRule* eject = nullptr;
+    // The "About / Help" page's entry, so that no command is without one.
+    CommandHelp help{};
 };
 
 // The actions, one per command but the three ejecting ones, which share one.

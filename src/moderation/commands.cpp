@@ -92,6 +92,10 @@ void run(const Call& call, const Command& c, std::string_view rest) {
         c.action(call, c, *arg);
         return;
     }
+    if (arg) {
+        call.report.target = arg->name;
+        call.report.time = arg->time;
+    }
     const ModerationState& m = call.parts.moderation;
     if (!arg || arg->name.empty()) {
         call.say(std::string(c.empty_line));
@@ -110,11 +114,19 @@ void run(const Call& call, const Command& c, std::string_view rest) {
 
 }  // namespace
 
-void Call::say(std::string line) const { parts.chat.queue_chat_line(std::move(line)); }
+void Call::say(std::string line) const {
+    report.said = line;
+    parts.chat.queue_chat_line(std::move(line));
+}
 
 const std::array<Command, 13>& command_table() {
     static constexpr std::array<Command, 13> kTable{{
-        {.word = "help/", .cut = Cut::none, .action = help},
+        {.word = "help/",
+         .cut = Cut::none,
+         .action = help,
+         .help = {"help/", "help/",
+                  "The list of commands; during a rate-limit back-off ban, tban and kick are "
+                  "struck through."}},
         {.word = "op",
          .cut = Cut::before_slash,
          .feature = Switch::op,
@@ -126,7 +138,10 @@ const std::array<Command, 13>& command_table() {
          .too_short = kNameTooShort,
          .max_length = 24,
          .too_long = kNameTooLong,
-         .action = op},
+         .action = op,
+         .help = {"op<sn>/", "op joe/",
+                  "Adds the name to the op list with the default permissions, spelt as the room "
+                  "spells it when someone there matches: \"<sn> has been op'd\"."}},
         {.word = "deop",
          .cut = Cut::before_slash,
          .feature = Switch::deop,
@@ -138,7 +153,10 @@ const std::array<Command, 13>& command_table() {
          .too_short = kNameTooShort,
          .max_length = 24,
          .too_long = kNameTooLong,
-         .action = deop},
+         .action = deop,
+         .help =
+             {"deop<sn>/", "deop jo/",
+              "Removes the first op whose name contains the fragment: \"<sn> has been deop'd\"."}},
         {.word = "ban",
          .cut = Cut::before_slash,
          .feature = Switch::ban,
@@ -151,7 +169,10 @@ const std::array<Command, 13>& command_table() {
          .max_length = 24,
          .too_long = kNameTooLong,
          .action = eject,
-         .eject = &kBan},
+         .eject = &kBan,
+         .help = {"ban<sn>/", "ban joe/",
+                  "Ejects the first person in the room whose name contains the fragment; once the "
+                  "service confirms: \"<sn> has been banned. Ban no <n>\"."}},
         {.word = "unban",
          .cut = Cut::before_slash,
          .feature = Switch::unban,
@@ -163,7 +184,10 @@ const std::array<Command, 13>& command_table() {
          .too_short = kNameTooShort,
          .max_length = 24,
          .too_long = kNameTooLong,
-         .action = unban},
+         .action = unban,
+         .help = {"unban<sn>/", "unban joe/",
+                  "Lets back in the first banned name containing the fragment: \"<sn> has been "
+                  "unbanned\"."}},
         {.word = "imm",
          .cut = Cut::before_slash,
          .feature = Switch::imm,
@@ -175,7 +199,10 @@ const std::array<Command, 13>& command_table() {
          .too_short = kNameTooShort,
          .max_length = 24,
          .too_long = kNameTooLong,
-         .action = imm},
+         .action = imm,
+         .help = {"imm<sn>/", "imm joe/",
+                  "Puts the name on the immune list; immune names are never ejected: \"<sn> has "
+                  "been immuned to ban\"."}},
         {.word = "unimm",
          .cut = Cut::before_slash,
          .feature = Switch::unimm,
@@ -187,7 +214,10 @@ const std::array<Command, 13>& command_table() {
          .too_short = kNameTooShort,
          .max_length = 24,
          .too_long = kNameTooLong,
-         .action = unimm},
+         .action = unimm,
+         .help = {"unimm<sn>/", "unimm joe/",
+                  "Takes the first immune name containing the fragment off the list: \"<sn> has "
+                  "been deimmuned to ban\"."}},
         {.word = "tban",
          .cut = Cut::name_and_time,
          .feature = Switch::timeban,
@@ -200,7 +230,10 @@ const std::array<Command, 13>& command_table() {
          .max_length = 24,
          .too_long = kNameTooLong,
          .action = eject,
-         .eject = &kTimeBan},
+         .eject = &kTimeBan,
+         .help = {"tban<sn>,<minutes>/", "tban joe,30/",
+                  "Ejects for 1 to 800 minutes, lifted by itself when they have run: \"<sn> now "
+                  "banned for <minutes> mins\"."}},
         {.word = "kick",
          .cut = Cut::before_slash,
          .feature = Switch::kick,
@@ -213,7 +246,10 @@ const std::array<Command, 13>& command_table() {
          .max_length = 24,
          .too_long = kNameTooLong,
          .action = eject,
-         .eject = &kKick},
+         .eject = &kKick,
+         .help = {"kick<sn>/", "kick joe/",
+                  "Ejects and lets back in at once; once the service confirms: \"<sn> has been "
+                  "kicked\"."}},
         {.word = "ab",
          .cut = Cut::wildcard,
          .feature = Switch::abadd,
@@ -225,7 +261,11 @@ const std::array<Command, 13>& command_table() {
          .too_short = "Screen name must be 3 or more chars long",
          .max_length = 24,
          .too_long = kNameTooLong,
-         .action = ab},
+         .action = ab,
+         .help = {"ab<sn>/", "ab *spam/",
+                  "Adds the name to the auto-ban list (with a \"*\" it matches every name that "
+                  "contains the rest); it acts when the name next joins or speaks: \"<sn> added "
+                  "to auto ban\"."}},
         {.word = "ub",
          .cut = Cut::before_slash,
          .feature = Switch::abremove,
@@ -237,7 +277,10 @@ const std::array<Command, 13>& command_table() {
          .too_short = kNameTooShort,
          .max_length = 24,
          .too_long = kNameTooLong,
-         .action = ub},
+         .action = ub,
+         .help = {"ub<sn>/", "ub spam/",
+                  "Removes the first auto-ban entry containing the fragment: \"<sn> has been "
+                  "removed from auto ban\"."}},
         {.word = "akw",
          .cut = Cut::before_slash,
          .feature = Switch::addword,
@@ -249,7 +292,10 @@ const std::array<Command, 13>& command_table() {
          .too_short = "Keyword must be 3 or more chars long",
          .max_length = 14,
          .too_long = kKeywordTooLong,
-         .action = akw},
+         .action = akw,
+         .help = {"akw<word>/", "akw badword/",
+                  "Adds the word to the word-ban list; whoever says it is ejected: \"<word> added "
+                  "to word ban\"."}},
         {.word = "rkw",
          .cut = Cut::before_slash,
          .feature = Switch::removeword,
@@ -261,12 +307,28 @@ const std::array<Command, 13>& command_table() {
          .too_short = "Keyword name must be 3 or more chars long",
          .max_length = 14,
          .too_long = kKeywordTooLong,
-         .action = rkw},
+         .action = rkw,
+         .help = {"rkw<word>/", "rkw badw/",
+                  "Removes the first banned word containing the fragment: \"<word> has been "
+                  "removed from word ban\"."}},
     }};
     return kTable;
 }
 
 }  // namespace commands
+
+std::vector<CommandHelpEntry> command_help() {
+    std::vector<CommandHelpEntry> out;
+    for (const commands::Command& c : commands::command_table()) {
+        CommandHelpEntry e{c.word, c.help, std::nullopt, std::nullopt};
+        if (c.cut != commands::Cut::none) {
+            e.feature = c.feature;
+            e.permission = c.permission;
+        }
+        out.push_back(e);
+    }
+    return out;
+}
 
 void ChatCommands::handle_chat_line(const std::string& sender, const std::string& line) {
     std::string text;
@@ -303,7 +365,14 @@ bool ChatCommands::enforce(const std::string& speaker, std::string_view text) {
     if (m.disabled(Switch::wordban)) return false;
     const auto word = m.word_ban_match(text);
     if (!word) return false;
-    p_.chat.queue_chat_line(speaker + " will be banned for using the word: " + *word);
+    std::string line = speaker + " will be banned for using the word: " + *word;
+    // The history keeps the word and the name, never the line that was said.
+    events_->moderated({.who = "word ban",
+                        .what = "eject sent",
+                        .target = speaker,
+                        .outcome = line,
+                        .sends_eject = true});
+    p_.chat.queue_chat_line(std::move(line));
     p_.requests.send_eject(speaker, "w");
     return true;
 }
@@ -312,8 +381,19 @@ void ChatCommands::dispatch(const std::string& sender, std::size_t op_index,
                             std::string_view command_text) {
     for (const commands::Command& c : commands::command_table()) {
         if (!command_text.starts_with(c.word)) continue;
-        const commands::Call call{p_, sender, op_index};
+        commands::Report report;
+        const commands::Call call{p_, sender, op_index, report};
         commands::run(call, c, command_text.substr(c.word.size()));
+        // help asks nothing of anybody: not a moderation event.
+        if (c.cut == commands::Cut::none) return;
+        std::string what = c.cut == commands::Cut::name_and_time ? "time ban" : std::string(c.word);
+        if (!report.time.empty()) what += ", " + report.time + " min";
+        if (report.said.empty() && report.sent_eject) report.said = "eject sent";
+        events_->moderated({.who = sender,
+                            .what = what,
+                            .target = report.target,
+                            .outcome = report.said,
+                            .sends_eject = report.sent_eject});
         return;
     }
 }

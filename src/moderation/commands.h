@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ports/ports.h"
+#include "room/moderation_history.h"
 
 namespace tovi {
 
@@ -30,6 +31,8 @@ public:
     explicit ChatCommands(Parts parts) : p_(parts) {}
 
     void handle_chat_line(const std::string& sender, const std::string& line);
+    // Where each command run and each eject of a speaker is reported.
+    void set_events(ModerationEvents& events) { events_ = &events; }
 
 private:
     // The auto-ban and word-ban checks on a speaker's line; whether they acted.
@@ -38,6 +41,7 @@ private:
     void dispatch(const std::string& sender, std::size_t op_index, std::string_view command_text);
 
     Parts p_;
+    ModerationEvents* events_ = &ModerationEvents::none();
 };
 
 }  // namespace tovi

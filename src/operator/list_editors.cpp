@@ -8,11 +8,12 @@ namespace tovi {
 const std::array<RoomListInfo, kRoomListCount>& room_list_table() {
     static const std::array<RoomListInfo, kRoomListCount> table{{
         {RoomList::autoban, &ModerationState::lst_autoban, "Enter user to add to autoban",
-         "Autoban", 2, " added to autoban", " removed from autoban", &ModerationState::lbl_autoban},
+         "Autoban", 2, " added to autoban", " removed from autoban", "ab", "ub",
+         &ModerationState::lbl_autoban},
         {RoomList::words, &ModerationState::lst_words, "Enter word to add to wordban", "Wordban", 3,
-         " added to wordban", " removed from wordban", &ModerationState::lbl_wordban},
+         " added to wordban", " removed from wordban", "akw", "rkw", &ModerationState::lbl_wordban},
         {RoomList::imm, &ModerationState::lst_imm, "Enter user to add to immune list", "Immune", 2,
-         " now immune", " removed from immune list", &ModerationState::lbl_imm},
+         " now immune", " removed from immune list", "imm", "unimm", &ModerationState::lbl_imm},
     }};
     return table;
 }
@@ -40,14 +41,23 @@ void ListEditors::add_click(RoomList list) {
     if (ModerationState::find_by_key(entries, key)) return;
     // Kept as typed; a leading "*" on an auto-ban entry makes it a wildcard.
     entries.push_back(text);
-    p_.chat.queue_chat_line(text + std::string(info.added_suffix));
+    std::string line = text + std::string(info.added_suffix);
+    events_->moderated(
+        {.who = "operator", .what = info.added_event, .target = text, .outcome = line});
+    p_.chat.queue_chat_line(std::move(line));
 }
 
 void ListEditors::remove_click(RoomList list) {
     const auto index = selected(list);
     if (!index) return;
     std::vector<std::string>& entries = list_of(list);
-    p_.chat.queue_chat_line(entries[*index] + std::string(room_list_info(list).removed_suffix));
+    const RoomListInfo& info = room_list_info(list);
+    std::string line = entries[*index] + std::string(info.removed_suffix);
+    events_->moderated({.who = "operator",
+                        .what = info.removed_event,
+                        .target = entries[*index],
+                        .outcome = line});
+    p_.chat.queue_chat_line(std::move(line));
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(*index));
     select(list, entries.empty() ? std::nullopt : std::optional<std::size_t>(entries.size() - 1));
 }

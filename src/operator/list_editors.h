@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ports/ports.h"
+#include "room/moderation_history.h"
 
 namespace tovi {
 
@@ -27,6 +28,8 @@ struct RoomListInfo {
     std::size_t shortest_key;                         // characters left once the spaces are removed
     std::string_view added_suffix;                    // said after the entry when it is added
     std::string_view removed_suffix;                  // and when it is removed
+    std::string_view added_event;                     // the history's name of each:
+    std::string_view removed_event;                   // as the room's commands are named
     std::string (ModerationState::*counter)() const;  // lbl_autoban, ...
 };
 
@@ -43,6 +46,8 @@ public:
         Dialogs& dialogs;
     };
     explicit ListEditors(Parts parts) : p_(parts) {}
+    // Where the window's edits of the lists are reported.
+    void set_events(ModerationEvents& events) { events_ = &events; }
 
     void add_click(RoomList list);     // cmd_ab_add, cmd_word_add, cmd_add_imm
     void remove_click(RoomList list);  // cmd_ab_remove, cmd_word_remove, cmd_imm_remove
@@ -64,6 +69,7 @@ private:
     std::vector<std::string>& list_of(RoomList list);
 
     Parts p_;
+    ModerationEvents* events_ = &ModerationEvents::none();
     std::array<std::optional<Selection>, kRoomListCount> selected_;
 };
 

@@ -16,14 +16,19 @@ void OpEditor::add_click() {
     if (m.find_op(name)) return;
     // The window's addition: every permission allowed, whatever the defaults say.
     m.append_op(name);
-    p_.chat.queue_chat_line(name + " has been op'd");
+    std::string line = name + " has been op'd";
+    events_->moderated({.who = "operator", .what = "op", .target = name, .outcome = line});
+    p_.chat.queue_chat_line(std::move(line));
 }
 
 void OpEditor::remove_click() {
     const auto index = selected_op();
     if (!index) return;
     ModerationState& m = p_.moderation;
-    p_.chat.queue_chat_line(m.lst_ops[*index].name + " has been deop'd");
+    std::string line = m.lst_ops[*index].name + " has been deop'd";
+    events_->moderated(
+        {.who = "operator", .what = "deop", .target = m.lst_ops[*index].name, .outcome = line});
+    p_.chat.queue_chat_line(std::move(line));
     m.remove_op_at(*index);
     selected_.reset();
     selected_name_.clear();

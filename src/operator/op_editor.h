@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ports/ports.h"
+#include "room/moderation_history.h"
 #include "room/moderation_state.h"
 
 namespace tovi {
@@ -30,6 +31,8 @@ public:
         Dialogs& dialogs;
     };
     explicit OpEditor(Parts parts) : p_(parts) {}
+    // Where the window's additions and removals of ops are reported.
+    void set_events(ModerationEvents& events) { events_ = &events; }
 
     PermissionMode mode = PermissionMode::current_user;
     std::string lbl_userper = "Extra permissions for: N/A";
@@ -53,6 +56,7 @@ private:
     void show_op(std::size_t index);
 
     Parts p_;
+    ModerationEvents* events_ = &ModerationEvents::none();
     std::optional<std::size_t> selected_;
     std::string selected_name_;
 };

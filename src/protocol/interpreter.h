@@ -8,6 +8,7 @@
 #include "protocol/interpreter_state.h"
 #include "relay/framing.h"
 #include "room/ban_pause.h"
+#include "room/moderation_history.h"
 #include "room/room_options.h"
 
 namespace tovi {
@@ -50,6 +51,8 @@ public:
         RoomEvents& events;
     };
     explicit RoomProtocol(Parts parts) : p_(parts) {}
+    // Where the service's answers to ejects are reported.
+    void set_moderation_events(ModerationEvents& events) { moderation_events_ = &events; }
 
     // Returns whether the frame is forwarded; a forwarded frame is never altered.
     bool interpret_frame(std::string_view frame, Direction direction) override;
@@ -78,6 +81,7 @@ private:
     void eject_confirmation(std::string_view payload);
 
     Parts p_;
+    ModerationEvents* moderation_events_ = &ModerationEvents::none();
 };
 
 // Turns a chat line's markup into plain text: "<BR>" becomes a carriage return,

@@ -66,8 +66,10 @@ void RoomProtocol::eject_failure(std::string_view payload) {
     const std::size_t length = (at == std::string::npos || at == 0) ? 0 : at - 1;
     p_.state.event_name = t.substr(0, length);
     const std::string name = p_.state.event_name;
-    p_.chat.queue_chat_line("Ejecting of " + name +
-                            " failed due to error: user is no longer in the room");
+    std::string line =
+        "Ejecting of " + name + " failed due to error: user is no longer in the room";
+    moderation_events_->eject_failed(name, "user is no longer in the room", line);
+    p_.chat.queue_chat_line(std::move(line));
     p_.moderation.remove_banned_name(name);
 }
 
@@ -88,18 +90,22 @@ void RoomProtocol::eject_confirmation(std::string_view payload) {
     const std::string kind =
         p_.state.pending_eject_kind.empty() ? std::string("n") : p_.state.pending_eject_kind;
     p_.moderation.add_banned_name(*name_field, true, kind);
-    const std::string count = std::to_string(p_.moderation.lst_ejected.size());
+    const std::size_t ban_number = p_.moderation.lst_ejected.size();
+    const std::string count = std::to_string(ban_number);
+    std::string line;
     if (kind == "k") {
         p_.requests.send_unban(name);
         p_.moderation.remove_banned_name(name);
-        p_.chat.queue_chat_line(name + " has been kicked");
+        line = name + " has been kicked";
     } else if (kind == "a") {
-        p_.chat.queue_chat_line(name + " has been auto banned. Ban no " + count);
+        line = name + " has been auto banned. Ban no " + count;
     } else if (kind == "b") {
-        p_.chat.queue_chat_line(name + " has been banned. Ban no " + count);
+        line = name + " has been banned. Ban no " + count;
     } else if (kind == "n") {
-        p_.chat.queue_chat_line(name + " has been ejected. Ban no " + count);
+        line = name + " has been ejected. Ban no " + count;
     }
+    moderation_events_->eject_confirmed(name, kind, ban_number, line);
+    if (!line.empty()) p_.chat.queue_chat_line(std::move(line));
     p_.state.pending_eject_kind.clear();
 }
 

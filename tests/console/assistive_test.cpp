@@ -236,8 +236,8 @@ TEST_F(Assistive, set_focus_moves_into_the_control) {
     EXPECT_EQ(QApplication::focusWidget(), find<QWidget>("txt_msg"));
 }
 
-const char* const kMenu[] = {"opt_ops",   "Opt_AutoBan",       "Opt_proxy",
-                             "Opt_tovi2", "Opt_chat_Settings", "Opt_chat"};
+const char* const kMenu[] = {"opt_ops",           "Opt_AutoBan", "Opt_proxy",   "Opt_tovi2",
+                             "Opt_chat_Settings", "Opt_chat",    "opt_history", "opt_helpabout"};
 
 // The controls an operator acts on, the window's own parts of a control (a
 // drop-down list's popup) left out.
@@ -336,6 +336,14 @@ INSTANTIATE_TEST_SUITE_P(
                        e.pause.elapsed_seconds = 1;
                    }},
         ValueLabel{"lbl_peoplehere", "Opt_chat", [](Engine& e) { e.state.add_user("Ann"); }},
+        ValueLabel{"lbl_history_count", "opt_history",
+                   [](Engine& e) {
+                       e.history.moderated({.who = "Boss",
+                                            .what = "ban",
+                                            .target = "Joe",
+                                            .outcome = "eject sent",
+                                            .sends_eject = true});
+                   }},
         ValueLabel{"lbl_peopleejected", "Opt_chat",
                    [](Engine& e) {
                        e.state.lst_ejected = {{"Troll", "b"}};

@@ -76,7 +76,8 @@ TEST_P(KeyboardWalk, tab_reaches_every_button_of_the_page_and_space_or_enter_pre
 
 INSTANTIATE_TEST_SUITE_P(Pages, KeyboardWalk,
                          ::testing::Values("opt_ops", "Opt_AutoBan", "Opt_proxy", "Opt_tovi2",
-                                           "Opt_chat_Settings", "Opt_chat"));
+                                           "Opt_chat_Settings", "Opt_chat", "opt_history",
+                                           "opt_helpabout"));
 
 // The focus chain of the pages whose order is not checked elsewhere: reading
 // order. Of the two lists in one place, Tab stops at the one shown.
@@ -89,6 +90,9 @@ TEST_F(KeyboardWalk, tab_follows_the_reading_order_of_each_page) {
         {"frm_chat",
          {"txt_room", "txt_msg", "cmd_send", "lst_users", "lst_ejected", "cmd_here_show",
           "cmd_ejected_show", "Chk_showchattext"}},
+        {"frm_history",
+         {"txt_history_filter", "lst_history", "cmd_history_clear", "cmd_history_export"}},
+        {"frm_helpabout", {"txt_help"}},
         {"frm_proxy",
          {"txt_server", "txt_Server_port", "txt_localhost", "txt_bind", "txt_bindport",
           "chk_packet"}},

@@ -9,8 +9,8 @@ namespace {
 
 class Navigation : public test::ConsoleTest {};
 
-const char* const kPages[] = {"frm_ops",   "frm_autoban",       "frm_proxy",
-                              "frm_tovi2", "frm_chat_settings", "frm_chat"};
+const char* const kPages[] = {"frm_ops",           "frm_autoban", "frm_proxy",   "frm_tovi2",
+                              "frm_chat_settings", "frm_chat",    "frm_history", "frm_helpabout"};
 
 std::vector<std::string> visible_pages(QWidget& window) {
     std::vector<std::string> shown;
@@ -25,9 +25,10 @@ TEST_F(Navigation, each_menu_entry_shows_exactly_its_page) {
     EXPECT_EQ(visible_pages(*main), std::vector<std::string>{"frm_ops"});
     EXPECT_TRUE(find<QRadioButton>("opt_ops")->isChecked());
     const std::pair<const char*, const char*> entries[] = {
-        {"Opt_AutoBan", "frm_autoban"}, {"Opt_proxy", "frm_proxy"},
-        {"Opt_tovi2", "frm_tovi2"},     {"Opt_chat_Settings", "frm_chat_settings"},
-        {"Opt_chat", "frm_chat"},       {"opt_ops", "frm_ops"}};
+        {"Opt_AutoBan", "frm_autoban"},     {"Opt_proxy", "frm_proxy"},
+        {"Opt_tovi2", "frm_tovi2"},         {"Opt_chat_Settings", "frm_chat_settings"},
+        {"Opt_chat", "frm_chat"},           {"opt_history", "frm_history"},
+        {"opt_helpabout", "frm_helpabout"}, {"opt_ops", "frm_ops"}};
     for (const auto& [option, page] : entries) {
         click(option);
         EXPECT_EQ(visible_pages(*main), std::vector<std::string>{page}) << option;
@@ -35,8 +36,8 @@ TEST_F(Navigation, each_menu_entry_shows_exactly_its_page) {
     }
 }
 
-TEST_F(Navigation, the_four_later_entries_are_greyed_and_cannot_be_chosen) {
-    for (const char* option : {"opt_ims", "opt_clone", "opt_remote", "opt_helpabout"}) {
+TEST_F(Navigation, the_three_entries_without_a_page_are_greyed_and_cannot_be_chosen) {
+    for (const char* option : {"opt_ims", "opt_clone", "opt_remote"}) {
         auto* entry = find<QRadioButton>(option);
         EXPECT_FALSE(entry->isEnabled()) << option;
         click(option);
@@ -49,6 +50,26 @@ TEST_F(Navigation, the_window_is_fixed_in_size_and_named_after_the_build) {
     EXPECT_EQ(main->windowTitle(), "Tovi 2.0 Build: 2.0.56");
     EXPECT_EQ(main->minimumSize(), main->maximumSize());
     EXPECT_FALSE(main->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(Navigation, history_stands_below_chat_and_help_last) {
+    std::vector<std::string> order;
+    for (QRadioButton* b : main->findChild<QWidget*>("Frame2")->findChildren<QRadioButton*>())
+        order.push_back(b->objectName().toStdString());
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"opt_ops", "Opt_AutoBan", "Opt_proxy", "Opt_tovi2",
+                                        "Opt_chat_Settings", "Opt_chat", "opt_history", "opt_ims",
+                                        "opt_clone", "opt_remote", "opt_helpabout"}));
+    EXPECT_EQ(find<QRadioButton>("opt_history")->text(), "History");
+}
+
+// The window shows the icon the desktop entry and the installer use, in each size drawn.
+TEST_F(Navigation, the_window_has_the_programs_icon) {
+    const QIcon icon = main->windowIcon();
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+    }
+    EXPECT_FALSE(icon.pixmap(32, 32).isNull());
 }
 
 }  // namespace

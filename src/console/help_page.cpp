@@ -1,0 +1,88 @@
+#include "console/help_page.h"
+
+#include <QVBoxLayout>
+
+#include "console/ops_page.h"
+#include "console/text.h"
+#include "console/widgets.h"
+#include "engine/engine.h"
+#include "moderation/command_help.h"
+#include "operator/switches.h"
+
+namespace tovi {
+
+namespace {
+
+// Every text from the core is escaped: a field may hold anything the operator typed.
+QString esc(std::string_view text) { return qs(text).toHtmlEscaped(); }
+
+QString code(std::string_view text) { return "<code>" + esc(text) + "</code>"; }
+
+}  // namespace
+
+QString help_html(const Engine& e) {
+    const Relay& relay = e.relay;
+    QString html;
+    html += "<h3>" + esc(e.caption) + "</h3>";
+    html +=
+        "<p>A moderation proxy for AOL chat rooms: it sits between the AOL client and the "
+        "service and acts for the room's owner.</p>";
+
+    html += "<h4>Pointing the AOL client at Tovi</h4>";
+    html += "<p>Tovi listens on host " + code(relay.txt_bind) + ", port " +
+            code(relay.txt_bindport) + ": set the AOL client to connect there. Tovi connects on " +
+            "to " + code(relay.txt_server) + ", port " + code(relay.txt_Server_port) +
+            ". Both are changed on the \"Proxy Settings\" page.</p>";
+
+    html += "<h4>Commands</h4>";
+    html +=
+        "<p>An op says a command in the room, ending it with \"/\"; case and spaces do not "
+        "matter, and a name may be a fragment of a name in the room. Each op's permission "
+        "boxes are on the \"Ops\" page, the feature switches on \"Tovi2 Settings\".</p>";
+    html += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">";
+    html +=
+        "<tr><th>Command</th><th>Example</th><th>Answers</th><th>Permission box</th>"
+        "<th>Switch</th></tr>";
+    for (const CommandHelpEntry& c : command_help()) {
+        const QString box = c.permission ? permission_caption(*c.permission).toHtmlEscaped()
+                                         : QStringLiteral("none");
+        const QString feature =
+            c.feature ? esc(switch_info(*c.feature).caption) : QStringLiteral("none");
+        html += "<tr><td>" + code(c.help.syntax) + "</td><td>" + code(c.help.example) +
+                "</td><td>" + esc(c.help.answers) + "</td><td>" + box + "</td><td>" + feature +
+                "</td></tr>";
+    }
+    html += "</table>";
+
+    html += "<h4>Settings files</h4>";
+    html +=
+        "<p>The whole configuration is saved to and loaded from a settings file (\".aol\") "
+        "on the \"Tovi2 Settings\" page; its dialogs open in " +
+        code(e.settings.program_folder) +
+        ". Nothing is saved automatically: what is not saved is gone when the window "
+        "closes. The \"History\" page is kept in memory only, and written to a file only "
+        "by its \"Export…\" button.</p>";
+    return html;
+}
+
+HelpPage::HelpPage(Console& console, QWidget* parent) : Page(console, "frm_helpabout", parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 6, 6, 6);
+    txt_help_ = named(new QTextBrowser(this), "txt_help", "About / Help");
+    txt_help_->setOpenLinks(false);
+    txt_help_->setTabChangesFocus(true);  // Tab leaves the text for the menu
+    column->addWidget(txt_help_);
+}
+
+void HelpPage::refresh() {
+    // What the help reads from the core; the commands are fixed at build time.
+    const Engine& e = console_.engine();
+    const std::string inputs = e.caption + '\n' + e.relay.txt_bind + '\n' + e.relay.txt_bindport +
+                               '\n' + e.relay.txt_server + '\n' + e.relay.txt_Server_port + '\n' +
+                               e.settings.program_folder;
+    if (inputs == shown_) return;
+    shown_ = inputs;
+    txt_help_->setHtml(help_html(e));
+}
+
+}  // namespace tovi

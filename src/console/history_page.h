@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "room/moderation_history.h"
+
+namespace tovi {
+
+// A name as a table cell shows it: the bytes as Latin-1, a control byte as its
+// visible picture, so a line break or an escape in a name cannot reshape the row.
+QString plain_cell(std::string_view bytes);
+
+// The rows the history page shows, newest first. Brought up to date with what
+// came and went since it last looked, so that a full history costs the page what
+// an empty one does for each new event; a new filter or a Clear shows all afresh.
+class HistoryTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void show(const ModerationHistory& history, const std::string& filter);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    struct Entry {
+        std::uint64_t number;  // the row's place among all rows ever added
+        HistoryRow row;
+    };
+    void show_all(const ModerationHistory& history, const std::string& filter);
+
+    std::deque<Entry> rows_;
+    std::uint64_t revision_ = ~std::uint64_t{0};
+    std::uint64_t added_ = 0;
+    std::string filter_;
+};
+
+// "History": one row per moderation event, the filter box, "Clear" and "Export…".
+class HistoryPage : public Page {
+    Q_OBJECT
+public:
+    explicit HistoryPage(Console& console, QWidget* parent = nullptr);
+    void refresh() override;
+
+private:
+    void wire();
+
+    QLineEdit* txt_history_filter_;
+    QLabel* lbl_history_count_;
+    QTableView* lst_history_;
+    HistoryTableModel* rows_;
+    QPushButton* cmd_history_clear_;
+    QPushButton* cmd_history_export_;
+};
+
+}  // namespace tovi

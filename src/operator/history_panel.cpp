@@ -1,0 +1,49 @@
+#include "operator/history_panel.h"
+
+#include <fstream>
+
+#include "operator/utf8_path.h"
+
+namespace tovi {
+
+namespace {
+
+constexpr const char* kCsvFilter = "CSV file (*.csv)|*.csv|All Files (*.*)|*.*";
+
+// Creates or replaces the file; whether every byte reached it.
+bool write_file(const std::string& utf8_name, std::string_view bytes) {
+    try {
+        std::ofstream out(path_from_utf8(utf8_name), std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        return !out.fail();
+    } catch (const std::exception&) {
+        return false;  // a name that is no UTF-8 cannot be created
+    }
+}
+
+}  // namespace
+
+std::string HistoryPanel::lbl_history_count() const {
+    std::string text = "Rows: " + std::to_string(p_.history.rows().size());
+    if (p_.history.dropped() != 0) {
+        text += " (" + std::to_string(p_.history.dropped()) + " older dropped)";
+    }
+    return text;
+}
+
+void HistoryPanel::clear_click() { p_.history.clear(); }
+
+void HistoryPanel::export_click() {
+    const std::string proposed = last_export.empty() ? "tovi-history.csv" : last_export;
+    const auto chosen = p_.dialogs.save_file({"", kCsvFilter, proposed, "csv"});
+    if (!chosen || chosen->empty()) return;
+    last_export = *chosen;
+    if (!write_file(*chosen, history_csv(shown()))) {
+        p_.dialogs.message_box("Could not write the history to " + *chosen, "Error", Icon::Error,
+                               Buttons::Ok);
+    }
+}
+
+}  // namespace tovi

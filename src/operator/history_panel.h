@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ports/ports.h"
+#include "room/moderation_history.h"
+
+namespace tovi {
+
+// The "History" page: its filter box, "Clear" and "Export...".
+class HistoryPanel {
+public:
+    struct Parts {
+        ModerationHistory& history;
+        Dialogs& dialogs;
+    };
+    explicit HistoryPanel(Parts parts) : p_(parts) {}
+
+    std::string txt_history_filter;  // narrows the rows to a who or target containing it
+
+    // Newest first, as the page shows them.
+    std::vector<HistoryRow> shown() const { return p_.history.shown(txt_history_filter); }
+    // "Rows: 12", with the count that left to keep within the bound once there is one.
+    std::string lbl_history_count() const;
+
+    void clear_click();  // cmd_history_clear
+    // cmd_history_export: the rows shown, as CSV, to a file the operator chooses;
+    // a failed write says so in an error box.
+    void export_click();
+
+    // The file of the last export, proposed again next time.
+    std::string last_export;
+
+private:
+    Parts p_;
+};
+
+}  // namespace tovi

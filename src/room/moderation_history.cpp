@@ -1,0 +1,158 @@
+#include "room/moderation_history.h"
+
+#include <ctime>
+
+#include "room/moderation_state.h"
+
+namespace tovi {
+
+namespace {
+
+class NoEvents : public ModerationEvents {
+public:
+    void moderated(const ModerationEvent&) override {}
+    void eject_confirmed(std::string_view, std::string_view, std::size_t,
+                         std::string_view) override {}
+    void eject_failed(std::string_view, std::string_view, std::string_view) override {}
+};
+
+bool needs_quotes(std::string_view field) {
+    for (char c : field) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == ',' || c == '"' || u < 0x20 || u == 0x7F) return true;
+    }
+    return false;
+}
+
+void append_field(std::string& out, std::string_view field) {
+    const std::string text = utf8_from_latin1(field);
+    if (!needs_quotes(field)) {
+        out += text;
+        return;
+    }
+    out.push_back('"');
+    for (char c : text) {
+        if (c == '"') out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+void append_record(std::string& out, const std::string_view (&fields)[5]) {
+    for (std::size_t i = 0; i < 5; ++i) {
+        if (i != 0) out.push_back(',');
+        append_field(out, fields[i]);
+    }
+    out += "\r\n";
+}
+
+}  // namespace
+
+ModerationEvents& ModerationEvents::none() {
+    static NoEvents nothing;
+    return nothing;
+}
+
+ModerationHistory::ModerationHistory(std::size_t limit)
+    : limit_(limit == 0 ? 1 : limit), clock_(local_time_now) {}
+
+void ModerationHistory::add(HistoryRow row) {
+    // One out for one in: a full history costs what an empty one does.
+    if (rows_.size() >= limit_) {
+        rows_.pop_front();
+        ++dropped_;
+    }
+    rows_.push_back(std::move(row));
+    ++revision_;
+    ++added_;
+}
+
+void ModerationHistory::moderated(const ModerationEvent& e) {
+    if (e.sends_eject) eject_asker_.assign(e.who);
+    add({clock_(), std::string(e.who), std::string(e.what), std::string(e.target),
+         std::string(e.outcome)});
+}
+
+void ModerationHistory::eject_confirmed(std::string_view name, std::string_view kind,
+                                        std::size_t ban_number, std::string_view announced) {
+    // "n": an eject nobody here asked for (made from the client itself).
+    std::string who = kind == "n" ? std::string() : eject_asker_;
+    eject_asker_.clear();
+    std::string what = "eject confirmed";
+    std::string outcome(announced);
+    if (kind == "k") {
+        // Let back in at once: no ban, so no number.
+    } else {
+        what += ", ban no " + std::to_string(ban_number);
+    }
+    if (outcome.empty()) {
+        const bool timed = !kind.empty() && kind.front() >= '0' && kind.front() <= '9';
+        outcome = timed ? "banned for " + std::string(kind) + " mins" : "banned";
+    }
+    add({clock_(), std::move(who), std::move(what), std::string(name), std::move(outcome)});
+}
+
+void ModerationHistory::eject_failed(std::string_view name, std::string_view reason,
+                                     std::string_view said) {
+    add({clock_(), eject_asker_, "eject failed: " + std::string(reason), std::string(name),
+         std::string(said)});
+}
+
+void ModerationHistory::clear() {
+    rows_.clear();
+    dropped_ = 0;
+    eject_asker_.clear();
+    ++revision_;
+}
+
+std::vector<HistoryRow> ModerationHistory::shown(std::string_view filter) const {
+    const std::string key = screen_name_key(filter);
+    std::vector<HistoryRow> out;
+    if (key.empty()) out.reserve(rows_.size());
+    for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
+        if (key.empty() || key_contains(it->who, key) || key_contains(it->target, key)) {
+            out.push_back(*it);
+        }
+    }
+    return out;
+}
+
+bool history_row_matches(const HistoryRow& row, std::string_view filter) {
+    const std::string key = screen_name_key(filter);
+    return key_contains(row.who, key) || key_contains(row.target, key);
+}
+
+std::string local_time_now() {
+    const std::time_t now = std::time(nullptr);
+    // One thread only, so the shared result of localtime is safe here.
+    const std::tm* local = std::localtime(&now);
+    if (!local) return {};
+    char text[32];
+    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
+    return std::string(text, n);
+}
+
+std::string utf8_from_latin1(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x80) {
+            out.push_back(c);
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::string history_csv(const std::vector<HistoryRow>& rows) {
+    std::string out;
+    append_record(out, {"time", "who", "what", "target", "outcome"});
+    for (const HistoryRow& r : rows)
+        append_record(out, {r.time, r.who, r.what, r.target, r.outcome});
+    return out;
+}
+
+}  // namespace tovi

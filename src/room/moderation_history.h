@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovi {
+
+// One moderation event as the history keeps it. Never the text of a chat line:
+// a word ban keeps the word, not the line it was said in.
+struct HistoryRow {
+    std::string time;  // local, to the second: "2026-12-30 11:20:05"
+    std::string who;   // the op, or "auto-ban", "word ban", "time-ban expiry", "operator"
+    std::string what;
+    std::string target;
+    std::string outcome;
+    bool operator==(const HistoryRow&) const = default;
+};
+
+// One row that a part of the engine reports.
+struct ModerationEvent {
+    std::string_view who;
+    std::string_view what;
+    std::string_view target;
+    std::string_view outcome;
+    // The service's answer to this eject is put down to `who`.
+    bool sends_eject = false;
+};
+
+// What the parts that moderate report, as events only: commands (refused ones
+// too), the window's own edits, the auto-ban and word-ban ejects, time bans
+// lifted, and the service's answers to ejects.
+class ModerationEvents {
+public:
+    virtual ~ModerationEvents() = default;
+    virtual void moderated(const ModerationEvent& event) = 0;
+    // kind: the kind code the confirmation was read with; ban_number: the banned
+    // list's size once the name was recorded; announced: the line said, if any.
+    virtual void eject_confirmed(std::string_view name, std::string_view kind,
+                                 std::size_t ban_number, std::string_view announced) = 0;
+    virtual void eject_failed(std::string_view name, std::string_view reason,
+                              std::string_view said) = 0;
+
+    // A listener that keeps nothing, for parts built without a history.
+    static ModerationEvents& none();
+};
+
+// The "History" page's rows: the latest events, in memory only, the oldest
+// leaving first once the bound is reached. Recording costs the same whether the
+// history is empty or full.
+class ModerationHistory : public ModerationEvents {
+public:
+    static constexpr std::size_t kDefaultLimit = 10000;
+    // The local time now, as a row shows it.
+    using Clock = std::function<std::string()>;
+
+    explicit ModerationHistory(std::size_t limit = kDefaultLimit);
+
+    void moderated(const ModerationEvent& event) override;
+    void eject_confirmed(std::string_view name, std::string_view kind, std::size_t ban_number,
+                         std::string_view announced) override;
+    void eject_failed(std::string_view name, std::string_view reason,
+                      std::string_view said) override;
+
+    void set_clock(Clock clock) { clock_ = std::move(clock); }
+
+    // Oldest first.
+    const std::deque<HistoryRow>& rows() const { return rows_; }
+    // Rows that left to keep within the bound, since the last Clear.
+    std::size_t dropped() const { return dropped_; }
+    std::size_t limit() const { return limit_; }
+    // Changes with every row added and every Clear, so a view knows when to look again.
+    std::uint64_t revision() const { return revision_; }
+    // Rows ever added, Clear or not: the oldest row kept is number added() - rows().size(),
+    // so a view can take in only what came since it last looked.
+    std::uint64_t added() const { return added_; }
+
+    // "Clear": no rows, nothing dropped.
+    void clear();
+
+    // Newest first, those whose who or target contains the filter (compared as
+    // names are: spaces and letter case do not matter); an empty filter keeps all.
+    std::vector<HistoryRow> shown(std::string_view filter) const;
+
+private:
+    void add(HistoryRow row);
+
+    std::size_t limit_;
+    Clock clock_;
+    std::deque<HistoryRow> rows_;
+    std::size_t dropped_ = 0;
+    std::uint64_t revision_ = 0;
+    std::uint64_t added_ = 0;
+    std::string eject_asker_;  // who asked for the eject the service answers next
+};
+
+// The local time now, to the second: "YYYY-MM-DD HH:MM:SS".
+std::string local_time_now();
+
+// Whether a row's who or target contains the filter, as names compare.
+bool history_row_matches(const HistoryRow& row, std::string_view filter);
+
+// The rows as CSV (RFC 4180): a header line, then one record per row, CR LF after
+// each; a field holding a comma, a quote, a line break or another control
+// character is quoted, its quotes doubled. Names are bytes, one a character as
+// the window shows them, so each byte is written as the UTF-8 of that character.
+std::string history_csv(const std::vector<HistoryRow>& rows);
+
+// Latin-1 bytes as UTF-8.
+std::string utf8_from_latin1(std::string_view bytes);
+
+}  // namespace tovi

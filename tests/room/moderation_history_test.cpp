@@ -1,0 +1,122 @@
+#include "room/moderation_history.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+
+namespace tovi {
+namespace {
+
+ModerationHistory history_of(std::size_t limit) {
+    ModerationHistory h(limit);
+    h.set_clock([] { return std::string("12:00"); });
+    return h;
+}
+
+void op_bans(ModerationHistory& h, const std::string& op, const std::string& target) {
+    h.moderated({.who = op, .what = "ban", .target = target, .outcome = "eject sent"});
+}
+
+std::vector<std::string> targets(const std::vector<HistoryRow>& rows) {
+    std::vector<std::string> out;
+    for (const HistoryRow& r : rows) out.push_back(r.target);
+    return out;
+}
+
+TEST(HistoryBound, the_oldest_rows_leave_first_and_are_counted) {
+    ModerationHistory h = history_of(3);
+    for (const char* name : {"a1", "a2", "a3"}) op_bans(h, "Boss", name);
+    EXPECT_EQ(h.dropped(), 0u);
+    op_bans(h, "Boss", "a4");
+    op_bans(h, "Boss", "a5");
+    EXPECT_EQ(targets(h.shown("")), (std::vector<std::string>{"a5", "a4", "a3"}));
+    EXPECT_EQ(h.dropped(), 2u);
+
+    const auto before = h.revision();
+    h.clear();
+    EXPECT_TRUE(h.rows().empty());
+    EXPECT_EQ(h.dropped(), 0u);
+    EXPECT_NE(h.revision(), before);
+    op_bans(h, "Boss", "b1");
+    EXPECT_EQ(targets(h.shown("")), std::vector<std::string>{"b1"});
+}
+
+// A full history takes an event in the time an empty one does: no walk of the
+// rows, no copy. Timed over many events against a generous margin.
+TEST(HistoryBound, a_full_history_costs_what_an_empty_one_does_per_event) {
+    using clock = std::chrono::steady_clock;
+    const auto time_events = [](ModerationHistory& h) {
+        const auto start = clock::now();
+        for (int i = 0; i < 20000; ++i) op_bans(h, "Boss", "name");
+        return clock::now() - start;
+    };
+    ModerationHistory empty = history_of(1000000);
+    const auto filling = time_events(empty);
+    ModerationHistory full = history_of(ModerationHistory::kDefaultLimit);
+    time_events(full);
+    ASSERT_EQ(full.rows().size(), ModerationHistory::kDefaultLimit);
+    const auto at_bound = time_events(full);
+    EXPECT_EQ(full.rows().size(), ModerationHistory::kDefaultLimit);
+    EXPECT_LT(at_bound, 4 * filling + std::chrono::milliseconds(20));
+}
+
+struct FilterCase {
+    const char* filter;
+    std::vector<std::string> targets;  // newest first
+    friend void PrintTo(const FilterCase& c, std::ostream* os) { *os << '"' << c.filter << '"'; }
+};
+
+class HistoryFilter : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(HistoryFilter, keeps_the_rows_whose_who_or_target_contains_the_text) {
+    ModerationHistory h = history_of(100);
+    op_bans(h, "Boss Man", "Joe Smith");
+    op_bans(h, "Deputy", "Big Boss");
+    h.moderated({.who = "auto-ban", .what = "eject sent", .target = "Dave", .outcome = ""});
+    h.moderated({.who = "word ban", .what = "eject sent", .target = "Eve", .outcome = "joe"});
+    EXPECT_EQ(targets(h.shown(GetParam().filter)), GetParam().targets);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistoryFilter,
+    ::testing::Values(FilterCase{"", {"Eve", "Dave", "Big Boss", "Joe Smith"}},
+                      FilterCase{"boss", {"Big Boss", "Joe Smith"}},  // who or target
+                      FilterCase{"JOE S", {"Joe Smith"}},             // as names compare
+                      FilterCase{"auto-ban", {"Dave"}},               // the engine's names
+                      FilterCase{"eject", {}},                        // not the what
+                      FilterCase{"zzz", {}},
+                      FilterCase{"   ", {"Eve", "Dave", "Big Boss", "Joe Smith"}}));
+
+struct CsvCase {
+    const char* label;
+    std::string field;
+    std::string written;
+    friend void PrintTo(const CsvCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class HistoryCsv : public ::testing::TestWithParam<CsvCase> {};
+
+TEST_P(HistoryCsv, quotes_what_needs_quoting_and_writes_utf8) {
+    const CsvCase& c = GetParam();
+    const std::vector<HistoryRow> rows{{"2026-12-30 11:20:05", c.field, "ban", c.field, "x"}};
+    EXPECT_EQ(history_csv(rows), "time,who,what,target,outcome\r\n2026-12-30 11:20:05," +
+                                     c.written + ",ban," + c.written + ",x\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistoryCsv,
+    ::testing::Values(CsvCase{"plain", "Joe Smith", "Joe Smith"},
+                      CsvCase{"comma", "Joe, Jr", "\"Joe, Jr\""},
+                      CsvCase{"quotes", "say \"hi\"", "\"say \"\"hi\"\"\""},
+                      CsvCase{"line_breaks", "a\r\nb\nc", "\"a\r\nb\nc\""},
+                      CsvCase{"control_bytes", std::string("a\0b\x1B", 4),
+                              std::string("\"a\0b\x1B\"", 6)},
+                      CsvCase{"markup", "<b>Joe</b>&amp;", "<b>Joe</b>&amp;"},
+                      // Bytes as the window shows them: Latin-1, each as its UTF-8.
+                      CsvCase{"eight_bit", "Zo\xEB \xA9\xFF", "Zo\xC3\xAB \xC2\xA9\xC3\xBF"},
+                      CsvCase{"empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace tovi
