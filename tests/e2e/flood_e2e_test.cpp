@@ -93,7 +93,9 @@ TEST(FloodEndToEnd, eject_failures_fill_the_chat_queue_to_its_cap_and_are_counte
     test::Loopback loop;
     auto client = connect_2a(loop);
     const Resident resident;
-    constexpr std::size_t kNotices = 100'000;
+    // Under the sanitizers each notice costs many times more: a smaller flood, still
+    // forty times the cap, keeps the test within its time on a loaded machine.
+    constexpr std::size_t kNotices = kMemoryMeasured ? 100'000 : 20'000;
     std::string flood;
     for (std::size_t i = 0; i < kNotices; ++i)
         flood += bytes_from_hex(room::eject_failure("User" + std::to_string(i % 1000)));
