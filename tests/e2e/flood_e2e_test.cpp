@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <chrono>
 
 #include "ports/limits.h"
@@ -80,6 +81,12 @@ void expect_fresh_frame_within_a_second(test::Loopback& loop, test::FakeClient& 
     EXPECT_TRUE(sbytes(client.received()).ends_with(probe.substr(4)));
 }
 
+// The lines the queue may have said while a flood was read: one each 600 ms, and a few
+// more for the timer's edges. A slow machine (or a sanitizer) reads for longer.
+std::size_t lines_said_since(const QElapsedTimer& clock) {
+    return static_cast<std::size_t>(clock.elapsed() / 600) + 5;
+}
+
 std::unique_ptr<test::FakeClient> connect_2a(test::Loopback& loop) {
     auto client = loop.connect_client();
     client->send(qbytes(bytes_from_hex(room::client_ph())));
@@ -103,8 +110,13 @@ TEST(FloodEndToEnd, eject_failures_fill_the_chat_queue_to_its_cap_and_are_counte
     flood.clear();
     flood.shrink_to_fit();
     const ChatLines& chat = loop.engine().chat;
+    QElapsedTimer clock;
+    clock.start();
     ASSERT_TRUE(wait_until(
-        [&] { return chat.lst_chatsend.size() + chat.dropped() >= kNotices - 5; }, 20000));
+        [&] {
+            return chat.lst_chatsend.size() + chat.dropped() + lines_said_since(clock) >= kNotices;
+        },
+        20000));
     EXPECT_LE(chat.lst_chatsend.size(), limits::kMaxQueuedChatLines);
     EXPECT_GT(chat.dropped(), kNotices - limits::kMaxQueuedChatLines - 50);
     EXPECT_LT(resident.grown_mb(), 64);
@@ -160,11 +172,14 @@ TEST(FloodEndToEnd, repeated_floods_do_not_keep_growing_the_program) {
         SCOPED_TRACE(round);
         auto client = connect_2a(loop);
         const std::size_t handled_before = chat.lst_chatsend.size() + chat.dropped();
+        QElapsedTimer clock;
+        clock.start();
         loop.service().send(qbytes(flood));
         ASSERT_TRUE(wait_until([&] { return client->received().size() >= forwarded; }, 20000));
-        // Two lines for each name (its confirmation and its failure), less the few
-        // the queue said meanwhile.
-        EXPECT_GE(chat.lst_chatsend.size() + chat.dropped(), handled_before + 40'000 - 5);
+        // Two lines for each name (its confirmation and its failure), less those the
+        // queue said meanwhile.
+        EXPECT_GE(chat.lst_chatsend.size() + chat.dropped() + lines_said_since(clock),
+                  handled_before + 40'000);
         expect_fresh_frame_within_a_second(loop, *client);
         if (round == 0) after_first = test::resident_kb();
         client.reset();
