@@ -4,32 +4,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "app/platform/native_socket.h"
+#include "app/platform/socket_address.h"
 
 namespace tovi::native {
 
 Attempt start_connect(const QHostAddress& address, quint16 port) {
-    sockaddr_storage storage{};
-    socklen_t length = 0;
-    if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-        auto* in = reinterpret_cast<sockaddr_in*>(&storage);
-        in->sin_family = AF_INET;
-        in->sin_port = htons(port);
-        in->sin_addr.s_addr = htonl(address.toIPv4Address());
-        length = sizeof(sockaddr_in);
-    } else if (address.protocol() == QAbstractSocket::IPv6Protocol) {
-        auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
-        in6->sin6_family = AF_INET6;
-        in6->sin6_port = htons(port);
-        const Q_IPV6ADDR bytes = address.toIPv6Address();
-        std::memcpy(&in6->sin6_addr, bytes.c, sizeof bytes.c);
-        in6->sin6_scope_id = address.scopeId().toUInt();
-        length = sizeof(sockaddr_in6);
-    } else {
-        return {kNoHandle, EAFNOSUPPORT};
-    }
+    sockaddr_storage storage;
+    const auto length = static_cast<socklen_t>(socket_address(address, port, storage));
+    if (length == 0) return {kNoHandle, EAFNOSUPPORT};
     const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd == -1) return {kNoHandle, errno};
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&storage), length) == 0 ||

@@ -1,10 +1,10 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-#include <cstring>
 #include <mutex>
 
 #include "app/platform/native_socket.h"
+#include "app/platform/socket_address.h"
 
 namespace tovi::native {
 
@@ -22,25 +22,9 @@ void start_winsock() {
 
 Attempt start_connect(const QHostAddress& address, quint16 port) {
     start_winsock();
-    sockaddr_storage storage{};
-    int length = 0;
-    if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-        auto* in = reinterpret_cast<sockaddr_in*>(&storage);
-        in->sin_family = AF_INET;
-        in->sin_port = htons(port);
-        in->sin_addr.s_addr = htonl(address.toIPv4Address());
-        length = sizeof(sockaddr_in);
-    } else if (address.protocol() == QAbstractSocket::IPv6Protocol) {
-        auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
-        in6->sin6_family = AF_INET6;
-        in6->sin6_port = htons(port);
-        const Q_IPV6ADDR bytes = address.toIPv6Address();
-        std::memcpy(&in6->sin6_addr, bytes.c, sizeof bytes.c);
-        in6->sin6_scope_id = address.scopeId().toUInt();
-        length = sizeof(sockaddr_in6);
-    } else {
-        return {kNoHandle, WSAEAFNOSUPPORT};
-    }
+    sockaddr_storage storage;
+    const int length = socket_address(address, port, storage);
+    if (length == 0) return {kNoHandle, WSAEAFNOSUPPORT};
     const SOCKET s = ::WSASocketW(storage.ss_family, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
                                   WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
     if (s == INVALID_SOCKET) return {kNoHandle, WSAGetLastError()};
