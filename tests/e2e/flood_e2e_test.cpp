@@ -231,13 +231,7 @@ TEST(FloodEndToEnd, a_service_that_speaks_before_the_client_is_held_back_not_hel
         flood += bytes(frame_2a("4174" + std::string(1996, 'E')));
     loop.service().send(qbytes(flood));
     QTcpSocket& service_end = *loop.service().connection();
-    ASSERT_TRUE(wait_until(
-        [&] {
-            const qint64 waiting = service_end.bytesToWrite();
-            QTest::qWait(200);
-            return waiting > 0 && service_end.bytesToWrite() == waiting;
-        },
-        10000));
+    ASSERT_TRUE(test::held_back(service_end, 10000));
     EXPECT_FALSE(loop.engine().relay.accepts_data(Side::Server));
     EXPECT_LT(resident.grown_mb(), 2 * 32 + 16);  // the test's own two copies of the flood
 

@@ -163,13 +163,7 @@ TEST(RelayEndToEnd, a_client_that_stops_reading_holds_the_service_back_instead_o
     loop.service().send(qbytes(frames));
     QTcpSocket& service_end = *loop.service().connection();
     // The service is held back: what it wrote stays with it, not with the relay.
-    ASSERT_TRUE(wait_until(
-        [&] {
-            const qint64 waiting = service_end.bytesToWrite();
-            QTest::qWait(200);
-            return waiting > 0 && service_end.bytesToWrite() == waiting;
-        },
-        20000));
+    ASSERT_TRUE(test::held_back(service_end, 20000));
     EXPECT_LE(loop.main().link().backlog(Side::Client), limits::kMaxBacklog + 128 * 1024);
 
     // Once the client reads again, everything arrives.

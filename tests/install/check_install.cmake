@@ -1,5 +1,5 @@
 # Installs the build into an empty folder and checks that the program, its
-# desktop entry and its icon land where the freedesktop specifications look.
+# desktop entry and its icon land where desktops look for them.
 # cmake -DBUILD=<build folder> -DOUT=<empty folder> -P check_install.cmake
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${OUT}

@@ -10,6 +10,16 @@ std::uint16_t free_port() {
     return probe.serverPort();
 }
 
+bool held_back(QTcpSocket& socket, int timeout_ms) {
+    return wait_until(
+        [&] {
+            const qint64 waiting = socket.bytesToWrite();
+            QTest::qWait(200);
+            return waiting > 0 && socket.bytesToWrite() == waiting;
+        },
+        timeout_ms);
+}
+
 bool wait_until(const std::function<bool()>& condition, int timeout_ms) {
     return QTest::qWaitFor(condition, timeout_ms);
 }

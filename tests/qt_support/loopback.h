@@ -18,6 +18,10 @@ std::uint16_t free_port();
 // Waits for a condition while the event loop runs.
 bool wait_until(const std::function<bool()>& condition, int timeout_ms = 5000);
 
+// Whether the peer of the socket has stopped reading: bytes wait in the socket and
+// their count stays put for a while.
+bool held_back(QTcpSocket& socket, int timeout_ms);
+
 // The service end: accepts connections and keeps what each one received.
 class FakeService {
 public:
