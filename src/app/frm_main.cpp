@@ -197,7 +197,7 @@ void Frm_Main::run(const std::function<void()>& action) {
     }
     busy_ = false;
     refresh();
-    open_asked_box();
+    show_boxes();
 }
 
 void Frm_Main::on_tick(TimerId id) {
@@ -285,9 +285,10 @@ void Frm_Main::link_error(Side side, unsigned generation, const QString& descrip
 
 void Frm_Main::open(const Question& question, ReplyFn reply) {
     asked_box_.emplace(question, std::move(reply));
+    new_text_.reset();
     if (!busy_) {
         refresh();
-        open_asked_box();
+        show_boxes();
     }
 }
 
@@ -295,12 +296,18 @@ void Frm_Main::retext(const std::string& text) {
     if (asked_box_) {
         asked_box_->first.text = text;
     } else {
-        dialogs_->retext(text);
+        new_text_ = text;
     }
+    if (!busy_) show_boxes();
 }
 
-void Frm_Main::open_asked_box() {
-    if (!asked_box_ || closing_) return;
+void Frm_Main::show_boxes() {
+    if (closing_) return;
+    if (new_text_) {
+        dialogs_->retext(*new_text_);
+        new_text_.reset();
+    }
+    if (!asked_box_) return;
     auto [question, reply] = std::move(*asked_box_);
     asked_box_.reset();
     dialogs_->open(question, [this, reply = std::move(reply)](const Reply& answer) {

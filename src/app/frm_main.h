@@ -71,7 +71,8 @@ private:
     // stale labels; its answer comes back through run().
     void open(const Question& question, ReplyFn reply) override;
     void retext(const std::string& text) override;
-    void open_asked_box();
+    // After an event: the box it asked for, or the open box's new text.
+    void show_boxes();
 
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<QtLink> link_;
@@ -86,8 +87,10 @@ private:
 
     bool busy_ = false;
     std::deque<std::function<void()>> pending_;
-    // The box asked for during the current event.
+    // The box asked for during the current event, and the open box's new text:
+    // a burst of a peer's repeats is one change of the box.
     std::optional<std::pair<Question, ReplyFn>> asked_box_;
+    std::optional<std::string> new_text_;
     // Answers that come while the window is being torn down are dropped.
     bool closing_ = false;
     std::array<bool, kTimerCount> tick_pending_{};

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -149,6 +152,27 @@ TEST_F(StandardDialogs, closing_a_box_answers_no_without_a_text) {
         EXPECT_EQ(r.button, Answer::No) << q.title;
         EXPECT_EQ(r.text, std::nullopt) << q.title;
     }
+}
+
+// A screen reader reads the question and answers it through the box's buttons.
+TEST_F(StandardDialogs, a_question_is_read_and_answered_through_the_accessibility_interface) {
+    QString read;
+    when_shown([&](QWidget* modal) {
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(modal);
+        ASSERT_NE(box, nullptr);
+        for (int i = 0; i < box->childCount(); ++i) {
+            if (box->child(i)->role() == QAccessible::StaticText)
+                read += box->child(i)->text(QAccessible::Name);
+        }
+        auto* no = qobject_cast<QMessageBox*>(modal)->button(QMessageBox::No);
+        QAccessible::queryAccessibleInterface(no)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+    });
+    EXPECT_EQ(ask(box("Are you sure you want to close the chat?", "Close room?", Icon::Information,
+                      Buttons::YesNo))
+                  .button,
+              Answer::No);
+    EXPECT_TRUE(read.contains("Are you sure you want to close the chat?")) << read.toStdString();
 }
 
 TEST_F(StandardDialogs, the_open_box_takes_a_new_text) {
