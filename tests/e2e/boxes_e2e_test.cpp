@@ -184,11 +184,7 @@ TEST_F(BoxesEndToEnd, with_a_refused_fields_error_up) {
 // A service that sends item after item the roster cannot read: the relay goes on,
 // and one box counts them.
 TEST_F(BoxesEndToEnd, a_thousand_unreadable_roster_items_bring_up_one_box) {
-    std::vector<std::string> entry = test::room_entry_with_roster();
-    // A people list that goes on past the five payloads read at entry.
-    entry[4] = room::room_frame(room::kStream, test::roster::item_00("rol"));
-    entry[5] = room::room_frame(room::kStream, test::roster::item_8c("Dee"));
-    entry[6] = room::room_frame(room::kStream, test::roster::item_8c("Eve"));
+    const std::vector<std::string> entry = test::room_entry_with_open_roster();
     std::string burst;
     for (const auto& f : entry) burst += bytes_from_hex(f);
     loop.service().send(qbytes(burst));

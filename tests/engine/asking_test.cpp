@@ -81,6 +81,14 @@ public:
         for (const auto& b : dialogs.boxes) out.push_back(b.text);
         return out;
     }
+    // A peer's orderly close: both sides closed, and the relay listens again.
+    void side_closes(Side side) {
+        (side == Side::Client ? link.client_connected : link.server_connected) = false;
+        engine.on_closed(side);
+        EXPECT_EQ(engine.relay.lbl_stat1, "sock closed");
+        EXPECT_EQ(engine.relay.lbl_stat2, "sock closed");
+        EXPECT_TRUE(link.listening);
+    }
     bool close_frame_sent() {
         for (const std::string& f : take_to_server()) {
             if (f.substr(0, 4) + "XXXX" + f.substr(8) == kCloseChatFrame) return true;
@@ -243,22 +251,8 @@ const Interleaving kInterleavings[] = {
          EXPECT_FALSE(t.engine.pause.paused);
      },
      false},
-    {"the_client_closes",
-     [](Asking& t) {
-         t.link.client_connected = false;
-         t.engine.on_closed(Side::Client);
-         EXPECT_EQ(t.engine.relay.lbl_stat1, "sock closed");
-         EXPECT_TRUE(t.link.listening);
-     },
-     true},
-    {"the_service_closes",
-     [](Asking& t) {
-         t.link.server_connected = false;
-         t.engine.on_closed(Side::Server);
-         EXPECT_EQ(t.engine.relay.lbl_stat2, "sock closed");
-         EXPECT_TRUE(t.link.listening);
-     },
-     true},
+    {"the_client_closes", [](Asking& t) { t.side_closes(Side::Client); }, true},
+    {"the_service_closes", [](Asking& t) { t.side_closes(Side::Server); }, true},
 };
 
 class AskingFlow : public Asking,
@@ -314,15 +308,9 @@ TEST_F(Asking, an_entry_typed_after_the_room_listed_it_is_refused_as_a_duplicate
 
 TEST_F(Asking, a_close_answered_after_the_client_came_back_closes_nothing) {
     engine.chat_panel.close_click();
-    link.client_connected = false;
-    engine.on_closed(Side::Client);
-    link.client_connected = true;
-    engine.on_connection_request();
-    link.server_connected = true;
-    engine.on_connected();
-    from_client(test::frame_2a("0000"));
+    side_closes(Side::Client);
+    test::bring_up_2a(engine.relay, link);
     ASSERT_TRUE(engine.relay.relaying_2a());
-    take_to_server();
     dialogs.answer(Answer::Yes);
     EXPECT_FALSE(close_frame_sent());
 }
@@ -379,8 +367,7 @@ TEST_F(Asking, a_save_writes_the_settings_as_they_are_when_the_file_is_chosen) {
 // the operator edit, and leaving the field drops nothing.
 TEST_F(Asking, a_warning_answered_after_the_connection_ended_drops_nothing) {
     engine.proxy_fields.got_focus(ProxyField::server_port, [&](bool yes) { may_edit = yes; });
-    link.server_connected = false;
-    engine.on_closed(Side::Server);
+    side_closes(Side::Server);
     const std::size_t closes = link.closes.size();
     dialogs.answer(Answer::Yes);
     EXPECT_EQ(may_edit, true);
@@ -394,11 +381,7 @@ TEST_F(Asking, a_warning_answered_after_the_connection_ended_drops_nothing) {
 // A service that sends item after item the roster cannot read: the relay goes
 // on, and the operator sees one box that counts them.
 TEST_F(Asking, a_thousand_unreadable_roster_items_make_one_box) {
-    std::vector<std::string> entry = test::room_entry_with_roster();
-    // A people list that goes on past the five payloads read at entry.
-    entry[4] = room::room_frame(room::kStream, test::roster::item_00("rol"));
-    entry[5] = room::room_frame(room::kStream, test::roster::item_8c("Dee"));
-    entry[6] = room::room_frame(room::kStream, test::roster::item_8c("Eve"));
+    const std::vector<std::string> entry = test::room_entry_with_open_roster();
     for (const auto& f : entry) from_server(f);
     ASSERT_TRUE(engine.roster.listing);
     take_to_client();
