@@ -21,7 +21,6 @@
 #include "support/frames.h"
 #include "support/room_frames.h"
 #include "support/room_scenario.h"
-#include "support/roster_frames.h"
 
 namespace tovi {
 namespace {
