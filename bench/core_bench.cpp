@@ -56,14 +56,11 @@ private:
     std::array<bool, kTimerCount> running_{};
 };
 
+// Every box cancelled as it opens.
 class NullDialogs final : public Dialogs {
 public:
-    Answer message_box(const std::string&, const std::string&, Icon, Buttons buttons) override {
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
-    }
-    std::string input_box(const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> open_file(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> save_file(const FileDialogRequest&) override { return std::nullopt; }
+    void open(const Question&, ReplyFn reply) override { reply({}); }
+    void retext(const std::string&) override {}
 };
 
 // A moderated room as it usually stands: a few ops, short lists, thirty people in

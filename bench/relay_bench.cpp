@@ -88,18 +88,15 @@ std::optional<Options> parse(int argc, char** argv) {
     return o;
 }
 
-// A box opened by the relay (a bind failure) would wait for a click: it is
-// answered at once and its text goes to stderr (the run fails on the binding).
+// A box opened by the relay (a bind failure) is cancelled at once and its text
+// goes to stderr (the run fails on the binding).
 class BenchDialogs final : public Dialogs {
 public:
-    Answer message_box(const std::string& text, const std::string&, Icon,
-                       Buttons buttons) override {
-        std::fprintf(stderr, "relay bench: message box: %s\n", text.c_str());
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    void open(const Question& q, ReplyFn reply) override {
+        std::fprintf(stderr, "relay bench: message box: %s\n", q.text.c_str());
+        reply({});
     }
-    std::string input_box(const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> open_file(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> save_file(const FileDialogRequest&) override { return std::nullopt; }
+    void retext(const std::string&) override {}
 };
 
 // The program as main() runs it, with the relay's addresses set as the operator

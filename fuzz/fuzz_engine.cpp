@@ -335,7 +335,7 @@ private:
         ProxyFields& fields = engine_.proxy_fields;
         switch (action) {
             case 0:
-                fields.got_focus(field);
+                fields.got_focus(field, [](bool) {});
                 break;
             case 1:
                 fields.text(field) = std::move(text);
@@ -434,11 +434,11 @@ private:
             case EngineOp::settings_text: {
                 const bool nirel3 = s_.bit();
                 const std::string text = s_.long_bytes(4096);
-                SettingsTargets t = settings_targets(engine_, dialogs_);
+                SettingsTargets t = settings_targets(engine_);
                 if (nirel3) {
                     apply_nirel3_text(text, t);
                 } else {
-                    apply_settings_text(text, t);
+                    apply_settings_text(std::string(text), t);
                 }
                 break;
             }
@@ -464,6 +464,15 @@ private:
             case EngineOp::listen_failure:
                 link_.fail_listen = s_.bit();
                 break;
+            case EngineOp::box: {
+                const unsigned what = s_.u8() % 3;
+                if (what == 0) {
+                    dialogs_.hold_next = true;
+                } else {
+                    dialogs_.answer_held(what == 2);
+                }
+                break;
+            }
             case EngineOp::count:
                 break;
         }

@@ -16,7 +16,7 @@ struct Core {
     explicit Core(Script* script) : dialogs(script), engine(link, timers, dialogs) {
         engine.start({"Arial", "Tahoma", "Verdana"});
     }
-    SettingsTargets targets() { return settings_targets(engine, dialogs); }
+    SettingsTargets targets() { return settings_targets(engine); }
 
     CheckedLink link;
     test::FakeTimers timers;
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Core core(&answers);
     SettingsTargets t = core.targets();
     if (flags & 1) apply_nirel3_text(text, t);
-    if (!(flags & 1) || (flags & 2)) apply_settings_text(text, t);
+    if (!(flags & 1) || (flags & 2)) apply_settings_text(std::string(text), t);
     check_counters(core.engine.state);
     check_lists(core.engine.state);
 

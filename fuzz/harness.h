@@ -109,31 +109,62 @@ private:
 };
 
 // Dialogs whose answers come from the script: Yes or No, a typed text. No file
-// is ever chosen, so no fuzz run touches the disk.
+// is ever chosen, so no fuzz run touches the disk. A box is answered as it opens,
+// unless the script asked to hold the next one: that one stays open, while
+// traffic and ticks go on, until the script answers it (and may answer it again,
+// as a stale answer).
 class ScriptedDialogs : public Dialogs {
 public:
     explicit ScriptedDialogs(Script* script = nullptr) : script_(script) {}
     void set_script(Script* script) { script_ = script; }
 
-    Answer message_box(const std::string&, const std::string&, Icon, Buttons buttons) override {
+    void open(const Question& q, ReplyFn reply) override {
         ++boxes;
-        if (buttons == Buttons::Ok) return Answer::Ok;
-        return (script_ && script_->bit()) ? Answer::Yes : Answer::No;
+        if (hold_next && !held_) {
+            hold_next = false;
+            held_ = std::move(reply);
+            held_question_ = q;
+            return;
+        }
+        reply(scripted(q));
     }
-    std::string input_box(const std::string&, const std::string&) override {
-        return script_ ? script_->short_bytes() : std::string();
-    }
-    std::optional<std::string> open_file(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> save_file(const FileDialogRequest&) override { return std::nullopt; }
+    void retext(const std::string&) override {}
 
+    // Answers the held box; `again` answers it a second time, as a late event would.
+    void answer_held(bool again) {
+        if (!held_) return;
+        ReplyFn reply = std::move(*held_);
+        held_.reset();
+        reply(scripted(held_question_));
+        if (again) reply(scripted(held_question_));
+    }
+
+    bool hold_next = false;
     int boxes = 0;
 
 private:
+    Reply scripted(const Question& q) {
+        switch (q.kind) {
+            case Question::Kind::message:
+                if (q.buttons == Buttons::Ok) return {Answer::Ok, std::nullopt};
+                return {(script_ && script_->bit()) ? Answer::Yes : Answer::No, std::nullopt};
+            case Question::Kind::input:
+                return {Answer::Ok, script_ ? script_->short_bytes() : std::string()};
+            case Question::Kind::open_file:
+            case Question::Kind::save_file:
+                break;
+        }
+        return {};
+    }
+
     Script* script_;
+    std::optional<ReplyFn> held_;
+    Question held_question_;
 };
 
-inline SettingsTargets settings_targets(Engine& e, Dialogs& dialogs) {
-    return {e.state, e.switches, e.options, e.relay, e.style, e.pause, e.joins, e.chat, dialogs};
+inline SettingsTargets settings_targets(Engine& e) {
+    return {e.state, e.switches, e.options, e.relay,    e.style,
+            e.pause, e.joins,    e.chat,    e.questions};
 }
 
 // The roster and the banned list: sorted and unique by key, unique by key.
@@ -173,6 +204,9 @@ inline void check_engine(const Engine& e) {
     TOVI_FUZZ_CHECK(e.interpreter.chat_text.size() <= 65535);
     // The history keeps within its bound, whatever the room says.
     TOVI_FUZZ_CHECK(e.history.rows().size() <= e.history.limit());
+    // Nothing a peer sends lines up more than one box of a kind.
+    for (std::size_t k = 0; k < kPeerBoxCount; ++k)
+        TOVI_FUZZ_CHECK(e.questions.boxes_of(static_cast<PeerBox>(k)) <= 1);
 }
 
 }  // namespace tovi::fuzz

@@ -243,6 +243,24 @@ void engine_corpus(const fs::path& dir) {
         write(dir, "auto_owner_and_panel", s.text());
     }
     {
+        // Boxes held open while the room goes on, then answered, once late.
+        Steps s = room_with_op();
+        s.op(EngineOp::box).writer().u8(0);
+        s.op(EngineOp::chat_panel).writer().u8(2);         // "Close chat", held
+        s.op(EngineOp::room_option).writer().u8(0).u8(1);  // the filter's question waits
+        s.said("Ann", "help/").advance(600);
+        s.from_client(room::client_ph()).from_server(room::room_frame(room::kStream, "7700410042"));
+        s.op(EngineOp::box).writer().u8(2);
+        s.raw("\x01\x01");  // Yes, and Yes again, late
+        s.raw("\x01");      // Yes to the filter
+        s.op(EngineOp::box).writer().u8(0);
+        s.op(EngineOp::proxy_field).writer().u8(3).u8(0).short_bytes("");  // the warning, held
+        s.op(EngineOp::close).writer().u8(1);
+        s.op(EngineOp::box).writer().u8(1);
+        s.raw("\x01");
+        write(dir, "boxes_held_open", s.text());
+    }
+    {
         // A frame split between chunks, and a chunk of frames cut at odd places.
         Steps s;
         s.connect_2a();

@@ -102,6 +102,7 @@ enum class EngineOp : std::uint8_t {
     proxy_field,     // u8 field, u8 action, short_bytes text
     queue_line,      // u8 mode, short_bytes text
     listen_failure,  // u8 failing
+    box,             // u8 what: 0 holds the next box open; 1 answers it; 2 answers it twice
     count
 };
 

@@ -13,20 +13,11 @@
 
 namespace {
 
-// Dialogs that answer nothing: the sample never asks.
+// Dialogs that show nothing and cancel at once: the sample never asks.
 class NoDialogs : public tovi::Dialogs {
 public:
-    tovi::Answer message_box(const std::string&, const std::string&, tovi::Icon,
-                             tovi::Buttons b) override {
-        return b == tovi::Buttons::Ok ? tovi::Answer::Ok : tovi::Answer::No;
-    }
-    std::string input_box(const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> open_file(const tovi::FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> save_file(const tovi::FileDialogRequest&) override {
-        return std::nullopt;
-    }
+    void open(const tovi::Question&, ReplyFn reply) override { reply({}); }
+    void retext(const std::string&) override {}
 };
 
 void sample(tovi::Engine& e) {

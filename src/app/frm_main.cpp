@@ -73,7 +73,11 @@ Frm_Main::Frm_Main(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     build_window();
 }
 
-Frm_Main::~Frm_Main() = default;
+Frm_Main::~Frm_Main() {
+    // A box still open goes with the window, unanswered: the core goes first.
+    closing_ = true;
+    dialogs_.reset();
+}
 
 void Frm_Main::build_window() {
     setObjectName("Frm_Main");
@@ -193,6 +197,7 @@ void Frm_Main::run(const std::function<void()>& action) {
     }
     busy_ = false;
     refresh();
+    show_boxes();
 }
 
 void Frm_Main::on_tick(TimerId id) {
@@ -278,25 +283,37 @@ void Frm_Main::link_error(Side side, unsigned generation, const QString& descrip
     });
 }
 
-Answer Frm_Main::message_box(const std::string& text, const std::string& title, Icon icon,
-                             Buttons buttons) {
-    refresh();
-    return dialogs_->message_box(text, title, icon, buttons);
+void Frm_Main::open(const Question& question, ReplyFn reply) {
+    asked_box_.emplace(question, std::move(reply));
+    new_text_.reset();
+    if (!busy_) {
+        refresh();
+        show_boxes();
+    }
 }
 
-std::string Frm_Main::input_box(const std::string& prompt, const std::string& title) {
-    refresh();
-    return dialogs_->input_box(prompt, title);
+void Frm_Main::retext(const std::string& text) {
+    if (asked_box_) {
+        asked_box_->first.text = text;
+    } else {
+        new_text_ = text;
+    }
+    if (!busy_) show_boxes();
 }
 
-std::optional<std::string> Frm_Main::open_file(const FileDialogRequest& request) {
-    refresh();
-    return dialogs_->open_file(request);
-}
-
-std::optional<std::string> Frm_Main::save_file(const FileDialogRequest& request) {
-    refresh();
-    return dialogs_->save_file(request);
+void Frm_Main::show_boxes() {
+    if (closing_) return;
+    if (new_text_) {
+        dialogs_->retext(*new_text_);
+        new_text_.reset();
+    }
+    if (!asked_box_) return;
+    auto [question, reply] = std::move(*asked_box_);
+    asked_box_.reset();
+    dialogs_->open(question, [this, reply = std::move(reply)](const Reply& answer) {
+        if (closing_) return;
+        run([reply, answer] { reply(answer); });
+    });
 }
 
 }  // namespace tovi

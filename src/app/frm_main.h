@@ -9,6 +9,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/qt_link.h"
@@ -24,10 +26,10 @@ QIcon program_icon();
 // The one owner for the life of the program: the core, its sockets, timers and
 // dialogs, and the window that shows and edits it all.
 //
-// Every event (a socket's, a timer's, the operator's) runs through run(): one at
-// a time, each to its end. A modal dialog opened by the core runs a nested event
-// loop; events that arrive meanwhile wait until the current one has finished, as
-// the core's rules assume.
+// Every event (a socket's, a timer's, the operator's, a box's answer) runs
+// through run(): one at a time, each to its end. Nothing in an event waits for
+// the operator: a box the core asks for opens once the event has ended and the
+// window is up to date, and its answer is an event of its own.
 class Frm_Main : public QWidget, public Console, private QtLink::Sink, private Dialogs {
     Q_OBJECT
 public:
@@ -64,13 +66,13 @@ private:
     // A side left unread that may be read again now.
     std::optional<Side> resumable_side() const;
 
-    // Dialogs, forwarded to the real ones after the window has been brought up to
-    // date, so that a box never stands over stale labels.
-    Answer message_box(const std::string& text, const std::string& title, Icon icon,
-                       Buttons buttons) override;
-    std::string input_box(const std::string& prompt, const std::string& title) override;
-    std::optional<std::string> open_file(const FileDialogRequest& request) override;
-    std::optional<std::string> save_file(const FileDialogRequest& request) override;
+    // Dialogs: a box is handed to the real ones after the event that asked for it,
+    // once the window has been brought up to date, so that a box never stands over
+    // stale labels; its answer comes back through run().
+    void open(const Question& question, ReplyFn reply) override;
+    void retext(const std::string& text) override;
+    // After an event: the box it asked for, or the open box's new text.
+    void show_boxes();
 
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<QtLink> link_;
@@ -85,6 +87,12 @@ private:
 
     bool busy_ = false;
     std::deque<std::function<void()>> pending_;
+    // The box asked for during the current event, and the open box's new text:
+    // a burst of a peer's repeats is one change of the box.
+    std::optional<std::pair<Question, ReplyFn>> asked_box_;
+    std::optional<std::string> new_text_;
+    // Answers that come while the window is being torn down are dropped.
+    bool closing_ = false;
     std::array<bool, kTimerCount> tick_pending_{};
 
     QButtonGroup* menu_ = nullptr;

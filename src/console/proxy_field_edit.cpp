@@ -79,10 +79,10 @@ void ProxyFieldEdit::entered() {
         // The focus may have moved on before the question could be asked.
         if (!edit_->hasFocus()) return;
         console_.run([this] {
-            if (!console_.engine().proxy_fields.got_focus(field_) && decline_focus_) {
+            console_.engine().proxy_fields.got_focus(field_, [this](bool may_edit) {
                 // Leaving the field this way runs its check, as any leave does.
-                decline_focus_->setFocus(Qt::OtherFocusReason);
-            }
+                if (!may_edit && decline_focus_) decline_focus_->setFocus(Qt::OtherFocusReason);
+            });
         });
     });
 }
@@ -94,10 +94,11 @@ void ProxyFieldEdit::set_from_outside(std::string value) {
     // refresh shows again.
     QTimer::singleShot(0, this, [this, value = std::move(value)] {
         console_.run([this, value] {
-            ProxyFields& fields = console_.engine().proxy_fields;
-            if (!fields.got_focus(field_)) return;
-            fields.text(field_) = value;
-            check();
+            console_.engine().proxy_fields.got_focus(field_, [this, value](bool may_edit) {
+                if (!may_edit) return;
+                console_.engine().proxy_fields.text(field_) = value;
+                check();
+            });
         });
     });
 }
@@ -122,12 +123,21 @@ void ProxyFieldEdit::check() {
     Page* const chosen = console_.shown_page();
     Page* const own = page_of(edit_);
     if (own && chosen != own) show_page(own);
-    if (!console_.engine().proxy_fields.lost_focus(field_)) {
-        if (own && console_.shown_page() != own) show_page(own);
-        move_focus(edit_);
+    // The message comes after this event; what the operator did while it was up
+    // (an assistive action on a menu entry reaches the window behind a box) must
+    // not leave him outside the field either, so he is put back once he has seen it.
+    const bool accepted = console_.engine().proxy_fields.lost_focus(field_, [this] { hold(); });
+    if (!accepted) {
+        hold();
     } else if (own && chosen && chosen != own) {
         show_page(chosen);
     }
+}
+
+void ProxyFieldEdit::hold() {
+    Page* const own = page_of(edit_);
+    if (own && console_.shown_page() != own) show_page(own);
+    move_focus(edit_);
 }
 
 Page* ProxyFieldEdit::page_of(QWidget* widget) {

@@ -13,8 +13,9 @@ namespace tovi {
 // the numeric fields take only digits, entering a connection field may ask first
 // and leaving a field checks it; a text set from outside the field (by an
 // assistive tool) is asked about and checked at once. The questions and messages open after the
-// focus event has been handled, never inside it; a refused value puts the focus back into the
-// field, a declined warning moves it to `decline_focus`.
+// focus event has been handled, never inside it, and are answered later; a refused value puts
+// the focus back into the field at once and again when its message is dismissed, a declined
+// warning moves it to `decline_focus`.
 class ProxyFieldEdit : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +34,8 @@ private:
     void set_from_outside(std::string value);
     // The field's check on leaving; a refused value keeps the focus in the field.
     void check();
+    // Puts the operator back in the field, on its page.
+    void hold();
     // A focus move made here is neither a leave nor an entry of any field: the
     // operator's value was refused or he declined to edit. Without this, two
     // refused fields would hand the focus back and forth for ever, and a refused

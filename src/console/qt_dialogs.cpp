@@ -16,49 +16,54 @@ QString text(const std::string& s) {
 std::string bytes(const QString& s) { return s.toLatin1().toStdString(); }
 }  // namespace
 
-Answer QtDialogs::message_box(const std::string& message, const std::string& title, Icon icon,
-                              Buttons buttons) {
-    QMessageBox box(parent_);
-    box.setWindowTitle(text(title));
-    box.setText(text(message));
-    switch (icon) {
+namespace {
+
+QMessageBox* message_box(QWidget* parent, const Question& q) {
+    auto* box = new QMessageBox(parent);
+    box->setWindowTitle(text(q.title));
+    box->setText(text(q.text));
+    switch (q.icon) {
         case Icon::None:
-            box.setIcon(QMessageBox::NoIcon);
+            box->setIcon(QMessageBox::NoIcon);
             break;
         case Icon::Information:
-            box.setIcon(QMessageBox::Information);
+            box->setIcon(QMessageBox::Information);
             break;
         case Icon::Question:
-            box.setIcon(QMessageBox::Question);
+            box->setIcon(QMessageBox::Question);
             break;
         case Icon::Warning:
-            box.setIcon(QMessageBox::Warning);
+            box->setIcon(QMessageBox::Warning);
             break;
         case Icon::Error:
-            box.setIcon(QMessageBox::Critical);
+            box->setIcon(QMessageBox::Critical);
             break;
     }
-    // Enter gives the default answer; Escape answers No, or closes an OK box.
-    if (buttons == Buttons::YesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
+    // Enter gives the default answer; Escape (or closing the box) answers No, or
+    // closes an OK box.
+    if (q.buttons == Buttons::YesNo) {
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::No);
     } else {
-        box.setStandardButtons(QMessageBox::Ok);
-        box.setDefaultButton(QMessageBox::Ok);
-        box.setEscapeButton(QMessageBox::Ok);
+        box->setStandardButtons(QMessageBox::Ok);
+        box->setDefaultButton(QMessageBox::Ok);
+        box->setEscapeButton(QMessageBox::Ok);
     }
-    const int result = box.exec();
-    if (buttons == Buttons::Ok) return Answer::Ok;
-    return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    return box;
 }
 
-std::string QtDialogs::input_box(const std::string& prompt, const std::string& title) {
-    bool ok = false;
-    const QString typed =
-        QInputDialog::getText(parent_, text(title), text(prompt), QLineEdit::Normal, {}, &ok);
-    return ok ? bytes(typed) : std::string();
+QInputDialog* input_box(QWidget* parent, const Question& q) {
+    auto* box = new QInputDialog(parent);
+    box->setInputMode(QInputDialog::TextInput);
+    box->setWindowTitle(text(q.title));
+    box->setLabelText(text(q.text));
+    box->setTextEchoMode(QLineEdit::Normal);
+    box->setTextValue({});
+    return box;
 }
+
+}  // namespace
 
 QString qt_filter(const std::string& filter) {
     const QStringList parts = text(filter).split('|');
@@ -81,34 +86,91 @@ namespace {
 // The file dialog, in the request's folder with its name proposed. A proposed
 // name that carries a folder of its own (the file remembered from the last
 // save or load) is proposed in that folder.
-std::optional<std::string> run_file_dialog(QWidget* parent, const FileDialogRequest& request,
-                                           QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(mode);
-    if (mode == QFileDialog::AcceptOpen) dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(qt_filter(request.filter));
+QFileDialog* file_dialog(QWidget* parent, const Question& q) {
+    const FileDialogRequest& request = q.file;
+    const auto mode =
+        q.kind == Question::Kind::save_file ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen;
+    auto* dialog = new QFileDialog(parent);
+    dialog->setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptOpen) dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(qt_filter(request.filter));
     if (!request.default_extension.empty())
-        dialog.setDefaultSuffix(text(request.default_extension));
+        dialog->setDefaultSuffix(text(request.default_extension));
     const QDir folder(text(request.folder));
     if (request.proposed_name.empty()) {
-        dialog.setDirectory(folder);
+        dialog->setDirectory(folder);
     } else {
         const QFileInfo proposed(folder, text(request.proposed_name));
-        dialog.setDirectory(proposed.absolutePath());
-        dialog.selectFile(proposed.fileName());
+        dialog->setDirectory(proposed.absolutePath());
+        dialog->selectFile(proposed.fileName());
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
+    return dialog;
 }
 
 }  // namespace
 
-std::optional<std::string> QtDialogs::open_file(const FileDialogRequest& request) {
-    return run_file_dialog(parent_, request, QFileDialog::AcceptOpen);
+QtDialogs::~QtDialogs() {
+    if (shown_) {
+        shown_->disconnect();
+        delete shown_.data();
+    }
 }
 
-std::optional<std::string> QtDialogs::save_file(const FileDialogRequest& request) {
-    return run_file_dialog(parent_, request, QFileDialog::AcceptSave);
+void QtDialogs::open(const Question& q, ReplyFn reply) {
+    // One box at a time is the core's rule; one left over would only be stale.
+    if (shown_) {
+        shown_->disconnect();
+        shown_->deleteLater();
+    }
+    QDialog* dialog = nullptr;
+    std::function<Reply(int)> answer;
+    switch (q.kind) {
+        case Question::Kind::message: {
+            QMessageBox* box = message_box(parent_, q);
+            answer = [box, buttons = q.buttons](int) {
+                if (buttons == Buttons::Ok) return Reply{Answer::Ok, std::nullopt};
+                const bool yes = box->standardButton(box->clickedButton()) == QMessageBox::Yes;
+                return Reply{yes ? Answer::Yes : Answer::No, std::nullopt};
+            };
+            dialog = box;
+            break;
+        }
+        case Question::Kind::input: {
+            QInputDialog* box = input_box(parent_, q);
+            answer = [box](int result) {
+                if (result != QDialog::Accepted) return Reply{};
+                return Reply{Answer::Ok, bytes(box->textValue())};
+            };
+            dialog = box;
+            break;
+        }
+        case Question::Kind::open_file:
+        case Question::Kind::save_file: {
+            QFileDialog* box = file_dialog(parent_, q);
+            answer = [box](int result) {
+                if (result != QDialog::Accepted || box->selectedFiles().isEmpty()) return Reply{};
+                // File names travel as UTF-8.
+                return Reply{Answer::Ok, box->selectedFiles().first().toStdString()};
+            };
+            dialog = box;
+            break;
+        }
+    }
+    shown_ = dialog;
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [this, dialog, answer = std::move(answer), reply = std::move(reply)](int r) {
+                         const Reply given = answer(r);
+                         if (shown_ == dialog) shown_.clear();
+                         dialog->disconnect();
+                         dialog->deleteLater();
+                         reply(given);
+                     });
+    // Window-modal: the rest of the program goes on; only the window waits.
+    dialog->open();
+}
+
+void QtDialogs::retext(const std::string& message) {
+    if (auto* box = qobject_cast<QMessageBox*>(shown_.data())) box->setText(text(message));
 }
 
 }  // namespace tovi

@@ -1,24 +1,30 @@
 #pragma once
 
+#include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 #include "ports/ports.h"
 
 namespace tovi {
 
-// The standard dialogs, modal to the main window.
+// The standard boxes, modal to the main window only and never waited for: each
+// is opened with QDialog::open() and answers through its finished() signal, so
+// the event loop goes on running the sockets and the timers behind it. Closing
+// a box's window answers it as Cancel (No). On Windows the file dialogs are the
+// system's own, which Qt runs beside the event loop when opened this way.
 class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+    // A box still open goes unanswered.
+    ~QtDialogs() override;
 
-    Answer message_box(const std::string& text, const std::string& title, Icon icon,
-                       Buttons buttons) override;
-    std::string input_box(const std::string& prompt, const std::string& title) override;
-    std::optional<std::string> open_file(const FileDialogRequest& request) override;
-    std::optional<std::string> save_file(const FileDialogRequest& request) override;
+    void open(const Question& question, ReplyFn reply) override;
+    void retext(const std::string& text) override;
 
 private:
     QWidget* parent_;
+    QPointer<QDialog> shown_;
 };
 
 // "Name (pattern)|pattern|Name|pattern" as a Qt file dialog filter list.

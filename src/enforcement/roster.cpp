@@ -228,7 +228,8 @@ void Roster::capture_complete(std::string_view room_stream) {
 }
 
 void Roster::report_unknown_item(std::string_view rest) {
-    p_.dialogs.message_box("error unkown= " + std::string(rest), "Error", Icon::Error, Buttons::Ok);
+    p_.questions.tell(PeerBox::unknown_roster_item, "error unkown= " + std::string(rest), "Error",
+                      Icon::Error);
     std::string shown = bytes_from_hex(rest);
     std::erase(shown, '\0');
     p_.room.append("error'd= " + std::string(rest) + "\r\n\r\n" + shown + "\r\n");
@@ -298,7 +299,7 @@ void Roster::parse_room_sections(std::string_view hex, std::string_view room_str
         } else if (code == "2241" || code == "8C21") {
             return;
         } else {
-            p_.dialogs.message_box("error unknown", "Error", Icon::Error, Buttons::Ok);
+            p_.questions.tell(PeerBox::unknown_room_section, "error unknown", "Error", Icon::Error);
             return;
         }
     }

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ports/ports.h"
+#include "ports/questions.h"
 
 namespace tovi {
 
@@ -33,7 +33,7 @@ public:
         ModerationState& moderation;
         ChatLines& chat;
         RoomView& room;
-        Dialogs& dialogs;
+        Questions& questions;
         JoinSink& joins;
     };
     explicit Roster(Parts parts) : p_(parts) {}
@@ -74,7 +74,8 @@ private:
     void room_form();
     // The fifth captured payload: the people list is cut out and read.
     void capture_complete(std::string_view room_stream);
-    // An item the parser cannot read: shown to the operator, dumped in the room view.
+    // An item the parser cannot read: shown to the operator (one box however many
+    // come), dumped in the room view.
     void report_unknown_item(std::string_view rest);
     // Reads the banned list from its first item (the cut `first`, which is parts[index])
     // through the parts after it, until the list ends.

@@ -5,21 +5,22 @@
 namespace tovi {
 
 Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
-    : relay(link, dialogs),
+    : questions(dialogs),
+      relay(link, questions),
       pause(timers, chat),
       chat_output(chat, state, style, relay),
       requests(relay, pause, interpreter),
       protocol({interpreter, options, pause, state, chat, room, requests, *this}),
-      roster({state, chat, room, dialogs, *this}),
+      roster({state, chat, room, questions, *this}),
       joins({state, chat, requests, pause, options, room, timers}),
       commands({state, chat, requests, pause, room, timers}),
-      switches({state, chat, options, dialogs}),
-      settings({state, switches, options, relay, style, pause, joins, chat, dialogs}),
-      op_editor({state, chat, dialogs}),
-      list_editors({state, chat, dialogs}),
-      proxy_fields({relay, pause, dialogs}),
-      chat_panel({chat, requests, options, dialogs}),
-      history_panel({history, dialogs}),
+      switches({state, chat, options, questions}),
+      settings({state, switches, options, relay, style, pause, joins, chat, questions}),
+      op_editor({state, chat, questions}),
+      list_editors({state, chat, questions}),
+      proxy_fields({relay, pause, questions}),
+      chat_panel({chat, requests, options, relay, questions}),
+      history_panel({history, questions}),
       timers_(timers) {
     relay.set_listener(this);
     protocol.set_moderation_events(history);

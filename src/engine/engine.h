@@ -14,6 +14,7 @@
 #include "operator/proxy_fields.h"
 #include "operator/switches.h"
 #include "ports/ports.h"
+#include "ports/questions.h"
 #include "protocol/interpreter.h"
 #include "protocol/interpreter_state.h"
 #include "protocol/requests.h"
@@ -54,6 +55,7 @@ public:
     std::string caption = "Tovi 2.0B";
 
     // State, lowest first.
+    Questions questions;  // every box, one at a time
     Relay relay;
     ModerationState state;
     RoomView room;

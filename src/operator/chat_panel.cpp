@@ -1,6 +1,7 @@
 #include "operator/chat_panel.h"
 
 #include "protocol/requests.h"
+#include "relay/relay.h"
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
 #include "room/room_options.h"
@@ -18,9 +19,12 @@ void ChatPanel::join_click() { p_.requests.send_join_room(p_.options.txt_chatnam
 void ChatPanel::leave_click() { p_.requests.send_leave_chat(); }
 
 void ChatPanel::close_click() {
-    const Answer answer = p_.dialogs.message_box("Are you sure you want to close the chat?",
-                                                 "Close room?", Icon::Information, Buttons::YesNo);
-    if (answer == Answer::Yes) p_.requests.send_close_chat();
+    p_.questions.ask_yes_no("Are you sure you want to close the chat?", "Close room?",
+                            Icon::Information,
+                            [this, connection = p_.relay.connection()](bool yes) {
+                                if (yes && p_.relay.connection() == connection)
+                                    p_.requests.send_close_chat();
+                            });
 }
 
 }  // namespace tovi

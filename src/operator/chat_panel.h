@@ -3,11 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "ports/ports.h"
+#include "ports/questions.h"
 
 namespace tovi {
 
 class ChatLines;
+class Relay;
 class RoomRequests;
 struct RoomOptions;
 
@@ -19,7 +20,8 @@ public:
         ChatLines& chat;
         RoomRequests& requests;
         RoomOptions& options;  // txt_chatname
-        Dialogs& dialogs;
+        const Relay& relay;    // which connection a question was asked on
+        Questions& questions;
     };
     explicit ChatPanel(Parts parts) : p_(parts) {}
 
@@ -33,7 +35,9 @@ public:
     void ejected_click() { show_ejected = true; }       // cmd_ejected_show
     void join_click();                                  // cmd_joinchat
     void leave_click();                                 // cmd_leavechat
-    void close_click();                                 // cmd_close_chat, after its question
+    // cmd_close_chat: asks first; Yes closes the room of the connection it was
+    // asked on, and nothing once that connection has ended.
+    void close_click();
 
 private:
     Parts p_;

@@ -37,13 +37,16 @@ void HistoryPanel::clear_click() { p_.history.clear(); }
 
 void HistoryPanel::export_click() {
     const std::string proposed = last_export.empty() ? "tovi-history.csv" : last_export;
-    const auto chosen = p_.dialogs.save_file({"", kCsvFilter, proposed, "csv"});
-    if (!chosen || chosen->empty()) return;
-    last_export = *chosen;
-    if (!write_file(*chosen, history_csv(shown()))) {
-        p_.dialogs.message_box("Could not write the history to " + *chosen, "Error", Icon::Error,
-                               Buttons::Ok);
-    }
+    p_.questions.ask_save_file(
+        {"", kCsvFilter, proposed, "csv"}, [this](const std::optional<std::string>& chosen) {
+            if (!chosen || chosen->empty()) return;
+            last_export = *chosen;
+            // The rows as they are now: those that came while the dialog was open too.
+            if (!write_file(*chosen, history_csv(shown()))) {
+                p_.questions.tell("Could not write the history to " + *chosen, "Error",
+                                  Icon::Error);
+            }
+        });
 }
 
 }  // namespace tovi

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ports/ports.h"
+#include "ports/questions.h"
 #include "room/moderation_history.h"
 
 namespace tovi {
@@ -13,7 +13,7 @@ class HistoryPanel {
 public:
     struct Parts {
         ModerationHistory& history;
-        Dialogs& dialogs;
+        Questions& questions;
     };
     explicit HistoryPanel(Parts parts) : p_(parts) {}
 
@@ -25,8 +25,8 @@ public:
     std::string lbl_history_count() const;
 
     void clear_click();  // cmd_history_clear
-    // cmd_history_export: the rows shown, as CSV, to a file the operator chooses;
-    // a failed write says so in an error box.
+    // cmd_history_export: the rows shown when the operator has chosen the file, as
+    // CSV; a failed write says so in an error box.
     void export_click();
 
     // The file of the last export, proposed again next time.

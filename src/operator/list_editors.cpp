@@ -32,8 +32,13 @@ std::string ListEditors::counter(RoomList list) const {
 
 void ListEditors::add_click(RoomList list) {
     const RoomListInfo& info = room_list_info(list);
+    p_.questions.ask_text(std::string(info.prompt), std::string(info.title),
+                          [this, list](const std::string& text) { add_typed(list, text); });
+}
+
+void ListEditors::add_typed(RoomList list, const std::string& text) {
+    const RoomListInfo& info = room_list_info(list);
     // Cancel gives empty text, which the length check refuses like any short entry.
-    std::string text = p_.dialogs.input_box(std::string(info.prompt), std::string(info.title));
     const std::string key = screen_name_key(text);
     if (key.size() < info.shortest_key) return;
     std::vector<std::string>& entries = list_of(list);

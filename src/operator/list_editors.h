@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ports/ports.h"
+#include "ports/questions.h"
 #include "room/moderation_history.h"
 
 namespace tovi {
@@ -43,13 +43,15 @@ public:
     struct Parts {
         ModerationState& moderation;
         ChatLines& chat;
-        Dialogs& dialogs;
+        Questions& questions;
     };
     explicit ListEditors(Parts parts) : p_(parts) {}
     // Where the window's edits of the lists are reported.
     void set_events(ModerationEvents& events) { events_ = &events; }
 
-    void add_click(RoomList list);     // cmd_ab_add, cmd_word_add, cmd_add_imm
+    // cmd_ab_add, cmd_word_add, cmd_add_imm: the entry typed is checked against the
+    // list as it is when the operator has typed it.
+    void add_click(RoomList list);
     void remove_click(RoomList list);  // cmd_ab_remove, cmd_word_remove, cmd_imm_remove
     // The operator picked an entry (none clears the selection).
     void select(RoomList list, std::optional<std::size_t> index);
@@ -62,6 +64,8 @@ public:
     std::string counter(RoomList list) const;  // "AutoBan: 3", ...
 
 private:
+    void add_typed(RoomList list, const std::string& text);
+
     struct Selection {
         std::size_t index;
         std::string entry;

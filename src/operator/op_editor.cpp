@@ -9,8 +9,12 @@ constexpr std::string_view kUserPerPrefix = "Extra permissions for: ";
 }  // namespace
 
 void OpEditor::add_click() {
+    p_.questions.ask_text("Enter user to op", "Ops",
+                          [this](const std::string& name) { add_typed(name); });
+}
+
+void OpEditor::add_typed(const std::string& name) {
     // Cancel gives empty text, which the length check refuses like any short name.
-    std::string name = p_.dialogs.input_box("Enter user to op", "Ops");
     ModerationState& m = p_.moderation;
     if (screen_name_key(name).size() < 2) return;
     if (m.find_op(name)) return;

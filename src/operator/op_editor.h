@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ports/ports.h"
+#include "ports/questions.h"
 #include "room/moderation_history.h"
 #include "room/moderation_state.h"
 
@@ -28,7 +28,7 @@ public:
     struct Parts {
         ModerationState& moderation;
         ChatLines& chat;
-        Dialogs& dialogs;
+        Questions& questions;
     };
     explicit OpEditor(Parts parts) : p_(parts) {}
     // Where the window's additions and removals of ops are reported.
@@ -38,7 +38,9 @@ public:
     std::string lbl_userper = "Extra permissions for: N/A";
     PermissionFlags boxes{};  // what the twelve boxes show; checked = withdrawn
 
-    void add_click();     // cmd_op_add
+    // cmd_op_add: the name typed is checked against the op list as it is when the
+    // operator has typed it (an op the room added meanwhile is a duplicate).
+    void add_click();
     void remove_click();  // cmd_op_remove
     // Click of lst_ops: shows the op's flags in the boxes. No op (or an index past
     // the list) changes nothing.
@@ -53,6 +55,7 @@ public:
     std::optional<std::size_t> selected_op() const;
 
 private:
+    void add_typed(const std::string& name);
     void show_op(std::size_t index);
 
     Parts p_;

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 #include "relay/relay.h"
 #include "room/ban_pause.h"
@@ -84,97 +86,98 @@ bool ProxyFields::accepts_key(ProxyField field, char key) {
     return (key >= '0' && key <= '9') || key == '\b';
 }
 
-bool ProxyFields::got_focus(ProxyField field) {
+void ProxyFields::got_focus(ProxyField field, std::function<void(bool may_edit)> then) {
     // The host gives no warning: a new host only applies to the next connection.
-    if (field == ProxyField::server || field == ProxyField::ban_pause) return true;
-    if (!p_.relay.upstream_connected()) return true;
-    return p_.dialogs.message_box(kWarning, "Warning", Icon::Information, Buttons::YesNo) ==
-           Answer::Yes;
+    if (field == ProxyField::server || field == ProxyField::ban_pause ||
+        !p_.relay.upstream_connected()) {
+        then(true);
+        return;
+    }
+    p_.questions.ask_yes_no(kWarning, "Warning", Icon::Information, std::move(then));
 }
 
-void ProxyFields::error(const std::string& message) {
-    p_.dialogs.message_box(message, "Error", Icon::Error, Buttons::Ok);
-}
-
-std::optional<unsigned> ProxyFields::checked_number(ProxyField field) {
+std::variant<unsigned, std::string> ProxyFields::checked_number(ProxyField field) {
     const NumberRules& rules = number_rules(field);
     std::string& t = text(field);
-    if (t.empty()) {
-        error(rules.empty);
-        return std::nullopt;
-    }
+    if (t.empty()) return rules.empty;
     const auto value = read_number(t, rules.max);
     const char* refusal = !value               ? rules.not_a_number
                           : *value == 0        ? rules.zero
                           : *value > rules.max ? rules.too_large
                                                : nullptr;
     if (refusal) {
-        error(refusal);
         t.clear();
-        return std::nullopt;
+        return refusal;
     }
     // Written back plainly ("05190" becomes "5190"), so the relay reads the value
     // that was checked.
     t = std::to_string(*value);
-    return value;
+    return *value;
 }
 
-bool ProxyFields::bind_to_fields(ProxyField field) {
-    if (p_.relay.close_and_listen()) return true;
-    error("Error binding socket to " + p_.relay.txt_bind + ":" + p_.relay.txt_bindport);
+std::optional<std::string> ProxyFields::bind_to_fields(ProxyField field) {
+    if (p_.relay.close_and_listen()) return std::nullopt;
+    std::string refusal =
+        "Error binding socket to " + p_.relay.txt_bind + ":" + p_.relay.txt_bindport;
     if (field == ProxyField::bind) {
         p_.relay.txt_bind = kDefaultBindAddress;
     } else {
         p_.relay.txt_bindport.clear();
     }
+    return refusal;
+}
+
+bool ProxyFields::lost_focus(ProxyField field, std::function<void()> refusal_seen) {
+    auto refusal = check(field);
+    if (!refusal) return true;
+    // The text is already as the refusal leaves it; the message comes in its turn.
+    p_.questions.tell(std::move(*refusal), "Error", Icon::Error, std::move(refusal_seen));
     return false;
 }
 
-bool ProxyFields::lost_focus(ProxyField field) {
+std::optional<std::string> ProxyFields::check(ProxyField field) {
     switch (field) {
         case ProxyField::server: {
             std::string& t = p_.relay.txt_server;
-            if (!remove_spaces(t).empty()) return true;
-            error("Error, you must enter a server to connect to!");
+            if (!remove_spaces(t).empty()) return std::nullopt;
             t.clear();
-            return false;
+            return "Error, you must enter a server to connect to!";
         }
         case ProxyField::server_port: {
-            const auto port = checked_number(field);
-            if (!port) return false;
+            auto port = checked_number(field);
+            if (auto* refusal = std::get_if<std::string>(&port)) return std::move(*refusal);
             // A new port drops the client; its next connection goes to the new port.
-            if (p_.relay.upstream_port() != port) p_.relay.rebind_listener();
-            return true;
+            if (p_.relay.upstream_port() != std::get<unsigned>(port)) p_.relay.rebind_listener();
+            return std::nullopt;
         }
         case ProxyField::bind: {
             std::string& t = p_.relay.txt_bind;
             if (remove_spaces(t).empty()) {
-                error("Error, you must enter an ip to bind");
                 t.clear();
-                return false;
+                return "Error, you must enter an ip to bind";
             }
-            if (p_.relay.bound_address() == t) return true;
+            if (p_.relay.bound_address() == t) return std::nullopt;
             return bind_to_fields(field);
         }
         case ProxyField::bind_port: {
-            const auto port = checked_number(field);
-            if (!port) return false;
-            if (p_.relay.bound_port() == port) return true;
+            auto port = checked_number(field);
+            if (auto* refusal = std::get_if<std::string>(&port)) return std::move(*refusal);
+            if (p_.relay.bound_port() == std::get<unsigned>(port)) return std::nullopt;
             return bind_to_fields(field);
         }
         case ProxyField::ban_pause: {
             // Spaces (from a paste or a settings file) do not count.
             p_.pause.txt_banpause = remove_spaces(p_.pause.txt_banpause);
-            const auto seconds = checked_number(field);
-            if (!seconds) return false;
-            const int value = static_cast<int>(*seconds);
-            if (value == p_.pause.pause_seconds) return true;
+            auto seconds = checked_number(field);
+            if (auto* refusal = std::get_if<std::string>(&seconds)) return std::move(*refusal);
+            const int value = static_cast<int>(std::get<unsigned>(seconds));
+            if (value == p_.pause.pause_seconds) return std::nullopt;
             // A pause of the new length begins at once.
             p_.pause.restart(value);
-            return true;
+            return std::nullopt;
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace tovi

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 
-#include "ports/ports.h"
+#include "ports/questions.h"
 
 namespace tovi {
 
@@ -21,7 +23,7 @@ public:
     struct Parts {
         Relay& relay;
         BanPause& pause;
-        Dialogs& dialogs;
+        Questions& questions;
     };
     explicit ProxyFields(Parts parts) : p_(parts) {}
 
@@ -30,20 +32,26 @@ public:
     // Typing: the three numeric fields take only digits and Backspace (8); the
     // host and the bind address take anything.
     static bool accepts_key(ProxyField field, char key);
-    // Entering a field: false when the operator declined to change a live
-    // connection's values; the focus then goes to chk_packet.
-    bool got_focus(ProxyField field);
-    // Leaving a field: false when the value was refused (a message was shown, the
-    // text may have been emptied or reset); the focus then goes back into the field.
-    bool lost_focus(ProxyField field);
+    // Entering a field: while a live connection's values would change, asks the
+    // operator first. `then` gets whether he may edit: at once when nothing is
+    // asked, else with his answer (declined: the focus goes to chk_packet). A Yes
+    // given after the connection ended allows the edit all the same; leaving the
+    // field then drops whatever connection there is by then, which may be none.
+    void got_focus(ProxyField field, std::function<void(bool may_edit)> then);
+    // Leaving a field: false when the value was refused (the text may have been
+    // emptied or reset at once); the focus then goes back into the field.
+    // `refusal_seen` runs once the operator has dismissed the refusal's message,
+    // so the window can put him back in the field if anything moved him meanwhile.
+    bool lost_focus(ProxyField field, std::function<void()> refusal_seen = {});
 
 private:
-    void error(const std::string& message);
-    // A numeric field's value, or none after its refusal was shown (the text is
+    // A numeric field's value, or the message that refuses it (the text is
     // emptied unless it was empty).
-    std::optional<unsigned> checked_number(ProxyField field);
-    // Re-binds to the bind fields; on failure shows why and resets the field.
-    bool bind_to_fields(ProxyField field);
+    std::variant<unsigned, std::string> checked_number(ProxyField field);
+    // Re-binds to the bind fields; on failure resets the field and says why.
+    std::optional<std::string> bind_to_fields(ProxyField field);
+    // The checks of leaving a field: the message that refuses its value, if any.
+    std::optional<std::string> check(ProxyField field);
 
     Parts p_;
 };

@@ -51,21 +51,38 @@ void FeatureSwitches::set_engine(bool enabled) {
     p_.moderation.engine_enabled = enabled;
 }
 
-void FeatureSwitches::set_packet_filter(bool checked) {
-    bool& box = p_.options.chk_packet;
-    if (box == checked) return;
-    box = checked;
-    if (!checked) return;
-    const Answer answer = p_.dialogs.message_box(
+bool FeatureSwitches::packet_filter_box() const {
+    return p_.options.chk_packet || packet_filter_asked_;
+}
+
+void FeatureSwitches::set_packet_filter(bool checked, std::function<void()> then) {
+    if (checked == packet_filter_box()) {
+        if (then) then();
+        return;
+    }
+    const std::uint64_t change = ++packet_filter_changes_;
+    if (!checked) {
+        p_.options.chk_packet = false;
+        packet_filter_asked_ = false;
+        if (then) then();
+        return;
+    }
+    packet_filter_asked_ = true;
+    p_.questions.ask_yes_no(
         "Warning, this feature may cause some stuff on aol to malfunction or aol to disconnect, "
         "it is intended to remove the spywareish stuff from aol and to save bandwidth, are you "
         "sure you want to enable this feature?",
-        "Warning", Icon::Information, Buttons::YesNo);
-    if (answer == Answer::Yes) {
-        p_.chat.queue_chat_line("Packet filter enabled");
-    } else {
-        box = false;
-    }
+        "Warning", Icon::Information, [this, change, then = std::move(then)](bool yes) {
+            if (change == packet_filter_changes_) {
+                packet_filter_asked_ = false;
+                ++packet_filter_changes_;
+                if (yes) {
+                    p_.options.chk_packet = true;
+                    p_.chat.queue_chat_line("Packet filter enabled");
+                }
+            }
+            if (then) then();
+        });
 }
 
 }  // namespace tovi

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string_view>
 
-#include "ports/ports.h"
+#include "ports/questions.h"
 #include "room/moderation_state.h"
 
 namespace tovi {
@@ -35,7 +37,7 @@ public:
         ModerationState& moderation;
         ChatLines& chat;
         RoomOptions& options;  // chk_packet
-        Dialogs& dialogs;
+        Questions& questions;
     };
     explicit FeatureSwitches(Parts parts) : p_(parts) {}
 
@@ -43,10 +45,19 @@ public:
     // "Enabled" (Opt_tovi_on) or "Disabled" (Opt_Tovi_off) chosen.
     void set_engine(bool enabled);
     // chk_packet: turning it on asks the operator, and No turns it off again.
-    void set_packet_filter(bool checked);
+    // The box shows checked while he is asked, but the filter works only once he
+    // has said Yes: the warning is about what it does to the connection. `then`
+    // runs once the change is complete: after the answer when it asks, at once
+    // otherwise. An answer given after the box changed again (a reset, a load)
+    // changes nothing: the box is no longer what it asked about.
+    void set_packet_filter(bool checked, std::function<void()> then = {});
+    // What chk_packet shows: the filter on, or being asked about.
+    bool packet_filter_box() const;
 
 private:
     Parts p_;
+    bool packet_filter_asked_ = false;
+    std::uint64_t packet_filter_changes_ = 0;
 };
 
 }  // namespace tovi

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,15 +82,37 @@ struct FileDialogRequest {
     std::string default_extension;  // added to a name typed without one; may be empty
 };
 
+// One box for the operator: a message box, a one-line input box or a file dialog.
+struct Question {
+    enum class Kind { message, input, open_file, save_file };
+    Kind kind = Kind::message;
+    std::string text;  // the message, or the input box's prompt
+    std::string title;
+    Icon icon = Icon::None;         // message boxes
+    Buttons buttons = Buttons::Ok;  // message boxes
+    FileDialogRequest file;         // file dialogs
+};
+
+// The operator's answer: the button (an input box or a file dialog answers Ok),
+// and the text typed or the path chosen. A box cancelled, or whose window was
+// closed, answers No without a text.
+struct Reply {
+    Answer button = Answer::No;
+    std::optional<std::string> text;
+};
+
+// The shell's boxes. Asking ends the event: open() shows the box and returns at
+// once, and the answer comes back later through `reply`, as an event of its own.
+// The core asks through Questions (ports/questions.h), which shows one box at a time.
 class Dialogs {
 public:
+    using ReplyFn = std::function<void(const Reply&)>;
     virtual ~Dialogs() = default;
-    virtual Answer message_box(const std::string& text, const std::string& title, Icon icon,
-                               Buttons buttons) = 0;
-    // The typed text; empty on cancel.
-    virtual std::string input_box(const std::string& prompt, const std::string& title) = 0;
-    virtual std::optional<std::string> open_file(const FileDialogRequest& request) = 0;
-    virtual std::optional<std::string> save_file(const FileDialogRequest& request) = 0;
+    // `reply` is called once at most; a test's scripted answer may call it from
+    // inside open().
+    virtual void open(const Question& question, ReplyFn reply) = 0;
+    // The box shown now says something new (a peer's repeats are counted in it).
+    virtual void retext(const std::string& text) = 0;
 };
 
 }  // namespace tovi

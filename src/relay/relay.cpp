@@ -53,15 +53,18 @@ bool Relay::close_and_listen() {
 
 bool Relay::rebind_listener() {
     if (close_and_listen()) return true;
-    dialogs_.message_box("Error binding socket to " + txt_bind + ":" + txt_bindport +
-                             " You must set a new address in 'Proxy Settings'",
-                         "Error", Icon::Error, Buttons::Ok);
+    // A peer's close or error re-binds too: the same failure again is one box.
+    questions_.tell(PeerBox::bind_failed,
+                    "Error binding socket to " + txt_bind + ":" + txt_bindport +
+                        " You must set a new address in 'Proxy Settings'",
+                    "Error", Icon::Error);
     lbl_stat1 = kBindFailedLabel;
     return false;
 }
 
 void Relay::on_connection_request() {
     link_.accept_client();
+    ++connection_;
     link_.stop_listening();
     lbl_stat1 = "connected";
 

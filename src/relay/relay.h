@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ports/ports.h"
+#include "ports/questions.h"
 #include "relay/framing.h"
 
 namespace tovi {
@@ -33,8 +34,8 @@ std::optional<std::uint16_t> parse_port(std::string_view text);
 // Listening -> Accepted (upstream connecting) -> Relaying -> closed -> Listening.
 class Relay {
 public:
-    Relay(Link& link, Dialogs& dialogs)
-        : link_(link), dialogs_(dialogs), framer_2a_(link), framer_5a_(link) {}
+    Relay(Link& link, Questions& questions)
+        : link_(link), questions_(questions), framer_2a_(link), framer_5a_(link) {}
 
     void set_listener(ConnectionListener* listener) { listener_ = listener; }
 
@@ -105,6 +106,9 @@ public:
     std::optional<std::uint16_t> bound_port() const { return bound_port_; }
     // The port of the current or the last upstream connection made.
     std::optional<std::uint16_t> upstream_port() const { return upstream_port_; }
+    // Which client connection this is (a count of those accepted): an answer to a
+    // question about one connection must not act on the next.
+    std::uint64_t connection() const { return connection_; }
 
 private:
     bool listen_on(const std::string& address, std::string_view port_text);
@@ -115,7 +119,7 @@ private:
     void clear_held();
 
     Link& link_;
-    Dialogs& dialogs_;
+    Questions& questions_;
     ConnectionListener* listener_ = nullptr;
     Framer2A framer_2a_;
     Framer5A framer_5a_;
@@ -133,6 +137,7 @@ private:
     std::optional<std::string> bound_address_;
     std::optional<std::uint16_t> bound_port_;
     std::optional<std::uint16_t> upstream_port_;
+    std::uint64_t connection_ = 0;
 };
 
 }  // namespace tovi

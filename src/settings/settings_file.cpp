@@ -121,53 +121,56 @@ std::string with_default_extension(std::string name) {
 }  // namespace
 
 void SettingsFile::save_click() {
-    const auto chosen =
-        t_.dialogs.save_file({program_folder, kTovi2Filter, t_.options.txt_chatname, "aol"});
-    if (!chosen || chosen->empty()) return;
-    const std::string name = with_default_extension(*chosen);
-    last_file_name = name;
-    if (!write_whole_file(name, settings_text(configuration()))) {
-        t_.dialogs.message_box("Could not save the settings file " + name, "Error", Icon::Error,
-                               Buttons::Ok);
-    }
+    t_.questions.ask_save_file({program_folder, kTovi2Filter, t_.options.txt_chatname, "aol"},
+                               [this](const std::optional<std::string>& chosen) {
+                                   if (!chosen || chosen->empty()) return;
+                                   const std::string name = with_default_extension(*chosen);
+                                   last_file_name = name;
+                                   if (!write_whole_file(name, settings_text(configuration()))) {
+                                       t_.questions.tell("Could not save the settings file " + name,
+                                                         "Error", Icon::Error);
+                                   }
+                               });
 }
 
-std::optional<std::string> SettingsFile::choose_file_to_load(const char* filter) {
-    const auto chosen = t_.dialogs.open_file({program_folder, filter, last_file_name, ""});
-    if (!chosen || chosen->empty()) return std::nullopt;
-    last_file_name = *chosen;
-    return chosen;
+void SettingsFile::choose_file_to_load(const char* filter,
+                                       void (SettingsFile::*load)(const std::string&)) {
+    t_.questions.ask_open_file({program_folder, filter, last_file_name, ""},
+                               [this, load](const std::optional<std::string>& chosen) {
+                                   if (!chosen || chosen->empty()) return;
+                                   last_file_name = *chosen;
+                                   (this->*load)(*chosen);
+                               });
 }
 
-bool SettingsFile::apply_file(const std::string& filename,
-                              void (*apply)(std::string_view, SettingsTargets&)) {
-    const auto text = read_whole_file(filename);
-    if (!text) {
-        // Nothing has changed: say so rather than pretend the file was read.
-        t_.dialogs.message_box("Could not open the settings file " + filename, "Error", Icon::Error,
-                               Buttons::Ok);
-        return false;
-    }
-    apply(*text, t_);
-    return true;
+std::optional<std::string> SettingsFile::read_file(const std::string& filename) {
+    auto text = read_whole_file(filename);
+    // Nothing has changed: say so rather than pretend the file was read.
+    if (!text)
+        t_.questions.tell("Could not open the settings file " + filename, "Error", Icon::Error);
+    return text;
 }
 
-void SettingsFile::load_click() {
-    if (const auto chosen = choose_file_to_load(kTovi2Filter)) load_tovi2(*chosen);
-}
+void SettingsFile::load_click() { choose_file_to_load(kTovi2Filter, &SettingsFile::load_tovi2); }
 
 void SettingsFile::load_tovi2(const std::string& filename) {
-    if (!apply_file(filename, apply_settings_text)) return;
-    t_.chat.queue_chat_line("Tovi2 settings loaded");
-    t_.dialogs.message_box("Loaded settings file", "Tovi2", Icon::Information, Buttons::Ok);
+    auto text = read_file(filename);
+    if (!text) return;
+    apply_settings_text(std::move(*text), t_, [this] {
+        t_.chat.queue_chat_line("Tovi2 settings loaded");
+        t_.questions.tell("Loaded settings file", "Tovi2", Icon::Information);
+    });
 }
 
 void SettingsFile::reset_click() {
-    const Answer answer = t_.dialogs.message_box(
+    t_.questions.ask_yes_no(
         "Are you sure you want to reset setttings? Current unsaved settings will be lost.", "Tovi2",
-        Icon::Question, Buttons::YesNo);
-    if (answer != Answer::Yes) return;
+        Icon::Question, [this](bool yes) {
+            if (yes) reset();
+        });
+}
 
+void SettingsFile::reset() {
     ModerationState& m = t_.moderation;
     // The ten stored defaults; d_op and d_deop are not in the file and stay.
     for (OpPermission p :
@@ -211,14 +214,16 @@ void SettingsFile::reset_click() {
 }
 
 void SettingsFile::nirel3_click() {
-    if (const auto chosen = choose_file_to_load(kNirel3Filter)) load_nirel3(*chosen);
+    choose_file_to_load(kNirel3Filter, &SettingsFile::load_nirel3);
 }
 
 void SettingsFile::load_nirel3(const std::string& filename) {
-    if (!apply_file(filename, apply_nirel3_text)) return;
+    const auto text = read_file(filename);
+    if (!text) return;
+    apply_nirel3_text(*text, t_);
     t_.chat.queue_chat_line("Nirel3 settings loaded");
-    t_.dialogs.message_box("ops,imm,aw and ab loaded from nirel3 settings file", "Tovi2",
-                           Icon::Information, Buttons::Ok);
+    t_.questions.tell("ops,imm,aw and ab loaded from nirel3 settings file", "Tovi2",
+                      Icon::Information);
 }
 
 }  // namespace tovi

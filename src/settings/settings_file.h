@@ -1,10 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "ports/ports.h"
+#include "ports/questions.h"
 #include "settings/configuration.h"
 
 namespace tovi {
@@ -28,7 +29,7 @@ struct SettingsTargets {
     BanPause& pause;              // txt_banpause
     JoinLeave& joins;             // chk_autoowner
     ChatLines& chat;
-    Dialogs& dialogs;
+    Questions& questions;
 };
 
 // The configuration the targets hold now.
@@ -37,7 +38,10 @@ Configuration configuration_of(const SettingsTargets& t);
 // line, CR LF, in the file's fixed order.
 std::string settings_text(const Configuration& c);
 // Reads a settings file's text into the configuration (nothing is emptied first).
-void apply_settings_text(std::string_view text, SettingsTargets& t);
+// The packet-filter question stops the reading until it is answered; the rest of
+// the file is read then, into the configuration as it is by then, and `done`
+// runs once the whole file has been read.
+void apply_settings_text(std::string text, SettingsTargets& t, std::function<void()> done = {});
 // Reads a Nirel3 "settings2" file's text: ops, immune users, words, auto-ban entries.
 void apply_nirel3_text(std::string_view text, SettingsTargets& t);
 
@@ -53,18 +57,23 @@ public:
     // What a save would write now.
     Configuration configuration() const { return configuration_of(t_); }
 
-    void save_click();  // cmd_save_settings
+    // cmd_save_settings: what is written is the configuration when the operator
+    // has chosen the file, changes made meanwhile (from the room) included.
+    void save_click();
     void load_click();  // cmd_load_settings
     void load_tovi2(const std::string& filename);
-    void reset_click();   // cmd_reset_settings
+    // cmd_reset_settings: a Yes resets what there is when it is given.
+    void reset_click();
     void nirel3_click();  // cmd_nirel3_load
     void load_nirel3(const std::string& filename);
 
 private:
-    // The open dialog with the filter given; the chosen name is remembered.
-    std::optional<std::string> choose_file_to_load(const char* filter);
-    // Reads the file in full and applies it; a file that cannot be read changes nothing.
-    bool apply_file(const std::string& filename, void (*apply)(std::string_view, SettingsTargets&));
+    // The open dialog with the filter given; the chosen name is remembered and
+    // handed to `load`.
+    void choose_file_to_load(const char* filter, void (SettingsFile::*load)(const std::string&));
+    // The file in full; none (and the operator told) when it cannot be read.
+    std::optional<std::string> read_file(const std::string& filename);
+    void reset();
 
     SettingsTargets t_;
 };

@@ -1,4 +1,6 @@
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -255,13 +257,23 @@ std::string settings_text(const Configuration& c) {
     return w.take();
 }
 
-void apply_settings_text(std::string_view text, SettingsTargets& t) {
+namespace {
+
+// A load under way: the file, how far it has been read, and what runs at its end.
+// It outlives the event that started it while the packet-filter question waits.
+struct SettingsLoad {
+    SettingsLoad(std::string file, std::function<void()> finished)
+        : text(std::move(file)), items(text), done(std::move(finished)) {}
+    const std::string text;
+    settings::ItemReader items;
+    std::function<void()> done;
     // The packet-filter question is asked once per load at most: a file that turns
     // the filter on again and again must not hold the operator in a row of boxes.
     bool filter_asked = false;
+};
 
-    settings::ItemReader items(text);
-    while (const auto item = items.next()) {
+void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t) {
+    while (const auto item = load->items.next()) {
         settings::Fields fields(*item);
         const auto key = fields.next();
         const auto value = fields.next();
@@ -301,15 +313,26 @@ void apply_settings_text(std::string_view text, SettingsTargets& t) {
             case Kind::packet_filter: {
                 const auto checked = settings::read_state(*value);
                 if (!checked) break;
-                if (*checked && !t.options.chk_packet) {
-                    if (filter_asked) break;
-                    filter_asked = true;
+                if (*checked && !t.switches.packet_filter_box()) {
+                    if (load->filter_asked) break;
+                    load->filter_asked = true;
+                    // The rest of the file is read once the question is answered,
+                    // so what follows this line comes after the answer's line.
+                    t.switches.set_packet_filter(true, [load, t] { read_on(load, t); });
+                    return;
                 }
                 t.switches.set_packet_filter(*checked);
                 break;
             }
         }
     }
+    if (load->done) load->done();
+}
+
+}  // namespace
+
+void apply_settings_text(std::string text, SettingsTargets& t, std::function<void()> done) {
+    read_on(std::make_shared<SettingsLoad>(std::move(text), std::move(done)), t);
 }
 
 }  // namespace tovi

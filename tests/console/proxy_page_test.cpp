@@ -445,21 +445,13 @@ TEST_F(ProxyPageTest, a_value_the_core_sets_is_shown_and_not_checked) {
     EXPECT_TRUE(dialogs->boxes.empty());
 }
 
-// A real message box runs the window's events while it is up: an assistive
-// Press on a menu entry takes the focus at once and clicks a moment later,
-// behind the box that the focus change brought up.
-class BoxesThatWait : public test::FakeDialogs {
-public:
-    Answer message_box(const std::string& text, const std::string& title, Icon icon,
-                       Buttons buttons) override {
-        QTest::qWait(200);
-        return FakeDialogs::message_box(text, title, icon, buttons);
-    }
-};
-
+// The window's events go on while a box is up: an assistive Press on a menu
+// entry takes the focus at once and clicks a moment later, behind the box that
+// the focus change brought up.
 TEST(RefusedFieldBehindABox, a_menu_entry_pressed_while_the_box_is_up_does_not_take_the_page) {
-    auto owned = std::make_unique<BoxesThatWait>();
-    BoxesThatWait& boxes = *owned;
+    auto owned = std::make_unique<test::FakeDialogs>();
+    test::FakeDialogs& boxes = *owned;
+    boxes.hold = true;
     Frm_Main main(std::move(owned));
     main.engine().relay.txt_bindport = std::to_string(test::free_port());
     main.start();
@@ -476,6 +468,10 @@ TEST(RefusedFieldBehindABox, a_menu_entry_pressed_while_the_box_is_up_does_not_t
     QAccessible::queryAccessibleInterface(entry)->actionInterface()->doAction(
         QAccessibleActionInterface::pressAction());
     QTest::qWait(400);
+    ASSERT_TRUE(boxes.is_open());
+    EXPECT_EQ(boxes.open_question().text, "Bind port can't be 0");
+    boxes.answer(Answer::Ok);
+    QCoreApplication::processEvents();
 
     ASSERT_FALSE(boxes.boxes.empty());
     EXPECT_EQ(boxes.boxes[0].text, "Bind port can't be 0");

@@ -100,7 +100,8 @@ protected:
     WatchedLink link;
     FakeTimers timers;
     FakeDialogs dialogs;
-    Relay relay{link, dialogs};
+    Questions questions{dialogs};
+    Relay relay{link, questions};
     ModerationState state;
     RoomView room;
     RoomOptions options;
@@ -109,7 +110,7 @@ protected:
     InterpreterState interpreter;
     RoomRequests requests{relay, pause, interpreter};
     JoinLeave joins{{state, chat, requests, pause, options, room, timers}};
-    Roster roster{{state, chat, room, dialogs, *this}};
+    Roster roster{{state, chat, room, questions, *this}};
 };
 
 }  // namespace tovi::test

@@ -52,7 +52,8 @@ struct RosterBench : JoinSink {
     ChatLines chat;
     RoomView room;
     test::FakeDialogs dialogs;
-    Roster roster{{state, chat, room, dialogs, *this}};
+    Questions questions{dialogs};
+    Roster roster{{state, chat, room, questions, *this}};
 };
 
 class RosterCapture : public ::testing::Test {

@@ -39,7 +39,8 @@ protected:
     std::filesystem::path dir;
     ModerationHistory history;
     test::FakeDialogs dialogs;
-    HistoryPanel panel{{history, dialogs}};
+    Questions questions{dialogs};
+    HistoryPanel panel{{history, questions}};
 };
 
 TEST_F(HistoryExport, writes_the_rows_shown_newest_first_to_the_file_chosen) {
@@ -89,7 +90,7 @@ TEST_F(HistoryExport, cancelling_the_dialog_writes_nothing) {
 TEST_F(HistoryExport, the_count_says_how_many_rows_left_for_the_bound) {
     EXPECT_EQ(panel.lbl_history_count(), "Rows: 2");
     ModerationHistory small(1);
-    HistoryPanel over{{small, dialogs}};
+    HistoryPanel over{{small, questions}};
     small.moderated({.who = "a", .what = "b", .target = "c", .outcome = "d"});
     small.moderated({.who = "a", .what = "b", .target = "c", .outcome = "d"});
     EXPECT_EQ(over.lbl_history_count(), "Rows: 1 (1 older dropped)");

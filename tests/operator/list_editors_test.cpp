@@ -31,7 +31,7 @@ protected:
     void start_case(RoomList list, std::vector<std::string> listed) {
         for (const RoomListInfo& info : room_list_table()) (engine.state.*info.list).clear();
         engine.state.*room_list_info(list).list = std::move(listed);
-        fresh_.emplace(ListEditors::Parts{engine.state, engine.chat, dialogs});
+        fresh_.emplace(ListEditors::Parts{engine.state, engine.chat, engine.questions});
         engine.chat.lst_chatsend.clear();
         dialogs.prompts.clear();
     }

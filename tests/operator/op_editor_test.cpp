@@ -35,7 +35,7 @@ protected:
     void start_case(const std::vector<std::pair<std::string, std::string_view>>& listed) {
         state().lst_ops.clear();
         state().defaults = {};
-        fresh_.emplace(OpEditor::Parts{engine.state, engine.chat, dialogs});
+        fresh_.emplace(OpEditor::Parts{engine.state, engine.chat, engine.questions});
         give_ops(listed);
         engine.chat.lst_chatsend.clear();
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -38,6 +39,12 @@ protected:
     bool leave(ProxyField f, const std::string& text) {
         fields().text(f) = text;
         return fields().lost_focus(f);
+    }
+    // Whether the operator may edit the field he entered; none while he is asked.
+    std::optional<bool> enter(ProxyField f) {
+        std::optional<bool> may_edit;
+        fields().got_focus(f, [&](bool yes) { may_edit = yes; });
+        return may_edit;
     }
     std::size_t listens() const { return link.listens.size(); }
 };
@@ -125,7 +132,7 @@ TEST_F(ProxyFieldsTest, entering_a_connection_field_while_connected_asks_first) 
     for (ProxyField f : {ProxyField::server_port, ProxyField::bind, ProxyField::bind_port}) {
         dialogs.boxes.clear();
         dialogs.answers = {Answer::No};
-        EXPECT_FALSE(fields().got_focus(f)) << name_of(f);
+        EXPECT_EQ(enter(f), false) << name_of(f);
         ASSERT_EQ(dialogs.boxes.size(), 1u);
         EXPECT_EQ(dialogs.boxes[0].text, kWarning);
         EXPECT_EQ(dialogs.boxes[0].title, "Warning");
@@ -133,7 +140,7 @@ TEST_F(ProxyFieldsTest, entering_a_connection_field_while_connected_asks_first) 
         EXPECT_EQ(dialogs.boxes[0].buttons, Buttons::YesNo);
 
         dialogs.answers = {Answer::Yes};
-        EXPECT_TRUE(fields().got_focus(f)) << name_of(f);
+        EXPECT_EQ(enter(f), true) << name_of(f);
     }
     // Declining changes nothing of the connection.
     EXPECT_TRUE(link.client_connected);
@@ -141,11 +148,11 @@ TEST_F(ProxyFieldsTest, entering_a_connection_field_while_connected_asks_first) 
 }
 
 TEST_F(ProxyFieldsTest, no_warning_for_the_host_the_ban_pause_or_without_a_service_connection) {
-    EXPECT_TRUE(fields().got_focus(ProxyField::server));
-    EXPECT_TRUE(fields().got_focus(ProxyField::ban_pause));
+    EXPECT_EQ(enter(ProxyField::server), true);
+    EXPECT_EQ(enter(ProxyField::ban_pause), true);
     link.server_connected = false;
     for (ProxyField f : {ProxyField::server_port, ProxyField::bind, ProxyField::bind_port}) {
-        EXPECT_TRUE(fields().got_focus(f)) << name_of(f);
+        EXPECT_EQ(enter(f), true) << name_of(f);
     }
     EXPECT_TRUE(dialogs.boxes.empty());
 }

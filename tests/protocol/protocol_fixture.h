@@ -112,8 +112,9 @@ protected:
 
     FakeLink link;
     FakeDialogs dialogs;
+    Questions questions{dialogs};
     FakeTimers timers;
-    Relay relay{link, dialogs};
+    Relay relay{link, questions};
     ModerationState moderation;
     RoomView room;
     RoomOptions options;

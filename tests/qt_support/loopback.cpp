@@ -69,8 +69,9 @@ void FakeClient::send(const QByteArray& bytes) {
     socket_.flush();
 }
 
-Loopback::Loopback() {
-    auto dialogs = std::make_unique<FakeDialogs>();
+Loopback::Loopback(Boxes boxes) {
+    std::unique_ptr<FakeDialogs> dialogs;
+    if (boxes == Boxes::scripted) dialogs = std::make_unique<FakeDialogs>();
     dialogs_ = dialogs.get();
     main_ = std::make_unique<Frm_Main>(std::move(dialogs));
     relay_port_ = free_port();

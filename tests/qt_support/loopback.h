@@ -56,13 +56,14 @@ private:
 };
 
 // The program on loopback: Frm_Main started with its listener on a free port and
-// its upstream pointed at a fake service.
+// its upstream pointed at a fake service; its boxes scripted, or the real ones.
 class Loopback {
 public:
-    Loopback();
+    enum class Boxes { scripted, real };
+    explicit Loopback(Boxes boxes = Boxes::scripted);
     Frm_Main& main() { return *main_; }
     Engine& engine() { return main_->engine(); }
-    FakeDialogs& dialogs() { return *dialogs_; }
+    FakeDialogs& dialogs() { return *dialogs_; }  // scripted boxes only
     FakeService& service() { return service_; }
     std::uint16_t relay_port() const { return relay_port_; }
     // Connects a new client and waits until the relay has reached the service.
@@ -70,7 +71,7 @@ public:
 
 private:
     FakeService service_;
-    FakeDialogs* dialogs_;
+    FakeDialogs* dialogs_ = nullptr;
     std::unique_ptr<Frm_Main> main_;
     std::uint16_t relay_port_;
 };

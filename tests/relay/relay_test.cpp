@@ -43,7 +43,8 @@ protected:
 
     test::FakeLink link;
     test::FakeDialogs dialogs;
-    Relay relay{link, dialogs};
+    Questions questions{dialogs};
+    Relay relay{link, questions};
     int accepted = 0;
 };
 

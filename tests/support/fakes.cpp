@@ -58,33 +58,77 @@ void FakeTimers::advance(std::int64_t ms) {
     now_ = end;
 }
 
-Answer FakeDialogs::message_box(const std::string& text, const std::string& title, Icon icon,
-                                Buttons buttons) {
-    boxes.push_back({text, title, icon, buttons});
-    if (answers.empty()) return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
-    const Answer a = answers.front();
-    answers.pop_front();
-    return a;
+void FakeDialogs::open(const Question& question, ReplyFn reply) {
+    ++opened;
+    switch (question.kind) {
+        case Question::Kind::message:
+            boxes.push_back({question.text, question.title, question.icon, question.buttons});
+            break;
+        case Question::Kind::input:
+            prompts.push_back(question.title + ": " + question.text);
+            break;
+        case Question::Kind::open_file:
+        case Question::Kind::save_file:
+            file_requests.push_back(question.file);
+            break;
+    }
+    open_ = Open{question, std::move(reply)};
+    if (!hold) reply_with(scripted(question));
 }
 
-std::string FakeDialogs::input_box(const std::string& prompt, const std::string& title) {
-    prompts.push_back(title + ": " + prompt);
-    if (inputs.empty()) return {};
-    std::string s = inputs.front();
-    inputs.pop_front();
-    return s;
+void FakeDialogs::retext(const std::string& text) {
+    if (!open_) return;
+    open_->question.text = text;
+    if (open_->question.kind == Question::Kind::message && !boxes.empty()) boxes.back().text = text;
 }
 
-std::optional<std::string> FakeDialogs::open_file(const FileDialogRequest& request) {
-    file_requests.push_back(request);
-    if (files.empty()) return std::nullopt;
-    auto f = files.front();
-    files.pop_front();
-    return f;
+Reply FakeDialogs::scripted(const Question& question) {
+    switch (question.kind) {
+        case Question::Kind::message: {
+            if (question.buttons == Buttons::Ok) return {Answer::Ok, std::nullopt};
+            if (answers.empty()) return {Answer::No, std::nullopt};
+            const Answer a = answers.front();
+            answers.pop_front();
+            return {a, std::nullopt};
+        }
+        case Question::Kind::input: {
+            if (inputs.empty()) return {};
+            std::string typed = std::move(inputs.front());
+            inputs.pop_front();
+            return {Answer::Ok, std::move(typed)};
+        }
+        case Question::Kind::open_file:
+        case Question::Kind::save_file: {
+            if (files.empty()) return {};
+            auto chosen = std::move(files.front());
+            files.pop_front();
+            if (!chosen) return {};
+            return {Answer::Ok, std::move(chosen)};
+        }
+    }
+    return {};
 }
 
-std::optional<std::string> FakeDialogs::save_file(const FileDialogRequest& request) {
-    return open_file(request);
+void FakeDialogs::reply_with(const Reply& reply) {
+    if (!open_) return;
+    // The box is gone before its answer is handled: the answer may open the next.
+    const ReplyFn fn = std::move(open_->reply);
+    open_.reset();
+    fn(reply);
 }
+
+void FakeDialogs::answer(Answer button) { reply_with({button, std::nullopt}); }
+
+void FakeDialogs::type(const std::string& text) { reply_with({Answer::Ok, text}); }
+
+void FakeDialogs::choose(std::optional<std::string> path) {
+    if (!path) {
+        reply_with({});
+        return;
+    }
+    reply_with({Answer::Ok, std::move(path)});
+}
+
+void FakeDialogs::close_window() { reply_with({}); }
 
 }  // namespace tovi::test

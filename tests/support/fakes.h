@@ -93,6 +93,11 @@ private:
     TickFn tick_;
 };
 
+// The shell's boxes, scripted. By default each box is answered as it opens, from
+// the scripts (a Yes/No box with no answer queued gets No, an OK box Ok, an input
+// box Cancel, a file dialog Cancel), so a test of what a flow does with an answer
+// stays short. With `hold` set a box stays open until the test answers it, and
+// the test sends traffic and ticks the clock meanwhile.
 class FakeDialogs : public Dialogs {
 public:
     struct Box {
@@ -101,20 +106,44 @@ public:
         Buttons buttons;
     };
 
-    Answer message_box(const std::string& text, const std::string& title, Icon icon,
-                       Buttons buttons) override;
-    std::string input_box(const std::string& prompt, const std::string& title) override;
-    std::optional<std::string> open_file(const FileDialogRequest& request) override;
-    std::optional<std::string> save_file(const FileDialogRequest& request) override;
+    void open(const Question& question, ReplyFn reply) override;
+    void retext(const std::string& text) override;
 
-    // Answers used in order; a Yes/No box with no answer queued gets No, an OK box Ok.
+    // Answers used in order, as the boxes of their kind open.
     std::deque<Answer> answers;
     std::deque<std::string> inputs;
     std::deque<std::optional<std::string>> files;
+    bool hold = false;
 
+    // The box open now (held, or answered later by the test).
+    bool is_open() const { return open_.has_value(); }
+    const Question& open_question() const { return open_->question; }
+    // Answers the open box: a button; OK with a typed text; a chosen file (none:
+    // Cancel); its window closed. Nothing happens when no box is open.
+    void answer(Answer button);
+    void type(const std::string& text);
+    void choose(std::optional<std::string> path);
+    void close_window();
+    // The open box's way back to the core, for a test that answers it again
+    // after it has gone (a stale answer).
+    ReplyFn open_reply() const { return open_ ? open_->reply : ReplyFn(); }
+
+    // What was shown, in order: message boxes, input boxes ("title: prompt"), file dialogs.
     std::vector<Box> boxes;
     std::vector<std::string> prompts;
     std::vector<FileDialogRequest> file_requests;
+    // Every box opened, of any kind.
+    int opened = 0;
+
+private:
+    struct Open {
+        Question question;
+        ReplyFn reply;
+    };
+    void reply_with(const Reply& reply);
+    Reply scripted(const Question& question);
+
+    std::optional<Open> open_;
 };
 
 }  // namespace tovi::test

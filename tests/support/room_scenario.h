@@ -32,4 +32,15 @@ inline std::vector<std::string> room_entry_with_roster(std::string_view stream =
     };
 }
 
+// The same entry with a people list that goes on past the five payloads read at
+// entry: the room's payloads after it are read as the list, until its end marker.
+inline std::vector<std::string> room_entry_with_open_roster(
+    std::string_view stream = room::kStream) {
+    std::vector<std::string> frames = room_entry_with_roster(stream);
+    frames[4] = room::room_frame(stream, roster::item_00("rol"));
+    frames[5] = room::room_frame(stream, roster::item_8c("Dee"));
+    frames[6] = room::room_frame(stream, roster::item_8c("Eve"));
+    return frames;
+}
+
 }  // namespace tovi::test
