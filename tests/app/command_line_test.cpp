@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -101,7 +102,7 @@ Finished run_program(const QStringList& arguments) {
     }
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(TOVI_PROGRAM, arguments);
+    program.start(QCoreApplication::applicationDirPath() + "/" TOVI_PROGRAM_FROM_TESTS, arguments);
     Finished run;
     if (!program.waitForFinished(60'000)) {  // a safety net: it answers at once
         program.kill();
