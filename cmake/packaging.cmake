@@ -126,8 +126,9 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz ${CMAKE_CURRENT_BINAR
               ${CMAKE_CURRENT_BINARY_DIR}/doc/CHANGELOG.md.gz ${PROJECT_SOURCE_DIR}/res/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# A Debian 12 package: Qt and the C++ runtime come from Debian, as dependencies found
-# from the program's libraries, and the platform plugins Qt loads to draw the window.
+# A Debian 12 package: Qt and the C++ runtime come from Debian, as the dependencies
+# dpkg-shlibdeps finds from the program's libraries (libqt6gui6 holds the xcb and
+# offscreen platform plugins, so nothing more is needed to draw the window).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # tovi_<version>_amd64.deb
@@ -135,7 +136,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TOVI_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
 set(CPACK_PACKAGE_DESCRIPTION
     "Tovi runs beside the AOL client, relays its connection to the AOL service
 and moderates the chat room for the room's owner: ops type commands into the

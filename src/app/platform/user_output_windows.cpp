@@ -32,7 +32,9 @@ bool usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDL
 bool show_to_user(const QString& text, Stream stream) {
     const DWORD which = stream == Stream::out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
     HANDLE handle = GetStdHandle(which);
-    if (usable(handle) && GetFileType(handle) != FILE_TYPE_UNKNOWN) return write_all(handle, text);
+    if (usable(handle) && GetFileType(handle) != FILE_TYPE_UNKNOWN && write_all(handle, text)) {
+        return true;
+    }
     // Started from a console without redirection: the text goes to that console (the
     // prompt has already come back, since a console does not wait for a window program).
     if (AttachConsole(ATTACH_PARENT_PROCESS)) {
