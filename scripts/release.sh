@@ -2,7 +2,9 @@
 # Makes a release of the version in CMakeLists.txt into dist/, on Debian 12:
 #   tovi-<version>-win64.exe   the Windows installer  } both from scripts/windows.sh,
 #   tovi-<version>-win64.zip   the Windows zip        } which also tests them under Wine
-#   tovi_<version>_amd64.deb   the Debian 12 package, checked with lintian and apt
+#   tovi_<version>_amd64.deb   the Debian 12 package: no lintian errors, installed by
+#                              apt into a fresh Debian 12 (debootstrap), where it
+#                              answers --version and opens its window
 #   tovi-<version>.tar.gz      the source, as committed (git archive of HEAD)
 #   SHA256SUMS                 the sums of the four, for `sha256sum -c SHA256SUMS`
 # It refuses a working tree with uncommitted changes (the packages must be built from
@@ -11,6 +13,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
 
 version=$(sed -n 's/^project(tovi VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "release.sh: no version in CMakeLists.txt" >&2; exit 1; }
@@ -42,7 +47,12 @@ cp "build-windows/full/tovi-$version-win64.exe" "build-windows/full/tovi-$versio
 echo "== the Debian package"
 # A fresh folder, with the hardening flags Debian builds its own packages with.
 build=build-deb
-rm -rf "$build"
+# A fresh Debian 12 may still be mounted in the last run's folder after a stop: unmount
+# first, and never cross into another file system when clearing it.
+if mountpoint -q "$build/debian12/proc" 2>/dev/null; then
+  "${sudo[@]}" umount "$build/debian12/proc"
+fi
+"${sudo[@]}" rm -rf --one-file-system "$build"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
@@ -70,6 +80,43 @@ dpkg-deb -x "$dist/$deb" "$unpacked"
 answer=$(env -u DISPLAY -u WAYLAND_DISPLAY "$unpacked/usr/bin/tovi" --version)
 [ "$answer" = "Tovi $version" ] || { echo "the packaged tovi --version said '$answer'" >&2; exit 1; }
 echo "the packaged tovi --version: $answer"
+
+echo "== the Debian package installed by apt into a fresh Debian 12"
+# A minimal Debian 12 of its own, made anew: apt must find every dependency from the
+# package's Depends alone (no recommends), and the program must start there.
+fresh=$root/$build/debian12
+release_mounts() {
+  if mountpoint -q "$fresh/proc" 2>/dev/null; then "${sudo[@]}" umount "$fresh/proc"; fi
+}
+trap release_mounts EXIT
+"${sudo[@]}" debootstrap --variant=minbase bookworm "$fresh" "$(bash scripts/debian-mirror.sh)" \
+  >"$build/debootstrap.log" 2>&1 || { tail -n 20 "$build/debootstrap.log"; exit 1; }
+"${sudo[@]}" cp "$dist/$deb" "$fresh/tmp/"
+"${sudo[@]}" cp /etc/resolv.conf "$fresh/etc/resolv.conf"
+"${sudo[@]}" mount -t proc proc "$fresh/proc"
+"${sudo[@]}" chroot "$fresh" sh -c "apt-get update -q && \
+  apt-get install -y -q --no-install-recommends /tmp/$deb" >"$build/apt-install.log" 2>&1 ||
+  { tail -n 30 "$build/apt-install.log"; exit 1; }
+echo "apt-get install: $(grep -c '^Setting up' "$build/apt-install.log") packages set up"
+answer=$("${sudo[@]}" chroot "$fresh" env -u DISPLAY tovi --version)
+[ "$answer" = "Tovi $version" ] || { echo "the installed tovi --version said '$answer'" >&2; exit 1; }
+echo "the installed tovi --version: $answer"
+# The window on an X display of its own, which the fresh system reaches through the X
+# server's abstract socket: still running when stopped (124) is a start.
+display=
+for n in $(seq 90 120); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=:$n; break; }
+done
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'release_mounts; kill "$xvfb_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.2; done
+started=0
+"${sudo[@]}" chroot "$fresh" env DISPLAY="$display" timeout 10 tovi >"$build/window.log" 2>&1 ||
+  started=$?
+[ "$started" = 124 ] || { cat "$build/window.log"; echo "the installed tovi did not start" >&2; exit 1; }
+echo "the installed tovi opened its window on $display"
+release_mounts
 
 echo "== the source"
 git archive --format=tar.gz --prefix="tovi-$version/" -o "$dist/tovi-$version.tar.gz" HEAD

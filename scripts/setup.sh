@@ -21,7 +21,7 @@ case "${1:-}" in
   windows-core) packages=("${run[@]}" "${tests[@]}" "${windows_core[@]}") ;;
   windows) packages=("${run[@]}" "${tests[@]}" "${windows_core[@]}" "${windows[@]}") ;;
   release) packages=("${run[@]}" "${tests[@]}" "${windows_core[@]}" "${windows[@]}"
-                     git dpkg-dev file lintian) ;;
+                     git dpkg-dev lintian debootstrap) ;;
   *) echo "setup.sh: unknown group '$1' (run, windows-core, windows, release)" >&2; exit 2 ;;
 esac
 

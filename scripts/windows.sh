@@ -100,10 +100,7 @@ else
   mkdir -p "$work/apt/lists/partial" "$work/apt/parts" "$work/src"
   # A private source list for the machine's own suite, so /etc/apt stays untouched.
   suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  mirror=$({ sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/*.sources
-    sed -n 's/^deb  *\(\[[^]]*\] *\)\{0,1\}\([^ ]*\).*/\2/p' /etc/apt/sources.list; } \
-    2>/dev/null | grep -v security | head -n 1 || true)
-  mirror=${mirror:-http://deb.debian.org/debian}
+  mirror=$(bash scripts/debian-mirror.sh)
   echo "deb-src $mirror $suite main" >"$work/apt/sources.list"
   apt_private=(-o "Dir::Etc::SourceList=$work/apt/sources.list"
     -o "Dir::Etc::SourceParts=$work/apt/parts" -o "Dir::State::Lists=$work/apt/lists"
