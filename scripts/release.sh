@@ -103,10 +103,7 @@ answer=$("${sudo[@]}" chroot "$fresh" env -u DISPLAY tovi --version)
 echo "the installed tovi --version: $answer"
 # The window on an X display of its own, which the fresh system reaches through the X
 # server's abstract socket: still running when stopped (124) is a start.
-display=
-for n in $(seq 90 120); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=:$n; break; }
-done
+display=$(bash scripts/free-display.sh)
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'release_mounts; kill "$xvfb_pid" 2>/dev/null || true' EXIT

@@ -139,10 +139,7 @@ end
 # Wine hands a program no QT_* variable, so Qt's options go on its command line; the
 # default GDI font engine draws no text in line edits under Wine.
 qt_args=(-platform windows:fontengine=directwrite)
-display=
-for n in $(seq 90 120); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=:$n; break; }
-done
+display=$(bash scripts/free-display.sh)
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 cleanup() {
