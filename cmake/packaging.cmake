@@ -1,30 +1,37 @@
 # What `cmake --install` puts in place and what CPack packs: on Windows the program
 # with every DLL and plugin it loads, so that its folder runs on its own, as an NSIS
-# installer and a zip.
+# installer and a zip; on Linux the program with its desktop entry, icon, AppStream
+# entry, manual page and documents, as a Debian package.
 
-if(WIN32)
-  set(TOVI_INSTALL_BIN .)
+# The release date is the one CHANGELOG.md gives this version ("## [2.0.56] - 2026-12-30").
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md release_line
+     REGEX "^## \\[${PROJECT_VERSION}\\] - [0-9]+-[0-9]+-[0-9]+$")
+if(release_line MATCHES "([0-9]+-[0-9]+-[0-9]+)$")
+  set(TOVI_RELEASE_DATE ${CMAKE_MATCH_1})
 else()
-  include(GNUInstallDirs)
-  set(TOVI_INSTALL_BIN ${CMAKE_INSTALL_BINDIR})
+  message(WARNING "CHANGELOG.md has no entry for ${PROJECT_VERSION}: the packages say today")
+  string(TIMESTAMP TOVI_RELEASE_DATE "%Y-%m-%d" UTC)
 endif()
-install(TARGETS tovi RUNTIME DESTINATION ${TOVI_INSTALL_BIN})
 
-if(NOT WIN32)
-  # The desktop's menu entry and the icon in the freedesktop places: the entry in
-  # applications/, the icon in the hicolor theme as SVG and in each PNG size drawn.
-  install(FILES ${PROJECT_SOURCE_DIR}/res/tovi.desktop
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${PROJECT_SOURCE_DIR}/res/tovi.svg
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-  foreach(size 16 24 32 48 64 128 256)
-    install(FILES ${PROJECT_SOURCE_DIR}/res/icons/tovi-${size}.png
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-            RENAME tovi.png)
-  endforeach()
-endif()
+# Every package carries the licence texts of what it ships (THIRD-PARTY.md says which).
+set(TOVI_LICENSE_FILES ${PROJECT_SOURCE_DIR}/licenses/LGPL-3.0.txt
+    ${PROJECT_SOURCE_DIR}/licenses/GCC-exception-3.1.txt
+    ${PROJECT_SOURCE_DIR}/licenses/qt6-base.copyright.txt
+    ${PROJECT_SOURCE_DIR}/licenses/mingw-w64.copyright.txt)
+
+set(CPACK_PACKAGE_NAME tovi)
+set(CPACK_PACKAGE_VENDOR "The Tovi developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "moderation proxy for AOL chat rooms")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
+  install(TARGETS tovi RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION licenses RENAME GPL-3.0.txt)
+  install(FILES ${TOVI_LICENSE_FILES} DESTINATION licenses)
+  install(FILES ${PROJECT_SOURCE_DIR}/THIRD-PARTY.md ${PROJECT_SOURCE_DIR}/README.md
+                ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
+
   foreach(module Core Gui Widgets Network)
     install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION .)
   endforeach()
@@ -54,9 +61,6 @@ if(WIN32)
     endif()")
 
   set(CPACK_GENERATOR NSIS ZIP)
-  set(CPACK_PACKAGE_NAME tovi)
-  set(CPACK_PACKAGE_VENDOR Tovi)
-  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tovi, a moderation proxy for AOL chat rooms")
   set(CPACK_PACKAGE_FILE_NAME tovi-${PROJECT_VERSION}-win64)
   set(CPACK_PACKAGE_INSTALL_DIRECTORY Tovi)
   set(CPACK_PACKAGE_EXECUTABLES tovi Tovi)  # the Start-menu shortcut
@@ -71,6 +75,74 @@ if(WIN32)
   set(CPACK_NSIS_INSTALLED_ICON_NAME tovi.exe)
   set(CPACK_NSIS_MUI_FINISHPAGE_RUN tovi.exe)
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-  set(CPACK_STRIP_FILES ON)
   include(CPack)
+  return()
 endif()
+
+include(GNUInstallDirs)
+install(TARGETS tovi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The desktop's menu entry and the icon in the freedesktop places: the entry in
+# applications/, the icon in the hicolor theme as SVG and in each PNG size drawn.
+install(FILES ${PROJECT_SOURCE_DIR}/res/tovi.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/res/tovi.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${PROJECT_SOURCE_DIR}/res/icons/tovi-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tovi.png)
+endforeach()
+
+# The entry software centres show, beside the desktop entry it names. The ID stays the
+# same for ever: centres know the program by it.
+set(TOVI_APPSTREAM_ID org.tovi.tovi)
+set(TOVI_METAINFO ${CMAKE_CURRENT_BINARY_DIR}/${TOVI_APPSTREAM_ID}.metainfo.xml)
+configure_file(${PROJECT_SOURCE_DIR}/res/tovi.metainfo.xml.in ${TOVI_METAINFO} @ONLY)
+install(FILES ${TOVI_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The manual page and the documents, compressed as Debian has them (gzip -n: no name
+# or time inside, so the same source gives the same package).
+set(TOVI_MAINTAINER "The Tovi developers <maintainers@tovi.invalid>"
+    CACHE STRING "Who the Debian package names as its maintainer")
+execute_process(COMMAND date -u -R -d "${TOVI_RELEASE_DATE} 12:00"
+                OUTPUT_VARIABLE TOVI_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE)
+configure_file(${PROJECT_SOURCE_DIR}/res/tovi.1.in ${CMAKE_CURRENT_BINARY_DIR}/doc/tovi.1 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/res/debian/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog
+               @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_BINARY_DIR}/doc/README.md COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${CMAKE_CURRENT_BINARY_DIR}/doc/CHANGELOG.md
+               COPYONLY)
+set(compressed "")
+foreach(doc tovi.1 changelog README.md CHANGELOG.md)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/doc/${doc}.gz)
+  add_custom_command(OUTPUT ${out} COMMAND gzip -9nf -k ${doc}
+                     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/doc
+                     DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/doc/${doc} VERBATIM)
+  list(APPEND compressed ${out})
+endforeach()
+add_custom_target(tovi_docs ALL DEPENDS ${compressed})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/tovi.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz ${CMAKE_CURRENT_BINARY_DIR}/doc/README.md.gz
+              ${CMAKE_CURRENT_BINARY_DIR}/doc/CHANGELOG.md.gz ${PROJECT_SOURCE_DIR}/res/debian/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# A Debian 12 package: Qt and the C++ runtime come from Debian, as the dependencies
+# dpkg-shlibdeps finds from the program's libraries (libqt6gui6 holds the xcb and
+# offscreen platform plugins, so nothing more is needed to draw the window).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # tovi_<version>_amd64.deb
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TOVI_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tovi runs beside the AOL client, relays its connection to the AOL service
+and moderates the chat room for the room's owner: ops type commands into the
+room (ban, time ban, kick, unban, op, deop, immune users, the auto-ban and
+word-ban lists), listed users are ejected when they join or speak, and every
+answer is said in the room through one paced queue. One window shows and
+edits all of it.")
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)

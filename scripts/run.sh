@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets everything up, builds Tovi and starts its window.
+# Installs what building and running Tovi needs, builds it in build-release/ and
+# starts its window. Arguments go to the program (e.g. --version).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DTOVI_GUI=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target tovi
-exec ./build/src/tovi "$@"
+bash scripts/setup.sh run
+bash scripts/build-release.sh tovi
+exec ./build-release/src/tovi "$@"

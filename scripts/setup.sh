@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Tovi needs on Debian 12, when it is
-# missing. Uses sudo when not run as root. `setup.sh windows` adds what the
-# Windows build needs (MinGW-w64, Wine, NSIS, the host tools and the source of
-# Qt); `setup.sh windows-core` only what the core's Windows tests need.
+# Installs what Tovi needs on Debian 12, when it is missing, with apt-get (through
+# sudo when not run as root). One group at a time:
+#   setup.sh run           building and running the program
+#   setup.sh               that and everything the tests, fuzzing and benchmarks need
+#   setup.sh windows-core  that and what the core's Windows tests need
+#   setup.sh windows       that and what the Windows build needs (MinGW-w64, Wine,
+#                          NSIS, the host tools and the source of Qt)
+#   setup.sh release       that, the Windows build and what the Debian package needs
 set -euo pipefail
 
-packages=(
-  g++ cmake ninja-build pkg-config
-  qt6-base-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  xvfb xauth socat procps
-)
+run=(g++ cmake ninja-build pkg-config qt6-base-dev)
+tests=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  xvfb xauth socat procps appstream desktop-file-utils)
+windows_core=(g++-mingw-w64-x86-64-posix wine64 wine googletest)
+windows=(nsis zip unzip qt6-base-dev-tools dpkg-dev xz-utils perl python3 x11-utils util-linux)
+
 case "${1:-}" in
-  windows-core) packages+=(g++-mingw-w64-x86-64-posix wine64 wine googletest) ;;
-  windows) packages+=(g++-mingw-w64-x86-64-posix wine64 wine googletest nsis zip unzip
-                      qt6-base-dev-tools dpkg-dev xz-utils perl python3 x11-utils util-linux) ;;
-  "") ;;
-  *) echo "setup.sh: unknown group '$1'" >&2; exit 2 ;;
+  run) packages=("${run[@]}") ;;
+  "") packages=("${run[@]}" "${tests[@]}") ;;
+  windows-core) packages=("${run[@]}" "${tests[@]}" "${windows_core[@]}") ;;
+  windows) packages=("${run[@]}" "${tests[@]}" "${windows_core[@]}" "${windows[@]}") ;;
+  release) packages=("${run[@]}" "${tests[@]}" "${windows_core[@]}" "${windows[@]}"
+                     git dpkg-dev lintian debootstrap) ;;
+  *) echo "setup.sh: unknown group '$1' (run, windows-core, windows, release)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -100,10 +100,7 @@ else
   mkdir -p "$work/apt/lists/partial" "$work/apt/parts" "$work/src"
   # A private source list for the machine's own suite, so /etc/apt stays untouched.
   suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  mirror=$({ sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/*.sources
-    sed -n 's/^deb  *\(\[[^]]*\] *\)\{0,1\}\([^ ]*\).*/\2/p' /etc/apt/sources.list; } \
-    2>/dev/null | grep -v security | head -n 1 || true)
-  mirror=${mirror:-http://deb.debian.org/debian}
+  mirror=$(bash scripts/debian-mirror.sh)
   echo "deb-src $mirror $suite main" >"$work/apt/sources.list"
   apt_private=(-o "Dir::Etc::SourceList=$work/apt/sources.list"
     -o "Dir::Etc::SourceParts=$work/apt/parts" -o "Dir::State::Lists=$work/apt/lists"
@@ -142,10 +139,7 @@ end
 # Wine hands a program no QT_* variable, so Qt's options go on its command line; the
 # default GDI font engine draws no text in line edits under Wine.
 qt_args=(-platform windows:fontengine=directwrite)
-display=
-for n in $(seq 90 120); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=:$n; break; }
-done
+display=$(bash scripts/free-display.sh)
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 cleanup() {
@@ -174,9 +168,27 @@ tail -n 3 "$shell_log"
 end
 
 begin "installer and zip"
+# THIRD-PARTY.md names the source of every part the packages ship: it must name these.
+for shipped in "qt6-base $qt_version" \
+  "gcc-mingw-w64 $(dpkg-query -W -f='${source:Version}' gcc-mingw-w64-x86-64-posix-runtime)" \
+  "mingw-w64 $(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev)"; do
+  grep -qF "\`${shipped% *}\` ${shipped#* }" THIRD-PARTY.md ||
+    { echo "THIRD-PARTY.md does not name $shipped, which the packages ship" >&2; exit 1; }
+done
 (cd "$out" && cpack -G "NSIS;ZIP" >/dev/null)
 installer=$root/$out/tovi-$version-win64
 end
+
+# What each package holds beside the program: the licence texts and the notice.
+notices=(licenses/GPL-3.0.txt licenses/LGPL-3.0.txt licenses/GCC-exception-3.1.txt
+  licenses/qt6-base.copyright.txt licenses/mingw-w64.copyright.txt THIRD-PARTY.md)
+check_notices() {
+  local folder=$1 f
+  for f in "${notices[@]}"; do
+    [ -s "$folder/$f" ] || { echo "$2 lacks $f" >&2; exit 1; }
+  done
+  echo "$2 holds the licence texts and THIRD-PARTY.md"
+}
 
 # Starts the program in its folder with the service's host name pointing at a fake
 # service on 127.0.0.2 (in a mount namespace of its own, so /etc/hosts is untouched),
@@ -211,6 +223,11 @@ unpacked=$root/$out/unpacked
 rm -rf "$unpacked"
 mkdir -p "$unpacked"
 (cd "$unpacked" && unzip -q "$installer.zip")
+check_notices "$unpacked/$(basename "$installer")" "the zip"
+# A window program answers --version on the standard output it was given.
+answer=$(WINEPATH= wine "$unpacked/$(basename "$installer")/tovi.exe" --version 2>/dev/null | tr -d '\r')
+[ "$answer" = "Tovi $version" ] || { echo "tovi.exe --version said '$answer'" >&2; exit 1; }
+echo "tovi.exe --version: $answer"
 check_program "$unpacked/$(basename "$installer")/tovi.exe" zip
 end
 
@@ -225,6 +242,7 @@ installed="$WINEPREFIX/drive_c/Program Files/Tovi"
 for f in tovi.exe Uninstall.exe platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
   [ -f "$installed/$f" ] || { echo "the installer left no $f" >&2; exit 1; }
 done
+check_notices "$installed" "the installed folder"
 shortcut=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'Tovi.lnk' | head -n 1)
 [ -n "$shortcut" ] || { echo "the installer made no Start-menu shortcut" >&2; exit 1; }
 echo "installed in C:\\Program Files\\Tovi, Start-menu entry ${shortcut#"$WINEPREFIX/drive_c/"}"

@@ -1,9 +1,33 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "app/command_line.h"
 #include "app/frm_main.h"
+#include "app/platform/user_output.h"
 
 int main(int argc, char** argv) {
+    // Read before QApplication exists: it needs a display, and --version must not.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    const tovi::CommandLine command = tovi::read_command_line(arguments);
+    using Action = tovi::CommandLine::Action;
+    using tovi::native::show_to_user;
+    using tovi::native::Stream;
+    switch (command.action) {
+        case Action::version:
+        case Action::help:
+            return show_to_user(command.text, Stream::out) ? 0 : 1;
+        case Action::refuse:
+            show_to_user("tovi: " + command.text + "\nTry 'tovi --help'.\n", Stream::error);
+            return 2;
+        case Action::run:
+            break;
+    }
+    if (tovi::lacks_display(command, tovi::display_environment())) {
+        show_to_user(QString::fromLatin1(tovi::kNoDisplayMessage) + '\n', Stream::error);
+        return 1;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tovi");
     // The desktop entry (tovi.desktop) the window belongs to, for its icon and name.

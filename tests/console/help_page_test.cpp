@@ -10,6 +10,7 @@
 #include "moderation/command_table.h"
 #include "operator/switches.h"
 #include "qt_support/console_fixture.h"
+#include "support/version_texts.h"
 
 namespace tovi {
 namespace {
@@ -57,7 +58,8 @@ TEST_F(HelpPageTest, lists_exactly_the_commands_of_the_engines_table_in_order) {
 
 TEST_F(HelpPageTest, tells_the_caption_the_addresses_in_use_and_where_settings_are) {
     const QString text = help->toPlainText();
-    EXPECT_TRUE(text.startsWith("Tovi 2.0 Build: 2.0.56")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QString::fromStdString(test::caption_text())))
+        << text.toStdString();
     const std::string port = engine().relay.txt_bindport;
     EXPECT_TRUE(text.contains(QString::fromStdString("listens on host 127.0.0.1, port " + port)));
     EXPECT_TRUE(text.contains("connects on to americaonline.aol.com, port 5190"));

@@ -3,6 +3,7 @@
 #include <QRadioButton>
 
 #include "qt_support/console_fixture.h"
+#include "support/version_texts.h"
 
 namespace tovi {
 namespace {
@@ -47,7 +48,7 @@ TEST_F(Navigation, the_three_entries_without_a_page_are_greyed_and_cannot_be_cho
 }
 
 TEST_F(Navigation, the_window_is_fixed_in_size_and_named_after_the_build) {
-    EXPECT_EQ(main->windowTitle(), "Tovi 2.0 Build: 2.0.56");
+    EXPECT_EQ(main->windowTitle(), QString::fromStdString(test::caption_text()));
     EXPECT_EQ(main->minimumSize(), main->maximumSize());
     EXPECT_FALSE(main->windowFlags() & Qt::WindowMaximizeButtonHint);
 }

@@ -7,6 +7,7 @@
 
 #include "qt_support/loopback.h"
 #include "support/frames.h"
+#include "support/version_texts.h"
 
 namespace tovi {
 namespace {
@@ -32,7 +33,7 @@ std::vector<unsigned> sequence_numbers(const QByteArray& stream) {
 
 TEST(RelayEndToEnd, 2a_frames_arrive_renumbered_in_both_directions) {
     test::Loopback loop;
-    EXPECT_EQ(loop.main().windowTitle(), "Tovi 2.0 Build: 2.0.56");
+    EXPECT_EQ(loop.main().windowTitle(), QString::fromStdString(test::caption_text()));
     auto client = loop.connect_client();
 
     client->send(qbytes(bytes(frame_2a("4142", 0x0500) + frame_2a("5048AA", 0x0501))));

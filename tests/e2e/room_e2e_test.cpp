@@ -7,6 +7,7 @@
 #include "support/core_fixture.h"
 #include "support/frames.h"
 #include "support/room_scenario.h"
+#include "support/version_texts.h"
 
 namespace tovi {
 namespace {
@@ -50,7 +51,7 @@ TEST(RoomEndToEnd, the_service_hears_the_build_line_and_the_announcement_as_numb
     const auto to_service = test::split_frames_hex(sbytes(loop.service().received()));
     EXPECT_EQ(test::chat_lines_of(to_service),
               (std::vector<std::string>{
-                  loop.engine().chat_output.wrap("Tovi 2.0 Build 2.0.56 loaded"),
+                  loop.engine().chat_output.wrap(test::loaded_line()),
                   loop.engine().chat_output.wrap("Dave has been ejected. Ban no 1")}));
     for (std::size_t i = 0; i < to_service.size(); ++i)
         EXPECT_EQ(*hex_number(to_service[i].substr(4, 4)), i + 1);

@@ -7,6 +7,7 @@
 
 #include "support/core_fixture.h"
 #include "support/frames.h"
+#include "support/version_texts.h"
 
 namespace tovi {
 namespace {
@@ -27,7 +28,7 @@ TEST_F(RoomScenario, entering_a_room_reads_its_roster_and_says_the_build_line) {
     EXPECT_EQ(engine.state.lbl_peoplehere(), "3");
     EXPECT_EQ(take_to_client().size(), 7u);  // every room frame reaches the client
     advance(600);
-    EXPECT_EQ(take_said(), std::vector<std::string>{"Tovi 2.0 Build 2.0.56 loaded"});
+    EXPECT_EQ(take_said(), std::vector<std::string>{test::loaded_line()});
     advance(10);
     EXPECT_TRUE(take_to_server().empty());
 }
@@ -82,7 +83,7 @@ TEST_F(RoomScenario, a_kick_confirmation_lets_the_name_back_in) {
     EXPECT_EQ(sent[0].substr(12, 8), "4145025A");  // the unban
     EXPECT_TRUE(engine.state.lst_ejected.empty());
     advance(600);
-    EXPECT_EQ(take_said(), (std::vector<std::string>{"Tovi 2.0 Build 2.0.56 loaded"}));
+    EXPECT_EQ(take_said(), (std::vector<std::string>{test::loaded_line()}));
     advance(600);
     EXPECT_EQ(take_said(), (std::vector<std::string>{"Bob has been kicked"}));
 }

@@ -1,5 +1,6 @@
 # Installs the build into an empty folder and checks that the program, its
-# desktop entry and its icon land where desktops look for them.
+# desktop entry, its icon and its AppStream entry land where desktops and software
+# centres look for them, with the manual page and the documents beside them.
 # cmake -DBUILD=<build folder> -DOUT=<empty folder> -P check_install.cmake
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${OUT}
@@ -7,7 +8,9 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${OUT}
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-set(expected bin/tovi share/applications/tovi.desktop share/icons/hicolor/scalable/apps/tovi.svg)
+set(expected bin/tovi share/applications/tovi.desktop share/icons/hicolor/scalable/apps/tovi.svg
+    share/metainfo/org.tovi.tovi.metainfo.xml share/man/man1/tovi.1.gz share/doc/tovi/copyright
+    share/doc/tovi/changelog.gz share/doc/tovi/README.md.gz share/doc/tovi/CHANGELOG.md.gz)
 foreach(size 16 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/tovi.png)
 endforeach()
@@ -33,11 +36,24 @@ foreach(size 16 24 32 48 64 128 256)
     message(FATAL_ERROR "tovi-${size}.png is ${width} pixels wide")
   endif()
 endforeach()
-find_program(VALIDATE desktop-file-validate)
-if(VALIDATE)
-  execute_process(COMMAND ${VALIDATE} ${OUT}/share/applications/tovi.desktop RESULT_VARIABLE ok)
-  if(NOT ok EQUAL 0)
-    message(FATAL_ERROR "desktop-file-validate refused the entry")
-  endif()
+# Both validators come with scripts/setup.sh; neither may need the network.
+find_program(DESKTOP_VALIDATE desktop-file-validate)
+find_program(APPSTREAMCLI appstreamcli)
+if(NOT DESKTOP_VALIDATE OR NOT APPSTREAMCLI)
+  message(FATAL_ERROR "needs desktop-file-validate and appstreamcli (bash scripts/setup.sh)")
+endif()
+execute_process(COMMAND ${DESKTOP_VALIDATE} ${OUT}/share/applications/tovi.desktop RESULT_VARIABLE ok)
+if(NOT ok EQUAL 0)
+  message(FATAL_ERROR "desktop-file-validate refused the entry")
+endif()
+execute_process(COMMAND ${APPSTREAMCLI} validate --no-net --pedantic
+                        ${OUT}/share/metainfo/org.tovi.tovi.metainfo.xml RESULT_VARIABLE ok)
+if(NOT ok EQUAL 0)
+  message(FATAL_ERROR "appstreamcli refused the AppStream entry")
+endif()
+# The entry names the desktop entry installed beside it.
+file(READ ${OUT}/share/metainfo/org.tovi.tovi.metainfo.xml metainfo)
+if(NOT metainfo MATCHES "<launchable type=\"desktop-id\">tovi.desktop</launchable>")
+  message(FATAL_ERROR "the AppStream entry does not name tovi.desktop")
 endif()
 file(REMOVE_RECURSE ${OUT})
