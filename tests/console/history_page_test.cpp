@@ -15,6 +15,7 @@
 #include "console/text.h"
 #include "operator/utf8_path.h"
 #include "qt_support/console_fixture.h"
+#include "room/kept_text.h"
 #include "support/room_frames.h"
 
 namespace tovi {
@@ -141,6 +142,19 @@ TEST_F(HistoryPageTest, a_new_event_at_the_bound_moves_one_row_in_and_one_out) {
     filter->setText("");
     EXPECT_EQ(model->rowCount(), static_cast<int>(ModerationHistory::kDefaultLimit));
     EXPECT_EQ(column(3).front(), "other");
+}
+
+// A peer decides how long a name is: the page shows it cut, with its mark, and
+// reads the core's own rows rather than a copy of them.
+TEST_F(HistoryPageTest, a_long_name_shows_cut_with_its_mark_from_the_cores_own_row) {
+    const std::string name(65000, 'N');
+    run([&] { engine().history.eject_failed(name, "user is no longer in the room", "said"); });
+    EXPECT_EQ(column(3), Lines{kept_name(name)});
+    EXPECT_TRUE(column(3)[0].ends_with("N... (65000 bytes)")) << column(3)[0];
+    auto* rows = qobject_cast<HistoryTableModel*>(table->model());
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->row_at(0), &engine().history.rows().back());
+    EXPECT_EQ(rows->row_at(1), nullptr);
 }
 
 // A name full of markup, control bytes and separators shows as the plain text it is.
