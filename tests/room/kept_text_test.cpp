@@ -45,17 +45,24 @@ TEST_P(KeptKey, compares_cut_names_as_their_whole_names_compare) {
 
 const std::string kLong(65000, 'x');
 
+// Built by appending: MinGW's GCC takes a literal + a string here for an overlapping copy.
+std::string joined(std::string a, std::string_view b, std::string_view c = "") {
+    return a.append(b).append(c);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeptKey,
-    ::testing::Values(
-        KeyCase{"short_names_by_their_keys", "Joe Smith", "joesmith", true},
-        KeyCase{"short_names_that_differ", "Joe Smith", "Joe Smyth", false},
-        KeyCase{"long_names_in_other_spacing_and_case", "AB " + kLong, "a b" + kLong, true},
-        KeyCase{"long_names_that_differ_past_the_bound", kLong + "a", kLong + "b", false},
-        KeyCase{"long_names_of_other_lengths", kLong, kLong + "x", false},
-        KeyCase{"a_long_name_and_its_cut_form", kLong, kept_name(kLong), false},
-        // Spaces do not count: a long name with a short key is compared whole.
-        KeyCase{"many_spaces_and_a_short_key", "J" + std::string(500, ' ') + "oe", "joe", true}),
+    ::testing::Values(KeyCase{"short_names_by_their_keys", "Joe Smith", "joesmith", true},
+                      KeyCase{"short_names_that_differ", "Joe Smith", "Joe Smyth", false},
+                      KeyCase{"long_names_in_other_spacing_and_case", joined("AB ", kLong),
+                              joined("a b", kLong), true},
+                      KeyCase{"long_names_that_differ_past_the_bound", joined(kLong, "a"),
+                              joined(kLong, "b"), false},
+                      KeyCase{"long_names_of_other_lengths", kLong, joined(kLong, "x"), false},
+                      KeyCase{"a_long_name_and_its_cut_form", kLong, kept_name(kLong), false},
+                      // Spaces do not count: a long name with a short key is compared whole.
+                      KeyCase{"many_spaces_and_a_short_key",
+                              joined("J", std::string(500, ' '), "oe"), "joe", true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(KeptKey, no_fragment_matches_inside_the_tail_of_a_cut_key) {
