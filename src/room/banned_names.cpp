@@ -47,6 +47,7 @@ BannedNames::const_iterator BannedNames::erase(const_iterator at) {
 }
 
 bool BannedNames::remove(std::string_view name) {
+    if (nodes_.empty()) return false;  // nothing to look for: no key to make
     const auto at = find(name);
     if (at == end()) return false;
     erase(at);

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "ports/limits.h"
-#include "room/moderation_state.h"
 
 namespace tovi {
 
@@ -15,15 +14,6 @@ void append_letters(std::string& out, std::uint64_t n) {
         out.push_back(static_cast<char>('A' + (n & 0xF)));
         n >>= 4;
     } while (n != 0);
-}
-
-std::uint64_t fnv1a(std::string_view bytes) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (char c : bytes) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 0x100000001b3ull;
-    }
-    return h;
 }
 
 }  // namespace
@@ -40,14 +30,23 @@ std::string kept_name(std::string_view name) { return kept_text(name, limits::kM
 std::string_view name_part(std::string_view kept) { return kept.substr(0, limits::kMaxKeptName); }
 
 std::string kept_key(std::string_view name) {
-    const std::string key = screen_name_key(name);
-    if (key.size() <= limits::kMaxKeptName) return key;
-    // A new string, so that the whole key's room is not kept with it.
-    std::string kept(key, 0, limits::kMaxKeptName);
+    // One pass, without making the whole key: a name as long as a frame costs its
+    // reading and nothing more.
+    std::string kept;
+    std::uint64_t digest = 0xcbf29ce484222325ull;  // FNV-1a of the whole key
+    std::size_t length = 0;
+    for (char c : name) {
+        if (c == ' ') continue;
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (length < limits::kMaxKeptName) kept.push_back(c);
+        digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+        ++length;
+    }
+    if (length <= limits::kMaxKeptName) return kept;
     kept.push_back('Z');
-    append_letters(kept, key.size());
+    append_letters(kept, length);
     kept.push_back('Z');
-    append_letters(kept, fnv1a(key));
+    append_letters(kept, digest);
     return kept;
 }
 
