@@ -51,9 +51,10 @@ void HistoryTableModel::show(const ModerationHistory& history, const std::string
         show_all(history, filter);
         return;
     }
+    const HistoryFilter keep(filter);
     std::vector<std::uint64_t> arrived;  // newest first
     for (std::uint64_t n = history.added(); n-- > added_;) {
-        if (history_row_matches(*history.row_numbered(n), filter)) arrived.push_back(n);
+        if (keep.keeps(*history.row_numbered(n))) arrived.push_back(n);
     }
     if (!arrived.empty()) {
         beginInsertRows({}, 0, static_cast<int>(arrived.size()) - 1);
@@ -78,8 +79,9 @@ void HistoryTableModel::show_all(const ModerationHistory& history, const std::st
     beginResetModel();
     history_ = &history;
     numbers_.clear();
+    const HistoryFilter keep(filter);
     for (std::uint64_t n = history.added(); n-- > history.first_kept();) {
-        if (history_row_matches(*history.row_numbered(n), filter)) numbers_.push_back(n);
+        if (keep.keeps(*history.row_numbered(n))) numbers_.push_back(n);
     }
     revision_ = history.revision();
     added_ = history.added();
@@ -128,6 +130,11 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     txt_history_filter_->setPlaceholderText("who or target");
     filter_label->setBuddy(txt_history_filter_);
     lbl_history_count_ = label("Rows: 0", "lbl_history_count", this);
+    // Of a fixed size, room enough for its longest text: a count that changes with
+    // every row of a flood then lays the page out again never.
+    lbl_history_count_->setFixedSize(
+        lbl_history_count_->fontMetrics().size(0, "Rows: 10000 (4294967295 older dropped)") +
+        QSize(4, 2));
     top->addWidget(filter_label);
     top->addWidget(txt_history_filter_, 1);
     top->addWidget(lbl_history_count_);
@@ -162,7 +169,33 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     buttons->addWidget(cmd_history_export_);
     column->addLayout(buttons);
 
+    paint_pause_ = new QTimer(this);
+    paint_pause_->setObjectName("history_paint_pause");
+    paint_pause_->setSingleShot(true);
+    paint_pause_->setInterval(100);
+    connect(paint_pause_, &QTimer::timeout, this, &HistoryPage::paint_pending);
+
     wire();
+}
+
+void HistoryPage::paint_later() {
+    // The first change after a quiet spell is painted as usual; the next ones
+    // within the pause wait for its end.
+    if (!paint_pause_->isActive()) {
+        paint_pause_->start();
+        return;
+    }
+    if (!paint_waiting_) {
+        paint_waiting_ = true;
+        setUpdatesEnabled(false);
+    }
+}
+
+void HistoryPage::paint_pending() {
+    if (!paint_waiting_) return;
+    paint_waiting_ = false;
+    setUpdatesEnabled(true);  // paints what changed meanwhile
+    paint_pause_->start();
 }
 
 void HistoryPage::wire() {
@@ -177,7 +210,19 @@ void HistoryPage::refresh() {
     const HistoryPanel& panel = engine.history_panel;
     show_text(txt_history_filter_, panel.txt_history_filter);
     show_text(lbl_history_count_, panel.lbl_history_count());
+    const std::uint64_t shown = engine.history.revision();
+    const bool filtered_anew = rows_->filter() != panel.txt_history_filter;
     rows_->show(engine.history, panel.txt_history_filter);
+    if (filtered_anew) {
+        // The operator's own change of the filter is painted at once.
+        if (paint_waiting_) {
+            paint_waiting_ = false;
+            setUpdatesEnabled(true);
+        }
+    } else if (shown != painted_revision_) {
+        paint_later();
+    }
+    painted_revision_ = shown;
 }
 
 }  // namespace tovi

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -61,11 +62,19 @@ public:
 
 private:
     void wire();
+    // The page is painted at most once a tenth of a second while rows pour in:
+    // its rows and count are brought up to date at once, but painting them for
+    // every read of a flood would cost the program many times the flood itself.
+    void paint_later();
+    void paint_pending();
 
     QLineEdit* txt_history_filter_;
     QLabel* lbl_history_count_;
     QTableView* lst_history_;
     HistoryTableModel* rows_;
+    QTimer* paint_pause_;
+    bool paint_waiting_ = false;
+    std::uint64_t painted_revision_ = 0;
     QPushButton* cmd_history_clear_;
     QPushButton* cmd_history_export_;
 };

@@ -39,10 +39,6 @@ void append_field(std::string& out, std::string_view field) {
     out.push_back('"');
 }
 
-bool row_has_key(const HistoryRow& row, std::string_view key) {
-    return key_contains(name_part(row.who), key) || key_contains(name_part(row.target), key);
-}
-
 void append_record(std::string& out, const std::string_view (&fields)[5]) {
     for (std::size_t i = 0; i < 5; ++i) {
         if (i != 0) out.push_back(',');
@@ -130,27 +126,37 @@ void ModerationHistory::clear() {
 }
 
 std::vector<HistoryRow> ModerationHistory::shown(std::string_view filter) const {
-    const std::string key = screen_name_key(filter);
+    const HistoryFilter keep(filter);
     std::vector<HistoryRow> out;
-    if (key.empty()) out.reserve(rows_.size());
+    if (keep.keeps_all()) out.reserve(rows_.size());
     for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
-        if (key.empty() || row_has_key(*it, key)) out.push_back(*it);
+        if (keep.keeps(*it)) out.push_back(*it);
     }
     return out;
 }
 
-bool history_row_matches(const HistoryRow& row, std::string_view filter) {
-    return row_has_key(row, screen_name_key(filter));
+HistoryFilter::HistoryFilter(std::string_view text) : key_(screen_name_key(text)) {}
+
+bool HistoryFilter::keeps(const HistoryRow& row) const {
+    return key_.empty() || key_contains(name_part(row.who), key_) ||
+           key_contains(name_part(row.target), key_);
 }
 
 std::string local_time_now() {
+    // Made once a second: the system looks up its time zone again for each call
+    // of localtime (a file's status read), which a flood of rows would pay per row.
+    static std::time_t made_at = -1;
+    static std::string made;
     const std::time_t now = std::time(nullptr);
+    if (now == made_at) return made;
     // One thread only, so the shared result of localtime is safe here.
     const std::tm* local = std::localtime(&now);
     if (!local) return {};
     char text[32];
     const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
-    return std::string(text, n);
+    made_at = now;
+    made.assign(text, n);
+    return made;
 }
 
 std::string utf8_from_latin1(std::string_view bytes) {

@@ -116,9 +116,18 @@ private:
 // The local time now, to the second: "YYYY-MM-DD HH:MM:SS".
 std::string local_time_now();
 
-// Whether a row's who or target contains the filter, as names compare (a cut
-// name by what was kept of it, not by its mark).
-bool history_row_matches(const HistoryRow& row, std::string_view filter);
+// The rows whose who or target contains the filter's text, as names compare
+// (spaces and letter case do not matter; a cut name by what was kept of it, not
+// by its mark). Made once for a walk of the rows; an empty filter keeps all.
+class HistoryFilter {
+public:
+    explicit HistoryFilter(std::string_view text);
+    bool keeps_all() const { return key_.empty(); }
+    bool keeps(const HistoryRow& row) const;
+
+private:
+    std::string key_;
+};
 
 // The rows as CSV (RFC 4180): a header line, then one record per row, CR LF after
 // each; a field holding a comma, a quote, a line break or another control
