@@ -541,6 +541,10 @@ struct Figures {
     int fds = 0;
     long rss_kb = 0;
     int sockets = 0;  // socket objects the relay still holds
+    // The history: it fills all through the run, up to its bounds, a few rows a
+    // connection.
+    std::size_t history_rows = 0;
+    long history_kb = 0;
 };
 
 class Soak {
@@ -580,7 +584,8 @@ public:
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
-        return {test::open_handles(), test::resident_kb(), relay_sockets()};
+        return {test::open_handles(), test::resident_kb(), relay_sockets(),
+                engine().history.rows().size(), static_cast<long>(engine().history.bytes() / 1024)};
     }
 
     int boxes = 0;
@@ -937,9 +942,11 @@ TEST(Soak, the_relay_survives_successive_connections_with_random_cuts_closes_and
         baseline.fds, kBaseline, plateau.fds, plateau_at, end.fds, peak.fds, end.sockets);
     std::printf(
         "[ soak     ] VmRSS: %ld kB after %d connections, %ld kB after %d, %ld kB at the end "
-        "(peak %ld kB): %+ld kB over the last %d\n",
+        "(peak %ld kB): %+ld kB over the last %d, of which the history's %zu -> %zu rows "
+        "%+ld kB\n",
         baseline.rss_kb, kBaseline, plateau.rss_kb, plateau_at, end.rss_kb, peak.rss_kb,
-        end.rss_kb - plateau.rss_kb, done - plateau_at);
+        end.rss_kb - plateau.rss_kb, done - plateau_at, plateau.history_rows, end.history_rows,
+        end.history_kb - plateau.history_kb);
 
     // Nothing stays behind a closed connection: no descriptor, no socket. (The count
     // may fall: a host lookup left running by an earlier test in the same process
@@ -947,12 +954,12 @@ TEST(Soak, the_relay_survives_successive_connections_with_random_cuts_closes_and
     EXPECT_LE(end.fds, baseline.fds);
     EXPECT_EQ(end.sockets, 0);
 #if !defined(TOVI_SOAK_ASAN)
-    // What fills early (the allocator's arenas, the history and the chat queue up
-    // to their bounds, the room's lists) has filled by the plateau: 33 MB growing
-    // to 37 MB over the first connections, then flat (+40 kB over the second half
-    // of 30,000). A leak grows on, past the allocator's noise.
+    // What fills early (the allocator's arenas, the chat queue, the room's lists)
+    // has filled by the plateau; the history fills on to its bounds all through
+    // the run, and what it took meanwhile is its own. The rest is flat but for the
+    // allocator's noise; a leak grows on past it.
     constexpr long kGrowthKb = 2048;
-    EXPECT_LE(end.rss_kb, plateau.rss_kb + kGrowthKb);
+    EXPECT_LE(end.rss_kb, plateau.rss_kb + kGrowthKb + (end.history_kb - plateau.history_kb));
 #endif
 }
 
