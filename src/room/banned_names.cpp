@@ -1,5 +1,7 @@
 #include "room/banned_names.h"
 
+#include <functional>
+
 #include "ports/limits.h"
 #include "room/kept_text.h"
 
@@ -12,8 +14,7 @@ BannedNames& BannedNames::operator=(const BannedNames& other) {
     clear();
     for (const Node& node : other.nodes_) {
         nodes_.push_back(node);
-        const auto last = std::prev(nodes_.end());
-        by_key_.emplace(last->key, last);
+        by_key_.insert(std::prev(nodes_.end()));
     }
     return *this;
 }
@@ -21,16 +22,15 @@ BannedNames& BannedNames::operator=(const BannedNames& other) {
 bool BannedNames::add(std::string_view name, std::string tag) {
     if (nodes_.size() >= limits::kMaxBannedNames) return false;
     std::string key = kept_key(name);
-    if (by_key_.contains(key)) return false;
+    if (by_key_.find(key)) return false;
     nodes_.push_back({{kept_name(name), std::move(tag)}, std::move(key)});
-    const auto last = std::prev(nodes_.end());
-    by_key_.emplace(last->key, last);
+    by_key_.insert(std::prev(nodes_.end()));
     return true;
 }
 
 BannedNames::const_iterator BannedNames::find(std::string_view name) const {
-    const auto at = by_key_.find(kept_key(name));
-    return at == by_key_.end() ? end() : const_iterator(at->second);
+    const auto* at = by_key_.find(kept_key(name));
+    return at ? const_iterator(*at) : end();
 }
 
 BannedNames::const_iterator BannedNames::find_containing(std::string_view fragment) const {
@@ -63,6 +63,67 @@ void BannedNames::set_tag(const_iterator at, std::string tag) {
 void BannedNames::clear() {
     by_key_.clear();
     nodes_.clear();
+}
+
+std::size_t BannedNames::Index::hash_of(std::string_view key) {
+    return std::hash<std::string_view>{}(key) | 1;  // never 0, which marks an empty slot
+}
+
+std::size_t BannedNames::Index::slot_of(std::string_view key, std::size_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.hash == 0 || (slot.hash == hash && slot.node->key == key)) return i;
+    }
+}
+
+const BannedNames::Nodes::iterator* BannedNames::Index::find(std::string_view key) const {
+    if (used_ == 0) return nullptr;
+    const Slot& slot = slots_[slot_of(key, hash_of(key))];
+    return slot.hash == 0 ? nullptr : &slot.node;
+}
+
+void BannedNames::Index::place(const Slot& slot) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = slot.hash & mask;
+    while (slots_[i].hash != 0) i = (i + 1) & mask;
+    slots_[i] = slot;
+}
+
+void BannedNames::Index::insert(Nodes::iterator node) {
+    if (2 * (used_ + 1) > slots_.size()) {
+        std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()));
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.hash != 0) place(slot);
+        }
+    }
+    place({hash_of(node->key), node});
+    ++used_;
+}
+
+void BannedNames::Index::erase(std::string_view key) {
+    if (used_ == 0) return;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t hole = slot_of(key, hash_of(key));
+    if (slots_[hole].hash == 0) return;
+    // The entries after it that would no longer be found past the hole move into it.
+    for (std::size_t next = (hole + 1) & mask; slots_[next].hash != 0; next = (next + 1) & mask) {
+        const std::size_t home = slots_[next].hash & mask;
+        const bool home_between =
+            hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+        if (!home_between) {
+            slots_[hole] = slots_[next];
+            hole = next;
+        }
+    }
+    slots_[hole] = Slot{};
+    --used_;
+}
+
+void BannedNames::Index::clear() {
+    slots_.clear();
+    used_ = 0;
 }
 
 }  // namespace tovi

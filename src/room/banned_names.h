@@ -7,7 +7,6 @@
 #include <list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tovi {
@@ -120,9 +119,34 @@ private:
         for (; first != last; ++first) add(first->name, first->tag);
     }
 
+    // Each key with its entry: an open table of the keys' hashes and their nodes,
+    // probed in order, so that finding a name reads one slot of it and the node
+    // it names (a hash map of linked buckets reads some four places, each as
+    // cold as the other in a long list).
+    class Index {
+    public:
+        // The node with the key, or none.
+        const Nodes::iterator* find(std::string_view key) const;
+        // A key not in the table yet.
+        void insert(Nodes::iterator node);
+        void erase(std::string_view key);
+        void clear();
+
+    private:
+        struct Slot {
+            std::size_t hash = 0;  // 0: empty
+            Nodes::iterator node{};
+        };
+        static std::size_t hash_of(std::string_view key);
+        std::size_t slot_of(std::string_view key, std::size_t hash) const;
+        void place(const Slot& slot);
+
+        std::vector<Slot> slots_;  // a power of two of them, at most half used
+        std::size_t used_ = 0;
+    };
+
     Nodes nodes_;
-    // Each key with its entry; the views look into the nodes' own keys.
-    std::unordered_map<std::string_view, Nodes::iterator> by_key_;
+    Index by_key_;
 };
 
 }  // namespace tovi
