@@ -170,6 +170,12 @@ std::size_t filled(int n) {
         {static_cast<std::size_t>(n), limits::kMaxRosterNames - 1, limits::kMaxBannedNames - 1});
 }
 
+// The banned list's names, all of one length: "Banned 000042".
+std::string banned_listed(int i) {
+    std::string digits = std::to_string(i);
+    return "Banned " + std::string(6 - std::min<std::size_t>(6, digits.size()), '0') + digits;
+}
+
 void fill_lists(BenchRoom& room, int wanted) {
     const int n = static_cast<int>(filled(wanted));
     ModerationState& s = room.engine.state;
@@ -180,7 +186,7 @@ void fill_lists(BenchRoom& room, int wanted) {
     });
     s.lst_users = std::move(users);
     s.lst_ejected.clear();
-    for (int i = 0; i < n; ++i) s.lst_ejected.push_back({"Banned " + std::to_string(i), "b"});
+    for (int i = 0; i < n; ++i) s.lst_ejected.push_back({banned_listed(i), "b"});
 }
 
 struct ListEvent {
@@ -246,32 +252,42 @@ std::string banned_name(const BannedEvent& event, Place place, int n) {
     return std::string(event.name) + "_" + place_name(place) + "/" + std::to_string(n);
 }
 
-// The frames about each name of the banned list fill_lists makes, made once.
-const std::vector<std::string>& banned_frames(bool removes, int n) {
-    static std::map<std::pair<bool, int>, std::vector<std::string>> made;
-    std::vector<std::string>& frames = made[{removes, n}];
-    if (frames.empty()) {
-        for (int i = 0; i < n; ++i) {
-            const std::string name = "Banned " + std::to_string(i);
-            frames.push_back(test::bytes((removes ? room::eject_failure(name) : std::string()) +
-                                         room::confirmation(name)));
-        }
+// The frames about a name of the banned list, made in one buffer from one
+// template, so that the frames themselves cost the same for every name: only the
+// list's own memory is cold when the names come in the order they stand.
+class BannedFrames {
+public:
+    explicit BannedFrames(bool removes)
+        : frames_(test::bytes((removes ? room::eject_failure(banned_listed(0)) : std::string()) +
+                              room::confirmation(banned_listed(0)))) {
+        const std::string name = banned_listed(0);
+        for (std::size_t at = frames_.find(name); at != std::string::npos;
+             at = frames_.find(name, at + 1))
+            digits_at_.push_back(at + name.size() - 6);
     }
-    return frames;
-}
+    const std::string& about(int i) {
+        const std::string name = banned_listed(i);
+        for (std::size_t at : digits_at_) frames_.replace(at, 6, name, name.size() - 6, 6);
+        return frames_;
+    }
+
+private:
+    std::string frames_;
+    std::vector<std::size_t> digits_at_;
+};
 
 void feed_banned(benchmark::State& state, const BannedEvent& event, Place place, int wanted) {
     BenchRoom room;
     fill_lists(room, wanted);
     const int n = static_cast<int>(filled(wanted));
-    const std::vector<std::string>& frames = banned_frames(event.removes, n);
+    BannedFrames frames(event.removes);
     // The list from the place on, in the order the events leave it.
     std::deque<int> from_place;
     const int first = place == Place::oldest ? 0 : place == Place::middle ? n / 2 : n - 1;
     for (int i = first; i < n; ++i) from_place.push_back(i);
     for (auto _ : state) {
         const int name = from_place.front();
-        room.feed(frames[static_cast<std::size_t>(name)]);
+        room.feed(frames.about(name));
         if (event.removes) {
             from_place.pop_front();
             from_place.push_back(name);
@@ -280,8 +296,7 @@ void feed_banned(benchmark::State& state, const BannedEvent& event, Place place,
     }
     state.SetItemsProcessed(state.iterations());
     const auto& banned = room.engine.state.lst_ejected;
-    if (banned.size() != filled(wanted) ||
-        banned.back().name != "Banned " + std::to_string(from_place.back()))
+    if (banned.size() != filled(wanted) || banned.back().name != banned_listed(from_place.back()))
         state.SkipWithError("the banned list is not as the events leave it");
 }
 
