@@ -17,7 +17,8 @@ namespace tovi {
 //    private to its owner while written; it is flushed to disk, given the old
 //    file's mode and, where the system allows, its owner and group, and renamed
 //    over it. On any failure it is removed and the old file stays as it was; a
-//    crash leaves at most that file beside the old one, which no later save uses.
+//    crash leaves at most that file beside the old one, which no later save uses,
+//    and a later save removes once it has lain untouched for a minute.
 //  - Through a link at the chosen name, the file the link names is replaced.
 //  - What is no regular file (a device) is written in place: it has no contents
 //    to keep, and must stay what it is. Nothing here waits on it: a device that
@@ -30,9 +31,14 @@ namespace platform {
 // random letters and ".tmp", so that nobody can plant a link where it will be.
 std::filesystem::path temporary_beside(const std::filesystem::path& name, unsigned attempt);
 
-// The two forms of the seam, for the cases above.
+// Whether the name is of the form temporary_beside gives.
+bool is_temporary_of(const std::filesystem::path& name, const std::filesystem::path& file);
+
+// The forms of the seam, for the cases above.
 bool replace_whole_file(const std::filesystem::path& name, std::string_view bytes);
 bool write_in_place(const std::filesystem::path& name, std::string_view bytes);
+// Whether what stands at the name is a plain file (no link) of the saving user's.
+bool is_own_plain_file(const std::filesystem::path& name);
 
 }  // namespace platform
 }  // namespace tovi

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -122,11 +123,29 @@ TEST_F(SettingsSaveSafety, a_save_killed_midway_leaves_the_old_file_whole_and_th
     ASSERT_EQ(stat(left.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "the new file is private while written";
 
-    // What the crash left is in nobody's way, and is not written through again.
+    // What the crash left is in nobody's way, and is not written through again;
+    // while it is fresh, it may be another save's, under way.
     ASSERT_TRUE(saved_ok("room.aol"));
     EXPECT_NE(read_file(old_file).find("\"aw:word99999\""), std::string::npos);
     EXPECT_EQ(fs::file_size(left), 64u * 1024);
     EXPECT_EQ(names(), after_crash);
+
+    // Once it has lain a while, the next save takes it away; nothing else goes:
+    // not a file of another name, nor a link of its form, nor the file it names.
+    const auto a_while_ago = fs::last_write_time(left) - std::chrono::minutes(2);
+    fs::last_write_time(left, a_while_ago);
+    const std::string other = write_file("room.aol.keep.tmp", "not a save's");
+    fs::last_write_time(other, a_while_ago);
+    const std::string victim = write_file("victim", "the owner's other file");
+    const fs::path planted = dir / path_from_utf8("room.aol.Ab3De6Gh9J.tmp");
+    std::error_code ec;
+    fs::create_symlink(dir / "victim", planted, ec);
+    ASSERT_TRUE(saved_ok("room.aol"));
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_EQ(read_file(other), "not a save's");
+    EXPECT_EQ(read_file(victim), "the owner's other file");
+    EXPECT_EQ(fs::is_symlink(planted), !ec);
+    EXPECT_EQ(names().size(), ec ? 3u : 4u);
 }
 
 struct ModeCase {

@@ -93,4 +93,9 @@ bool write_in_place(const std::filesystem::path& name, std::string_view bytes) {
     return ::close(fd) == 0 && ok;
 }
 
+bool is_own_plain_file(const std::filesystem::path& name) {
+    struct stat st {};
+    return ::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 }  // namespace tovi::platform

@@ -85,4 +85,12 @@ bool write_in_place(const std::filesystem::path& name, std::string_view bytes) {
     return file.close() && ok;
 }
 
+bool is_own_plain_file(const std::filesystem::path& name) {
+    // Who may remove it is the folder's access control list's to say; a link
+    // (a reparse point) is never taken for a file.
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
 }  // namespace tovi::platform
