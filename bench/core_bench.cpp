@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <iostream>
 #include <map>
 #include <string>
@@ -166,6 +167,12 @@ std::size_t filled(int n) {
         {static_cast<std::size_t>(n), limits::kMaxRosterNames - 1, limits::kMaxBannedNames - 1});
 }
 
+// The banned list's names, all of one length: "Banned 000042".
+std::string banned_listed(int i) {
+    std::string digits = std::to_string(i);
+    return "Banned " + std::string(6 - std::min<std::size_t>(6, digits.size()), '0') + digits;
+}
+
 void fill_lists(BenchRoom& room, int wanted) {
     const int n = static_cast<int>(filled(wanted));
     ModerationState& s = room.engine.state;
@@ -176,7 +183,7 @@ void fill_lists(BenchRoom& room, int wanted) {
     });
     s.lst_users = std::move(users);
     s.lst_ejected.clear();
-    for (int i = 0; i < n; ++i) s.lst_ejected.push_back({"Banned " + std::to_string(i), "b"});
+    for (int i = 0; i < n; ++i) s.lst_ejected.push_back({banned_listed(i), "b"});
 }
 
 struct ListEvent {
@@ -214,6 +221,95 @@ void feed_with_lists(benchmark::State& state, const ListEvent& event, int n) {
     if (room.engine.state.lst_users.size() != filled(n) ||
         room.engine.state.lst_ejected.size() != filled(n))
         state.SkipWithError("the lists changed their length");
+}
+
+// The service's answers about a name of the banned list, wherever the name
+// stands in it: an eject failure takes it out (and its confirmation, fed with it,
+// puts it back at the end, so the list keeps its length), or a repeated
+// confirmation finds it there. Either must cost the same for the oldest name, one
+// in the middle and the newest, in a list of ten names or of a hundred thousand.
+enum class Place { oldest, middle, newest };
+constexpr Place kPlaces[] = {Place::oldest, Place::middle, Place::newest};
+const char* place_name(Place p) {
+    return p == Place::oldest ? "oldest" : p == Place::middle ? "middle" : "newest";
+}
+
+struct BannedEvent {
+    const char* name;    // benchmark name, before "_<place>/n"
+    const char* figure;  // its rows in the table
+    bool removes;        // the failure that takes the name out, with its confirmation
+};
+
+const BannedEvent kBannedEvents[] = {
+    {"banned_removal", "ban failed + confirmed", true},
+    {"banned_confirmation", "ban confirmed again", false},
+};
+
+std::string banned_name(const BannedEvent& event, Place place, int n) {
+    return std::string(event.name) + "_" + place_name(place) + "/" + std::to_string(n);
+}
+
+// The frames about a name of the banned list, made in one buffer from one
+// template, so that the frames themselves cost the same for every name: only the
+// list's own memory is cold when the names come in the order they stand.
+class BannedFrames {
+public:
+    explicit BannedFrames(bool removes)
+        : frames_(test::bytes((removes ? room::eject_failure(banned_listed(0)) : std::string()) +
+                              room::confirmation(banned_listed(0)))) {
+        const std::string name = banned_listed(0);
+        for (std::size_t at = frames_.find(name); at != std::string::npos;
+             at = frames_.find(name, at + 1))
+            digits_at_.push_back(at + name.size() - 6);
+    }
+    const std::string& about(int i) {
+        const std::string name = banned_listed(i);
+        for (std::size_t at : digits_at_) frames_.replace(at, 6, name, name.size() - 6, 6);
+        return frames_;
+    }
+
+private:
+    std::string frames_;
+    std::vector<std::size_t> digits_at_;
+};
+
+void feed_banned(benchmark::State& state, const BannedEvent& event, Place place, int wanted) {
+    BenchRoom room;
+    fill_lists(room, wanted);
+    const int n = static_cast<int>(filled(wanted));
+    BannedFrames frames(event.removes);
+    // The list from the place on, in the order the events leave it.
+    std::deque<int> from_place;
+    const int first = place == Place::oldest ? 0 : place == Place::middle ? n / 2 : n - 1;
+    for (int i = first; i < n; ++i) from_place.push_back(i);
+    for (auto _ : state) {
+        const int name = from_place.front();
+        room.feed(frames.about(name));
+        if (event.removes) {
+            from_place.pop_front();
+            from_place.push_back(name);
+        }
+        benchmark::DoNotOptimize(room.link.written);
+    }
+    state.SetItemsProcessed(state.iterations());
+    const auto& banned = room.engine.state.lst_ejected;
+    if (banned.size() != filled(wanted) || banned.back().name != banned_listed(from_place.back()))
+        state.SkipWithError("the banned list is not as the events leave it");
+}
+
+// A chat line while the word-ban list holds a word of 100 MB (a settings file can
+// hold one): the word's key is made once, when it enters, so the line costs what
+// it costs with short words.
+void feed_beside_a_big_word(benchmark::State& state) {
+    BenchRoom room;
+    fill_lists(room, 10);
+    room.engine.state.lst_words.push_back(std::string(std::size_t{100} << 20, 'Q'));
+    const std::string chunk = chat_line_frame();
+    for (auto _ : state) {
+        room.feed(chunk);
+        benchmark::DoNotOptimize(room.link.written);
+    }
+    state.SetItemsProcessed(state.iterations());
 }
 
 // The chunk series: n frames of one kind back to back in one read.
@@ -321,6 +417,45 @@ void print_table(const CollectingReporter& r) {
         }
     }
 
+    // A name of the banned list costs the same wherever it stands: from 1,000
+    // names to 100,000 at most a quarter more, and at 100,000 the dearest place
+    // at most a quarter above the cheapest.
+    for (const BannedEvent& event : kBannedEvents) {
+        double cheapest = -1;
+        double dearest = -1;
+        for (const Place place : kPlaces) {
+            const std::string figure =
+                "core: " + std::string(event.figure) + ", " + place_name(place) + ", ";
+            for (const int n : kListSizes) {
+                const double ns = r.ns(banned_name(event, place, n));
+                if (ns > 0) print_row(figure + std::to_string(n), fixed(ns, 0, "ns"));
+            }
+            const double small = r.ns(banned_name(event, place, 1000));
+            const double large = r.ns(banned_name(event, place, 100000));
+            if (small > 0 && large > 0) {
+                const double growth = large / small;
+                print_row(figure + "1,000 -> 100,000", std::string("x").append(fixed(growth, 2)),
+                          "<= x1.25 for 100x names", growth <= 1.25);
+                cheapest = cheapest < 0 ? large : std::min(cheapest, large);
+                dearest = std::max(dearest, large);
+            }
+        }
+        if (cheapest > 0) {
+            const double spread = dearest / cheapest;
+            print_row("core: " + std::string(event.figure) + ", places at 100,000",
+                      std::string("x").append(fixed(spread, 2)), "<= x1.25", spread <= 1.25);
+        }
+    }
+
+    const double big_word = r.ns("chat_line_beside_a_100mb_word");
+    const double plain_line = r.ns("list_chat_line/10");
+    if (big_word > 0 && plain_line > 0) {
+        print_row("core: chat line, a 100 MB word listed", fixed(big_word, 0, "ns"));
+        print_row("core: chat line, a 100 MB word listed / none",
+                  std::string("x").append(fixed(big_word / plain_line, 2)), "<= x1.25",
+                  big_word / plain_line <= 1.25);
+    }
+
     // A frame trickled in small reads must cost in proportion to its size: the
     // bytes held so far are not to be gone over again with every read.
     double worst_growth = 0;
@@ -369,6 +504,17 @@ int main(int argc, char** argv) {
             fastest_of(benchmark::RegisterBenchmark(
                 list_name(event, n).c_str(),
                 [&event, n](benchmark::State& s) { feed_with_lists(s, event, n); }));
+        }
+    }
+    fastest_of(
+        benchmark::RegisterBenchmark("chat_line_beside_a_100mb_word", feed_beside_a_big_word));
+    for (const BannedEvent& event : kBannedEvents) {
+        for (const Place place : kPlaces) {
+            for (const int n : kListSizes) {
+                fastest_of(benchmark::RegisterBenchmark(
+                    banned_name(event, place, n).c_str(),
+                    [&event, place, n](benchmark::State& s) { feed_banned(s, event, place, n); }));
+            }
         }
     }
     for (const Series& series : kSeries) {

@@ -32,6 +32,7 @@
 #include "app/frm_main.h"
 #include "posix_peer.h"
 #include "support/frames.h"
+#include "support/room_frames.h"
 #include "table.h"
 
 extern char** environ;
@@ -48,8 +49,11 @@ struct Options {
     int repeats = 3;
     bool relay = true;
     bool idle = true;
-    // --serve <listen port> <service port>: the relay process of the idle figure.
+    bool flood = true;
+    // --serve <listen port> <service port> [<page>]: the relay process of the idle
+    // and flood figures, with that page of the window on screen (its menu option).
     std::optional<std::pair<std::uint16_t, std::uint16_t>> serve;
+    std::string page = "opt_ops";
 };
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -74,13 +78,20 @@ std::optional<Options> parse(int argc, char** argv) {
             o.repeats = static_cast<int>(*v);
         } else if (a == "--no-idle") {
             o.idle = false;
+        } else if (a == "--no-flood") {
+            o.flood = false;
         } else if (a == "--idle-only") {
             o.relay = false;
+            o.flood = false;
+        } else if (a == "--flood-only") {
+            o.relay = false;
+            o.idle = false;
         } else if (a == "--serve" && i + 2 < argc) {
             const auto listen = parse_port(argv[++i]);
             const auto service = parse_port(argv[++i]);
             if (!listen || !service) return std::nullopt;
             o.serve = std::make_pair(*listen, *service);
+            if (i + 1 < argc && std::string(argv[i + 1]).starts_with("opt_")) o.page = argv[++i];
         } else {
             return std::nullopt;
         }
@@ -113,11 +124,13 @@ std::unique_ptr<Frm_Main> start_relay(std::uint16_t listen_port, std::uint16_t s
     return main;
 }
 
-// The relay process of the idle figure; it runs until it is sent SIGTERM.
-int serve(std::uint16_t listen_port, std::uint16_t service_port, int argc, char** argv) {
+// The relay process of the idle and flood figures; it runs until it is sent SIGTERM.
+int serve(std::uint16_t listen_port, std::uint16_t service_port, const std::string& page, int argc,
+          char** argv) {
     QApplication app(argc, argv);
     const auto main = start_relay(listen_port, service_port);
     if (!main) return 2;
+    main->choose_page(QString::fromStdString(page));
     return QApplication::exec();
 }
 
@@ -462,6 +475,137 @@ void measure_idle(const std::string& self, int seconds) {
     }
 }
 
+// A flood of eject failures from the service ("<name> is no longer in this
+// room."), each name of the given length, as a hostile service may send them. The
+// relay records each one (the history, the chat queue) and drops the notice; an
+// "At" frame after the flood reaches the client once the relay has read it all.
+struct FloodCost {
+    double cpu_seconds;  // the relay process's, from the first notice to the last read
+    double growth_mb;    // its resident memory, from before the flood to after it
+    double peak_mb;      // VmHWM at the end
+    double seconds;      // the flood's wall time
+};
+
+std::optional<FloodCost> flood_cost(const std::string& self, const std::string& page, int failures,
+                                    std::size_t name_bytes) {
+    const Fd service = listen_loopback(0);
+    const std::uint16_t port = free_port();
+    const pid_t pid =
+        spawn({self, "--serve", std::to_string(port), std::to_string(local_port(service)), page});
+    const auto fail = [&]() -> std::optional<FloodCost> {
+        stop(pid);
+        return std::nullopt;
+    };
+    if (pid <= 0 || !wait_listening(port, pid, 10s)) return fail();
+    auto c = connect_through(port, service);
+    if (!c) return fail();
+    std::this_thread::sleep_for(1s);  // the start-up's work and first refreshes pass
+
+    // One frame's bytes; the name's first bytes are stamped with a count, so that
+    // every failure names somebody else.
+    const std::string name(name_bytes, 'N');
+    std::string frame = test::bytes(test::room::eject_failure(name));
+    const std::size_t name_at = frame.find(name);
+    const std::string sentinel = test::bytes(test::frame_2a("4174" + std::string(16, 'E')));
+
+    // What the relay says to the service meanwhile (its paced chat lines) is read
+    // and thrown away.
+    std::atomic<bool> done{false};
+    std::thread drain([&] {
+        char buffer[65536];
+        while (!done) {
+            pollfd p{c->service.get(), POLLIN, 0};
+            if (::poll(&p, 1, 100) == 1 && ::recv(c->service.get(), buffer, sizeof buffer, 0) <= 0)
+                return;
+        }
+    });
+    const auto rss0 = status_kb(pid, "VmRSS");
+    const auto cpu0 = cpu_seconds_sched(pid);
+    const std::uint64_t t0 = now_ns();
+    std::atomic<bool> sent{true};
+    std::thread flood([&] {
+        std::string chunk;
+        for (int i = 0; i < failures && sent; ++i) {
+            const std::string stamp = std::to_string(i);
+            std::string one = frame;
+            one.replace(name_at, std::min(stamp.size(), name.size()), stamp);
+            chunk += one;
+            if (chunk.size() >= 256 * 1024 || i + 1 == failures) {
+                if (!write_all(c->service, chunk)) sent = false;
+                chunk.clear();
+            }
+        }
+        if (sent && !write_all(c->service, sentinel)) sent = false;
+    });
+    std::string arrived;
+    bool ok = false;
+    while (read_frame_2a(c->client, arrived)) {
+        if (arrived.size() == sentinel.size() && arrived.substr(6) == sentinel.substr(6)) {
+            ok = true;
+            break;
+        }
+    }
+    const std::uint64_t t1 = now_ns();
+    const auto cpu1 = cpu_seconds_sched(pid);
+    const auto rss1 = status_kb(pid, "VmRSS");
+    const auto hwm = status_kb(pid, "VmHWM");
+    flood.join();
+    done = true;
+    drain.join();
+    stop(pid);
+    if (!ok || !sent || !rss0 || !rss1 || !cpu0 || !cpu1 || !hwm) return std::nullopt;
+    return FloodCost{*cpu1 - *cpu0, static_cast<double>(*rss1 - *rss0) / 1024,
+                     static_cast<double>(*hwm) / 1024, static_cast<double>(t1 - t0) / 1e9};
+}
+
+void measure_floods(const std::string& self) {
+    constexpr int kFailures = 12000;
+    // CPU: the History page on screen costs a flood at most half again what
+    // another page does, with long names as with short ones (as many short ones
+    // as make a flood of some megabytes).
+    // The cheapest of three runs each, as the core benchmark takes its fastest.
+    const std::pair<int, std::size_t> cpu_floods[] = {{1000000, 16}, {60000, 8000}};
+    const auto cheapest = [&](const char* page, int failures, std::size_t name_bytes) {
+        std::optional<FloodCost> best;
+        for (int run = 0; run < 3; ++run) {
+            const auto cost = flood_cost(self, page, failures, name_bytes);
+            if (!cost) return cost;
+            if (!best || cost->cpu_seconds < best->cpu_seconds) best = cost;
+        }
+        return best;
+    };
+    for (const auto& [failures, name_bytes] : cpu_floods) {
+        const std::string what = "flood: " + std::to_string(failures) + " failures, " +
+                                 std::to_string(name_bytes) + "-byte names";
+        const auto other = cheapest("opt_ops", failures, name_bytes);
+        const auto history = cheapest("opt_history", failures, name_bytes);
+        if (!other || !history) {
+            print_row(what + ": failed", "not relayed", "", false);
+            continue;
+        }
+        print_row(what + ", CPU", fixed(other->cpu_seconds, 2, "s") + " / " +
+                                      fixed(history->cpu_seconds, 2, "s") + " History");
+        const double ratio = history->cpu_seconds / other->cpu_seconds;
+        print_row(what + ", History / other page CPU", std::string("x").append(fixed(ratio, 2)),
+                  "<= x1.5", ratio <= 1.5);
+    }
+    // Memory: names as long as a frame allows are kept cut, so the flood leaves
+    // the program hardly bigger, with the History page on screen or not.
+    for (const char* page : {"opt_ops", "opt_history"}) {
+        const std::string what = std::string("flood: 12,000 x 65,000-byte names, ") +
+                                 (std::string(page) == "opt_history" ? "History" : "Ops") + " page";
+        const auto cost = flood_cost(self, page, kFailures, 65000);
+        if (!cost) {
+            print_row(what + ": failed", "not relayed", "", false);
+            continue;
+        }
+        print_row(what + ", time / CPU",
+                  fixed(cost->seconds, 1, "s") + " / " + fixed(cost->cpu_seconds, 1, "s"));
+        print_row(what + ", RSS growth", fixed(cost->growth_mb, 1, "MiB"), "< 64 MiB",
+                  cost->growth_mb < 64);
+    }
+}
+
 std::string self_path(const char* argv0) {
     std::error_code error;
     const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -479,12 +623,13 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(
             stderr,
-            "usage: %s [--mb N] [--round-trips N] [--repeats N] [--idle-seconds N] [--no-idle | "
-            "--idle-only]\n",
+            "usage: %s [--mb N] [--round-trips N] [--repeats N] [--idle-seconds N] [--no-idle] "
+            "[--no-flood] [--idle-only | --flood-only]\n",
             argv[0]);
         return 2;
     }
-    if (options->serve) return serve(options->serve->first, options->serve->second, argc, argv);
+    if (options->serve)
+        return serve(options->serve->first, options->serve->second, options->page, argc, argv);
     ::signal(SIGPIPE, SIG_IGN);
 
     if (options->relay) {
@@ -516,6 +661,7 @@ int main(int argc, char** argv) {
         stop(socat);
         print_relay_rows(results, have_socat);
     }
+    if (options->flood) measure_floods(self_path(argv[0]));
     if (options->idle) measure_idle(self_path(argv[0]), options->idle_seconds);
     return 0;
 }

@@ -239,7 +239,7 @@ private:
                 break;
             case 1:
                 if (!m.lst_ejected.empty())
-                    return m.lst_ejected[s_.u8() % m.lst_ejected.size()].name;
+                    return std::next(m.lst_ejected.begin(), s_.u8() % m.lst_ejected.size())->name;
                 break;
             case 2:
                 if (!m.lst_ops.empty()) return m.lst_ops[s_.u8() % m.lst_ops.size()].name;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "ports/limits.h"
 #include "script.h"
 
 namespace tovi::fuzz {
@@ -167,17 +168,23 @@ inline SettingsTargets settings_targets(Engine& e) {
             e.pause, e.joins,    e.chat,    e.questions};
 }
 
-// The roster and the banned list: sorted and unique by key, unique by key.
+// The roster and the banned list: sorted and unique by key, unique by key; every
+// name kept within its bound. (Names kept cut are compared by the whole names'
+// keys, which only the lists hold: two of them may read alike.)
 inline void check_lists(const ModerationState& m) {
+    const auto unique = [](std::set<std::string>& keys, const std::string& name) {
+        TOVI_FUZZ_CHECK(name.size() <= limits::kMaxKeptName + 32);
+        if (name.size() <= limits::kMaxKeptName)
+            TOVI_FUZZ_CHECK(keys.insert(screen_name_key(name)).second);
+    };
     std::set<std::string> keys;
     for (std::size_t i = 0; i < m.lst_users.size(); ++i) {
-        TOVI_FUZZ_CHECK(keys.insert(screen_name_key(m.lst_users[i])).second);
+        unique(keys, m.lst_users[i]);
         if (i > 0)
             TOVI_FUZZ_CHECK(!(ascii_lower(m.lst_users[i]) < ascii_lower(m.lst_users[i - 1])));
     }
     keys.clear();
-    for (const BannedName& b : m.lst_ejected)
-        TOVI_FUZZ_CHECK(keys.insert(screen_name_key(b.name)).second);
+    for (const BannedName& b : m.lst_ejected) unique(keys, b.name);
 }
 
 // A carry holds the start of at most one frame: shorter than a header, or shorter
@@ -202,11 +209,14 @@ inline void check_engine(const Engine& e) {
     check_carry(f5.carry(Direction::ServerToClient), 6, 10, false);
     // A chat line that never ends is given up, not kept growing.
     TOVI_FUZZ_CHECK(e.interpreter.chat_text.size() <= 65535);
-    // The history keeps within its bound, whatever the room says.
+    // The history keeps within its bounds, whatever the room says.
     TOVI_FUZZ_CHECK(e.history.rows().size() <= e.history.limit());
     // Nothing a peer sends lines up more than one box of a kind.
     for (std::size_t k = 0; k < kPeerBoxCount; ++k)
         TOVI_FUZZ_CHECK(e.questions.boxes_of(static_cast<PeerBox>(k)) <= 1);
+    TOVI_FUZZ_CHECK(e.history.bytes() <= e.history.byte_limit());
+    for (const std::string& line : e.chat.lst_chatsend)
+        TOVI_FUZZ_CHECK(line.size() <= limits::kMaxKeptLine + 32);
 }
 
 }  // namespace tovi::fuzz

@@ -43,32 +43,32 @@ QString plain_cell(std::string_view bytes) {
 }
 
 void HistoryTableModel::show(const ModerationHistory& history, const std::string& filter) {
-    if (history.revision() == revision_ && filter == filter_) return;
+    if (&history == history_ && history.revision() == revision_ && filter == filter_) return;
     const std::uint64_t fresh = history.added() - added_;
     // Every change since was a row added (a Clear changes the revision alone).
-    const bool only_added = history.revision() - revision_ == fresh;
+    const bool only_added = &history == history_ && history.revision() - revision_ == fresh;
     if (filter != filter_ || !only_added || fresh > history.rows().size()) {
         show_all(history, filter);
         return;
     }
-    const auto& kept = history.rows();
-    const std::uint64_t first_kept = history.added() - kept.size();
-    std::vector<Entry> arrived;  // newest first
-    for (std::size_t i = kept.size(); i-- > kept.size() - fresh;) {
-        if (history_row_matches(kept[i], filter)) arrived.push_back({first_kept + i, kept[i]});
+    const HistoryFilter keep(filter);
+    std::vector<std::uint64_t> arrived;  // newest first
+    for (std::uint64_t n = history.added(); n-- > added_;) {
+        if (keep.keeps(*history.row_numbered(n))) arrived.push_back(n);
     }
     if (!arrived.empty()) {
         beginInsertRows({}, 0, static_cast<int>(arrived.size()) - 1);
-        rows_.insert(rows_.begin(), arrived.begin(), arrived.end());
+        numbers_.insert(numbers_.begin(), arrived.begin(), arrived.end());
         endInsertRows();
     }
-    // The oldest, at the bottom, left the history to keep it within its bound.
+    // The oldest, at the bottom, left the history to keep it within its bounds.
     std::size_t gone = 0;
-    while (gone < rows_.size() && rows_[rows_.size() - 1 - gone].number < first_kept) ++gone;
+    const std::uint64_t first_kept = history.first_kept();
+    while (gone < numbers_.size() && numbers_[numbers_.size() - 1 - gone] < first_kept) ++gone;
     if (gone != 0) {
-        const int last = static_cast<int>(rows_.size()) - 1;
+        const int last = static_cast<int>(numbers_.size()) - 1;
         beginRemoveRows({}, last - static_cast<int>(gone) + 1, last);
-        rows_.erase(rows_.end() - static_cast<std::ptrdiff_t>(gone), rows_.end());
+        numbers_.erase(numbers_.end() - static_cast<std::ptrdiff_t>(gone), numbers_.end());
         endRemoveRows();
     }
     revision_ = history.revision();
@@ -77,20 +77,25 @@ void HistoryTableModel::show(const ModerationHistory& history, const std::string
 
 void HistoryTableModel::show_all(const ModerationHistory& history, const std::string& filter) {
     beginResetModel();
-    rows_.clear();
-    const auto& kept = history.rows();
-    const std::uint64_t first_kept = history.added() - kept.size();
-    for (std::size_t i = kept.size(); i-- > 0;) {
-        if (history_row_matches(kept[i], filter)) rows_.push_back({first_kept + i, kept[i]});
+    history_ = &history;
+    numbers_.clear();
+    const HistoryFilter keep(filter);
+    for (std::uint64_t n = history.added(); n-- > history.first_kept();) {
+        if (keep.keeps(*history.row_numbered(n))) numbers_.push_back(n);
     }
-    endResetModel();
     revision_ = history.revision();
     added_ = history.added();
     filter_ = filter;
+    endResetModel();
+}
+
+const HistoryRow* HistoryTableModel::row_at(int row) const {
+    if (!history_ || row < 0 || static_cast<std::size_t>(row) >= numbers_.size()) return nullptr;
+    return history_->row_numbered(numbers_[static_cast<std::size_t>(row)]);
 }
 
 int HistoryTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(numbers_.size());
 }
 
 int HistoryTableModel::columnCount(const QModelIndex& parent) const {
@@ -98,14 +103,12 @@ int HistoryTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 ||
-        static_cast<std::size_t>(index.row()) >= rows_.size()) {
-        return {};
-    }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole) {
         return {};
     }
-    return plain_cell(field(rows_[static_cast<std::size_t>(index.row())].row, index.column()));
+    const HistoryRow* row = index.isValid() ? row_at(index.row()) : nullptr;
+    if (!row) return {};
+    return plain_cell(field(*row, index.column()));
 }
 
 QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -127,6 +130,11 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     txt_history_filter_->setPlaceholderText("who or target");
     filter_label->setBuddy(txt_history_filter_);
     lbl_history_count_ = label("Rows: 0", "lbl_history_count", this);
+    // Of a fixed size, room enough for its longest text: a count that changes with
+    // every row of a flood then lays the page out again never.
+    lbl_history_count_->setFixedSize(
+        lbl_history_count_->fontMetrics().size(0, "Rows: 10000 (4294967295 older dropped)") +
+        QSize(4, 2));
     top->addWidget(filter_label);
     top->addWidget(txt_history_filter_, 1);
     top->addWidget(lbl_history_count_);
@@ -161,7 +169,33 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     buttons->addWidget(cmd_history_export_);
     column->addLayout(buttons);
 
+    paint_pause_ = new QTimer(this);
+    paint_pause_->setObjectName("history_paint_pause");
+    paint_pause_->setSingleShot(true);
+    paint_pause_->setInterval(100);
+    connect(paint_pause_, &QTimer::timeout, this, &HistoryPage::paint_pending);
+
     wire();
+}
+
+void HistoryPage::paint_later() {
+    // The first change after a quiet spell is painted as usual; the next ones
+    // within the pause wait for its end.
+    if (!paint_pause_->isActive()) {
+        paint_pause_->start();
+        return;
+    }
+    if (!paint_waiting_) {
+        paint_waiting_ = true;
+        setUpdatesEnabled(false);
+    }
+}
+
+void HistoryPage::paint_pending() {
+    if (!paint_waiting_) return;
+    paint_waiting_ = false;
+    setUpdatesEnabled(true);  // paints what changed meanwhile
+    paint_pause_->start();
 }
 
 void HistoryPage::wire() {
@@ -176,7 +210,19 @@ void HistoryPage::refresh() {
     const HistoryPanel& panel = engine.history_panel;
     show_text(txt_history_filter_, panel.txt_history_filter);
     show_text(lbl_history_count_, panel.lbl_history_count());
+    const std::uint64_t shown = engine.history.revision();
+    const bool filtered_anew = rows_->filter() != panel.txt_history_filter;
     rows_->show(engine.history, panel.txt_history_filter);
+    if (filtered_anew) {
+        // The operator's own change of the filter is painted at once.
+        if (paint_waiting_) {
+            paint_waiting_ = false;
+            setUpdatesEnabled(true);
+        }
+    } else if (shown != painted_revision_) {
+        paint_later();
+    }
+    painted_revision_ = shown;
 }
 
 }  // namespace tovi

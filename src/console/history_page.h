@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -19,9 +20,11 @@ namespace tovi {
 // visible picture, so a line break or an escape in a name cannot reshape the row.
 QString plain_cell(std::string_view bytes);
 
-// The rows the history page shows, newest first. Brought up to date with what
-// came and went since it last looked, so that a full history costs the page what
-// an empty one does for each new event; a new filter or a Clear shows all afresh.
+// The history page's table: a view over the core's rows, newest first, that keeps
+// no row of its own, only the numbers of the rows it shows (ModerationHistory
+// numbers each row for good). Brought up to date with what came and went since it
+// last looked, so that a full history costs the page what an empty one does for
+// each new event; a new filter or a Clear takes all afresh.
 class HistoryTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -29,19 +32,22 @@ public:
 
     void show(const ModerationHistory& history, const std::string& filter);
 
+    // The core's row that a table row shows; none past the end, or for a row that
+    // left the history since the table was last brought up to date.
+    const HistoryRow* row_at(int row) const;
+    // The filter the rows were chosen by.
+    const std::string& filter() const { return filter_; }
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    struct Entry {
-        std::uint64_t number;  // the row's place among all rows ever added
-        HistoryRow row;
-    };
     void show_all(const ModerationHistory& history, const std::string& filter);
 
-    std::deque<Entry> rows_;
+    const ModerationHistory* history_ = nullptr;
+    std::deque<std::uint64_t> numbers_;  // of the rows shown, newest first
     std::uint64_t revision_ = ~std::uint64_t{0};
     std::uint64_t added_ = 0;
     std::string filter_;
@@ -56,11 +62,19 @@ public:
 
 private:
     void wire();
+    // The page is painted at most once a tenth of a second while rows pour in:
+    // its rows and count are brought up to date at once, but painting them for
+    // every read of a flood would cost the program many times the flood itself.
+    void paint_later();
+    void paint_pending();
 
     QLineEdit* txt_history_filter_;
     QLabel* lbl_history_count_;
     QTableView* lst_history_;
     HistoryTableModel* rows_;
+    QTimer* paint_pause_;
+    bool paint_waiting_ = false;
+    std::uint64_t painted_revision_ = 0;
     QPushButton* cmd_history_clear_;
     QPushButton* cmd_history_export_;
 };

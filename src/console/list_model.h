@@ -22,8 +22,9 @@ public:
     template <class Range, class NameOf>
     void show(const Range& entries, NameOf name_of) {
         bool same = entries.size() == rows_.size();
-        for (std::size_t i = 0; same && i < rows_.size(); ++i)
-            same = rows_[i] == name_of(entries[i]);
+        auto entry = entries.begin();
+        for (std::size_t i = 0; same && i < rows_.size(); ++i, ++entry)
+            same = rows_[i] == name_of(*entry);
         if (same) return;
         beginResetModel();
         rows_.clear();

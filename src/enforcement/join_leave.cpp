@@ -104,25 +104,24 @@ void JoinLeave::tick_autoowner() {
 
 void JoinLeave::tick_ban_check() {
     if (countdown_mark_) {
-        std::vector<BannedName>& banned = p_.moderation.lst_ejected;
-        std::size_t i = 0;
-        while (i < banned.size()) {
-            if (never_expires(banned[i].tag)) {
-                ++i;
+        BannedNames& banned = p_.moderation.lst_ejected;
+        for (auto at = banned.begin(); at != banned.end();) {
+            if (never_expires(at->tag)) {
+                ++at;
                 continue;
             }
-            Countdown c = count_down(banned[i].tag);
+            Countdown c = count_down(at->tag);
             if (c.outcome == Countdown::not_minutes) {
-                ++i;  // not a tag this program writes: left as it is
+                ++at;  // not a tag this program writes: left as it is
                 continue;
             }
             if (c.outcome == Countdown::counted) {
-                banned[i].tag = std::move(c.tag);
-                ++i;
+                banned.set_tag(at++, std::move(c.tag));
                 continue;
             }
-            const std::string name = banned[i].name;
-            const std::size_t before = banned.size();
+            const std::string name = at->name;
+            // Removed where it stands: a cut name would not find itself by what was kept.
+            at = banned.erase(at);
             p_.requests.send_unban(name);
             std::string line = "Time ban for " + name + " has passed user unbanned";
             events_->moderated({.who = "time-ban expiry",
@@ -130,9 +129,6 @@ void JoinLeave::tick_ban_check() {
                                 .target = name,
                                 .outcome = line});
             p_.chat.queue_chat_line(std::move(line));
-            p_.moderation.remove_banned_name(name);
-            // The entry is gone and the next one has moved up into its place.
-            if (banned.size() == before) ++i;
         }
     }
     if (++tick_counter_ > 60) {

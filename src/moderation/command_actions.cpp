@@ -17,7 +17,7 @@ constexpr std::string_view kNotFound = "user not found";
 
 // The first roster entry whose key contains the fragment.
 std::optional<std::string> in_room(const ModerationState& m, std::string_view fragment) {
-    const auto i = ModerationState::find_by_fragment(m.lst_users, fragment);
+    const auto i = m.lst_users.find_containing(fragment);
     if (!i) return std::nullopt;
     return m.lst_users[*i];
 }
@@ -28,10 +28,10 @@ std::string resolved(const ModerationState& m, const std::string& fragment) {
 }
 
 // ab and akw: the entry as typed, unless one with its key is listed already.
-void add_listed(const Call& call, std::vector<std::string>& list, const std::string& entry,
+void add_listed(const Call& call, KeyedList& list, const std::string& entry,
                 std::string_view already, bool disabled, std::string_view added,
                 std::string_view added_disabled) {
-    if (ModerationState::find_by_key(list, entry)) {
+    if (list.find_key(screen_name_key(entry))) {
         call.say(entry + std::string(already));
         return;
     }
@@ -40,16 +40,16 @@ void add_listed(const Call& call, std::vector<std::string>& list, const std::str
 }
 
 // unimm, ub and rkw: the first entry that contains the fragment leaves the list.
-void remove_listed(const Call& call, std::vector<std::string>& list, std::string_view fragment,
+void remove_listed(const Call& call, KeyedList& list, std::string_view fragment,
                    std::string_view not_found, std::string_view removed) {
-    const auto i = ModerationState::find_by_fragment(list, fragment);
+    const auto i = list.find_containing(fragment);
     if (!i) {
         call.say(std::string(not_found));
         return;
     }
     const std::string entry = list[*i];
     call.names(entry);
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(*i));
+    list.erase_at(*i);
     call.say(entry + std::string(removed));
 }
 
@@ -142,7 +142,7 @@ void deop(const Call& call, const Command&, const Argument& a) {
 
 void imm(const Call& call, const Command&, const Argument& a) {
     ModerationState& m = call.parts.moderation;
-    if (const auto i = ModerationState::find_by_fragment(m.lst_imm, a.name)) {
+    if (const auto i = m.lst_imm.find_containing(a.name)) {
         call.names(m.lst_imm[*i]);
         call.say(m.lst_imm[*i] + " is already on immune list");
         return;
@@ -189,14 +189,15 @@ void eject(const Call& call, const Command& c, const Argument& a) {
 
 void unban(const Call& call, const Command&, const Argument& a) {
     ModerationState& m = call.parts.moderation;
-    const auto i = m.find_banned_by_fragment(a.name);
-    if (!i) {
+    const auto banned = m.lst_ejected.find_containing(a.name);
+    if (banned == m.lst_ejected.end()) {
         call.say("user not found in banned list");
         return;
     }
-    const std::string name = m.lst_ejected[*i].name;
+    const std::string name = banned->name;
     call.names(name);
-    m.remove_banned_name(name);
+    // Removed where it stands: a cut name would not find itself by what was kept.
+    m.lst_ejected.erase(banned);
     call.parts.requests.send_unban(name);
     call.say(name + " has been unbanned");
 }

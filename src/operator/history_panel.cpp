@@ -1,8 +1,9 @@
 #include "operator/history_panel.h"
 
-#include <fstream>
+#include <exception>
 
 #include "operator/utf8_path.h"
+#include "ports/file_save.h"
 
 namespace tovi {
 
@@ -10,14 +11,11 @@ namespace {
 
 constexpr const char* kCsvFilter = "CSV file (*.csv)|*.csv|All Files (*.*)|*.*";
 
-// Creates or replaces the file; whether every byte reached it.
+// Creates or replaces the file as a settings file is saved (ports/file_save.h);
+// whether every byte reached it.
 bool write_file(const std::string& utf8_name, std::string_view bytes) {
     try {
-        std::ofstream out(path_from_utf8(utf8_name), std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        return !out.fail();
+        return save_whole_file(path_from_utf8(utf8_name), bytes);
     } catch (const std::exception&) {
         return false;  // a name that is no UTF-8 cannot be created
     }

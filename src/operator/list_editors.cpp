@@ -18,12 +18,10 @@ const std::array<RoomListInfo, kRoomListCount>& room_list_table() {
     return table;
 }
 
-std::vector<std::string>& ListEditors::list_of(RoomList list) {
-    return p_.moderation.*room_list_info(list).list;
-}
+KeyedList& ListEditors::list_of(RoomList list) { return p_.moderation.*room_list_info(list).list; }
 
 const std::vector<std::string>& ListEditors::entries(RoomList list) const {
-    return p_.moderation.*room_list_info(list).list;
+    return (p_.moderation.*room_list_info(list).list).entries();
 }
 
 std::string ListEditors::counter(RoomList list) const {
@@ -41,9 +39,9 @@ void ListEditors::add_typed(RoomList list, const std::string& text) {
     // Cancel gives empty text, which the length check refuses like any short entry.
     const std::string key = screen_name_key(text);
     if (key.size() < info.shortest_key) return;
-    std::vector<std::string>& entries = list_of(list);
+    KeyedList& entries = list_of(list);
     // Already there in any spacing or letter case.
-    if (ModerationState::find_by_key(entries, key)) return;
+    if (entries.find_key(key)) return;
     // Kept as typed; a leading "*" on an auto-ban entry makes it a wildcard.
     entries.push_back(text);
     std::string line = text + std::string(info.added_suffix);
@@ -55,7 +53,7 @@ void ListEditors::add_typed(RoomList list, const std::string& text) {
 void ListEditors::remove_click(RoomList list) {
     const auto index = selected(list);
     if (!index) return;
-    std::vector<std::string>& entries = list_of(list);
+    KeyedList& entries = list_of(list);
     const RoomListInfo& info = room_list_info(list);
     std::string line = entries[*index] + std::string(info.removed_suffix);
     events_->moderated({.who = "operator",
@@ -63,7 +61,7 @@ void ListEditors::remove_click(RoomList list) {
                         .target = entries[*index],
                         .outcome = line});
     p_.chat.queue_chat_line(std::move(line));
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(*index));
+    entries.erase_at(*index);
     select(list, entries.empty() ? std::nullopt : std::optional<std::size_t>(entries.size() - 1));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ports/questions.h"
+#include "room/keyed_list.h"
 #include "room/moderation_history.h"
 
 namespace tovi {
@@ -22,7 +23,7 @@ inline constexpr std::size_t index_of(RoomList l) { return static_cast<std::size
 // What tells the three editors apart.
 struct RoomListInfo {
     RoomList id;
-    std::vector<std::string> ModerationState::*list;
+    KeyedList ModerationState::*list;
     std::string_view prompt;                          // the input box's prompt
     std::string_view title;                           // and its title
     std::size_t shortest_key;                         // characters left once the spaces are removed
@@ -70,7 +71,7 @@ private:
         std::size_t index;
         std::string entry;
     };
-    std::vector<std::string>& list_of(RoomList list);
+    KeyedList& list_of(RoomList list);
 
     Parts p_;
     ModerationEvents* events_ = &ModerationEvents::none();

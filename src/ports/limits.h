@@ -53,4 +53,23 @@ inline constexpr std::size_t kMaxChatText = 65535;
 inline constexpr std::size_t kMaxRosterNames = 100'000;
 inline constexpr std::size_t kMaxBannedNames = 100'000;
 
+// A name kept on a peer's behalf (the roster, the banned list, the history). A
+// screen name is at most 16 characters; a frame's name field can hold 65,535
+// bytes. A longer name is kept cut to its first bytes, with a mark that it was
+// cut and how long it was, and compared by its whole key all the same (see
+// kept_key). What is relayed is never cut: only what the program keeps.
+inline constexpr std::size_t kMaxKeptName = 64;
+
+// A line kept in the chat queue or a text of the history. The chat output sends
+// at most 232 characters of a line with its markup and drops a longer one unsent,
+// so a longer line is kept cut to 232 bytes and its mark: it is still too long to
+// send, as the whole line was, and costs the queue what a short one does.
+inline constexpr std::size_t kMaxKeptLine = 232;
+
+// The history's rows in memory, counted as the bytes of their texts and of the
+// rows themselves. Ten thousand ordinary rows take about a megabyte; with every
+// text at its longest this holds some six thousand rows. Past it the oldest
+// leave and are counted, as they do past the row count.
+inline constexpr std::size_t kMaxHistoryBytes = 4 * 1024 * 1024;
+
 }  // namespace tovi::limits

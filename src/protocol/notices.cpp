@@ -64,8 +64,8 @@ void RoomProtocol::eject_failure(std::string_view payload) {
     // text read) leaves the name empty.
     const std::size_t at = t.find(kMark);
     const std::size_t length = (at == std::string::npos || at == 0) ? 0 : at - 1;
-    p_.state.event_name = t.substr(0, length);
-    const std::string name = p_.state.event_name;
+    p_.state.event_name.assign(t, 0, length);
+    const std::string& name = p_.state.event_name;
     std::string line =
         "Ejecting of " + name + " failed due to error: user is no longer in the room";
     moderation_events_->eject_failed(name, "user is no longer in the room", line);

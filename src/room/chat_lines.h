@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ports/limits.h"
+#include "room/kept_text.h"
 
 namespace tovi {
 
@@ -15,12 +16,14 @@ public:
     std::deque<std::string> lst_chatsend;
 
     // Appends a line; a full queue drops it and counts it, so that a flood of
-    // notices cannot fill memory or keep the room busy for hours.
+    // notices cannot fill memory or keep the room busy for hours. A line too long
+    // to be sent is kept cut, still too long (see limits::kMaxKeptLine).
     void queue_chat_line(std::string text) {
         if (lst_chatsend.size() >= limits::kMaxQueuedChatLines) {
             ++dropped_;
             return;
         }
+        if (text.size() > limits::kMaxKeptLine) text = kept_text(text, limits::kMaxKeptLine);
         lst_chatsend.push_back(std::move(text));
     }
     // Lines dropped by a full queue since the last Clear.

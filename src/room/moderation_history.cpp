@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "room/kept_text.h"
 #include "room/moderation_state.h"
 
 namespace tovi {
@@ -53,24 +54,43 @@ ModerationEvents& ModerationEvents::none() {
     return nothing;
 }
 
-ModerationHistory::ModerationHistory(std::size_t limit)
-    : limit_(limit == 0 ? 1 : limit), clock_(local_time_now) {}
+namespace {
 
-void ModerationHistory::add(HistoryRow row) {
-    // One out for one in: a full history costs what an empty one does.
-    if (rows_.size() >= limit_) {
+std::size_t cost(const HistoryRow& r) {
+    return sizeof(HistoryRow) + r.time.size() + r.who.size() + r.what.size() + r.target.size() +
+           r.outcome.size();
+}
+
+}  // namespace
+
+ModerationHistory::ModerationHistory(std::size_t limit, std::size_t byte_limit)
+    : limit_(limit == 0 ? 1 : limit), byte_limit_(byte_limit), clock_(local_time_now) {}
+
+void ModerationHistory::add(std::string_view who, std::string_view what, std::string_view target,
+                            std::string_view outcome) {
+    HistoryRow row{clock_(), kept_name(who), kept_text(what, limits::kMaxKeptLine),
+                   kept_name(target), kept_text(outcome, limits::kMaxKeptLine)};
+    const std::size_t row_cost = cost(row);
+    // At most a few out for one in: a full history costs what an empty one does.
+    while (!rows_.empty() && (rows_.size() >= limit_ || bytes_ + row_cost > byte_limit_)) {
+        bytes_ -= cost(rows_.front());
         rows_.pop_front();
         ++dropped_;
     }
     rows_.push_back(std::move(row));
+    bytes_ += row_cost;
     ++revision_;
     ++added_;
 }
 
+const HistoryRow* ModerationHistory::row_numbered(std::uint64_t number) const {
+    if (number < first_kept() || number >= added_) return nullptr;
+    return &rows_[static_cast<std::size_t>(number - first_kept())];
+}
+
 void ModerationHistory::moderated(const ModerationEvent& e) {
-    if (e.sends_eject) eject_asker_.assign(e.who);
-    add({clock_(), std::string(e.who), std::string(e.what), std::string(e.target),
-         std::string(e.outcome)});
+    if (e.sends_eject) eject_asker_ = kept_name(e.who);
+    add(e.who, e.what, e.target, e.outcome);
 }
 
 void ModerationHistory::eject_confirmed(std::string_view name, std::string_view kind,
@@ -89,47 +109,54 @@ void ModerationHistory::eject_confirmed(std::string_view name, std::string_view 
         const bool timed = !kind.empty() && kind.front() >= '0' && kind.front() <= '9';
         outcome = timed ? "banned for " + std::string(kind) + " mins" : "banned";
     }
-    add({clock_(), std::move(who), std::move(what), std::string(name), std::move(outcome)});
+    add(who, what, name, outcome);
 }
 
 void ModerationHistory::eject_failed(std::string_view name, std::string_view reason,
                                      std::string_view said) {
-    add({clock_(), eject_asker_, "eject failed: " + std::string(reason), std::string(name),
-         std::string(said)});
+    add(eject_asker_, "eject failed: " + std::string(reason), name, said);
 }
 
 void ModerationHistory::clear() {
     rows_.clear();
+    bytes_ = 0;
     dropped_ = 0;
     eject_asker_.clear();
     ++revision_;
 }
 
 std::vector<HistoryRow> ModerationHistory::shown(std::string_view filter) const {
-    const std::string key = screen_name_key(filter);
+    const HistoryFilter keep(filter);
     std::vector<HistoryRow> out;
-    if (key.empty()) out.reserve(rows_.size());
+    if (keep.keeps_all()) out.reserve(rows_.size());
     for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
-        if (key.empty() || key_contains(it->who, key) || key_contains(it->target, key)) {
-            out.push_back(*it);
-        }
+        if (keep.keeps(*it)) out.push_back(*it);
     }
     return out;
 }
 
-bool history_row_matches(const HistoryRow& row, std::string_view filter) {
-    const std::string key = screen_name_key(filter);
-    return key_contains(row.who, key) || key_contains(row.target, key);
+HistoryFilter::HistoryFilter(std::string_view text) : key_(screen_name_key(text)) {}
+
+bool HistoryFilter::keeps(const HistoryRow& row) const {
+    return key_.empty() || key_contains(name_part(row.who), key_) ||
+           key_contains(name_part(row.target), key_);
 }
 
 std::string local_time_now() {
+    // Made once a second: the system looks up its time zone again for each call
+    // of localtime (a file's status read), which a flood of rows would pay per row.
+    static std::time_t made_at = -1;
+    static std::string made;
     const std::time_t now = std::time(nullptr);
+    if (now == made_at) return made;
     // One thread only, so the shared result of localtime is safe here.
     const std::tm* local = std::localtime(&now);
     if (!local) return {};
     char text[32];
     const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
-    return std::string(text, n);
+    made_at = now;
+    made.assign(text, n);
+    return made;
 }
 
 std::string utf8_from_latin1(std::string_view bytes) {

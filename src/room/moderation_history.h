@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ports/limits.h"
+
 namespace tovi {
 
 // One moderation event as the history keeps it. Never the text of a chat line:
@@ -50,15 +52,18 @@ public:
 };
 
 // The "History" page's rows: the latest events, in memory only, the oldest
-// leaving first once the bound is reached. Recording costs the same whether the
-// history is empty or full.
+// leaving first once either bound is reached: the count of rows, or the bytes
+// they hold (limits::kMaxHistoryBytes). A name is kept cut past
+// limits::kMaxKeptName, every other text past limits::kMaxKeptLine, each with its
+// mark. Recording costs the same whether the history is empty or full.
 class ModerationHistory : public ModerationEvents {
 public:
     static constexpr std::size_t kDefaultLimit = 10000;
     // The local time now, as a row shows it.
     using Clock = std::function<std::string()>;
 
-    explicit ModerationHistory(std::size_t limit = kDefaultLimit);
+    explicit ModerationHistory(std::size_t limit = kDefaultLimit,
+                               std::size_t byte_limit = limits::kMaxHistoryBytes);
 
     void moderated(const ModerationEvent& event) override;
     void eject_confirmed(std::string_view name, std::string_view kind, std::size_t ban_number,
@@ -70,14 +75,21 @@ public:
 
     // Oldest first.
     const std::deque<HistoryRow>& rows() const { return rows_; }
-    // Rows that left to keep within the bound, since the last Clear.
+    // Rows that left to keep within the bounds, since the last Clear.
     std::size_t dropped() const { return dropped_; }
     std::size_t limit() const { return limit_; }
+    std::size_t byte_limit() const { return byte_limit_; }
+    // What the rows kept hold, as the byte bound counts it.
+    std::size_t bytes() const { return bytes_; }
     // Changes with every row added and every Clear, so a view knows when to look again.
     std::uint64_t revision() const { return revision_; }
-    // Rows ever added, Clear or not: the oldest row kept is number added() - rows().size(),
-    // so a view can take in only what came since it last looked.
+    // Rows ever added, Clear or not. Each row has its number among them for good:
+    // the rows kept are numbers first_kept() to added() - 1, so a view can hold
+    // numbers rather than rows, and take in only what came since it last looked.
     std::uint64_t added() const { return added_; }
+    std::uint64_t first_kept() const { return added_ - rows_.size(); }
+    // The row of that number, or none once it has left (or before it came).
+    const HistoryRow* row_numbered(std::uint64_t number) const;
 
     // "Clear": no rows, nothing dropped.
     void clear();
@@ -87,11 +99,14 @@ public:
     std::vector<HistoryRow> shown(std::string_view filter) const;
 
 private:
-    void add(HistoryRow row);
+    void add(std::string_view who, std::string_view what, std::string_view target,
+             std::string_view outcome);
 
     std::size_t limit_;
+    std::size_t byte_limit_;
     Clock clock_;
     std::deque<HistoryRow> rows_;
+    std::size_t bytes_ = 0;
     std::size_t dropped_ = 0;
     std::uint64_t revision_ = 0;
     std::uint64_t added_ = 0;
@@ -101,8 +116,18 @@ private:
 // The local time now, to the second: "YYYY-MM-DD HH:MM:SS".
 std::string local_time_now();
 
-// Whether a row's who or target contains the filter, as names compare.
-bool history_row_matches(const HistoryRow& row, std::string_view filter);
+// The rows whose who or target contains the filter's text, as names compare
+// (spaces and letter case do not matter; a cut name by what was kept of it, not
+// by its mark). Made once for a walk of the rows; an empty filter keeps all.
+class HistoryFilter {
+public:
+    explicit HistoryFilter(std::string_view text);
+    bool keeps_all() const { return key_.empty(); }
+    bool keeps(const HistoryRow& row) const;
+
+private:
+    std::string key_;
+};
 
 // The rows as CSV (RFC 4180): a header line, then one record per row, CR LF after
 // each; a field holding a comma, a quote, a line break or another control

@@ -39,9 +39,7 @@ std::optional<std::size_t> first_with_key(const List& list, std::string_view nam
     return std::nullopt;
 }
 
-const std::string& itself(const std::string& s) { return s; }
 const std::string& op_name(const Op& op) { return op.name; }
-const std::string& banned_name(const BannedName& b) { return b.name; }
 }  // namespace
 
 std::string remove_spaces(std::string_view text) {
@@ -92,16 +90,16 @@ std::optional<std::size_t> ModerationState::find_op(std::string_view name) const
 }
 
 bool ModerationState::is_immune(std::string_view name) const {
-    return find_by_key(lst_imm, name).has_value();
+    return lst_imm.find_key(screen_name_key(name)).has_value();
 }
 
 bool ModerationState::auto_ban_match(std::string_view name) const {
     const std::string key = screen_name_key(name);
-    for (const std::string& entry : lst_autoban) {
-        const std::string e = screen_name_key(entry);
+    for (std::size_t i = 0; i < lst_autoban.size(); ++i) {
+        const std::string_view e = lst_autoban.key(i);
         if (!e.empty() && e[0] == '*') {
             // A wildcard: the rest is a fragment; a lone "*" matches every name.
-            if (key.find(std::string_view(e).substr(1)) != std::string::npos) return true;
+            if (key.find(e.substr(1)) != std::string::npos) return true;
         } else if (e == key) {
             return true;
         }
@@ -111,12 +109,12 @@ bool ModerationState::auto_ban_match(std::string_view name) const {
 
 std::optional<std::string> ModerationState::word_ban_match(std::string_view line) const {
     const std::string k = screen_name_key(line);
-    for (const std::string& word : lst_words) {
-        const std::string w = screen_name_key(word);
+    for (std::size_t i = 0; i < lst_words.size(); ++i) {
+        const std::string_view w = lst_words.key(i);
         // An entry of spaces or nothing (possible from a settings file) would match
         // every line and eject everyone who speaks: it matches nothing.
         if (w.empty()) continue;
-        if (k.find(w) != std::string::npos) return word;
+        if (k.find(w) != std::string::npos) return lst_words[i];
     }
     return std::nullopt;
 }
@@ -125,23 +123,8 @@ bool ModerationState::permission_withdrawn(std::size_t op_index, OpPermission pe
     return op_index < lst_ops.size() && lst_ops[op_index].withdrawn[index_of(permission)];
 }
 
-std::optional<std::size_t> ModerationState::find_by_fragment(const std::vector<std::string>& list,
-                                                             std::string_view fragment) {
-    return first_containing(list, fragment, itself);
-}
-
 std::optional<std::size_t> ModerationState::find_op_by_fragment(std::string_view fragment) const {
     return first_containing(lst_ops, fragment, op_name);
-}
-
-std::optional<std::size_t> ModerationState::find_banned_by_fragment(
-    std::string_view fragment) const {
-    return first_containing(lst_ejected, fragment, banned_name);
-}
-
-std::optional<std::size_t> ModerationState::find_by_key(const std::vector<std::string>& list,
-                                                        std::string_view name) {
-    return first_with_key(list, name, itself);
 }
 
 void ModerationState::add_op(std::string name) { append_op(std::move(name), defaults); }
@@ -165,66 +148,9 @@ std::optional<std::string> ModerationState::take_name(std::string_view hex_name,
     return name;
 }
 
-template <class List, class NameOf>
-void ModerationState::KeyIndex::sync(const List& list, NameOf name_of) {
-    if (indexed == list.size()) return;
-    counts.clear();
-    for (const auto& entry : list) ++counts[screen_name_key(name_of(entry))];
-    indexed = list.size();
-}
-
-void ModerationState::KeyIndex::add(const std::string& key) {
-    ++counts[key];
-    ++indexed;
-}
-
-void ModerationState::KeyIndex::remove(const std::string& key) {
-    const auto at = counts.find(key);
-    if (at != counts.end() && --at->second == 0) counts.erase(at);
-    --indexed;
-}
-
-template <class List, class NameOf>
-std::optional<std::size_t> ModerationState::KeyIndex::find(const List& list, const std::string& key,
-                                                           NameOf name_of) {
-    sync(list, name_of);
-    const auto at = counts.find(key);
-    if (at == counts.end()) return std::nullopt;
-    if (at->second == 1) {
-        // The only entry with the key: looked for from both ends at once, so the
-        // name just recorded (a kick lifted at once) is found in a step or two.
-        for (std::size_t front = 0, back = list.size(); front < back;) {
-            if (has_key(name_of(list[front]), key)) return front;
-            --back;
-            if (has_key(name_of(list[back]), key)) return back;
-            ++front;
-        }
-    } else {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (has_key(name_of(list[i]), key)) return i;
-        }
-    }
-    // The list was changed from outside while its length stayed: indexed again.
-    indexed = static_cast<std::size_t>(-1);
-    sync(list, name_of);
-    return std::nullopt;
-}
-
 void ModerationState::add_banned_name(std::string_view hex_name, bool complete, std::string tag) {
-    auto name = take_name(hex_name, complete);
-    if (!name || lst_ejected.size() >= limits::kMaxBannedNames) return;
-    std::string key = screen_name_key(*name);
-    if (banned_keys_.find(lst_ejected, key, banned_name)) return;
-    lst_ejected.push_back({std::move(*name), std::move(tag)});
-    banned_keys_.add(key);
-}
-
-void ModerationState::remove_banned_name(std::string_view name) {
-    const std::string key = screen_name_key(name);
-    const auto i = banned_keys_.find(lst_ejected, key, banned_name);
-    if (!i) return;
-    lst_ejected.erase(lst_ejected.begin() + static_cast<std::ptrdiff_t>(*i));
-    banned_keys_.remove(key);
+    const auto name = take_name(hex_name, complete);
+    if (name) lst_ejected.add(*name, std::move(tag));
 }
 
 bool ModerationState::add_user(std::string name) {
@@ -237,7 +163,6 @@ bool ModerationState::remove_user(std::string_view name) { return lst_users.remo
 void ModerationState::clear_room_lists() {
     lst_users.clear();
     lst_ejected.clear();
-    banned_keys_ = {};
 }
 
 }  // namespace tovi

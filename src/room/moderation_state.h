@@ -5,9 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "room/banned_names.h"
+#include "room/keyed_list.h"
 #include "room/roster_names.h"
 
 namespace tovi {
@@ -69,14 +70,6 @@ enum class Switch : std::size_t {
 inline constexpr std::size_t kSwitchCount = 15;
 inline constexpr std::size_t index_of(Switch s) { return static_cast<std::size_t>(s); }
 
-// An entry of lst_ejected with its ban tag (lst_ban_tag): a kind letter, or a
-// time ban's minutes still to run.
-struct BannedName {
-    std::string name;
-    std::string tag;
-    bool operator==(const BannedName&) const = default;
-};
-
 // The one model all moderation works on. Each list is shown by the control of the
 // same name, in the same order; the counters are derived from the lists.
 class ModerationState {
@@ -87,11 +80,11 @@ public:
     PermissionFlags defaults{};  // d_imm ... d_abremove, by OpPermission
     std::array<bool, kSwitchCount> switches{};
 
-    std::vector<std::string> lst_autoban;
-    std::vector<std::string> lst_words;
-    std::vector<std::string> lst_imm;
-    RosterNames lst_users;  // the roster, ascending without regard to case
-    std::vector<BannedName> lst_ejected;
+    KeyedList lst_autoban;
+    KeyedList lst_words;
+    KeyedList lst_imm;
+    RosterNames lst_users;    // the roster, ascending without regard to case
+    BannedNames lst_ejected;  // with lst_ban_tag
 
     std::string partial_name_buffer;  // first hex piece of a name split across frames
     std::string auto_ban_name;        // abname: the name the auto-ban timer is to eject
@@ -118,13 +111,7 @@ public:
     bool permission_withdrawn(std::size_t op_index, OpPermission permission) const;
 
     // The first entry whose key contains the fragment (lower case, no spaces).
-    static std::optional<std::size_t> find_by_fragment(const std::vector<std::string>& list,
-                                                       std::string_view fragment);
     std::optional<std::size_t> find_op_by_fragment(std::string_view fragment) const;
-    std::optional<std::size_t> find_banned_by_fragment(std::string_view fragment) const;
-    // The first entry whose key equals the name's.
-    static std::optional<std::size_t> find_by_key(const std::vector<std::string>& list,
-                                                  std::string_view name);
 
     // The op command's addition: flags from the defaults. The caller checked for a duplicate.
     void add_op(std::string name);
@@ -140,8 +127,9 @@ public:
     // Records a banned name (hex). An incomplete piece waits in partial_name_buffer;
     // a name whose key is listed already is not added again (its tag stays).
     void add_banned_name(std::string_view hex_name, bool complete, std::string tag);
-    // Removes the first banned entry with the name's key, and its tag.
-    void remove_banned_name(std::string_view name);
+    // Removes the banned entry with the name's key (the name as the service sends
+    // it), and its tag.
+    void remove_banned_name(std::string_view name) { lst_ejected.remove(name); }
 
     // The roster: inserts in its sorted place unless an entry has the same key.
     // Returns whether it was added.
@@ -150,27 +138,6 @@ public:
     bool remove_user(std::string_view name);
     // The room's form: the roster and the banned list are read in again.
     void clear_room_lists();
-
-private:
-    // The keys of a list with how often each stands in it, so that a name the
-    // service sends which is not listed costs one lookup, not a walk that
-    // lower-cases every entry (a listed one is then found by a walk that builds
-    // no key). Kept by the operations above; a list changed from outside (a test
-    // fixture) is indexed again when its length no longer agrees or the walk
-    // does not find a key the index holds.
-    struct KeyIndex {
-        std::unordered_map<std::string, std::size_t> counts;
-        std::size_t indexed = 0;  // the list's length when the index was last right
-        template <class List, class NameOf>
-        void sync(const List& list, NameOf name_of);
-        void add(const std::string& key);
-        void remove(const std::string& key);
-        bool contains(const std::string& key) const { return counts.contains(key); }
-        // The first entry with the key, if the index holds it.
-        template <class List, class NameOf>
-        std::optional<std::size_t> find(const List& list, const std::string& key, NameOf name_of);
-    };
-    KeyIndex banned_keys_;
 };
 
 }  // namespace tovi

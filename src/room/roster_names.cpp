@@ -2,26 +2,47 @@
 
 #include <algorithm>
 
+#include "ports/limits.h"
+#include "room/kept_text.h"
 #include "room/moderation_state.h"
 
 namespace tovi {
 
 void RosterNames::insert(std::string name) {
-    std::string key = screen_name_key(name);
+    std::string key = kept_key(name);
+    insert(std::move(key), std::move(name));
+}
+
+void RosterNames::insert(std::string key, std::string name) {
+    if (name.size() > limits::kMaxKeptName) name = kept_name(name);
     std::string lowered = ascii_lower(name);
-    const auto at = entries_.insert({std::move(lowered), arrivals_++, std::move(name)});
+    const auto at = entries_.insert({std::move(lowered), arrivals_++, std::move(name), key});
     by_key_[std::move(key)].push_back(at);
     view_current_ = false;
 }
 
+RosterNames& RosterNames::operator=(const RosterNames& other) {
+    if (this == &other) return *this;
+    // The keys as they were made from the whole names: a cut name's key cannot be
+    // made again from what was kept of it.
+    clear();
+    for (const Entry& e : other.entries_) {
+        const auto at = entries_.insert(entries_.end(), e);
+        by_key_[e.key].push_back(at);
+    }
+    arrivals_ = other.arrivals_;
+    return *this;
+}
+
 bool RosterNames::add(std::string name) {
-    if (by_key_.contains(screen_name_key(name))) return false;
-    insert(std::move(name));
+    std::string key = kept_key(name);
+    if (by_key_.contains(key)) return false;
+    insert(std::move(key), std::move(name));
     return true;
 }
 
 bool RosterNames::remove(std::string_view name) {
-    const auto found = by_key_.find(screen_name_key(name));
+    const auto found = by_key_.find(kept_key(name));
     if (found == by_key_.end()) return false;
     std::vector<Entries::const_iterator>& with_key = found->second;
     // The first in list order among the entries with the key.
@@ -39,6 +60,14 @@ void RosterNames::clear() {
     entries_.clear();
     by_key_.clear();
     view_current_ = false;
+}
+
+std::optional<std::size_t> RosterNames::find_containing(std::string_view fragment) const {
+    const std::vector<std::string>& listed = names();
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (key_contains(name_part(listed[i]), fragment)) return i;
+    }
+    return std::nullopt;
 }
 
 const std::vector<std::string>& RosterNames::names() const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -14,17 +15,16 @@ namespace tovi {
 // name after its equals), at most one entry per key. The service adds and takes
 // names one by one, so a join or a leave finds its place in a tree and its key in
 // a hash: its cost does not grow with the room. Read as a list (the window, the
-// commands), it is laid out in order once after each change.
+// commands), it is laid out in order once after each change. A name is kept cut
+// past limits::kMaxKeptName and found by its kept_key, so that the service's
+// whole name finds the entry it made.
 class RosterNames {
 public:
     RosterNames() = default;
     RosterNames(std::initializer_list<std::string> names) { assign(names.begin(), names.end()); }
     RosterNames(const std::vector<std::string>& names) { assign(names.begin(), names.end()); }
-    RosterNames(const RosterNames& other) { assign(other.begin(), other.end()); }
-    RosterNames& operator=(const RosterNames& other) {
-        if (this != &other) assign(other.begin(), other.end());
-        return *this;
-    }
+    RosterNames(const RosterNames& other) { *this = other; }
+    RosterNames& operator=(const RosterNames& other);
     RosterNames& operator=(const std::vector<std::string>& names) {
         assign(names.begin(), names.end());
         return *this;
@@ -39,6 +39,9 @@ public:
     // Removes the first entry with the name's key; whether there was one.
     bool remove(std::string_view name);
     void clear();
+    // The first entry, in list order, whose key contains `fragment` (lower case,
+    // no spaces); a cut name by what was kept of it.
+    std::optional<std::size_t> find_containing(std::string_view fragment) const;
 
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
@@ -61,6 +64,7 @@ private:
         std::string lowered;  // the sort key: the name lower-cased, spaces kept
         std::size_t arrival;  // equals stay in the order they came
         std::string name;
+        std::string key;  // kept_key of the name as it came
         bool operator<(const Entry& other) const {
             return lowered != other.lowered ? lowered < other.lowered : arrival < other.arrival;
         }
@@ -73,6 +77,7 @@ private:
         for (; first != last; ++first) insert(*first);
     }
     void insert(std::string name);
+    void insert(std::string key, std::string name);
 
     Entries entries_;
     // Each key with its entries (more than one only in a list given whole).

@@ -10,6 +10,7 @@
 #include "enforcement/chat_output.h"
 #include "enforcement/join_leave.h"
 #include "operator/switches.h"
+#include "ports/file_save.h"
 #include "relay/relay.h"
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
@@ -50,61 +51,11 @@ std::optional<std::string> read_whole_file(const std::string& utf8_name) {
     }
 }
 
-// Writes the whole file; whether every byte reached it.
-bool write_file(const std::filesystem::path& name, std::string_view bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
-}
-
-// Puts the complete new file in the old one's place. Where the system will not
-// rename onto an existing file, the old one steps aside first and comes back if
-// the new one cannot take its place.
-bool replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    if (!ec) return true;
-    if (!std::filesystem::exists(to, ec)) return false;
-    std::filesystem::path aside = to;
-    aside += ".old";
-    std::filesystem::rename(to, aside, ec);
-    if (ec) return false;
-    std::filesystem::rename(from, to, ec);
-    if (ec) {
-        std::filesystem::rename(aside, to, ec);
-        return false;
-    }
-    std::filesystem::remove(aside, ec);
-    return true;
-}
-
-// Creates or replaces the file; whether every byte reached it. A settings file is
-// written beside the old one and takes its place only once complete, so a failed
-// or interrupted save leaves the old settings as they were. Through a link, the
-// file it names is the one replaced. What is not a regular file (a device) is
-// written in place: it has no contents to keep, and must stay what it is.
+// Creates or replaces the file; whether every byte reached it (ports/file_save.h
+// says how: a failed or interrupted save leaves the old settings as they were).
 bool write_whole_file(const std::string& utf8_name, std::string_view bytes) {
     try {
-        std::filesystem::path name = path_from_utf8(utf8_name);
-        std::error_code ec;
-        if (std::filesystem::is_symlink(name, ec)) {
-            const std::filesystem::path target = std::filesystem::canonical(name, ec);
-            if (!ec) name = target;
-        }
-        const auto status = std::filesystem::status(name, ec);
-        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-            return write_file(name, bytes);
-        std::filesystem::path temporary = name;
-        temporary += ".tmp";
-        if (!write_file(temporary, bytes) || !replace_file(temporary, name)) {
-            // Only a file this save wrote is taken away again.
-            if (std::filesystem::is_regular_file(temporary, ec))
-                std::filesystem::remove(temporary, ec);
-            return false;
-        }
-        return true;
+        return save_whole_file(path_from_utf8(utf8_name), bytes);
     } catch (const std::exception&) {
         return false;  // a name that is no UTF-8 cannot be created
     }

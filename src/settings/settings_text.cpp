@@ -42,7 +42,7 @@ struct Setting {
     OpPermission permission{};
     Switch feature{};
     // Where a list, a text or a box is read into, and where a configuration keeps it.
-    std::vector<std::string>& (*list)(const T&) = nullptr;
+    KeyedList& (*list)(const T&) = nullptr;
     std::string& (*text)(const T&) = nullptr;
     bool& (*box)(const T&) = nullptr;
     std::vector<std::string> Configuration::*stored_list = nullptr;
@@ -52,7 +52,7 @@ struct Setting {
 
 Setting op_default(std::string_view key, OpPermission p) { return {key, Kind::op_default, p}; }
 Setting list(std::string_view key, std::vector<std::string> Configuration::*stored,
-             std::vector<std::string>& (*of)(const T&)) {
+             KeyedList& (*of)(const T&)) {
     return {.key = key, .kind = Kind::list, .list = of, .stored_list = stored};
 }
 Setting feature(Switch s) {
@@ -80,11 +80,11 @@ const std::vector<Setting>& settings_table() {
         op_default("d_timeban", OpPermission::tban),
         op_default("d_kick", OpPermission::kick),
         list("imm", &Configuration::immune,
-             [](const T& t) -> std::vector<std::string>& { return t.moderation.lst_imm; }),
+             [](const T& t) -> KeyedList& { return t.moderation.lst_imm; }),
         list("ab", &Configuration::auto_ban,
-             [](const T& t) -> std::vector<std::string>& { return t.moderation.lst_autoban; }),
+             [](const T& t) -> KeyedList& { return t.moderation.lst_autoban; }),
         list("aw", &Configuration::words,
-             [](const T& t) -> std::vector<std::string>& { return t.moderation.lst_words; }),
+             [](const T& t) -> KeyedList& { return t.moderation.lst_words; }),
         // The stored switches (every one with a key), in the file's order, which
         // is not the order of the switch table.
         feature(Switch::ban),
@@ -214,7 +214,7 @@ Configuration configuration_of(const SettingsTargets& t) {
     c.colour = t.style.colour();
     c.packet_filter = t.options.chk_packet;
     for (const Setting& s : settings_table()) {
-        if (s.kind == Kind::list) c.*s.stored_list = s.list(t);
+        if (s.kind == Kind::list) c.*s.stored_list = s.list(t).entries();
         if (s.kind == Kind::text) c.*s.stored_text = s.text(t);
         if (s.kind == Kind::box) c.*s.stored_box = s.box(t);
     }

@@ -9,12 +9,14 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
 #include "console/text.h"
 #include "operator/utf8_path.h"
 #include "qt_support/console_fixture.h"
+#include "room/kept_text.h"
 #include "support/room_frames.h"
 
 namespace tovi {
@@ -44,6 +46,9 @@ protected:
         for (int r = 0; r < table->model()->rowCount(); ++r)
             out.push_back(table->model()->index(r, c).data().toString().toStdString());
         return out;
+    }
+    QTimer* find_timer(const char* name) {
+        return find<QWidget>("frm_history")->findChild<QTimer*>(name);
     }
     QTableView* table = nullptr;
 };
@@ -141,6 +146,55 @@ TEST_F(HistoryPageTest, a_new_event_at_the_bound_moves_one_row_in_and_one_out) {
     filter->setText("");
     EXPECT_EQ(model->rowCount(), static_cast<int>(ModerationHistory::kDefaultLimit));
     EXPECT_EQ(column(3).front(), "other");
+}
+
+// A peer decides how long a name is: the page shows it cut, with its mark, and
+// reads the core's own rows rather than a copy of them.
+TEST_F(HistoryPageTest, a_long_name_shows_cut_with_its_mark_from_the_cores_own_row) {
+    const std::string name(65000, 'N');
+    run([&] { engine().history.eject_failed(name, "user is no longer in the room", "said"); });
+    EXPECT_EQ(column(3), Lines{kept_name(name)});
+    EXPECT_TRUE(column(3)[0].ends_with("N... (65000 bytes)")) << column(3)[0];
+    auto* rows = qobject_cast<HistoryTableModel*>(table->model());
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->row_at(0), &engine().history.rows().back());
+    EXPECT_EQ(rows->row_at(1), nullptr);
+}
+
+// A flood is painted once a pause, not once a read: the rows and the count follow
+// every event at once, the painting waits for the pause's end; the operator's
+// own change of the filter is painted at once.
+TEST_F(HistoryPageTest, rows_pouring_in_are_painted_once_a_pause) {
+    auto* pause = find_timer("history_paint_pause");
+    ASSERT_NE(pause, nullptr);
+    pause->setInterval(3600 * 1000);  // a pause that lasts the test
+    auto* page = find<QWidget>("frm_history");
+    const auto event = [&](const std::string& target) {
+        run([&] {
+            engine().history.moderated({.who = "Boss",
+                                        .what = "ban",
+                                        .target = target,
+                                        .outcome = "",
+                                        .sends_eject = false});
+        });
+    };
+    event("first");
+    EXPECT_TRUE(page->updatesEnabled());  // after a quiet spell: painted as usual
+    event("second");
+    event("third");
+    EXPECT_FALSE(page->updatesEnabled());
+    EXPECT_EQ(column(3), (Lines{"third", "second", "first"}));
+    EXPECT_EQ(find<QLabel>("lbl_history_count")->text(), "Rows: 3");
+
+    find<QLineEdit>("txt_history_filter")->setText("thi");
+    EXPECT_TRUE(page->updatesEnabled());
+    EXPECT_EQ(column(3), Lines{"third"});
+
+    event("third again");
+    EXPECT_FALSE(page->updatesEnabled());
+    pause->setInterval(0);
+    pause->start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->updatesEnabled(); }, 30000));
 }
 
 // A name full of markup, control bytes and separators shows as the plain text it is.

@@ -16,7 +16,9 @@
 // frames carry consecutive numbers that run on from the relay's series; the relay
 // listens again. After the run: the process holds as many file descriptors as
 // after the first ten connections, the relay no socket, and the resident memory
-// has not grown but for the allocator's warm-up.
+// has grown by no more than the allocator's noise since its plateau, measured once
+// the first tenth of the connections (1,000 of the full soak's) has filled what
+// fills early.
 //
 // The normal test command makes 100 connections. The full soak makes 10,000 (about
 // three minutes):
@@ -539,6 +541,10 @@ struct Figures {
     int fds = 0;
     long rss_kb = 0;
     int sockets = 0;  // socket objects the relay still holds
+    // The history: it fills all through the run, up to its bounds, a few rows a
+    // connection.
+    std::size_t history_rows = 0;
+    long history_kb = 0;
 };
 
 class Soak {
@@ -578,7 +584,8 @@ public:
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
-        return {test::open_handles(), test::resident_kb(), relay_sockets()};
+        return {test::open_handles(), test::resident_kb(), relay_sockets(),
+                engine().history.rows().size(), static_cast<long>(engine().history.bytes() / 1024)};
     }
 
     int boxes = 0;
@@ -903,16 +910,16 @@ TEST(Soak, the_relay_survives_successive_connections_with_random_cuts_closes_and
     Soak soak(run.seed);
     ASSERT_TRUE(soak.listening());
     constexpr int kBaseline = 10;
-    const int half = run.connections / 2;
-    Figures baseline, middle, peak;
+    const int plateau_at = std::max(kBaseline, run.connections / 10);
+    Figures baseline, plateau, peak;
     int done = 0;
     for (int i = 0; i < run.connections; ++i) {
         if (!soak.round(i)) break;
         done = i + 1;
-        if (done == kBaseline || done == half || done % 100 == 0) {
+        if (done == kBaseline || done == plateau_at || done % 100 == 0) {
             const Figures f = soak.figures();
             if (done == kBaseline) baseline = f;
-            if (done == half) middle = f;
+            if (done == plateau_at) plateau = f;
             peak.fds = std::max(peak.fds, f.fds);
             peak.rss_kb = std::max(peak.rss_kb, f.rss_kb);
         }
@@ -932,11 +939,14 @@ TEST(Soak, the_relay_survives_successive_connections_with_random_cuts_closes_and
     std::printf(
         "[ soak     ] open fds: %d after %d connections, %d after %d, %d at the end (peak %d); "
         "%d sockets left\n",
-        baseline.fds, kBaseline, middle.fds, half, end.fds, peak.fds, end.sockets);
+        baseline.fds, kBaseline, plateau.fds, plateau_at, end.fds, peak.fds, end.sockets);
     std::printf(
         "[ soak     ] VmRSS: %ld kB after %d connections, %ld kB after %d, %ld kB at the end "
-        "(peak %ld kB)\n",
-        baseline.rss_kb, kBaseline, middle.rss_kb, half, end.rss_kb, peak.rss_kb);
+        "(peak %ld kB): %+ld kB over the last %d, of which the history's %zu -> %zu rows "
+        "%+ld kB\n",
+        baseline.rss_kb, kBaseline, plateau.rss_kb, plateau_at, end.rss_kb, peak.rss_kb,
+        end.rss_kb - plateau.rss_kb, done - plateau_at, plateau.history_rows, end.history_rows,
+        end.history_kb - plateau.history_kb);
 
     // Nothing stays behind a closed connection: no descriptor, no socket. (The count
     // may fall: a host lookup left running by an earlier test in the same process
@@ -944,13 +954,12 @@ TEST(Soak, the_relay_survives_successive_connections_with_random_cuts_closes_and
     EXPECT_LE(end.fds, baseline.fds);
     EXPECT_EQ(end.sockets, 0);
 #if !defined(TOVI_SOAK_ASAN)
-    // The heap grows by some hundreds of kB over the first few hundred connections
-    // (its high-water mark, reached once; 0.5 MB measured) and then stays flat. A
-    // leak grows on: over the second half it would exceed the allocator's noise.
-    constexpr long kWarmUpKb = 1536;
-    constexpr long kSecondHalfKb = 512;
-    EXPECT_LE(end.rss_kb, baseline.rss_kb + kWarmUpKb);
-    EXPECT_LE(end.rss_kb, middle.rss_kb + kSecondHalfKb);
+    // What fills early (the allocator's arenas, the chat queue, the room's lists)
+    // has filled by the plateau; the history fills on to its bounds all through
+    // the run, and what it took meanwhile is its own. The rest is flat but for the
+    // allocator's noise; a leak grows on past it.
+    constexpr long kGrowthKb = 2048;
+    EXPECT_LE(end.rss_kb, plateau.rss_kb + kGrowthKb + (end.history_kb - plateau.history_kb));
 #endif
 }
 

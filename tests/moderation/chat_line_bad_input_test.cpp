@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "moderation/commands_fixture.h"
+#include "ports/limits.h"
+#include "room/kept_text.h"
 
 namespace tovi {
 namespace {
@@ -50,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         Odd{"tban/,", {kFormat}}, Odd{"tban,,,,/", {kFormat}}, Odd{"tban/", {kFormat}},
         Odd{"tban" + std::string(3000, ','), {}},
         Odd{"tban joe," + std::string(3000, '9') + "/",
-            {std::string(3000, '9') + " must be under 800 mins"}},
+            // Far too long to be said: queued cut, still too long.
+            {kept_text(std::string(3000, '9') + " must be under 800 mins", limits::kMaxKeptLine)}},
         Odd{"ab*/", {"Screen name must be 3 or more chars long"}},
         Odd{"ab" + std::string(4000, '*') + "/", {"Screen name must be 3 or more chars long"}},
         Odd{"ban " + kLong + "/", {"Screen name must be under 25 chars long"}},

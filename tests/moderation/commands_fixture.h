@@ -68,7 +68,8 @@ struct Lists {
     bool operator==(const Lists&) const = default;
 
     static Lists of(const ModerationState& s) {
-        return {s.lst_ops, s.lst_autoban, s.lst_words, s.lst_imm, s.lst_users, s.lst_ejected};
+        return {s.lst_ops, s.lst_autoban, s.lst_words,
+                s.lst_imm, s.lst_users,   s.lst_ejected.entries()};
     }
 };
 

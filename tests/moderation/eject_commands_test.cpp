@@ -120,8 +120,7 @@ TEST_F(EjectCommands, unban_lifts_the_first_banned_name_with_the_fragment) {
     op_says("tban jonas,5/");
     take_to_server();
     from_server(test::room::confirmation("Jonas"));
-    engine.state.lst_ejected.insert(engine.state.lst_ejected.begin(), {"Ann", "b"});
-    engine.state.lst_ejected.push_back({"Big Jon", "b"});
+    engine.state.lst_ejected = {{"Ann", "b"}, engine.state.lst_ejected.front(), {"Big Jon", "b"}};
     answers();
 
     op_says("unban jon/");  // during the pause that the time ban started

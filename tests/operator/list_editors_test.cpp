@@ -241,14 +241,14 @@ TEST_F(ListEditorsTest, each_list_keeps_its_own_selection) {
 TEST_F(ListEditorsTest, a_selection_moved_or_removed_behind_the_page_counts_as_none) {
     struct Case {
         const char* what;
-        std::function<void(std::vector<std::string>&)> change;
+        std::function<void(KeyedList&)> change;
         std::optional<std::size_t> selected_after;
     };
     const Case cases[] = {
-        {"an earlier entry removed", [](auto& l) { l.erase(l.begin()); }, std::nullopt},
-        {"the entry itself removed", [](auto& l) { l.erase(l.begin() + 1); }, std::nullopt},
+        {"an earlier entry removed", [](auto& l) { l.erase_at(0); }, std::nullopt},
+        {"the entry itself removed", [](auto& l) { l.erase_at(1); }, std::nullopt},
         {"the list emptied", [](auto& l) { l.clear(); }, std::nullopt},
-        {"a later entry removed", [](auto& l) { l.pop_back(); }, 1},
+        {"a later entry removed", [](auto& l) { l.erase_at(l.size() - 1); }, 1},
         {"entries appended", [](auto& l) { l.push_back("more"); }, 1},
     };
     for (const Case& c : cases) {
@@ -274,9 +274,9 @@ TEST_F(ListEditorsTest, counters_follow_changes_made_elsewhere) {
     EXPECT_EQ(editors().counter(RoomList::autoban), "AutoBan: 3");
     EXPECT_EQ(editors().counter(RoomList::words), "Wordban: 1");
     EXPECT_EQ(editors().counter(RoomList::imm), "Immune: 0");
-    EXPECT_EQ(&editors().entries(RoomList::autoban), &engine.state.lst_autoban);
-    EXPECT_EQ(&editors().entries(RoomList::words), &engine.state.lst_words);
-    EXPECT_EQ(&editors().entries(RoomList::imm), &engine.state.lst_imm);
+    EXPECT_EQ(&editors().entries(RoomList::autoban), &engine.state.lst_autoban.entries());
+    EXPECT_EQ(&editors().entries(RoomList::words), &engine.state.lst_words.entries());
+    EXPECT_EQ(&editors().entries(RoomList::imm), &engine.state.lst_imm.entries());
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "ports/limits.h"
 #include "protocol/protocol_fixture.h"
+#include "room/kept_text.h"
 #include "support/room_frames.h"
 
 namespace tovi {
@@ -161,6 +163,30 @@ TEST_F(NoticesTest, an_eject_failure_is_said_and_the_name_leaves_the_banned_list
                                   " failed due to error: user is no longer in the room"});
         EXPECT_EQ(moderation.lst_ejected, c.left);
     }
+}
+
+// A confirmation's name field counts up to 255 bytes, a failure's runs to the end
+// of its frame: names longer than any screen name are kept cut, and the failure
+// of the whole name still finds the entry its confirmation made.
+TEST_F(NoticesTest, a_long_name_is_kept_cut_and_its_failure_finds_it_all_the_same) {
+    const std::string name = std::string(200, 'L') + "ong";
+    const std::string other = std::string(200, 'L') + "ast";  // the same first bytes
+    for (const std::string& n : {name, other}) {
+        requests.send_eject(n, "b");
+        EXPECT_TRUE(from_server(room::confirmation(n)));
+    }
+    // Alike as shown, told apart by their whole names.
+    EXPECT_EQ(moderation.lst_ejected, (Banned{{kept_name(name), "b"}, {kept_name(other), "b"}}));
+    chat.clear();
+
+    EXPECT_FALSE(from_server(room::eject_failure(name)));
+    EXPECT_EQ(moderation.lst_ejected, (Banned{{kept_name(other), "b"}}));
+    // What is said is the program's own line, kept within what the queue holds.
+    EXPECT_EQ(queued(), Lines{kept_text("Ejecting of " + name +
+                                            " failed due to error: user is no longer in the room",
+                                        limits::kMaxKeptLine)});
+    EXPECT_FALSE(from_server(room::eject_failure(std::string(65000, 'L'))));
+    EXPECT_EQ(moderation.lst_ejected.size(), 1u);
 }
 
 struct ConfirmationCase {

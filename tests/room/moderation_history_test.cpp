@@ -5,6 +5,9 @@
 #include <chrono>
 #include <ostream>
 
+#include "ports/limits.h"
+#include "room/kept_text.h"
+
 namespace tovi {
 namespace {
 
@@ -40,6 +43,46 @@ TEST(HistoryBound, the_oldest_rows_leave_first_and_are_counted) {
     EXPECT_NE(h.revision(), before);
     op_bans(h, "Boss", "b1");
     EXPECT_EQ(targets(h.shown("")), std::vector<std::string>{"b1"});
+}
+
+// A peer decides how long a name is: the history keeps its bytes bounded, not
+// only its rows.
+TEST(HistoryBound, long_texts_are_kept_cut_and_the_rows_bytes_are_bounded) {
+    const std::size_t row_bytes = 1000;  // more than any row can hold once cut
+    ModerationHistory h(100, 3 * row_bytes);
+    h.set_clock([] { return std::string("12:00"); });
+    const std::string name(65000, 'n');
+    for (int i = 0; i < 10; ++i) {
+        h.eject_failed(name + std::to_string(i), "user is no longer in the room",
+                       "Ejecting of " + name + " failed due to error");
+        EXPECT_LE(h.bytes(), h.byte_limit());
+    }
+    ASSERT_EQ(h.rows().size() + h.dropped(), 10u);
+    EXPECT_GE(h.rows().size(), 3u);
+    const HistoryRow& last = h.rows().back();
+    EXPECT_EQ(last.target, kept_name(name + "9"));
+    EXPECT_EQ(last.target.substr(limits::kMaxKeptName), "... (65001 bytes)");
+    EXPECT_EQ(last.outcome,
+              kept_text("Ejecting of " + name + " failed due to error", limits::kMaxKeptLine));
+    // A cut name is found by what was kept of it, not by its mark.
+    EXPECT_EQ(h.shown("nnnn").size(), h.rows().size());
+    EXPECT_TRUE(h.shown("bytes").empty());
+}
+
+// Each row keeps its number among all rows added, so a view can hold numbers.
+TEST(HistoryBound, rows_keep_their_numbers_as_older_ones_leave) {
+    ModerationHistory h = history_of(2);
+    for (const char* name : {"a0", "a1", "a2"}) op_bans(h, "Boss", name);
+    EXPECT_EQ(h.first_kept(), 1u);
+    EXPECT_EQ(h.row_numbered(0), nullptr);
+    ASSERT_NE(h.row_numbered(2), nullptr);
+    EXPECT_EQ(h.row_numbered(2)->target, "a2");
+    EXPECT_EQ(h.row_numbered(2), &h.rows().back());
+    EXPECT_EQ(h.row_numbered(3), nullptr);
+    h.clear();
+    EXPECT_EQ(h.row_numbered(2), nullptr);
+    op_bans(h, "Boss", "b3");
+    EXPECT_EQ(h.row_numbered(3)->target, "b3");
 }
 
 // A full history takes an event in the time an empty one does: no walk of the

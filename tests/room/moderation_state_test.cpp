@@ -68,8 +68,8 @@ TEST(ModerationState, lookups_take_the_first_entry_in_list_order) {
     EXPECT_EQ(s.find_op("JOE SMITH"), 0u);
     EXPECT_EQ(s.find_op("nobody"), std::nullopt);
     EXPECT_EQ(s.find_op_by_fragment("nn"), 2u);
-    EXPECT_EQ(ModerationState::find_by_fragment({"Joey", "John"}, "jo"), 0u);
-    EXPECT_EQ(ModerationState::find_by_fragment({"Joey", "John"}, "zz"), std::nullopt);
+    EXPECT_EQ(KeyedList({"Joey", "John"}).find_containing("jo"), 0u);
+    EXPECT_EQ(KeyedList({"Joey", "John"}).find_containing("zz"), std::nullopt);
     s.lst_imm = {"Sam I Am"};
     EXPECT_TRUE(s.is_immune("samiam"));
     EXPECT_FALSE(s.is_immune("sam"));
@@ -101,7 +101,7 @@ TEST(ModerationState, a_banned_name_split_in_pieces_uses_the_last_stored_piece) 
     EXPECT_TRUE(s.lst_ejected.empty());
     s.add_banned_name(hex_from_bytes("Smith"), true, "b");
     ASSERT_EQ(s.lst_ejected.size(), 1u);
-    EXPECT_EQ(s.lst_ejected[0], (BannedName{"Joe Smith", "b"}));
+    EXPECT_EQ(s.lst_ejected.front(), (BannedName{"Joe Smith", "b"}));
     EXPECT_TRUE(s.partial_name_buffer.empty());
     EXPECT_EQ(s.lbl_peopleejected(), "1");
 }
@@ -111,13 +111,14 @@ TEST(ModerationState, a_banned_name_written_differently_keeps_its_first_tag) {
     s.add_banned_name(hex_from_bytes("Joe Smith"), true, "b");
     s.add_banned_name(hex_from_bytes("joesmith"), true, "15");
     ASSERT_EQ(s.lst_ejected.size(), 1u);
-    EXPECT_EQ(s.lst_ejected[0].tag, "b");
+    EXPECT_EQ(s.lst_ejected.front().tag, "b");
     s.add_banned_name(hex_from_bytes("Ann"), true, "k");
     s.remove_banned_name("JOE SMITH");
     EXPECT_EQ(s.lst_ejected, (std::vector<BannedName>{{"Ann", "k"}}));
     s.remove_banned_name("nobody");
     EXPECT_EQ(s.lst_ejected.size(), 1u);
-    EXPECT_EQ(s.find_banned_by_fragment("an"), 0u);
+    EXPECT_EQ(s.lst_ejected.find_containing("an"), s.lst_ejected.begin());
+    EXPECT_EQ(s.lst_ejected.find_containing("zz"), s.lst_ejected.end());
 }
 
 TEST(ModerationState, the_roster_stays_sorted_without_regard_to_case_and_unique_by_key) {
@@ -141,7 +142,7 @@ TEST(ModerationState, a_roster_name_goes_after_its_equals_and_a_leave_takes_the_
     EXPECT_TRUE(s.remove_user("BOB"));
     EXPECT_EQ(s.lst_users, (std::vector<std::string>{"bo b", "Bob"}));
     EXPECT_EQ(s.lst_users[1], "Bob");
-    EXPECT_EQ(ModerationState::find_by_fragment(s.lst_users, "bob"), 0u);
+    EXPECT_EQ(s.lst_users.find_containing("bob"), 0u);
 }
 
 TEST(ModerationState, counters_read_as_the_window_shows_them) {
@@ -156,8 +157,8 @@ TEST(ModerationState, counters_read_as_the_window_shows_them) {
     EXPECT_EQ(s.lbl_wordban(), "Wordban: 2");
 }
 
-// The lists keep an index of their keys beside them: whatever way an entry came
-// or went, a lookup must answer as a walk of the list would.
+// The roster and the banned list find names by a hash of their keys: whatever way
+// an entry came or went, a lookup must answer as a walk of the list would.
 TEST(ModerationState, the_key_index_follows_every_change_of_the_room_lists) {
     ModerationState m;
     m.add_banned_name(hex_from_bytes("Joe Smith"), true, "b");
@@ -167,7 +168,7 @@ TEST(ModerationState, the_key_index_follows_every_change_of_the_room_lists) {
     m.add_banned_name(hex_from_bytes("ANN"), true, "k");        // still listed
     EXPECT_EQ(m.lst_ejected, (std::vector<BannedName>{{"Ann", "a"}, {"joe smith", "n"}}));
 
-    // Changed from outside: replaced with a list of the same length.
+    // Replaced whole by a list of the same length.
     m.lst_ejected = {{"Bo", "b"}, {"Cy", "b"}};
     m.add_banned_name(hex_from_bytes("Ann"), true, "a");
     EXPECT_EQ(m.lst_ejected.size(), 3u);

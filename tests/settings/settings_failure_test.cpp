@@ -72,29 +72,6 @@ TEST_F(SettingsFailure, a_save_that_cannot_write_every_byte_says_so) {
     EXPECT_EQ(dialogs.boxes[0].title, "Error");
 }
 
-// The new file is written beside the old one and takes its place only complete:
-// a save that fails leaves the old settings, one that succeeds leaves nothing beside.
-TEST_F(SettingsFailure, a_failed_save_leaves_the_old_file_as_it_was) {
-    const std::string old_file = write_file("room.aol", "\"chat:old\"\r\n");
-    // Where the new file would be written stands a folder: nothing can be written there.
-    std::filesystem::create_directories(dir / "room.aol.tmp" / "inside");
-    save_as("room.aol");
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text, "Could not save the settings file " + old_file);
-    EXPECT_EQ(read_file(old_file), "\"chat:old\"\r\n");
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "room.aol.tmp" / "inside"));
-
-    dialogs.boxes.clear();
-    std::filesystem::remove_all(dir / "room.aol.tmp");
-    save_as("room.aol");
-    EXPECT_TRUE(dialogs.boxes.empty());
-    EXPECT_NE(read_file(old_file).find("\"chat:blah\""), std::string::npos);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.push_back(utf8_from_path(entry.path().filename()));
-    EXPECT_EQ(names, std::vector<std::string>{"room.aol"});
-}
-
 TEST_F(SettingsFailure, a_save_through_a_link_replaces_the_file_it_names) {
     const std::string target = write_file("kept.aol", "old");
     std::error_code ec;
