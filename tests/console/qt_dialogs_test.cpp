@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "qt_support/waiting.h"
+
 namespace tovi {
 namespace {
 
@@ -24,7 +26,7 @@ class StandardDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         owner.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner, test::kSafetyNetMs));
     }
     // Once the dialog is up, `answer` looks at it and answers it.
     void when_shown(std::function<void(QWidget*)> answer) {
