@@ -15,7 +15,7 @@ packages=(
 case "${1:-}" in
   windows-core) packages+=(g++-mingw-w64-x86-64-posix wine64 wine googletest) ;;
   windows) packages+=(g++-mingw-w64-x86-64-posix wine64 wine googletest nsis zip unzip
-                      qt6-base-dev-tools dpkg-dev xz-utils perl python3 x11-utils util-linux) ;;
+                      qt6-base-dev-tools dpkg-dev xz-utils perl python3 x11-utils util-linux iproute2) ;;
   "") ;;
   *) echo "setup.sh: unknown group '$1'" >&2; exit 2 ;;
 esac
