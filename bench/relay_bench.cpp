@@ -354,7 +354,7 @@ std::vector<Flood> floods() {
     out[0].name = "100k eject failures";
     for (int i = 0; i < 100'000; ++i)
         out[0].bytes += test::bytes(room::eject_failure("User" + std::to_string(i % 1000)));
-    out[1].name = "60k eject confirmations";
+    out[1].name = "60k confirmations";
     for (int i = 0; i < 60'000; ++i)
         out[1].bytes += test::bytes(room::confirmation("Banned " + std::to_string(i)));
     out[1].through_goal_s = 10;
