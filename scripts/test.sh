@@ -32,7 +32,7 @@ summary_of() {
   local line
   if line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$1" | tail -n 1); then
     echo "${line##* out of } tests"
-  elif line=$(grep -E '^\[  PASSED  \] [0-9]+ tests?\.' "$1" | tail -n 1); then
+  elif line=$(grep -E '^\[  PASSED  \] [0-9]+ tests?\.' "$1" | tail -n 1 | tr -d '\r'); then
     line=${line#*] }
     echo "${line%.}"
   fi
@@ -44,7 +44,7 @@ stage() {
   shift
   out=$(mktemp)
   start=$(date +%s)
-  printf '%-58s ' "$name"
+  printf '%-48s ' "$name"
   "$@" >"$out" 2>&1 || status=$?
   local took=$(($(date +%s) - start))
   { echo "==== $name (exit $status, $took s)"; cat "$out"; } >>"$log"
@@ -72,14 +72,14 @@ stage "set up (packages)" bash scripts/setup.sh
 stage "build, warnings as errors" build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVI_GUI=ON \
   -DTOVI_WERROR=ON
 stage "tests" ctest --test-dir build -j "$jobs" --timeout 300
-stage "build under AddressSanitizer and UndefinedBehaviorSanitizer" build build-asan \
+stage "build with the sanitizers (ASan, UBSan)" build build-asan \
   -DCMAKE_BUILD_TYPE=Debug -DTOVI_GUI=ON -DTOVI_WERROR=ON -DTOVI_SANITIZE=ON
-stage "tests under AddressSanitizer and UndefinedBehaviorSanitizer" \
+stage "tests with the sanitizers (ASan, UBSan)" \
   env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp" \
   ctest --test-dir build-asan -j "$jobs" --timeout 600
 stage "fuzz targets over their corpora" bash scripts/fuzz.sh
-stage "the core and its tests for Windows, under Wine" bash scripts/windows.sh --core
+stage "the core's tests for Windows, under Wine" bash scripts/windows.sh --core
 
 echo "all tests passed in $(($(date +%s) - run_start)) s. Full log: $log"
