@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
@@ -331,6 +333,63 @@ std::string chunk_name(const Series& series, int n) {
     return std::string(series.name) + "/" + std::to_string(n);
 }
 
+// A settings file of n rounds of short lines of every kind, loaded whole: the load
+// must cost in proportion to the file.
+constexpr int kSettingsRounds[] = {4500, 45000};  // about 0.4 and 4 MB
+
+std::string settings_name(int rounds) { return "settings_load/" + std::to_string(rounds); }
+
+std::string settings_file(int rounds) {
+    static const char* const kLines[] = {
+        "\"imm:n\"\r\n", "ab:x\r\n",           "\"zz:1\"\r\n",   "aw:w,op:o\r\n",
+        "\r\n",          "\"g_kick:1\"\n",     "\"g_kick:0\"\r", "\"font:Arial\"\r\n",
+        "junk\r\n",      "\"d_ban:TRUE\"\r\n",
+    };
+    std::string text;
+    for (int i = 0; i < rounds; ++i) {
+        for (const char* line : kLines) text += line;
+    }
+    const auto name = std::filesystem::temp_directory_path() /
+                      ("tovi-bench-settings-" + std::to_string(rounds) + ".aol");
+    std::ofstream(name, std::ios::binary) << text;
+    return name.string();
+}
+
+void load_settings(benchmark::State& state, const std::string& file) {
+    BenchRoom room;
+    Engine& e = room.engine;
+    for (auto _ : state) {
+        e.settings.load_tovi2(file);
+        state.PauseTiming();
+        for (auto* list : {&e.state.lst_imm, &e.state.lst_autoban, &e.state.lst_words})
+            list->clear();
+        e.state.lst_ops.clear();
+        e.chat.clear();
+        state.ResumeTiming();
+    }
+}
+
+// The history at its bound takes one row out for each in: an event costs the same
+// with a bound of 100 rows as with the default 10,000.
+constexpr std::size_t kHistoryBounds[] = {100, ModerationHistory::kDefaultLimit};
+
+std::string history_name(std::size_t bound) { return "history_event/" + std::to_string(bound); }
+
+void history_event(benchmark::State& state, std::size_t bound) {
+    ModerationHistory history(bound);
+    history.set_clock([] { return std::string("2026-12-30 11:20:05"); });
+    const auto event = [&] {
+        history.moderated({.who = "Room Owner",
+                           .what = "ban",
+                           .target = "Unwelcome Visitor",
+                           .outcome = "eject sent",
+                           .sends_eject = true});
+    };
+    for (std::size_t i = 0; i < bound; ++i) event();
+    for (auto _ : state) event();
+    if (history.rows().size() != bound) state.SkipWithError("the history is not at its bound");
+}
+
 // Collects each benchmark's CPU time per iteration: the fastest of its repetitions
 // when it is repeated (what the machine's other work adds is never negative), else
 // its only run.
@@ -456,6 +515,38 @@ void print_table(const CollectingReporter& r) {
                   big_word / plain_line <= 1.25);
     }
 
+    // A settings file ten times as long takes at most a quarter more per line.
+    {
+        const double small = r.ns(settings_name(kSettingsRounds[0]));
+        const double large = r.ns(settings_name(kSettingsRounds[1]));
+        if (small > 0 && large > 0) {
+            for (const int rounds : kSettingsRounds) {
+                print_row("core: settings file of " + std::to_string(rounds * 10) + " lines, load",
+                          fixed(r.ns(settings_name(rounds)) / 1e6, 2, "ms"));
+            }
+            const double growth = (large / kSettingsRounds[1]) / (small / kSettingsRounds[0]);
+            print_row("core: settings load: growth per line",
+                      std::string("x").append(fixed(growth, 2)), "<= x1.25 for 10x lines",
+                      growth <= 1.25);
+        }
+    }
+
+    // An event costs a full history of 10,000 rows what it costs one of 100.
+    {
+        const double small = r.ns(history_name(kHistoryBounds[0]));
+        const double large = r.ns(history_name(kHistoryBounds[1]));
+        if (small > 0 && large > 0) {
+            for (const std::size_t bound : kHistoryBounds) {
+                print_row("core: history event, full at " + std::to_string(bound) + " rows",
+                          fixed(r.ns(history_name(bound)), 0, "ns"));
+            }
+            const double growth = large / small;
+            print_row("core: history event: growth 100 -> 10,000 rows",
+                      std::string("x").append(fixed(growth, 2)), "<= x1.25 for 100x rows",
+                      growth <= 1.25);
+        }
+    }
+
     // A frame trickled in small reads must cost in proportion to its size: the
     // bytes held so far are not to be gone over again with every read.
     double worst_growth = 0;
@@ -516,6 +607,17 @@ int main(int argc, char** argv) {
                     [&event, place, n](benchmark::State& s) { feed_banned(s, event, place, n); }));
             }
         }
+    }
+    for (const int rounds : kSettingsRounds) {
+        const std::string file = settings_file(rounds);
+        fastest_of(
+            benchmark::RegisterBenchmark(settings_name(rounds).c_str(),
+                                         [file](benchmark::State& s) { load_settings(s, file); }));
+    }
+    for (const std::size_t bound : kHistoryBounds) {
+        fastest_of(benchmark::RegisterBenchmark(
+            history_name(bound).c_str(),
+            [bound](benchmark::State& s) { history_event(s, bound); }));
     }
     for (const Series& series : kSeries) {
         const std::string frame = series.frame();

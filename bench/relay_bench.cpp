@@ -6,8 +6,10 @@
 //   - throughput of a 2A stream of typical frames, each direction on its own;
 //   - per-frame round-trip latency (a timestamp in the payload, echoed by the
 //     service), one frame in flight;
-// then the idle cost: CPU time and resident memory of a relay process (this
-// program in --serve mode) with a connected idle client.
+// then floods from the service: how long the relay takes to read them and how
+// long a frame from the client waits meanwhile; the time from start-up to a shown
+// window that listens; then the idle cost: CPU time and resident memory of a relay
+// process (this program in --serve mode) with a connected idle client.
 
 #include <poll.h>
 #include <signal.h>
@@ -17,6 +19,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -281,6 +285,106 @@ std::map<std::string, PathResult> run_load(const std::vector<Path>& paths,
         }
     }
     return results;
+}
+
+struct FloodFigures {
+    double through_s = 0;                 // from the flood's first byte to the client's word
+    std::vector<double> client_waits_ms;  // of the client's frames sent meanwhile
+};
+
+// The service floods the relay and then sends one frame more; meanwhile the client
+// sends a frame stamped with the time every millisecond, until that last frame
+// reaches it. The relay reads each side a socket buffer at a time, so the client's
+// frames get through while the flood is read.
+std::optional<FloodFigures> flood_through(std::uint16_t relay_port, const Fd& service_listener,
+                                          const std::string& flood) {
+    auto c = connect_through(relay_port, service_listener);
+    if (!c) return std::nullopt;
+    const std::string last = test::bytes(test::frame_2a("4174" + test::room::hex("flood over")));
+    // "At", then 'P' and the stamp: forwarded as it is.
+    std::string probe =
+        test::bytes(test::frame_2a("4174"
+                                   "50" +
+                                   std::string(16, '0')));
+    constexpr std::size_t kStampAt = 9;
+
+    FloodFigures figures;
+    std::atomic<bool> reader_ok{true};
+    std::thread reader([&] {
+        std::string frame;
+        while (read_frame_2a(c->service, frame)) {
+            if (frame.size() != probe.size() || frame[6] != 'A' || frame[8] != 'P') continue;
+            std::uint64_t stamp = 0;
+            std::memcpy(&stamp, frame.data() + kStampAt, sizeof stamp);
+            if (stamp == 0) return;  // the client's last word
+            figures.client_waits_ms.push_back(static_cast<double>(now_ns() - stamp) / 1e6);
+        }
+        reader_ok = false;
+    });
+    const std::uint64_t start = now_ns();
+    std::atomic<bool> writer_ok{true};
+    std::thread writer(
+        [&] { writer_ok = write_all(c->service, flood) && write_all(c->service, last); });
+
+    bool over = false;
+    std::string frame;
+    while (!over) {
+        const std::uint64_t sent = now_ns();
+        std::memcpy(probe.data() + kStampAt, &sent, sizeof sent);
+        if (!write_all(c->client, probe)) break;
+        pollfd p{c->client.get(), POLLIN, 0};
+        int timeout_ms = 1;
+        while (!over && ::poll(&p, 1, timeout_ms) == 1) {
+            if (!read_frame_2a(c->client, frame)) break;
+            over = frame.size() == last.size() && frame.compare(4, std::string::npos, last, 4) == 0;
+            timeout_ms = 0;
+        }
+        if (!writer_ok) break;
+    }
+    figures.through_s = static_cast<double>(now_ns() - start) / 1e9;
+    std::memset(probe.data() + kStampAt, 0, 8);
+    write_all(c->client, probe);
+    writer.join();
+    if (!over) ::shutdown(c->service.get(), SHUT_RDWR);
+    reader.join();
+    if (!over || !reader_ok || !writer_ok) return std::nullopt;
+    return figures;
+}
+
+struct Flood {
+    std::string name;  // as the table says it
+    std::string bytes;
+    double through_goal_s;  // 0: none
+};
+
+std::vector<Flood> floods() {
+    namespace room = test::room;
+    std::vector<Flood> out(2);
+    out[0].name = "100k eject failures";
+    for (int i = 0; i < 100'000; ++i)
+        out[0].bytes += test::bytes(room::eject_failure("User" + std::to_string(i % 1000)));
+    out[1].name = "60k confirmations";
+    for (int i = 0; i < 60'000; ++i)
+        out[1].bytes += test::bytes(room::confirmation("Banned " + std::to_string(i)));
+    out[1].through_goal_s = 10;
+    return out;
+}
+
+void print_flood_rows(const Flood& flood, const std::optional<FloodFigures>& figures) {
+    if (!figures) return print_row("flood, " + flood.name + ": failed", "not relayed", "", false);
+    const std::string through = fixed(figures->through_s, 2, "s");
+    if (flood.through_goal_s > 0) {
+        print_row("flood, " + flood.name + ": read through", through,
+                  "< " + fixed(flood.through_goal_s, 0, "s"),
+                  figures->through_s < flood.through_goal_s);
+    } else {
+        print_row("flood, " + flood.name + ": read through", through);
+    }
+    std::vector<double> waits = figures->client_waits_ms;
+    const double worst = waits.empty() ? 0 : *std::max_element(waits.begin(), waits.end());
+    print_row("flood, " + flood.name + ": a client frame, p50 / max",
+              fixed(quantile(waits, 0.5), 2) + " / " + fixed(worst, 1, "ms"), "max < 1000 ms",
+              !waits.empty() && worst < 1000);
 }
 
 double median(std::vector<double> v) { return quantile(v, 0.5); }
@@ -637,11 +741,18 @@ int main(int argc, char** argv) {
         const Fd service = listen_loopback(0);
         const std::uint16_t service_port = local_port(service);
         const std::uint16_t relay_port = free_port();
+        QElapsedTimer start_up;
+        start_up.start();
         const auto main = start_relay(relay_port, service_port);
         if (!service.valid() || !main) {
             print_row("relay: failed", "no listener", "", false);
             return 1;
         }
+        while (!main->windowHandle() || !main->windowHandle()->isExposed()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+            if (start_up.elapsed() > 10000) break;
+        }
+        const double start_up_ms = static_cast<double>(start_up.nsecsElapsed()) / 1e6;
         const std::uint16_t socat_port = free_port();
         const pid_t socat = spawn(
             {"socat", "TCP-LISTEN:" + std::to_string(socat_port) + ",bind=127.0.0.1,reuseaddr,fork",
@@ -651,8 +762,12 @@ int main(int argc, char** argv) {
         std::vector<Path> paths = {{"direct", service_port}, {"relay", relay_port}};
         if (have_socat) paths.insert(paths.begin() + 1, Path{"socat", socat_port});
         std::map<std::string, PathResult> results;
+        const std::vector<Flood> flood_list = floods();
+        std::vector<std::optional<FloodFigures>> flood_results;
         std::thread load([&] {
             results = run_load(paths, service, *options);
+            for (const Flood& f : flood_list)
+                flood_results.push_back(flood_through(relay_port, service, f.bytes));
             QMetaObject::invokeMethod(
                 &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
         });
@@ -660,6 +775,10 @@ int main(int argc, char** argv) {
         load.join();
         stop(socat);
         print_relay_rows(results, have_socat);
+        for (std::size_t i = 0; i < flood_list.size(); ++i)
+            print_flood_rows(flood_list[i], flood_results[i]);
+        print_row("start-up: the window shown and listening", fixed(start_up_ms, 0, "ms"),
+                  "< 1000 ms", start_up_ms < 1000);
     }
     if (options->flood) measure_floods(self_path(argv[0]));
     if (options->idle) measure_idle(self_path(argv[0]), options->idle_seconds);

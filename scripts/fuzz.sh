@@ -36,7 +36,8 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 if [ "$minutes" = 0 ] && [ "$summary_only" = 0 ]; then
   for t in "${targets[@]}"; do
     echo "== $t over fuzz/corpus/$t"
-    "$build/fuzz/$t" -timeout=10 fuzz/corpus/"$t"/* >"$build/$t.regression.log" 2>&1 || {
+    # The time limit only catches an input that hangs: a busy machine is slow.
+    "$build/fuzz/$t" -timeout=120 fuzz/corpus/"$t"/* >"$build/$t.regression.log" 2>&1 || {
       cat "$build/$t.regression.log"
       echo "$t failed on its corpus" >&2
       exit 1

@@ -13,7 +13,8 @@ run=(g++ cmake ninja-build pkg-config qt6-base-dev)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth socat procps appstream desktop-file-utils)
 windows_core=(g++-mingw-w64-x86-64-posix wine64 wine googletest)
-windows=(nsis zip unzip qt6-base-dev-tools dpkg-dev xz-utils perl python3 x11-utils util-linux)
+windows=(nsis zip unzip qt6-base-dev-tools dpkg-dev xz-utils perl python3 x11-utils util-linux
+  iproute2)
 
 case "${1:-}" in
   run) packages=("${run[@]}") ;;

@@ -9,9 +9,15 @@
 #   4. packs the installer and the zip into build-windows/, then unpacks the zip
 #      alone into an empty folder and installs the installer silently into a fresh
 #      Wine prefix, and starts each: the window must appear and relay a client on
-#      loopback to a fake service.
+#      loopback to a fake service. Each of these checks runs in a network namespace
+#      of its own, so that neither another run nor a program already on port 5190
+#      gets in its way.
 # `windows.sh --core` does only what CI does on every run: the core and its tests
 # cross-built without Qt and run under Wine.
+#
+# Runs in two checkouts go on side by side; a second run in the same checkout (or
+# with the same TOVI_WINEPREFIX) waits for the first, since they would share its
+# build and Wine folders. The Qt cache is shared: it is built once, under a lock.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -30,14 +36,27 @@ toolchain=$root/cmake/mingw-w64-x86_64.cmake
 stages=()
 stage_start=0
 begin() { echo "== $1"; stage_name=$1; stage_start=$(date +%s); }
+# Takes a lock on a file, saying so when it has to wait; the lock's descriptor is
+# left in lock_fd, and the lock is held until it is closed or the run ends.
+hold_lock() {
+  local file=$1 what=$2
+  mkdir -p "$(dirname "$file")"
+  exec {lock_fd}>"$file"
+  if ! flock -n "$lock_fd"; then
+    echo "== waiting for the other run that uses $what"
+    flock "$lock_fd"
+  fi
+}
 end() { stages+=("$(printf '%-52s %5d s' "$stage_name" $(($(date +%s) - stage_start)))"); }
 summary() {
   echo "== stage times"
   printf '%s\n' "${stages[@]}"
 }
 
+hold_lock "$root/build-windows/.lock" "build-windows/"
 # Wine keeps its prefix here, not in the user's own ~/.wine.
 export WINEPREFIX=${TOVI_WINEPREFIX:-$root/build-windows/wine}
+[ -z "${TOVI_WINEPREFIX:-}" ] || hold_lock "$WINEPREFIX.lock" "the Wine prefix $WINEPREFIX"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko install prompts
 # The MinGW runtime DLLs the cross-built executables load, as the package ships them.
@@ -91,6 +110,9 @@ qt_key=$(printf '%s\n' "$qt_version" "${qt_options[*]}" "$compiler_version" |
 cache=${TOVI_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tovi-windows}
 qt_prefix=$cache/qt-$qt_key
 
+# One run builds the cache; another that needs it at the same time waits for it.
+hold_lock "$cache/qt-$qt_key.lock" "the Qt cache $qt_prefix"
+qt_lock=$lock_fd
 if [ -f "$qt_prefix/.complete" ]; then
   echo "== Qt for Windows: reusing $qt_prefix"
 else
@@ -126,6 +148,7 @@ else
   rm -rf "$work"
   end
 fi
+exec {qt_lock}>&-
 
 # --- Tovi for Windows ---------------------------------------------------------------------------
 begin "Tovi and its tests for Windows: build"
@@ -139,15 +162,24 @@ end
 # Wine hands a program no QT_* variable, so Qt's options go on its command line; the
 # default GDI font engine draws no text in line edits under Wine.
 qt_args=(-platform windows:fontengine=directwrite)
-display=$(bash scripts/free-display.sh)
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb takes the first free display itself and names it once it is ready, so two
+# runs never pick the same one.
+display_file=$root/$out/xvfb-display
+: >"$display_file"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
-export DISPLAY=$display
+for _ in $(seq 1 600); do
+  [ -s "$display_file" ] || ! kill -0 "$xvfb_pid" 2>/dev/null && break
+  sleep 0.1
+done
+[ -s "$display_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
+DISPLAY=:$(head -n 1 "$display_file")
+export DISPLAY
 
 begin "shell tests under Wine (windows platform on Xvfb)"
 wine_ready
@@ -191,16 +223,22 @@ check_notices() {
 }
 
 # Starts the program in its folder with the service's host name pointing at a fake
-# service on 127.0.0.2 (in a mount namespace of its own, so /etc/hosts is untouched),
-# then checks that its window appears and that it relays a client.
+# service on 127.0.0.2, then checks that its window appears and that it relays a
+# client. All of it in namespaces of its own: a mount namespace, so /etc/hosts is
+# untouched, and a network namespace with only its own loopback, so that the
+# program's port 5190 and the fake service's are nobody else's. Wine makes its
+# sockets in its wineserver, which is therefore started afresh in there.
 check_program() {
   local exe=$1 what=$2 log
   log=$root/$out/check-$what.log
   printf '127.0.0.1 localhost\n127.0.0.2 americaonline.aol.com\n' >"$root/$out/hosts"
-  local unshare_args=(--mount)
-  [ "$(id -u)" -eq 0 ] || unshare_args=(--map-root-user --mount)
+  local unshare_args=(--net --mount)
+  [ "$(id -u)" -eq 0 ] || unshare_args=(--map-root-user --net --mount)
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w 2>/dev/null || true
   # WINEPATH empty: the folder must hold every DLL it needs.
   if ! WINEPATH= unshare "${unshare_args[@]}" bash -c '
+      ip link set lo up
       mount --bind "$1" /etc/hosts
       (cd "$(dirname "$2")" && exec wine "$2" "${@:6}") >"$3" 2>&1 &
       for _ in $(seq 1 120); do

@@ -209,6 +209,7 @@ void Frm_Main::on_tick(TimerId id) {
     run([this, id, i] {
         tick_pending_[i] = false;
         engine_->tick(id);
+        timers_->handled(id);
     });
 }
 

@@ -45,8 +45,8 @@ public:
     virtual std::string local_address() const = 0;
 };
 
-// The program's timers. Intervals are fixed by the core (timer_interval_ms); the
-// shell calls Engine::tick(id) when one fires.
+// The program's timers. Intervals and paces are fixed by the core (timer_timing);
+// the shell calls Engine::tick(id) when one fires.
 enum class TimerId {
     chatsend,   // 600 ms, says one queued line
     ban,        // 1 s, the ban pause
@@ -57,9 +57,16 @@ enum class TimerId {
 };
 inline constexpr int kTimerCount = 6;
 
+// How a timer's ticks follow one another.
+enum class Pace {
+    once,    // one tick, an interval after the start
+    steady,  // ticks at whole intervals from the start: n ticks take n intervals
+    spaced,  // each tick a whole interval after the last one was handled, never sooner
+};
+
 struct TimerTiming {
     int interval_ms;
-    bool single_shot;
+    Pace pace;
 };
 TimerTiming timer_timing(TimerId id);
 

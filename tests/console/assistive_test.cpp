@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <functional>
+#include <optional>
 #include <ostream>
 
 #include "console/page_driving.h"
@@ -33,7 +34,7 @@ protected:
     void SetUp() override {
         ConsoleTest::SetUp();
         main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), test::kSafetyNetMs));
         engine().chat.lst_chatsend.clear();
     }
     Lines said() {
@@ -55,8 +56,14 @@ protected:
         ASSERT_TRUE(actions) << name;
         ASSERT_TRUE(actions->actionNames().contains(action))
             << name << " offers " << actions->actionNames().join(",").toStdString();
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        const bool pressed = button && action == QAccessibleActionInterface::pressAction();
+        std::optional<test::ClickWatch> click;
+        if (pressed) click.emplace(button);
         actions->doAction(action);
-        if (action == QAccessibleActionInterface::pressAction()) QTest::qWait(150);
+        if (pressed) {
+            EXPECT_TRUE(click->wait()) << name;
+        }
         QCoreApplication::processEvents();
     }
     static QString toggle() { return QAccessibleActionInterface::toggleAction(); }

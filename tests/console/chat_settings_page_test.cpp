@@ -80,7 +80,9 @@ TEST_F(ChatSettingsPageTest, the_pause_remaining_follows_the_ban_timer) {
     EXPECT_EQ(find<QLabel>("Label13")->text(), "Current ban pause remaining: ");
     EXPECT_EQ(Label8()->text(), "0");
     run([&] { engine().requests.send_eject("Someone", "b"); });
-    EXPECT_TRUE(test::wait_until([&] { return Label8()->text() == "29"; }, 3000));
+    // Whole seconds, counted down by the pause's one-second ticks.
+    EXPECT_TRUE(test::wait_until("the label shows 29", [&] { return Label8()->text() == "29"; }));
+    EXPECT_TRUE(test::wait_until("the label shows 28", [&] { return Label8()->text() == "28"; }));
 }
 
 TEST_F(ChatSettingsPageTest, a_new_ban_pause_takes_effect_when_the_field_is_left) {
@@ -198,7 +200,8 @@ protected:
     void SetUp() override {
         client = loop.connect_client();
         client->send(test::qbytes(test::bytes(test::frame_2a("0000"))));
-        ASSERT_TRUE(test::wait_until([&] { return !loop.service().received().isEmpty(); }));
+        ASSERT_TRUE(test::wait_until("the client's first frame at the service",
+                                     [&] { return !loop.service().received().isEmpty(); }));
         loop.service().received().clear();
         loop.main().show();
         loop.main().choose_page("Opt_chat_Settings");
@@ -208,15 +211,17 @@ protected:
         ASSERT_TRUE(b);
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    // The payloads the service received, once something arrived or a moment passed.
-    Lines received_payloads(int wait_ms = 2000) {
-        test::wait_until([&] { return !loop.service().received().isEmpty(); }, wait_ms);
-        Lines out;
-        for (const std::string& f :
-             test::split_frames_hex(test::sbytes(loop.service().received()))) {
-            out.push_back(f.substr(12));
-        }
+    // The frames the service received, once something arrived.
+    Lines received_frames() {
+        EXPECT_TRUE(test::wait_until("a frame at the service",
+                                     [&] { return !loop.service().received().isEmpty(); }));
+        Lines out = test::split_frames_hex(test::sbytes(loop.service().received()));
         loop.service().received().clear();
+        return out;
+    }
+    Lines received_payloads() {
+        Lines out;
+        for (const std::string& f : received_frames()) out.push_back(f.substr(12));
         return out;
     }
 
@@ -229,11 +234,14 @@ TEST_F(ChatSettingsRoomButtons, close_chat_answered_no_sends_nothing_and_yes_clo
     ASSERT_EQ(loop.dialogs().boxes.size(), 1u);
     EXPECT_EQ(loop.dialogs().boxes[0].text, "Are you sure you want to close the chat?");
     EXPECT_EQ(loop.dialogs().boxes[0].title, "Close room?");
-    EXPECT_TRUE(received_payloads(200).empty());
 
+    // Nothing went on No: the frame sent on Yes is the next one of the client's
+    // series after its first.
     loop.dialogs().answers = {Answer::Yes};
     click("cmd_close_chat");
-    EXPECT_EQ(received_payloads(), Lines{std::string(kCloseChatFrame).substr(12)});
+    std::string numbered = kCloseChatFrame;
+    numbered.replace(4, 4, "0002");
+    EXPECT_EQ(received_frames(), Lines{numbered});
 }
 
 TEST_F(ChatSettingsRoomButtons, join_and_leave_send_at_once) {

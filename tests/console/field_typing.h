@@ -18,7 +18,7 @@ protected:
         ConsoleTest::SetUp();
         // Focus changes reach the widgets only in the active window.
         main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), test::kSafetyNetMs));
     }
 
     // Lets the work deferred from focus events run.

@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         ConsoleTest::SetUp();
         main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), test::kSafetyNetMs));
     }
     static QWidget* focus() { return QApplication::focusWidget(); }
     static void settle() {

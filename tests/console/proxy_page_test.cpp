@@ -32,7 +32,8 @@ protected:
         relay().txt_server = "127.0.0.1";
         relay().txt_Server_port = std::to_string(service.port());
         client = std::make_unique<test::FakeClient>(*relay().bound_port());
-        ASSERT_TRUE(test::wait_until([&] { return relay().upstream_connected(); }));
+        ASSERT_TRUE(test::wait_until("the relay connected upstream",
+                                     [&] { return relay().upstream_connected(); }));
         ASSERT_EQ(service.connections(), 1);
     }
     std::unique_ptr<test::FakeClient> client;
@@ -123,7 +124,7 @@ TEST_F(ProxyPageTest, a_new_bind_port_is_listened_on_at_once) {
     EXPECT_EQ(relay().bound_port(), port);
     EXPECT_EQ(focus(), find<QCheckBox>("chk_packet"));
     test::FakeClient client(port);
-    EXPECT_TRUE(test::wait_until([&] { return client.connected(); }));
+    EXPECT_TRUE(test::wait_until("the client connected", [&] { return client.connected(); }));
 }
 
 TEST_F(ProxyPageTest, a_bind_port_in_use_is_refused_and_the_field_emptied) {
@@ -213,10 +214,11 @@ TEST_F(ProxyPageTest, a_new_server_port_drops_the_client_whose_next_connection_g
     EXPECT_EQ(focus(), edit("txt_Server_port"));
     leave(edit("txt_Server_port"));
     EXPECT_EQ(dialogs->boxes.size(), 1u);
-    EXPECT_TRUE(test::wait_until([&] { return !client->connected(); }));
+    EXPECT_TRUE(test::wait_until("the client dropped", [&] { return !client->connected(); }));
 
     test::FakeClient again(*relay().bound_port());
-    EXPECT_TRUE(test::wait_until([&] { return second.connections() == 1; }));
+    EXPECT_TRUE(test::wait_until("the relay at the new service",
+                                 [&] { return second.connections() == 1; }));
     EXPECT_EQ(first.connections(), 1);
 }
 
@@ -277,13 +279,18 @@ TEST_P(RefusedFieldLeftByMenu, shows_its_page_again_with_the_focus_in_the_field)
             tap(entry);
             break;
         case LeaveByMenu::toggle:
-        case LeaveByMenu::press:
             QAccessible::queryAccessibleInterface(entry)->actionInterface()->doAction(
-                c.how == LeaveByMenu::toggle ? QAccessibleActionInterface::toggleAction()
-                                             : QAccessibleActionInterface::pressAction());
-            QTest::qWait(150);
+                QAccessibleActionInterface::toggleAction());
             settle();
             break;
+        case LeaveByMenu::press: {
+            test::ClickWatch click(entry);
+            QAccessible::queryAccessibleInterface(entry)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+            EXPECT_TRUE(click.wait());
+            settle();
+            break;
+        }
     }
     // A Press moves the focus to the entry first and clicks it a moment later:
     // two leaves, each refused.
@@ -350,12 +357,14 @@ TEST_F(ProxyPageTest,
     });
     {
         test::FakeClient client(*bound);
-        ASSERT_TRUE(test::wait_until([&] { return relay().upstream_connected(); }));
+        ASSERT_TRUE(test::wait_until("the relay connected upstream",
+                                     [&] { return relay().upstream_connected(); }));
     }
-    EXPECT_TRUE(test::wait_until([&] { return relay().bound_port() == bound; }));
+    EXPECT_TRUE(test::wait_until("the relay listening again on its port",
+                                 [&] { return relay().bound_port() == bound; }));
     EXPECT_EQ(dialogs->boxes.size(), 1u);
     test::FakeClient again(*bound);
-    EXPECT_TRUE(test::wait_until([&] { return again.connected(); }));
+    EXPECT_TRUE(test::wait_until("the next client connected", [&] { return again.connected(); }));
 }
 
 // Text set through the text interface, as voice control and automation tools
@@ -447,17 +456,15 @@ TEST_F(ProxyPageTest, a_value_the_core_sets_is_shown_and_not_checked) {
 
 // The window's events go on while a box is up: an assistive Press on a menu
 // entry takes the focus at once and clicks a moment later, behind the box that
-// the focus change brought up.
+// the focus change brought up. The box is held open until that click has come.
 TEST(RefusedFieldBehindABox, a_menu_entry_pressed_while_the_box_is_up_does_not_take_the_page) {
-    auto owned = std::make_unique<test::FakeDialogs>();
-    test::FakeDialogs& boxes = *owned;
+    test::Started started = test::start_on_a_free_port();
+    Frm_Main& main = *started.main;
+    test::FakeDialogs& boxes = *started.dialogs;
     boxes.hold = true;
-    Frm_Main main(std::move(owned));
-    main.engine().relay.txt_bindport = std::to_string(test::free_port());
-    main.start();
     main.show();
     main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, test::kSafetyNetMs));
     main.choose_page("Opt_proxy");
     auto* field = main.findChild<QLineEdit*>("txt_bindport");
     field->setFocus(Qt::MouseFocusReason);
@@ -465,15 +472,15 @@ TEST(RefusedFieldBehindABox, a_menu_entry_pressed_while_the_box_is_up_does_not_t
     QTest::keyClicks(field, "0");
 
     auto* entry = main.findChild<QRadioButton*>("Opt_chat");
+    test::ClickWatch click(entry);
     QAccessible::queryAccessibleInterface(entry)->actionInterface()->doAction(
         QAccessibleActionInterface::pressAction());
-    QTest::qWait(400);
+    ASSERT_TRUE(click.wait());
     ASSERT_TRUE(boxes.is_open());
     EXPECT_EQ(boxes.open_question().text, "Bind port can't be 0");
     boxes.answer(Answer::Ok);
     QCoreApplication::processEvents();
 
-    ASSERT_FALSE(boxes.boxes.empty());
     EXPECT_EQ(boxes.boxes[0].text, "Bind port can't be 0");
     EXPECT_TRUE(main.findChild<QRadioButton*>("Opt_proxy")->isChecked());
     EXPECT_TRUE(field->isVisible());

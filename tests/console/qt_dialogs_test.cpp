@@ -22,6 +22,8 @@
 #include <functional>
 #include <optional>
 
+#include "qt_support/waiting.h"
+
 namespace tovi {
 namespace {
 
@@ -29,7 +31,7 @@ class StandardDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         owner.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner, test::kSafetyNetMs));
     }
     // Once the dialog is up, `answer` looks at it and answers it.
     void when_shown(std::function<void(QWidget*)> answer) {

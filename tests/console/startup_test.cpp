@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include "app/frm_main.h"
@@ -9,19 +8,16 @@
 namespace tovi {
 namespace {
 
-// The window is up, listening and showing its first page well within a second.
-TEST(Startup, the_window_opens_in_under_a_second) {
-    QElapsedTimer clock;
-    clock.start();
-    Frm_Main window(std::make_unique<test::FakeDialogs>());
-    window.engine().relay.txt_bindport = std::to_string(test::free_port());
-    window.start();
+// The window comes up listening, showing its first page. How fast it does is
+// measured in the benchmarks (scripts/bench.sh).
+TEST(Startup, the_window_opens_listening_on_its_first_page) {
+    test::Started started = test::start_on_a_free_port();
+    Frm_Main& window = *started.main;
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const auto elapsed = clock.elapsed();
-    std::printf("window open in %lld ms\n", static_cast<long long>(elapsed));
-    EXPECT_LT(elapsed, 1000);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kSafetyNetMs));
     EXPECT_TRUE(window.link().is_listening());
+    EXPECT_TRUE(started.dialogs->boxes.empty());
+    EXPECT_TRUE(window.findChild<QWidget*>("frm_ops")->isVisible());
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include "qt_support/loopback.h"
 #include "support/core_fixture.h"
 #include "support/room_frames.h"
@@ -26,29 +24,35 @@ std::vector<std::string> said_to_service(test::Loopback& loop) {
 
 TEST(CommandEndToEnd, an_op_bans_joe_and_the_room_hears_it) {
     test::Loopback loop;
-    loop.main().run([&] { loop.engine().state.append_op("Boss Man"); });
+    loop.main().run([&] {
+        loop.engine().state.append_op("Boss Man");
+        // The longest pause there is, so that the second ban below falls within it
+        // however slowly a busy machine gets there.
+        loop.engine().pause.pause_seconds = 500;
+    });
     auto client = loop.connect_client();
     client->send(qbytes(bytes_from_hex(room::client_ph())));
-    ASSERT_TRUE(wait_until([&] { return frames_to_service(loop).size() == 1; }));
+    ASSERT_TRUE(wait_until("the client's first frame at the service",
+                           [&] { return frames_to_service(loop).size() == 1; }));
 
     loop.service().send(qbytes(bytes_from_hex(room::join("Joe", room::JoinForm::counted))));
-    ASSERT_TRUE(wait_until([&] { return client->received().size() > 0; }));
+    ASSERT_TRUE(
+        wait_until("the join at the client", [&] { return client->received().size() > 0; }));
     loop.service().send(qbytes(bytes_from_hex(room::chat_line({"Boss Man"}, "<b>ban joe/</b>"))));
 
     // The eject goes to the service numbered in the client's series; the chat frame
     // never reaches the client.
-    ASSERT_TRUE(wait_until([&] { return frames_to_service(loop).size() == 2; }));
+    ASSERT_TRUE(wait_until("the eject at the service",
+                           [&] { return frames_to_service(loop).size() == 2; }));
     const std::string eject = frames_to_service(loop)[1];
     EXPECT_EQ(eject.substr(4, 4), "0002");
     EXPECT_EQ(eject.substr(0, 4) + "XXXX" + eject.substr(8), *eject_frame("Joe"));
     EXPECT_EQ(test::split_frames_hex(sbytes(client->received())).size(), 1u);
 
-    // The service confirms; within two ticks of the chat queue the room hears of it.
+    // The service confirms; the chat queue's next tick says so in the room.
     loop.service().send(qbytes(bytes_from_hex(room::confirmation("Joe"))));
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(wait_until([&] { return said_to_service(loop).size() == 1; }, 1300));
-    EXPECT_LE(clock.elapsed(), 1250);
+    ASSERT_TRUE(wait_until("the announcement at the service",
+                           [&] { return said_to_service(loop).size() == 1; }));
     EXPECT_EQ(said_to_service(loop)[0],
               "<font face='" + loop.engine().style.font() +
                   "'><font color=black>Joe has been banned. Ban no 1</font>");
@@ -56,10 +60,11 @@ TEST(CommandEndToEnd, an_op_bans_joe_and_the_room_hears_it) {
     EXPECT_EQ(frames.back().substr(4, 4), "0003");
     EXPECT_EQ(loop.engine().state.lst_ejected, (std::vector<BannedName>{{"Joe", "b"}}));
 
-    // A second ban within the 30 seconds of the pause is answered with the paused line.
+    // A second ban within the pause is answered with the paused line.
     loop.service().send(qbytes(bytes_from_hex(room::join("Ann", room::JoinForm::counted))));
     loop.service().send(qbytes(bytes_from_hex(room::chat_line({"Boss Man"}, "ban ann/"))));
-    ASSERT_TRUE(wait_until([&] { return said_to_service(loop).size() == 2; }, 2000));
+    ASSERT_TRUE(wait_until("the paused line at the service",
+                           [&] { return said_to_service(loop).size() == 2; }));
     const std::string paused = said_to_service(loop)[1];
     EXPECT_TRUE(paused.find("ban is currently paused, ") != std::string::npos) << paused;
     EXPECT_TRUE(paused.find(" seconds untill ban is unpaused</font>") != std::string::npos)

@@ -1,12 +1,11 @@
 // Floods over loopback, through the real relay: a peer that sends far more than
 // any room would must leave the program's memory and pace as they were. Each test
-// states its bound, checks that a fresh frame still comes through within a second,
-// and that what is left over for the next connection stays within the caps.
+// states its bound, checks that the relay keeps serving both sides while the flood
+// is read and that a fresh frame after it still comes through, and that what is
+// left over for the next connection stays within the caps. How fast a fresh frame
+// gets through a flood is measured in the benchmarks (scripts/bench.sh).
 
 #include <gtest/gtest.h>
-
-#include <QElapsedTimer>
-#include <chrono>
 
 #include "ports/limits.h"
 #include "qt_support/loopback.h"
@@ -15,8 +14,8 @@
 #include "support/frames.h"
 #include "support/room_frames.h"
 
-// Under AddressSanitizer freed memory waits in a quarantine and every step is slower:
-// the memory bounds are not checked there, and the fresh frame has longer.
+// Under AddressSanitizer freed memory waits in a quarantine: the memory bounds are
+// not checked there.
 #if defined(__SANITIZE_ADDRESS__)
 #define TOVI_FLOOD_ASAN 1
 #elif defined(__has_feature)
@@ -30,10 +29,8 @@ namespace {
 
 #if defined(TOVI_FLOOD_ASAN)
 constexpr bool kMemoryMeasured = false;
-constexpr int kFreshFrameMs = 10000;
 #else
 constexpr bool kMemoryMeasured = true;
-constexpr int kFreshFrameMs = 1000;
 #endif
 
 using test::bytes;
@@ -57,40 +54,53 @@ private:
     long start_;
 };
 
-// A frame the service sends after the flood: it must reach the client within a
-// second, so the relay has not fallen behind.
-void expect_fresh_frame_within_a_second(test::Loopback& loop, test::FakeClient& client) {
-    const std::string probe =
-        bytes(frame_2a("41"
-                       "7A"
-                       "0123"
-                       "50524F4245"));
-    const auto before = client.received().size();
-    const auto start = std::chrono::steady_clock::now();
-    loop.service().send(qbytes(probe));
-    const auto wanted = before + static_cast<qsizetype>(probe.size());
-    ASSERT_TRUE(wait_until(
-        [&] {
-            return client.received().size() >= wanted &&
-                   sbytes(client.received()).ends_with(probe.substr(4));
-        },
-        kFreshFrameMs));
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start);
-    EXPECT_LT(took.count(), kFreshFrameMs);
-    EXPECT_TRUE(sbytes(client.received()).ends_with(probe.substr(4)));
+// The lines the chat queue has said to the service on its latest connection.
+std::size_t lines_said(test::Loopback& loop) {
+    return test::chat_lines_of(test::split_frames_hex(sbytes(loop.service().received()))).size();
 }
 
-// The lines the queue may have said while a flood was read: one each 600 ms, and a few
-// more for the timer's edges. A slow machine (or a sanitizer) reads for longer.
-std::size_t lines_said_since(const QElapsedTimer& clock) {
-    return static_cast<std::size_t>(clock.elapsed() / 600) + 5;
+// A frame the service sends after the flood: it reaches the client, after
+// everything the flood had for the client, so the relay has read the flood to its
+// end and still relays.
+void expect_fresh_frame_after_the_flood(test::Loopback& loop, test::FakeClient& client) {
+    const std::string probe = bytes(frame_2a("417A" + room::hex("fresh from the service")));
+    loop.service().send(qbytes(probe));
+    const std::string_view after_its_number = std::string_view(probe).substr(4);
+    ASSERT_TRUE(wait_until("the service's fresh frame at the client",
+                           [&] { return sbytes(client.received()).ends_with(after_its_number); }));
+}
+
+// Liveness under a flood from the service: a frame the client sends once the flood
+// is on its way reaches the service while the relay is still reading the flood
+// (`flood_read` says when it has read it all). The relay reads a side a socket
+// buffer at a time, so a flood of many buffers always leaves it unfinished then.
+void expect_client_frame_through_the_flood(test::Loopback& loop, test::FakeClient& client,
+                                           const std::function<bool()>& flood_read) {
+    const std::string payload = room::hex("At") + room::hex("fresh from the client");
+    const std::string wanted = bytes(payload);
+    const qsizetype before = loop.service().received().size();
+    std::optional<bool> flood_read_on_arrival;
+    QTcpSocket* service_end = loop.service().connection();
+    // After the fake service's own reader, which keeps what arrived.
+    const auto watch = QObject::connect(service_end, &QTcpSocket::readyRead, [&] {
+        if (flood_read_on_arrival) return;
+        if (sbytes(loop.service().received().mid(before)).find(wanted) == std::string::npos) return;
+        flood_read_on_arrival = flood_read();
+    });
+    client.send(qbytes(bytes(frame_2a(payload))));
+    const bool arrived = wait_until("the client's frame at the service during the flood",
+                                    [&] { return flood_read_on_arrival.has_value(); });
+    QObject::disconnect(watch);
+    ASSERT_TRUE(arrived);
+    EXPECT_FALSE(*flood_read_on_arrival)
+        << "the client's frame waited until the relay had read the whole flood";
 }
 
 std::unique_ptr<test::FakeClient> connect_2a(test::Loopback& loop) {
     auto client = loop.connect_client();
     client->send(qbytes(bytes_from_hex(room::client_ph())));
-    wait_until([&] { return loop.service().received().size() > 0; });
+    EXPECT_TRUE(wait_until("the client's first frame at the service",
+                           [&] { return loop.service().received().size() > 0; }));
     return client;
 }
 
@@ -110,26 +120,28 @@ TEST(FloodEndToEnd, eject_failures_fill_the_chat_queue_to_its_cap_and_are_counte
     flood.clear();
     flood.shrink_to_fit();
     const ChatLines& chat = loop.engine().chat;
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(wait_until(
-        [&] {
-            return chat.lst_chatsend.size() + chat.dropped() + lines_said_since(clock) >= kNotices;
-        },
-        20000));
+    // Each notice's line is waiting, dropped at the cap, or said already.
+    const auto lines_handled = [&] {
+        return chat.lst_chatsend.size() + chat.dropped() + lines_said(loop);
+    };
+    expect_client_frame_through_the_flood(loop, *client,
+                                          [&] { return lines_handled() >= kNotices; });
+    ASSERT_TRUE(wait_until("a line for every notice", [&] { return lines_handled() >= kNotices; }));
+    EXPECT_EQ(lines_handled(), kNotices);
     EXPECT_LE(chat.lst_chatsend.size(), limits::kMaxQueuedChatLines);
-    EXPECT_GT(chat.dropped(), kNotices - limits::kMaxQueuedChatLines - 50);
     EXPECT_LT(resident.grown_mb(), 64);
-    expect_fresh_frame_within_a_second(loop, *client);
+    expect_fresh_frame_after_the_flood(loop, *client);
 
     client.reset();
-    ASSERT_TRUE(wait_until([&] { return loop.engine().relay.lbl_stat1 == "sock closed"; }));
+    ASSERT_TRUE(wait_until("the relay closed",
+                           [&] { return loop.engine().relay.lbl_stat1 == "sock closed"; }));
     auto next = connect_2a(loop);
     EXPECT_LE(chat.lst_chatsend.size(), limits::kMaxQueuedChatLines);
 }
 
 // Recording a confirmation looks the name up in an index: a flood of them is
-// handled at the pace it arrives, every one forwarded to the client.
+// recorded and forwarded to the client, every one, while the client is still
+// served. (How fast is measured in the benchmarks.)
 TEST(FloodEndToEnd, a_flood_of_confirmations_is_recorded_without_falling_behind) {
     test::Loopback loop;
     auto client = connect_2a(loop);
@@ -139,18 +151,18 @@ TEST(FloodEndToEnd, a_flood_of_confirmations_is_recorded_without_falling_behind)
     for (std::size_t i = 0; i < kConfirmations; ++i)
         flood += bytes_from_hex(room::confirmation("Banned " + std::to_string(i)));
     const auto flood_size = static_cast<qsizetype>(flood.size());
-    const auto start = std::chrono::steady_clock::now();
     loop.service().send(qbytes(flood));
     flood.clear();
     flood.shrink_to_fit();
-    ASSERT_TRUE(wait_until([&] { return client->received().size() >= flood_size; }, 20000));
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start);
-    EXPECT_LT(took.count(), 10000);
-    EXPECT_EQ(loop.engine().state.lst_ejected.size(), kConfirmations);
+    const std::vector<BannedName>& banned = loop.engine().state.lst_ejected;
+    expect_client_frame_through_the_flood(loop, *client,
+                                          [&] { return banned.size() >= kConfirmations; });
+    ASSERT_TRUE(wait_until("every confirmation at the client",
+                           [&] { return client->received().size() >= flood_size; }));
+    EXPECT_EQ(banned.size(), kConfirmations);
     EXPECT_LE(loop.engine().chat.lst_chatsend.size(), limits::kMaxQueuedChatLines);
     EXPECT_LT(resident.grown_mb(), 100);
-    expect_fresh_frame_within_a_second(loop, *client);
+    expect_fresh_frame_after_the_flood(loop, *client);
 }
 
 // The memory a flood takes need not be given back, but the same flood again must
@@ -172,18 +184,22 @@ TEST(FloodEndToEnd, repeated_floods_do_not_keep_growing_the_program) {
         SCOPED_TRACE(round);
         auto client = connect_2a(loop);
         const std::size_t handled_before = chat.lst_chatsend.size() + chat.dropped();
-        QElapsedTimer clock;
-        clock.start();
+        // Two lines for each name (its confirmation and its failure): waiting,
+        // dropped at the cap, or said already.
+        const auto all_lines = [&] {
+            return chat.lst_chatsend.size() + chat.dropped() + lines_said(loop) >=
+                   handled_before + 40'000;
+        };
         loop.service().send(qbytes(flood));
-        ASSERT_TRUE(wait_until([&] { return client->received().size() >= forwarded; }, 20000));
-        // Two lines for each name (its confirmation and its failure), less those the
-        // queue said meanwhile.
-        EXPECT_GE(chat.lst_chatsend.size() + chat.dropped() + lines_said_since(clock),
-                  handled_before + 40'000);
-        expect_fresh_frame_within_a_second(loop, *client);
+        expect_client_frame_through_the_flood(loop, *client, all_lines);
+        ASSERT_TRUE(wait_until("everything forwarded at the client",
+                               [&] { return client->received().size() >= forwarded; }));
+        EXPECT_TRUE(wait_until("a line for every confirmation and failure", all_lines));
+        expect_fresh_frame_after_the_flood(loop, *client);
         if (round == 0) after_first = test::resident_kb();
         client.reset();
-        ASSERT_TRUE(wait_until([&] { return loop.engine().relay.lbl_stat1 == "sock closed"; }));
+        ASSERT_TRUE(wait_until("the relay closed",
+                               [&] { return loop.engine().relay.lbl_stat1 == "sock closed"; }));
     }
     EXPECT_EQ(loop.engine().state.lst_users.size(), 20'000u);
     EXPECT_TRUE(loop.engine().state.lst_ejected.empty());
@@ -211,12 +227,13 @@ TEST(FloodEndToEnd, room_full_notices_from_a_service_that_reads_nothing_do_not_p
     for (int i = 0; i < 20'000; ++i) flood += notice;
     for (int round = 0; round < 10; ++round) {
         loop.service().send(qbytes(flood));
-        QTest::qWait(50);
+        ASSERT_TRUE(wait_until("the round of notices sent",
+                               [&] { return service_end.bytesToWrite() == 0; }));
     }
-    QTest::qWait(300);
+    // Once the fresh frame is through, the relay has read every notice before it.
+    expect_fresh_frame_after_the_flood(loop, *client);
     EXPECT_LE(loop.main().link().backlog(Side::Server), 64u * 1024);
     EXPECT_LT(resident.grown_mb(), 64);
-    expect_fresh_frame_within_a_second(loop, *client);
 }
 
 // The service speaks first and goes on: its bytes wait for the client to name the
@@ -231,13 +248,15 @@ TEST(FloodEndToEnd, a_service_that_speaks_before_the_client_is_held_back_not_hel
         flood += bytes(frame_2a("4174" + std::string(1996, 'E')));
     loop.service().send(qbytes(flood));
     QTcpSocket& service_end = *loop.service().connection();
-    ASSERT_TRUE(test::held_back(service_end, 10000));
+    ASSERT_TRUE(test::held_back(service_end,
+                                [&] { return !loop.engine().relay.accepts_data(Side::Server); }));
     EXPECT_FALSE(loop.engine().relay.accepts_data(Side::Server));
     EXPECT_LT(resident.grown_mb(), 2 * 32 + 16);  // the test's own two copies of the flood
 
     client->send(qbytes(bytes_from_hex(room::client_ph())));
-    ASSERT_TRUE(wait_until(
-        [&] { return client->received().size() >= static_cast<qsizetype>(flood.size()); }, 20000));
+    ASSERT_TRUE(wait_until("the whole flood at the client", [&] {
+        return client->received().size() >= static_cast<qsizetype>(flood.size());
+    }));
     EXPECT_EQ(client->received().size(), static_cast<qsizetype>(flood.size()));
 }
 

@@ -27,13 +27,15 @@ TEST(HistoryEndToEnd, a_ban_and_its_confirmation_are_rows_in_order) {
     const auto to_service = [&] {
         return test::split_frames_hex(sbytes(loop.service().received()));
     };
-    ASSERT_TRUE(wait_until([&] { return to_service().size() == 1; }));
+    ASSERT_TRUE(wait_until("the client's first frame at the service",
+                           [&] { return to_service().size() == 1; }));
 
     loop.service().send(qbytes(bytes_from_hex(room::join("Joe Smith", room::JoinForm::counted))));
     loop.service().send(qbytes(bytes_from_hex(room::chat_line({"Boss Man"}, "ban joe/"))));
-    ASSERT_TRUE(wait_until([&] { return to_service().size() == 2; }));  // the eject
+    ASSERT_TRUE(wait_until("the eject at the service", [&] { return to_service().size() == 2; }));
     loop.service().send(qbytes(bytes_from_hex(room::confirmation("Joe Smith"))));
-    ASSERT_TRUE(wait_until([&] { return loop.engine().history.rows().size() == 2; }));
+    ASSERT_TRUE(wait_until("the confirmation's row",
+                           [&] { return loop.engine().history.rows().size() == 2; }));
 
     auto* table = loop.main().findChild<QTableView*>("lst_history");
     ASSERT_TRUE(table);

@@ -27,7 +27,7 @@ std::vector<std::string> rows(QListView* view) {
 TEST(LiveWindow, a_join_over_the_socket_updates_the_roster_on_screen) {
     test::Loopback loop;
     loop.main().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loop.main()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loop.main(), test::kSafetyNetMs));
     loop.main().choose_page("Opt_chat");
     auto* users = loop.main().findChild<QListView*>("lst_users");
     auto* count = loop.main().findChild<QLabel*>("lbl_peoplehere");
@@ -38,11 +38,11 @@ TEST(LiveWindow, a_join_over_the_socket_updates_the_roster_on_screen) {
     auto client = loop.connect_client();
     client->send(qbytes(bytes_from_hex(room::client_ph())));
     loop.service().send(qbytes(bytes_from_hex(room::join("Joe", room::JoinForm::counted))));
-    ASSERT_TRUE(wait_until([&] { return count->text() == "1"; }));
+    ASSERT_TRUE(wait_until("the count shows 1", [&] { return count->text() == "1"; }));
     EXPECT_EQ(rows(users), std::vector<std::string>{"Joe"});
 
     loop.service().send(qbytes(bytes_from_hex(room::join("Ann", room::JoinForm::one_digit))));
-    ASSERT_TRUE(wait_until([&] { return count->text() == "2"; }));
+    ASSERT_TRUE(wait_until("the count shows 2", [&] { return count->text() == "2"; }));
     EXPECT_EQ(rows(users), (std::vector<std::string>{"Ann", "Joe"}));
 }
 

@@ -40,8 +40,9 @@ TEST_P(RelayClose, the_last_bytes_arrive_while_the_other_side_keeps_sending) {
     auto client = loop.connect_client();
     const std::string hello = bytes_from_hex(test::frame_5a("00"));
     client->send(qbytes(hello));  // names the framing
-    ASSERT_TRUE(wait_until(
-        [&] { return loop.service().received().size() == static_cast<qsizetype>(hello.size()); }));
+    ASSERT_TRUE(wait_until("the client's first frame at the service", [&] {
+        return loop.service().received().size() == static_cast<qsizetype>(hello.size());
+    }));
     QTcpSocket& service = *loop.service().connection();
 
     QTcpSocket& closing = GetParam().client_closes ? client->socket() : service;
@@ -58,21 +59,28 @@ TEST_P(RelayClose, the_last_bytes_arrive_while_the_other_side_keeps_sending) {
             other.write(chatter);
     });
     flood.start(0);
-    QTest::qWait(20);
+    const QByteArray& chatter_arrived =
+        GetParam().client_closes ? client->received() : loop.service().received();
+    const qsizetype chatter_before = chatter_arrived.size();
+    ASSERT_TRUE(wait_until("the other side's chatter through the relay",
+                           [&] { return chatter_arrived.size() > chatter_before; }));
 
     // The closing side ends its stream after its last byte and goes on reading: a
     // close of its own while the relay's data lay unread would reset the connection.
     const std::string last = frames_5a(2 << 20, 'a');
     closing.write(last.data(), static_cast<qint64>(last.size()));
-    ASSERT_TRUE(wait_until([&] { return closing.bytesToWrite() == 0; }));
+    ASSERT_TRUE(wait_until("the closing side's last bytes written",
+                           [&] { return closing.bytesToWrite() == 0; }));
     test::end_stream(closing);
 
-    ASSERT_TRUE(wait_until(
-        [&] { return arrived.size() - before >= static_cast<qsizetype>(last.size()); }, 5000))
+    ASSERT_TRUE(
+        wait_until("the closing side's last bytes at the other side",
+                   [&] { return arrived.size() - before >= static_cast<qsizetype>(last.size()); }))
         << (arrived.size() - before) << " of " << last.size() << " bytes arrived";
     EXPECT_TRUE(sbytes(arrived.mid(before)) == last);
     flood.stop();
-    EXPECT_TRUE(wait_until([&] { return loop.main().link().is_listening(); }));
+    EXPECT_TRUE(
+        wait_until("the relay listening again", [&] { return loop.main().link().is_listening(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, RelayClose,

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <random>
 
+#include "ports/limits.h"
 #include "qt_support/loopback.h"
 #include "support/frames.h"
 #include "support/version_texts.h"
@@ -37,11 +39,13 @@ TEST(RelayEndToEnd, 2a_frames_arrive_renumbered_in_both_directions) {
     auto client = loop.connect_client();
 
     client->send(qbytes(bytes(frame_2a("4142", 0x0500) + frame_2a("5048AA", 0x0501))));
-    ASSERT_TRUE(wait_until([&] { return loop.service().received().size() == 17; }));
+    ASSERT_TRUE(wait_until("both frames at the service",
+                           [&] { return loop.service().received().size() == 17; }));
     EXPECT_EQ(sequence_numbers(loop.service().received()), (std::vector<unsigned>{1, 2}));
 
     loop.service().send(qbytes(bytes(frame_2a("4174", 0x7000) + frame_2a("4174BB", 0x7001))));
-    ASSERT_TRUE(wait_until([&] { return client->received().size() == 17; }));
+    ASSERT_TRUE(
+        wait_until("both frames at the client", [&] { return client->received().size() == 17; }));
     EXPECT_EQ(sequence_numbers(client->received()), (std::vector<unsigned>{1, 2}));
     EXPECT_EQ(sbytes(client->received()).substr(6, 2), "At");
     EXPECT_EQ(loop.engine().relay.lbl_proto, "Type 2A");
@@ -63,10 +67,13 @@ TEST(RelayEndToEnd, 5a_bytes_arrive_identical_under_random_chunking) {
         const std::size_t n = std::min<std::size_t>(1 + rng() % 700, up.size() - at);
         client->send(qbytes(up.substr(at, n)));
         at += n;
-        if (rng() % 4 == 0) QTest::qWait(1);
+        // Now and then a turn of the event loop, so that the pieces reach the relay
+        // in reads of many sizes.
+        if (rng() % 4 == 0) QCoreApplication::processEvents();
     }
-    ASSERT_TRUE(wait_until(
-        [&] { return loop.service().received().size() >= static_cast<qsizetype>(up.size()); }));
+    ASSERT_TRUE(wait_until("every byte at the service", [&] {
+        return loop.service().received().size() >= static_cast<qsizetype>(up.size());
+    }));
     EXPECT_EQ(sbytes(loop.service().received()), up);
 
     for (std::size_t at = 0; at < down.size();) {
@@ -74,8 +81,9 @@ TEST(RelayEndToEnd, 5a_bytes_arrive_identical_under_random_chunking) {
         loop.service().send(qbytes(down.substr(at, n)));
         at += n;
     }
-    ASSERT_TRUE(wait_until(
-        [&] { return client->received().size() >= static_cast<qsizetype>(down.size()); }));
+    ASSERT_TRUE(wait_until("every byte at the client", [&] {
+        return client->received().size() >= static_cast<qsizetype>(down.size());
+    }));
     EXPECT_EQ(sbytes(client->received()), down);
 }
 
@@ -83,18 +91,22 @@ TEST(RelayEndToEnd, the_service_closing_brings_back_the_listener_and_the_counter
     test::Loopback loop;
     auto first = loop.connect_client();
     first->send(qbytes(bytes(frame_2a("4142"))));
-    ASSERT_TRUE(wait_until([&] { return loop.service().received().size() == 8; }));
+    ASSERT_TRUE(wait_until("the first client's frame at the service",
+                           [&] { return loop.service().received().size() == 8; }));
 
     loop.service().connection()->disconnectFromHost();
+    ASSERT_TRUE(wait_until("the client dropped", [&] {
+        return first->socket().state() == QAbstractSocket::UnconnectedState;
+    }));
     ASSERT_TRUE(
-        wait_until([&] { return first->socket().state() == QAbstractSocket::UnconnectedState; }));
-    ASSERT_TRUE(wait_until([&] { return loop.main().link().is_listening(); }));
+        wait_until("the relay listening again", [&] { return loop.main().link().is_listening(); }));
     EXPECT_EQ(loop.engine().relay.lbl_stat1, "sock closed");
     EXPECT_EQ(loop.engine().relay.lbl_stat2, "sock closed");
 
     auto second = loop.connect_client();
     second->send(qbytes(bytes(frame_2a("4142"))));
-    ASSERT_TRUE(wait_until([&] { return loop.service().received().size() == 8; }));
+    ASSERT_TRUE(wait_until("the second client's frame at the service",
+                           [&] { return loop.service().received().size() == 8; }));
     EXPECT_EQ(sequence_numbers(loop.service().received()), (std::vector<unsigned>{2}));
 }
 
@@ -103,7 +115,8 @@ TEST(RelayEndToEnd, a_burst_larger_than_one_read_arrives_whole_and_numbered_in_o
     test::Loopback loop;
     auto client = loop.connect_client();
     client->send(qbytes(bytes(frame_2a("4142"))));
-    ASSERT_TRUE(wait_until([&] { return loop.service().received().size() == 8; }));
+    ASSERT_TRUE(wait_until("the client's first frame at the service",
+                           [&] { return loop.service().received().size() == 8; }));
     loop.service().received().clear();
 
     std::mt19937 rng(2023);
@@ -120,8 +133,10 @@ TEST(RelayEndToEnd, a_burst_larger_than_one_read_arrives_whole_and_numbered_in_o
     const auto all_of = [](const QByteArray& got, const std::string& sent) {
         return got.size() >= static_cast<qsizetype>(sent.size());
     };
-    ASSERT_TRUE(wait_until([&] { return all_of(loop.service().received(), up); }, 20000));
-    ASSERT_TRUE(wait_until([&] { return all_of(client->received(), down); }, 20000));
+    ASSERT_TRUE(wait_until("the whole burst at the service",
+                           [&] { return all_of(loop.service().received(), up); }));
+    ASSERT_TRUE(wait_until("the whole burst at the client",
+                           [&] { return all_of(client->received(), down); }));
 
     const auto expect_renumbered = [](const QByteArray& got, const std::string& sent,
                                       unsigned first) {
@@ -149,22 +164,27 @@ TEST(RelayEndToEnd, a_client_that_stops_reading_holds_the_service_back_instead_o
     test::Loopback loop;
     QTcpSocket slow;
     slow.connectToHost(QHostAddress::LocalHost, loop.relay_port());
-    ASSERT_TRUE(wait_until([&] { return slow.state() == QAbstractSocket::ConnectedState; }));
-    ASSERT_TRUE(wait_until([&] { return loop.service().connections() == 1; }));
+    ASSERT_TRUE(wait_until("the client connected",
+                           [&] { return slow.state() == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(
+        wait_until("the relay at the service", [&] { return loop.service().connections() == 1; }));
     // The client takes in next to nothing until told to.
     slow.setReadBufferSize(4096);
     slow.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
     loop.service().connection()->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption,
                                                  64 * 1024);
     slow.write(qbytes(bytes(frame_2a("4142"))));
-    ASSERT_TRUE(wait_until([&] { return loop.service().received().size() == 8; }));
+    ASSERT_TRUE(wait_until("the client's first frame at the service",
+                           [&] { return loop.service().received().size() == 8; }));
 
     std::string frames;
     for (int i = 0; i < 12000; ++i) frames += bytes(frame_2a("4174" + std::string(1996, 'E')));
     loop.service().send(qbytes(frames));
     QTcpSocket& service_end = *loop.service().connection();
     // The service is held back: what it wrote stays with it, not with the relay.
-    ASSERT_TRUE(test::held_back(service_end, 20000));
+    ASSERT_TRUE(test::held_back(service_end, [&] {
+        return loop.main().link().backlog(Side::Client) > limits::kMaxBacklog;
+    }));
     EXPECT_LE(loop.main().link().backlog(Side::Client), limits::kMaxBacklog + 128 * 1024);
 
     // Once the client reads again, everything arrives.
@@ -172,8 +192,9 @@ TEST(RelayEndToEnd, a_client_that_stops_reading_holds_the_service_back_instead_o
     QByteArray received;
     QObject::connect(&slow, &QTcpSocket::readyRead, [&] { received += slow.readAll(); });
     received += slow.readAll();
-    ASSERT_TRUE(wait_until([&] { return received.size() >= static_cast<qsizetype>(frames.size()); },
-                           20000));
+    ASSERT_TRUE(wait_until("every frame at the client", [&] {
+        return received.size() >= static_cast<qsizetype>(frames.size());
+    }));
     EXPECT_EQ(received.size(), static_cast<qsizetype>(frames.size()));
     EXPECT_EQ(sequence_numbers(received).size(), 12000u);
 }
@@ -186,11 +207,14 @@ TEST(RelayEndToEnd, a_slow_client_gets_every_byte_in_order_when_writes_are_partl
     QTcpSocket slow;
     slow.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 16 * 1024);
     slow.connectToHost(QHostAddress::LocalHost, loop.relay_port());
-    ASSERT_TRUE(wait_until([&] { return slow.state() == QAbstractSocket::ConnectedState; }));
-    ASSERT_TRUE(wait_until([&] { return loop.service().connections() == 1; }));
+    ASSERT_TRUE(wait_until("the client connected",
+                           [&] { return slow.state() == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(
+        wait_until("the relay at the service", [&] { return loop.service().connections() == 1; }));
     slow.setReadBufferSize(4096);
     slow.write(qbytes(bytes(frame_5a("0000"))));
-    ASSERT_TRUE(wait_until([&] { return loop.service().received().size() == 7; }));
+    ASSERT_TRUE(wait_until("the client's first frame at the service",
+                           [&] { return loop.service().received().size() == 7; }));
 
     // More than the system buffers for the client, so that the relay's own buffer
     // fills while the client reads nothing.
@@ -202,17 +226,16 @@ TEST(RelayEndToEnd, a_slow_client_gets_every_byte_in_order_when_writes_are_partl
         down += bytes(frame_5a(hex_from_bytes(body)));
     }
     loop.service().send(qbytes(down));
-    ASSERT_TRUE(wait_until([&] { return loop.main().link().backlog(Side::Client) > 0; }, 20000));
+    ASSERT_TRUE(wait_until("bytes waiting in the relay for the client",
+                           [&] { return loop.main().link().backlog(Side::Client) > 0; }));
 
     // Then a piece at a time, the event loop running in between.
     slow.setReadBufferSize(256 * 1024);
     QByteArray received;
-    ASSERT_TRUE(wait_until(
-        [&] {
-            received += slow.read(256 * 1024);
-            return received.size() >= static_cast<qsizetype>(down.size());
-        },
-        30000));
+    ASSERT_TRUE(wait_until("the whole stream at the client", [&] {
+        received += slow.read(256 * 1024);
+        return received.size() >= static_cast<qsizetype>(down.size());
+    }));
     ASSERT_EQ(received.size(), static_cast<qsizetype>(down.size()));
     EXPECT_TRUE(sbytes(received) == down);
 }
@@ -220,9 +243,12 @@ TEST(RelayEndToEnd, a_slow_client_gets_every_byte_in_order_when_writes_are_partl
 TEST(RelayEndToEnd, a_second_client_is_refused_while_one_is_connected) {
     test::Loopback loop;
     auto first = loop.connect_client();
+    // The relay stops listening while it has a client.
     QTcpSocket second;
     second.connectToHost(QHostAddress::LocalHost, loop.relay_port());
-    EXPECT_FALSE(second.waitForConnected(300) && second.waitForReadyRead(300));
+    ASSERT_TRUE(wait_until("the second client refused",
+                           [&] { return second.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(second.error(), QAbstractSocket::ConnectionRefusedError);
     EXPECT_EQ(loop.service().connections(), 1);
     EXPECT_TRUE(first->connected());
 }
@@ -253,13 +279,15 @@ TEST(RelayEndToEnd, an_unreachable_service_resets_with_the_socket_error) {
     test::Loopback loop;
     loop.engine().relay.txt_Server_port = std::to_string(test::free_port());
     test::FakeClient client(loop.relay_port());
-    ASSERT_TRUE(wait_until(
-        [&] { return loop.engine().relay.lbl_stat2.starts_with("reset due to error: "); }));
+    ASSERT_TRUE(wait_until("the relay reset with the error", [&] {
+        return loop.engine().relay.lbl_stat2.starts_with("reset due to error: ");
+    }));
     // Worded alike on every system.
     EXPECT_EQ(loop.engine().relay.lbl_stat2, "reset due to error: Connection refused");
     EXPECT_EQ(loop.engine().relay.lbl_stat1, "closed");
-    ASSERT_TRUE(
-        wait_until([&] { return client.socket().state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(wait_until("the client dropped", [&] {
+        return client.socket().state() == QAbstractSocket::UnconnectedState;
+    }));
     EXPECT_TRUE(loop.main().link().is_listening());
 }
 

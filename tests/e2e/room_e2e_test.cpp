@@ -21,21 +21,26 @@ TEST(RoomEndToEnd, the_service_hears_the_build_line_and_the_announcement_as_numb
     test::Loopback loop;
     auto client = loop.connect_client();
     client->send(qbytes(bytes_from_hex(room::client_ph())));  // names the framing: 2A
-    ASSERT_TRUE(wait_until([&] { return loop.service().received().size() > 0; }));
+    ASSERT_TRUE(wait_until("the client's first frame at the service",
+                           [&] { return loop.service().received().size() > 0; }));
 
     std::string from_service;
     for (const auto& f : test::room_entry_with_roster()) from_service += bytes_from_hex(f);
     from_service += bytes_from_hex(room::join("Dave", room::JoinForm::counted));
     from_service += bytes_from_hex(room::chat_line({"Ann"}, "hello"));
     from_service += bytes_from_hex(room::confirmation("Dave"));
-    // Sent in two pieces cut inside a frame, as TCP may deliver it.
+    // Sent in two pieces cut inside a frame, as TCP may deliver it: the second once
+    // the relay holds the start of the cut frame.
     loop.service().send(qbytes(from_service.substr(0, 101)));
-    QTest::qWait(20);
+    ASSERT_TRUE(wait_until("the first piece read, the cut frame's start held", [&] {
+        return !loop.engine().relay.framer_2a().carry(Direction::ServerToClient).empty();
+    }));
     loop.service().send(qbytes(from_service.substr(101)));
 
     // The client gets every frame but the chat line, renumbered 1 to 9.
-    ASSERT_TRUE(
-        wait_until([&] { return test::split_frames_hex(sbytes(client->received())).size() == 9; }));
+    ASSERT_TRUE(wait_until("nine frames at the client", [&] {
+        return test::split_frames_hex(sbytes(client->received())).size() == 9;
+    }));
     const auto to_client = test::split_frames_hex(sbytes(client->received()));
     for (std::size_t i = 0; i < to_client.size(); ++i)
         EXPECT_EQ(*hex_number(to_client[i].substr(4, 4)), i + 1);
@@ -44,7 +49,7 @@ TEST(RoomEndToEnd, the_service_hears_the_build_line_and_the_announcement_as_numb
 
     // The service hears the build line and the announcement (Dave was ejected from the
     // client, so the confirmation has no pending kind).
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(wait_until("two lines at the service", [&] {
         return test::chat_lines_of(test::split_frames_hex(sbytes(loop.service().received())))
                    .size() == 2;
     }));

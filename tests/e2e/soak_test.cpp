@@ -65,9 +65,9 @@ using Rng = std::mt19937_64;
 // ---------------------------------------------------------------------------
 // The event loop.
 
-// Runs the event loop until the condition holds or the time is up. Socket events
-// wake it at once; a short timer makes sure the deadline is seen.
-bool run_until(const std::function<bool()>& condition, int timeout_ms = 10000) {
+// Runs the event loop until the condition holds or the safety net's time is up.
+// Socket events wake it at once; a short timer makes sure the deadline is seen.
+bool run_until(const std::function<bool()>& condition, int timeout_ms = test::kSafetyNetMs) {
     QElapsedTimer clock;
     clock.start();
     QTimer wake;
@@ -575,7 +575,7 @@ public:
     // room's, not the relay's), freed memory given back.
     Figures figures() {
         // A closed connection's socket lives on until its peer has closed too.
-        run_until([&] { return relay_sockets() == 0; }, 6000);
+        run_until([&] { return relay_sockets() == 0; });
         settle();
         queued_lines = std::max(queued_lines, engine().chat.lst_chatsend.size());
         engine().chat.clear();
@@ -680,7 +680,7 @@ bool Soak::round(int index) {
     QElapsedTimer clock;
     clock.start();
     auto stuck = [&] {
-        if (clock.elapsed() < 10000) return false;
+        if (clock.elapsed() < test::kSafetyNetMs) return false;
         ADD_FAILURE() << "the connection made no progress; relay: " << engine().relay.lbl_stat1
                       << " / " << engine().relay.lbl_stat2;
         return true;

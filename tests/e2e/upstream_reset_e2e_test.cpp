@@ -41,12 +41,14 @@ TEST(UpstreamReset, each_reset_drops_the_client_once_and_the_relay_listens_again
     for (int i = 1; i <= 20; ++i) {
         SCOPED_TRACE("client " + std::to_string(i));
         test::FakeClient client(loop.relay_port());
-        ASSERT_TRUE(wait_until([&] { return client.connected(); }, 2000));
+        ASSERT_TRUE(wait_until("the client connected", [&] { return client.connected(); }));
         client.send(qbytes(bytes_from_hex(test::frame_2a("4142"))));
         ASSERT_TRUE(wait_until(
-            [&] { return client.socket().state() == QAbstractSocket::UnconnectedState; }, 2000))
+            "the client dropped",
+            [&] { return client.socket().state() == QAbstractSocket::UnconnectedState; }))
             << "the relay holds the client: " << loop.engine().relay.lbl_stat2;
-        ASSERT_TRUE(wait_until([&] { return loop.main().link().is_listening(); }, 2000));
+        ASSERT_TRUE(wait_until("the relay listening again",
+                               [&] { return loop.main().link().is_listening(); }));
         // One upstream attempt per client, not a storm of them.
         EXPECT_EQ(service.accepted, i);
         EXPECT_TRUE(loop.engine().relay.lbl_stat2.starts_with("reset due to error: ") ||
@@ -62,7 +64,8 @@ TEST(UpstreamReset, a_host_name_is_looked_up_and_its_addresses_tried_in_turn) {
     auto client = loop.connect_client();
     ASSERT_EQ(loop.service().connections(), 1);
     client->send(qbytes(bytes_from_hex(test::frame_2a("4142"))));
-    ASSERT_TRUE(wait_until([&] { return loop.service().received().size() == 8; }));
+    ASSERT_TRUE(wait_until("the frame at the service",
+                           [&] { return loop.service().received().size() == 8; }));
     EXPECT_EQ(loop.engine().relay.lbl_stat2, "connected");
 }
 

@@ -6,13 +6,11 @@
 namespace tovi::test {
 
 void ConsoleTest::SetUp() {
-    auto scripted = std::make_unique<FakeDialogs>();
-    dialogs = scripted.get();
-    main = std::make_unique<Frm_Main>(std::move(scripted));
-    main->engine().relay.txt_bindport = std::to_string(free_port());
-    main->start();
+    Started started = start_on_a_free_port();
+    main = std::move(started.main);
+    dialogs = started.dialogs;
     main->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get(), test::kSafetyNetMs));
 }
 
 void ConsoleTest::click(const char* name) {

@@ -13,9 +13,32 @@
 #include <memory>
 
 #include "app/frm_main.h"
+#include "qt_support/waiting.h"
 #include "support/fakes.h"
 
 namespace tovi::test {
+
+// Watches a button for its next click. An assistive Press is an animated click: the
+// button goes down at once (taking the focus) and is clicked a moment later, even
+// if the focus has gone elsewhere meanwhile.
+class ClickWatch {
+public:
+    explicit ClickWatch(QAbstractButton* button)
+        : connection_(
+              QObject::connect(button, &QAbstractButton::clicked, [this] { clicked_ = true; })) {}
+    ~ClickWatch() { QObject::disconnect(connection_); }
+    ClickWatch(const ClickWatch&) = delete;
+    ClickWatch& operator=(const ClickWatch&) = delete;
+
+    bool clicked() const { return clicked_; }
+    ::testing::AssertionResult wait() {
+        return wait_until("the pressed button's click", [this] { return clicked_; });
+    }
+
+private:
+    bool clicked_ = false;
+    QMetaObject::Connection connection_;
+};
 
 class ConsoleTest : public ::testing::Test {
 protected:

@@ -1,7 +1,5 @@
 #include "qt_support/loopback.h"
 
-#include <QElapsedTimer>
-
 namespace tovi::test {
 
 std::uint16_t free_port() {
@@ -10,18 +8,12 @@ std::uint16_t free_port() {
     return probe.serverPort();
 }
 
-bool held_back(QTcpSocket& socket, int timeout_ms) {
+::testing::AssertionResult held_back(QTcpSocket& sender,
+                                     const std::function<bool()>& relay_stopped_reading) {
     return wait_until(
-        [&] {
-            const qint64 waiting = socket.bytesToWrite();
-            QTest::qWait(200);
-            return waiting > 0 && socket.bytesToWrite() == waiting;
-        },
-        timeout_ms);
-}
-
-bool wait_until(const std::function<bool()>& condition, int timeout_ms) {
-    return QTest::qWaitFor(condition, timeout_ms);
+        "the relay stops reading the sender while the sender still has bytes "
+        "to write",
+        [&] { return relay_stopped_reading() && sender.bytesToWrite() > 0; });
 }
 
 FakeService::FakeService() {
@@ -70,22 +62,23 @@ void FakeClient::send(const QByteArray& bytes) {
 }
 
 Loopback::Loopback(Boxes boxes) {
-    std::unique_ptr<FakeDialogs> dialogs;
-    if (boxes == Boxes::scripted) dialogs = std::make_unique<FakeDialogs>();
-    dialogs_ = dialogs.get();
-    main_ = std::make_unique<Frm_Main>(std::move(dialogs));
-    relay_port_ = free_port();
-    Relay& relay = main_->engine().relay;
-    relay.txt_bindport = std::to_string(relay_port_);
-    relay.txt_server = "127.0.0.1";
-    relay.txt_Server_port = std::to_string(service_.port());
-    main_->start();
+    const auto set_up = [this](Relay& relay) {
+        relay.txt_server = "127.0.0.1";
+        relay.txt_Server_port = std::to_string(service_.port());
+    };
+    Started started = boxes == Boxes::scripted ? start_on_a_free_port(set_up)
+                                               : start_on_a_free_port<void>(set_up);
+    main_ = std::move(started.main);
+    dialogs_ = started.dialogs;
+    relay_port_ = started.port;
+}
 }
 
 std::unique_ptr<FakeClient> Loopback::connect_client() {
     const int before = service_.connections();
     auto client = std::make_unique<FakeClient>(relay_port_);
-    wait_until([&] { return client->connected() && service_.connections() > before; });
+    EXPECT_TRUE(wait_until("the client connected and the relay at the service",
+                           [&] { return client->connected() && service_.connections() > before; }));
     return client;
 }
 

@@ -5,22 +5,36 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "app/frm_main.h"
+#include "qt_support/waiting.h"
 #include "support/fakes.h"
 
 namespace tovi::test {
 
+// Waits until the sender is held back by TCP: the relay has stopped reading it (as
+// its own state says) and bytes the sender wrote still wait with it. Once the relay
+// has stopped reading a peer that sent far more than any buffer takes, both stay so.
+::testing::AssertionResult held_back(QTcpSocket& sender,
+                                     const std::function<bool()>& relay_stopped_reading);
+
 // A port that was free a moment ago.
 std::uint16_t free_port();
 
-// Waits for a condition while the event loop runs.
-bool wait_until(const std::function<bool()>& condition, int timeout_ms = 5000);
-
-// Whether the peer of the socket has stopped reading: bytes wait in the socket and
-// their count stays put for a while.
-bool held_back(QTcpSocket& socket, int timeout_ms);
+// The program started as its window's load starts it, its listener on a port that
+// was free a moment ago; a port that another program took in between is given up
+// for the next free one. `set_up` sets the relay's fields first. With `void` for
+// Dialogs the program shows its real boxes.
+struct Started {
+    std::unique_ptr<Frm_Main> main;
+    FakeDialogs* dialogs = nullptr;
+    std::uint16_t port = 0;
+};
+template <class Dialogs = FakeDialogs>
+Started start_on_a_free_port(const std::function<void(Relay&)>& set_up = {});
 
 // The service end: accepts connections and keeps what each one received.
 class FakeService {
@@ -81,6 +95,27 @@ inline QByteArray qbytes(const std::string& s) {
 }
 inline std::string sbytes(const QByteArray& b) {
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+template <class Dialogs>
+Started start_on_a_free_port(const std::function<void(Relay&)>& set_up) {
+    Started s;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if constexpr (std::is_void_v<Dialogs>) {
+            s.main = std::make_unique<Frm_Main>(nullptr);
+        } else {
+            auto dialogs = std::make_unique<Dialogs>();
+            s.dialogs = dialogs.get();
+            s.main = std::make_unique<Frm_Main>(std::move(dialogs));
+        }
+        s.port = free_port();
+        Relay& relay = s.main->engine().relay;
+        relay.txt_bindport = std::to_string(s.port);
+        if (set_up) set_up(relay);
+        s.main->start();
+        if (relay.bound_port() == s.port) break;
+    }
+    return s;
 }
 
 }  // namespace tovi::test

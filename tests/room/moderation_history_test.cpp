@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <ostream>
 
 #include "ports/limits.h"
 #include "room/kept_text.h"
+#include "support/allocations.h"
 
 namespace tovi {
 namespace {
@@ -85,23 +85,31 @@ TEST(HistoryBound, rows_keep_their_numbers_as_older_ones_leave) {
     EXPECT_EQ(h.row_numbered(3)->target, "b3");
 }
 
-// A full history takes an event in the time an empty one does: no walk of the
-// rows, no copy. Timed over many events against a generous margin.
+// A full history takes an event as an empty one does: one row out for one in, the
+// rows kept left where they are (no copy, no move) and no more allocated than while
+// it fills. Its speed is measured in the benchmarks.
 TEST(HistoryBound, a_full_history_costs_what_an_empty_one_does_per_event) {
-    using clock = std::chrono::steady_clock;
-    const auto time_events = [](ModerationHistory& h) {
-        const auto start = clock::now();
-        for (int i = 0; i < 20000; ++i) op_bans(h, "Boss", "name");
-        return clock::now() - start;
+    // Names too long to live inside their strings, so that a copied row allocates.
+    const std::string op(40, 'B');
+    const std::string target(40, 'n');
+    const auto allocated_by_events = [&](ModerationHistory& h) {
+        test::AllocationCount count;
+        for (int i = 0; i < 20000; ++i) op_bans(h, op, target);
+        return count.bytes();
     };
     ModerationHistory empty = history_of(1000000);
-    const auto filling = time_events(empty);
+    const std::size_t filling = allocated_by_events(empty);
     ModerationHistory full = history_of(ModerationHistory::kDefaultLimit);
-    time_events(full);
+    allocated_by_events(full);
     ASSERT_EQ(full.rows().size(), ModerationHistory::kDefaultLimit);
-    const auto at_bound = time_events(full);
+    const HistoryRow* second_oldest = &full.rows()[1];
+    const HistoryRow* newest = &full.rows().back();
+    op_bans(full, op, "one more");
+    EXPECT_EQ(&full.rows()[0], second_oldest);
+    EXPECT_EQ(&full.rows()[full.rows().size() - 2], newest);
+    const std::size_t at_bound = allocated_by_events(full);
     EXPECT_EQ(full.rows().size(), ModerationHistory::kDefaultLimit);
-    EXPECT_LT(at_bound, 4 * filling + std::chrono::milliseconds(20));
+    EXPECT_LE(at_bound, filling) << "bytes allocated by 20,000 events";
 }
 
 struct FilterCase {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "ports/limits.h"
 #include "settings/settings_fixture.h"
+#include "support/allocations.h"
 
 namespace tovi {
 namespace {
@@ -78,35 +78,50 @@ TEST_F(SettingsBadInput, the_last_line_needs_no_line_break) {
     }
 }
 
-// Reading is linear in the file: megabytes of short lines take well under a second
-// or two, under the sanitizers too.
-TEST_F(SettingsBadInput, megabytes_of_short_lines_load_in_linear_time) {
+// Reading is linear in the file: ten times the lines cost ten times the work, counted
+// as the bytes the load allocates. Its speed is measured in the benchmarks.
+TEST_F(SettingsBadInput, megabytes_of_short_lines_load_in_linear_work) {
     const std::vector<std::string> lines = {
         "\"imm:n\"\r\n", "ab:x\r\n",           "\"zz:1\"\r\n",   "aw:w,op:o\r\n",
         "\r\n",          "\"g_kick:1\"\n",     "\"g_kick:0\"\r", "\"font:Arial\"\r\n",
         "junk\r\n",      "\"d_ban:TRUE\"\r\n",
     };
-    std::string file;
-    std::size_t rounds = 0;
-    while (file.size() < (4u << 20)) {
-        for (const std::string& line : lines) file += line;
-        ++rounds;
-    }
-    const std::string name = write_file("big.aol", file);
-
-    const auto start = std::chrono::steady_clock::now();
-    engine.settings.load_tovi2(name);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start);
-
-    EXPECT_LT(took.count(), 2000) << file.size() << " bytes";
-    EXPECT_EQ(engine.state.lst_imm.size(), rounds);
-    EXPECT_EQ(engine.state.lst_autoban.size(), rounds);
-    EXPECT_EQ(engine.state.lst_words.size(), rounds);
-    EXPECT_EQ(engine.state.lst_ops.size(), rounds);
-    // Each switch line says so: the queue takes its fill and counts the rest.
-    EXPECT_EQ(engine.chat.lst_chatsend.size(), limits::kMaxQueuedChatLines);
-    EXPECT_EQ(engine.chat.dropped(), 2 * rounds + 1 - limits::kMaxQueuedChatLines);
+    struct Load {
+        std::size_t bytes;
+        std::size_t allocated;
+    };
+    const auto load = [&](std::size_t rounds) {
+        std::string file;
+        for (std::size_t i = 0; i < rounds; ++i) {
+            for (const std::string& line : lines) file += line;
+        }
+        const std::string name = write_file("big.aol", file);
+        for (auto* list :
+             {&engine.state.lst_imm, &engine.state.lst_autoban, &engine.state.lst_words})
+            list->clear();
+        engine.state.lst_ops.clear();
+        engine.chat.clear();
+        test::AllocationCount allocated;
+        engine.settings.load_tovi2(name);
+        const Load done{file.size(), allocated.bytes()};
+        EXPECT_EQ(engine.state.lst_imm.size(), rounds);
+        EXPECT_EQ(engine.state.lst_autoban.size(), rounds);
+        EXPECT_EQ(engine.state.lst_words.size(), rounds);
+        EXPECT_EQ(engine.state.lst_ops.size(), rounds);
+        // Each switch line says so: the queue takes its fill and counts the rest.
+        EXPECT_EQ(engine.chat.lst_chatsend.size(), limits::kMaxQueuedChatLines);
+        EXPECT_EQ(engine.chat.dropped(), 2 * rounds + 1 - limits::kMaxQueuedChatLines);
+        return done;
+    };
+    const Load small = load(4'500);
+    const Load large = load(45'000);  // 4 MB
+    ASSERT_GT(small.allocated, 0u);
+    const double growth =
+        static_cast<double>(large.allocated) / static_cast<double>(small.allocated);
+    // Linear work is about ten times (less, as lists grow by doubling); copying the
+    // rest of the file for each line, about a hundred.
+    EXPECT_LT(growth, 20.0) << small.allocated << " bytes allocated for " << small.bytes
+                            << " bytes of file, " << large.allocated << " for " << large.bytes;
 }
 
 // The question is the operator's to answer once; a file must not hold him in a

@@ -31,7 +31,7 @@ void FakeTimers::start(TimerId id) {
 void FakeTimers::fire(TimerId id) {
     if (!is_running(id)) return;
     const TimerTiming timing = timer_timing(id);
-    if (timing.single_shot) {
+    if (timing.pace == Pace::once) {
         running_.erase(id);
     } else {
         running_[id] = now_ + timing.interval_ms;

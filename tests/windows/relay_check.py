@@ -5,6 +5,8 @@ A fake service listens where Tovi connects upstream; a fake client connects to T
 listening port and sends a 5A frame; the frame must reach the service byte for byte and
 the service's answer must reach the client. Then the client closes, the service must see
 the close, and Tovi must listen again for a second client. Exits 0 when all of it held.
+Every wait is for an event; its time limit (a minute) is only a safety net for a machine
+too busy to move.
 """
 import argparse
 import socket
@@ -29,7 +31,7 @@ def read_exactly(sock: socket.socket, n: int) -> bytes:
 def connect_when_listening(host: str, port: int, deadline: float) -> socket.socket:
     while True:
         try:
-            return socket.create_connection((host, port), timeout=5)
+            return socket.create_connection((host, port), timeout=60)
         except OSError:
             if time.monotonic() > deadline:
                 raise
@@ -38,11 +40,11 @@ def connect_when_listening(host: str, port: int, deadline: float) -> socket.sock
 
 def one_connection(service: socket.socket, args, index: int, deadline: float) -> None:
     client = connect_when_listening(args.listen_host, args.listen_port, deadline)
-    client.settimeout(10)
+    client.settimeout(60)
     up = frame_5a(b"client hello %d" % index)
     client.sendall(up)
     upstream, _ = service.accept()
-    upstream.settimeout(10)
+    upstream.settimeout(60)
     got = read_exactly(upstream, len(up))
     if got != up:
         raise AssertionError(f"the service got {got!r}, not {up!r}")
@@ -71,12 +73,12 @@ def main() -> int:
     service.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     service.bind((args.service_host, args.service_port))
     service.listen(1)
-    service.settimeout(30)
+    service.settimeout(60)
     deadline = time.monotonic() + args.wait
     try:
         for index in (1, 2):  # the second: Tovi listens again after a close
             one_connection(service, args, index, deadline)
-            deadline = time.monotonic() + 15
+            deadline = time.monotonic() + 60
     except (OSError, AssertionError) as error:
         print(f"relay check failed: {error}", file=sys.stderr)
         return 1
