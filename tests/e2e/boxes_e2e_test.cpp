@@ -34,8 +34,6 @@ using test::sbytes;
 using test::wait_until;
 namespace room = test::room;
 
-constexpr int kDeadline = 30000;  // a safety net only
-
 QWidget* open_box() {
     QWidget* modal = QApplication::activeModalWidget();
     return modal && modal->isVisible() ? modal : nullptr;
@@ -57,7 +55,8 @@ protected:
         client = loop.connect_client();
         ASSERT_TRUE(client->connected());
         client->send(qbytes(bytes_from_hex(room::client_ph())));
-        ASSERT_TRUE(wait_until([&] { return to_service().size() == 1; }, kDeadline));
+        ASSERT_TRUE(wait_until("the client's first frame at the service",
+                               [&] { return to_service().size() == 1; }));
     }
 
     std::vector<std::string> to_service() {
@@ -77,9 +76,9 @@ protected:
         clock.start();
         client->send(qbytes(test::bytes(test::frame_2a("0102030405"))));
         loop.service().send(qbytes(test::bytes(test::frame_2a("0605040302"))));
-        EXPECT_TRUE(wait_until(
-            [&] { return to_service().size() > up && to_client().size() > down; }, kDeadline))
-            << box;
+        EXPECT_TRUE(wait_until("a frame each way", [&] {
+            return to_service().size() > up && to_client().size() > down;
+        })) << box;
         const qint64 both_ways = clock.elapsed();
 
         const auto helped = [&] {
@@ -90,7 +89,7 @@ protected:
         };
         const auto before = helped();
         loop.service().send(qbytes(bytes_from_hex(room::chat_line({"Boss Man"}, "help/"))));
-        EXPECT_TRUE(wait_until([&] { return helped() > before; }, kDeadline)) << box;
+        EXPECT_TRUE(wait_until("the answer to help/", [&] { return helped() > before; })) << box;
         std::printf(
             "[ boxes    ] with %s up: a frame each way in %lld ms, help/ answered in %lld ms\n",
             box, static_cast<long long>(both_ways), static_cast<long long>(clock.elapsed()));
@@ -98,7 +97,7 @@ protected:
     }
 
     QWidget* wait_for_box() {
-        EXPECT_TRUE(wait_until([] { return open_box() != nullptr; }, kDeadline));
+        EXPECT_TRUE(wait_until("the box", [] { return open_box() != nullptr; }));
         return open_box();
     }
 
@@ -115,7 +114,7 @@ TEST_F(BoxesEndToEnd, with_the_save_dialog_up) {
     the_room_goes_on("the save dialog");
     key(dialog, Qt::Key_Return);  // the proposed name: the room's, "blah"
     const QString saved = QDir(folder.path()).filePath("blah.aol");
-    ASSERT_TRUE(wait_until([&] { return QFile::exists(saved); }, kDeadline));
+    ASSERT_TRUE(wait_until("the saved file", [&] { return QFile::exists(saved); }));
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("\"op:Boss Man:"));
@@ -128,16 +127,14 @@ TEST_F(BoxesEndToEnd, with_the_add_op_box_up) {
     the_room_goes_on("the input box");
     QTest::keyClicks(box->findChild<QLineEdit*>(), "Joe Smith");
     key(box, Qt::Key_Return);
-    ASSERT_TRUE(wait_until([&] { return loop.engine().state.find_op("Joe Smith").has_value(); },
-                           kDeadline));
-    EXPECT_TRUE(wait_until(
-        [&] {
-            const auto lines = said();
-            return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-                return line.find("Joe Smith has been op'd") != std::string::npos;
-            });
-        },
-        kDeadline));
+    ASSERT_TRUE(wait_until("Joe Smith on the op list",
+                           [&] { return loop.engine().state.find_op("Joe Smith").has_value(); }));
+    EXPECT_TRUE(wait_until("Joe Smith's op announced", [&] {
+        const auto lines = said();
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("Joe Smith has been op'd") != std::string::npos;
+        });
+    }));
 }
 
 TEST_F(BoxesEndToEnd, with_the_reset_question_up) {
@@ -150,7 +147,7 @@ TEST_F(BoxesEndToEnd, with_the_reset_question_up) {
     the_room_goes_on("the Yes/No question");
     EXPECT_EQ(loop.engine().state.lst_imm.size(), 1u);
     key(box, Qt::Key_Return);  // Yes
-    EXPECT_TRUE(wait_until([&] { return loop.engine().state.lst_imm.empty(); }, kDeadline));
+    EXPECT_TRUE(wait_until("the reset", [&] { return loop.engine().state.lst_imm.empty(); }));
     EXPECT_TRUE(loop.engine().state.lst_ops.empty());
 }
 
@@ -169,13 +166,14 @@ TEST_F(BoxesEndToEnd, with_a_refused_fields_error_up) {
     EXPECT_EQ(box->windowTitle().toStdString(), "Error");
     the_room_goes_on("an error box");
     key(box, Qt::Key_Return);
-    EXPECT_TRUE(wait_until([] { return open_box() == nullptr; }, kDeadline));
+    EXPECT_TRUE(wait_until("the box gone", [] { return open_box() == nullptr; }));
     // Back in the field, emptied, on its page.
     // The window's focus is in the field, which has the keyboard again as soon as
     // the window is active again.
     EXPECT_EQ(loop.main().focusWidget(), field);
     loop.main().activateWindow();
-    EXPECT_TRUE(wait_until([&] { return QApplication::focusWidget() == field; }, kDeadline));
+    EXPECT_TRUE(wait_until("the focus back in the field",
+                           [&] { return QApplication::focusWidget() == field; }));
     EXPECT_EQ(field->text(), "");
     EXPECT_TRUE(field->isVisible());
     EXPECT_EQ(loop.engine().pause.pause_seconds, 30);
@@ -189,7 +187,8 @@ TEST_F(BoxesEndToEnd, a_thousand_unreadable_roster_items_bring_up_one_box) {
     for (const auto& f : entry) burst += bytes_from_hex(f);
     loop.service().send(qbytes(burst));
     const std::size_t before = to_client().size() + entry.size();
-    ASSERT_TRUE(wait_until([&] { return to_client().size() == before; }, kDeadline));
+    ASSERT_TRUE(
+        wait_until("the room entry at the client", [&] { return to_client().size() == before; }));
 
     const std::string unreadable = bytes_from_hex(room::room_frame(room::kStream, "7700410042"));
     for (int round = 0; round < 10; ++round) {
@@ -198,7 +197,8 @@ TEST_F(BoxesEndToEnd, a_thousand_unreadable_roster_items_bring_up_one_box) {
         loop.service().send(qbytes(hundred));
         QTest::qWait(1);
     }
-    ASSERT_TRUE(wait_until([&] { return to_client().size() == before + 1000; }, kDeadline));
+    ASSERT_TRUE(wait_until("the thousand items at the client",
+                           [&] { return to_client().size() == before + 1000; }));
     auto* box = qobject_cast<QMessageBox*>(wait_for_box());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().toStdString(), "error unkown= 7700410042 (and 999 more)");
@@ -209,7 +209,7 @@ TEST_F(BoxesEndToEnd, a_thousand_unreadable_roster_items_bring_up_one_box) {
         room::kStream, test::roster::item_8c("Fay") + test::roster::end_marker("2241")))));
     the_room_goes_on("the roster's error");
     key(box, Qt::Key_Return);
-    EXPECT_TRUE(wait_until([] { return open_box() == nullptr; }, kDeadline));
+    EXPECT_TRUE(wait_until("the box gone", [] { return open_box() == nullptr; }));
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST(FloodEndToEnd, a_flood_of_confirmations_is_recorded_without_falling_behind)
     loop.service().send(qbytes(flood));
     flood.clear();
     flood.shrink_to_fit();
-    const std::vector<BannedName>& banned = loop.engine().state.lst_ejected;
+    const BannedNames& banned = loop.engine().state.lst_ejected;
     expect_client_frame_through_the_flood(loop, *client,
                                           [&] { return banned.size() >= kConfirmations; });
     ASSERT_TRUE(wait_until("every confirmation at the client",

@@ -72,7 +72,6 @@ Loopback::Loopback(Boxes boxes) {
     dialogs_ = started.dialogs;
     relay_port_ = started.port;
 }
-}
 
 std::unique_ptr<FakeClient> Loopback::connect_client() {
     const int before = service_.connections();
