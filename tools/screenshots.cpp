@@ -75,12 +75,13 @@ int main(int argc, char** argv) {
         // Any free port will do for a picture.
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
-        window.engine().relay.txt_bindport = std::to_string(probe.serverPort());
+        window.engine().relay.set_address(tovi::RelayAddress::bind_port,
+                                          std::to_string(probe.serverPort()));
     }
     window.start();
     window.run([&] { sample(window.engine()); });
     // The help tells the default port, as the README does, whatever port the picture took.
-    window.run([&] { window.engine().relay.txt_bindport = "5190"; });
+    window.run([&] { window.engine().relay.set_address(tovi::RelayAddress::bind_port, "5190"); });
     window.show();
     const std::pair<const char*, const char*> pages[] = {{"opt_ops", "ops"},
                                                          {"Opt_AutoBan", "autoban"},

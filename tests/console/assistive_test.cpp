@@ -335,8 +335,11 @@ INSTANTIATE_TEST_SUITE_P(
                        e.op_editor.select(0);
                    }},
         ValueLabel{"lbl_autoban", "Opt_AutoBan", [](Engine& e) { e.state.lst_autoban = {"x1"}; }},
-        ValueLabel{"lbl_stat2", "Opt_proxy", [](Engine& e) { e.relay.lbl_stat2 = "connecting.."; }},
-        ValueLabel{"lbl_proto", "Opt_proxy", [](Engine& e) { e.relay.lbl_proto = "Type 2A"; }},
+        ValueLabel{"lbl_stat2", "Opt_proxy",
+                   [](Engine& e) { e.relay.on_error(Side::Server, "Connection refused"); }},
+        // A client's first byte names its framing.
+        ValueLabel{"lbl_proto", "Opt_proxy",
+                   [](Engine& e) { e.relay.on_data(Side::Client, std::string(1, '\x2A')); }},
         ValueLabel{"Label8", "Opt_chat_Settings",
                    [](Engine& e) {
                        e.pause.pause_seconds = 500;

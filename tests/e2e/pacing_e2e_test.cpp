@@ -26,8 +26,10 @@ namespace room = test::room;
 class StampedLoopback {
 public:
     StampedLoopback() {
-        loop.main().run(
-            [&] { loop.engine().relay.txt_Server_port = std::to_string(service.serverPort()); });
+        loop.main().run([&] {
+            loop.engine().relay.set_address(RelayAddress::server_port,
+                                            std::to_string(service.serverPort()));
+        });
         client = std::make_unique<test::FakeClient>(loop.relay_port());
         EXPECT_TRUE(wait_until("the client connected and the relay at the service",
                                [&] { return client->connected() && service.connections() > 0; }));
