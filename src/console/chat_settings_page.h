@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "room/room_options.h"
 
 namespace tovi {
 
@@ -25,7 +26,7 @@ private:
     // A room check box and the core's value it shows.
     struct Box {
         QCheckBox* box;
-        bool& (*value)(Engine&);
+        RoomOption option;
     };
     // A drop-down list showing one of the core's lists and its selection.
     struct Choice {

@@ -2,11 +2,11 @@
 
 #include <QVBoxLayout>
 
-#include "console/ops_page.h"
 #include "console/text.h"
 #include "console/widgets.h"
 #include "engine/engine.h"
 #include "moderation/command_help.h"
+#include "operator/op_editor.h"
 #include "operator/switches.h"
 
 namespace tovi {
@@ -21,9 +21,9 @@ QString code(std::string_view text) { return "<code>" + esc(text) + "</code>"; }
 }  // namespace
 
 QString help_html(const Engine& e) {
-    const Relay& relay = e.relay;
+    const Relay& relay = e.relay();
     QString html;
-    html += "<h3>" + esc(e.caption) + "</h3>";
+    html += "<h3>" + esc(e.caption()) + "</h3>";
     html +=
         "<p>A moderation proxy for AOL chat rooms: it sits between the AOL client and the "
         "service and acts for the room's owner.</p>";
@@ -46,8 +46,8 @@ QString help_html(const Engine& e) {
         "<tr><th>Command</th><th>Example</th><th>Answers</th><th>Permission box</th>"
         "<th>Switch</th></tr>";
     for (const CommandHelpEntry& c : command_help()) {
-        const QString box = c.permission ? permission_caption(*c.permission).toHtmlEscaped()
-                                         : QStringLiteral("none");
+        const QString box =
+            c.permission ? esc(permission_info(*c.permission).caption) : QStringLiteral("none");
         const QString feature =
             c.feature ? esc(switch_info(*c.feature).caption) : QStringLiteral("none");
         html += "<tr><td>" + code(c.help.syntax) + "</td><td>" + code(c.help.example) +
@@ -60,7 +60,7 @@ QString help_html(const Engine& e) {
     html +=
         "<p>The whole configuration is saved to and loaded from a settings file (\".aol\") "
         "on the \"Tovi2 Settings\" page; its dialogs open in " +
-        code(e.settings.program_folder) +
+        code(e.settings().program_folder) +
         ". Nothing is saved automatically: what is not saved is gone when the window "
         "closes. The \"History\" page is kept in memory only, and written to a file only "
         "by its \"Export…\" button.</p>";
@@ -79,10 +79,11 @@ HelpPage::HelpPage(Console& console, QWidget* parent) : Page(console, "frm_helpa
 void HelpPage::refresh() {
     // What the help reads from the core; the commands are fixed at build time.
     const Engine& e = console_.engine();
-    const std::string inputs =
-        e.caption + '\n' + e.relay.address(RelayAddress::bind) + '\n' +
-        e.relay.address(RelayAddress::bind_port) + '\n' + e.relay.address(RelayAddress::server) +
-        '\n' + e.relay.address(RelayAddress::server_port) + '\n' + e.settings.program_folder;
+    const std::string inputs = e.caption() + '\n' + e.relay().address(RelayAddress::bind) + '\n' +
+                               e.relay().address(RelayAddress::bind_port) + '\n' +
+                               e.relay().address(RelayAddress::server) + '\n' +
+                               e.relay().address(RelayAddress::server_port) + '\n' +
+                               e.settings().program_folder;
     if (inputs == shown_) return;
     shown_ = inputs;
     txt_help_->setHtml(help_html(e));

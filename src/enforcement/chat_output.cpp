@@ -3,24 +3,10 @@
 #include "relay/hex_packet.h"
 #include "relay/relay.h"
 #include "room/chat_lines.h"
+#include "room/chat_style.h"
 #include "room/moderation_state.h"
 
 namespace tovi {
-
-void ChatStyle::set_fonts(std::vector<std::string> fonts) {
-    cmb_fonts = std::move(fonts);
-    font_index = 0;
-    select_tahoma();
-}
-
-void ChatStyle::select_tahoma() {
-    for (std::size_t i = 0; i < cmb_fonts.size(); ++i) {
-        if (cmb_fonts[i] == "Tahoma") {
-            font_index = i;
-            return;
-        }
-    }
-}
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
 #include "room/room_options.h"
+#include "room/room_view.h"
 
 namespace tovi {
 
@@ -14,7 +15,9 @@ void ChatPanel::send_click() {
     txt_msg.clear();
 }
 
-void ChatPanel::join_click() { p_.requests.send_join_room(p_.options.txt_chatname); }
+void ChatPanel::join_click() { p_.requests.send_join_room(p_.options.room); }
+
+void ChatPanel::show_chat_text(bool on) { p_.room.show_chat_text = on; }
 
 void ChatPanel::leave_click() { p_.requests.send_leave_chat(); }
 

@@ -10,6 +10,7 @@ namespace tovi {
 class ChatLines;
 class Relay;
 class RoomRequests;
+class RoomView;
 struct RoomOptions;
 
 // The "Chat" page's message field and list choice, and the room buttons of the
@@ -19,7 +20,8 @@ public:
     struct Parts {
         ChatLines& chat;
         RoomRequests& requests;
-        RoomOptions& options;  // txt_chatname
+        RoomOptions& options;  // the room
+        RoomView& room;        // its running text
         const Relay& relay;    // which connection a question was asked on
         Questions& questions;
     };
@@ -30,6 +32,7 @@ public:
     std::optional<std::size_t> ejected_selected;  // lst_ejected and lst_ban_tag
     std::optional<std::size_t> user_selected;     // lst_users
 
+    void set_message(std::string text) { txt_msg = std::move(text); }
     void send_click();                                  // cmd_send, or Enter in txt_msg
     void people_here_click() { show_ejected = false; }  // cmd_here_show
     void ejected_click() { show_ejected = true; }       // cmd_ejected_show
@@ -38,6 +41,9 @@ public:
     // cmd_close_chat: asks first; Yes closes the room of the connection it was
     // asked on, and nothing once that connection has ended.
     void close_click();
+    void show_chat_text(bool on);  // Chk_showchattext
+    void choose_user(std::optional<std::size_t> index) { user_selected = index; }
+    void choose_ejected(std::optional<std::size_t> index) { ejected_selected = index; }
 
 private:
     Parts p_;

@@ -18,6 +18,7 @@ public:
     explicit HistoryPanel(Parts parts) : p_(parts) {}
 
     std::string txt_history_filter;  // narrows the rows to a who or target containing it
+    void set_filter(std::string text) { txt_history_filter = std::move(text); }
 
     // Newest first, as the page shows them.
     std::vector<HistoryRow> shown() const { return p_.history.shown(txt_history_filter); }

@@ -554,7 +554,7 @@ public:
         dialogs_ = dialogs.get();
         main_ = std::make_unique<Frm_Main>(std::move(dialogs));
         relay_port_ = test::free_port();
-        Relay& relay = main_->engine().relay;
+        Relay& relay = main_->engine().relay();
         relay.set_address(RelayAddress::bind_port, std::to_string(relay_port_));
         relay.set_address(RelayAddress::server, "127.0.0.1");
         relay.set_address(RelayAddress::server_port, std::to_string(service_.port()));
@@ -577,15 +577,16 @@ public:
         // A closed connection's socket lives on until its peer has closed too.
         run_until([&] { return relay_sockets() == 0; });
         settle();
-        queued_lines = std::max(queued_lines, engine().chat.lst_chatsend.size());
-        engine().chat.clear();
+        queued_lines = std::max(queued_lines, engine().chat().lst_chatsend.size());
+        engine().chat().clear();
         service_.new_round(
             Upstream::accept);  // the service's listener counts, whatever the last connection did
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
         return {test::open_handles(), test::resident_kb(), relay_sockets(),
-                engine().history.rows().size(), static_cast<long>(engine().history.bytes() / 1024)};
+                engine().history().rows().size(),
+                static_cast<long>(engine().history().bytes() / 1024)};
     }
 
     int boxes = 0;
@@ -597,7 +598,7 @@ public:
     std::size_t queued_lines = 0;
 
 private:
-    std::uint16_t counter(Direction d) { return engine().relay.framer_2a().counter(d); }
+    std::uint16_t counter(Direction d) { return engine().relay().framer_2a().counter(d); }
     int relay_sockets() {
         return static_cast<int>(main_->link().findChildren<QTcpSocket*>().size());
     }
@@ -681,8 +682,9 @@ bool Soak::round(int index) {
     clock.start();
     auto stuck = [&] {
         if (clock.elapsed() < test::kSafetyNetMs) return false;
-        ADD_FAILURE() << "the connection made no progress; relay: " << engine().relay.labels().stat1
-                      << " / " << engine().relay.labels().stat2;
+        ADD_FAILURE() << "the connection made no progress; relay: "
+                      << engine().relay().labels().stat1 << " / "
+                      << engine().relay().labels().stat2;
         return true;
     };
     while (true) {
@@ -764,7 +766,7 @@ bool Soak::round(int index) {
     if (!ended) {
         Peer* upstream = service_.connection();
         ADD_FAILURE() << "the connection did not end, or the relay does not listen again; relay: "
-                      << engine().relay.labels().stat1 << " / " << engine().relay.labels().stat2
+                      << engine().relay().labels().stat1 << " / " << engine().relay().labels().stat2
                       << "; client gone " << client.gone() << ", service side gone "
                       << (!upstream || upstream->gone()) << ", listening " << listening()
                       << ", relay sockets " << relay_sockets();

@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(JoinLeaveTest, joins_and_leaves_keep_the_roster_and_tell_the_room_view) {
-    room.Chk_showchattext = true;
+    room.show_chat_text = true;
     join("Ann Lee");
     join("bob");
     join("annlee");  // the same person again
@@ -79,7 +79,7 @@ TEST_F(JoinLeaveTest, a_suffixed_name_is_stored_bare_and_leaves_by_it) {
 }
 
 TEST_F(JoinLeaveTest, a_split_name_is_joined_from_its_last_first_piece) {
-    room.Chk_showchattext = true;
+    room.show_chat_text = true;
     joins.user_joined(hex_from_bytes("Old"), false, false);
     joins.user_joined(hex_from_bytes("Joe"), false, false);
     EXPECT_TRUE(users().empty());
@@ -91,7 +91,7 @@ TEST_F(JoinLeaveTest, a_split_name_is_joined_from_its_last_first_piece) {
 }
 
 TEST_F(JoinLeaveTest, a_name_with_nothing_to_compare_by_is_nobody) {
-    room.Chk_showchattext = true;
+    room.show_chat_text = true;
     state.lst_autoban = {"*"};
     join("");
     join("   ");
@@ -105,7 +105,7 @@ TEST_F(JoinLeaveTest, a_name_with_nothing_to_compare_by_is_nobody) {
 // --- auto-ban on entry -----------------------------------------------------
 
 TEST_F(JoinLeaveTest, an_auto_ban_name_is_ejected_once_after_the_frame) {
-    room.Chk_showchattext = true;
+    room.show_chat_text = true;
     state.lst_autoban = {"Spammer"};
     join("Spam Mer");
     EXPECT_EQ(users(), Names{"Spam Mer"});
@@ -137,7 +137,7 @@ TEST_F(JoinLeaveTest, a_wildcard_entry_ejects_a_name_whose_key_holds_it) {
 }
 
 TEST_F(JoinLeaveTest, the_people_already_in_the_room_are_never_announced_or_ejected) {
-    room.Chk_showchattext = true;
+    room.show_chat_text = true;
     state.lst_autoban = {"*"};
     joins.user_joined(hex_from_bytes("Anyone"), true, true);
     timers.run_deferred();
@@ -164,7 +164,7 @@ struct Holdback {
 class AutoBanHeldBack : public JoinLeaveTest, public ::testing::WithParamInterface<Holdback> {};
 
 TEST_P(AutoBanHeldBack, leaves_the_roster_entry_and_the_notice_only) {
-    room.Chk_showchattext = true;
+    room.show_chat_text = true;
     state.lst_autoban = {"Spammer"};
     GetParam().set(state, pause);
     join("Spammer");
@@ -189,17 +189,17 @@ INSTANTIATE_TEST_SUITE_P(
 // --- auto owner ------------------------------------------------------------
 
 TEST_F(JoinLeaveTest, auto_owner_leaves_and_reenters_once_when_one_is_left) {
-    options.txt_chatname = "lobby";
-    joins.chk_autoowner = true;
+    options.room = "lobby";
+    options.auto_owner = true;
     join("Ann");
     join("Bob");
     leave("Ann");
     EXPECT_EQ(take_to_server(), Names{payload_of(kLeaveChatFrame)});
-    EXPECT_TRUE(joins.chk_autoowner);
+    EXPECT_TRUE(options.auto_owner);
 
     timers.run_deferred();
     EXPECT_EQ(take_to_server(), Names{payload_of(join_room_frame("lobby"))});
-    EXPECT_FALSE(joins.chk_autoowner);
+    EXPECT_FALSE(options.auto_owner);
 
     join("Cy");
     leave("Cy");
@@ -208,7 +208,7 @@ TEST_F(JoinLeaveTest, auto_owner_leaves_and_reenters_once_when_one_is_left) {
 }
 
 TEST_F(JoinLeaveTest, auto_owner_acts_only_on_a_leave_that_leaves_exactly_one) {
-    joins.chk_autoowner = true;
+    options.auto_owner = true;
     join("Ann");
     leave("Ann");  // nobody left
     join("Ann");
@@ -217,9 +217,9 @@ TEST_F(JoinLeaveTest, auto_owner_acts_only_on_a_leave_that_leaves_exactly_one) {
     leave("Cy");  // two left
     timers.run_deferred();
     EXPECT_TRUE(take_to_server().empty());
-    EXPECT_TRUE(joins.chk_autoowner);
+    EXPECT_TRUE(options.auto_owner);
 
-    joins.chk_autoowner = false;
+    options.auto_owner = false;
     leave("Bob");
     timers.run_deferred();
     EXPECT_TRUE(take_to_server().empty());

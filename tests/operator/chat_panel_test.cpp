@@ -15,9 +15,9 @@ using Lines = std::vector<std::string>;
 
 class ChatPanelTest : public test::EngineFixture {
 protected:
-    ChatPanel& panel() { return engine.chat_panel; }
+    ChatPanel& panel() { return engine.chat_panel(); }
     Lines queued() const {
-        return {engine.chat.lst_chatsend.begin(), engine.chat.lst_chatsend.end()};
+        return {engine.chat().lst_chatsend.begin(), engine.chat().lst_chatsend.end()};
     }
     // The payloads written to the service since the last take.
     Lines payloads() {
@@ -61,7 +61,7 @@ TEST_F(ChatPanelTest, one_list_view_at_a_time) {
 }
 
 TEST_F(ChatPanelTest, join_and_leave_go_out_at_once_without_a_question) {
-    engine.options.txt_chatname = "Lobby 7";
+    engine.options().room = "Lobby 7";
     panel().join_click();
     EXPECT_EQ(payloads(), Lines{payload(*join_room_frame("Lobby 7"))});
     panel().leave_click();

@@ -30,8 +30,8 @@ protected:
         events = test::RecordingEvents{};
         moderation.lst_ejected.clear();
         chat.clear();
-        options.chk_packet = true;
-        options.chk_full_join = true;
+        options.packet_filter = true;
+        options.bust_full = true;
     }
 };
 

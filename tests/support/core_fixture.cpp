@@ -28,7 +28,7 @@ void bring_up_2a(Relay& relay, FakeLink& link) {
 void EngineFixture::SetUp() {
     timers.set_tick([this](TimerId id) { engine.tick(id); });
     engine.start({"Arial", "Tahoma"});
-    bring_up_2a(engine.relay, link);
+    bring_up_2a(engine.relay(), link);
 }
 
 std::vector<std::string> EngineFixture::take_to_server() {
@@ -76,7 +76,7 @@ std::vector<std::string> chat_lines_of(const std::vector<std::string>& frames) {
 
 std::vector<std::string> EngineFixture::take_said() {
     std::vector<std::string> said;
-    const std::string prefix = engine.chat_output.wrap("");
+    const std::string prefix = engine.chat_output().wrap("");
     const std::string open = prefix.substr(0, prefix.size() - 7);
     for (std::string line : chat_lines_of(take_to_server())) {
         if (line.starts_with(open) && line.ends_with("</font>")) {
