@@ -219,11 +219,7 @@ protected:
         loop.service().received().clear();
         return out;
     }
-    Lines received_payloads() {
-        Lines out;
-        for (const std::string& f : received_frames()) out.push_back(f.substr(12));
-        return out;
-    }
+    Lines received_payloads() { return test::payloads_of(received_frames()); }
 
     test::Loopback loop;
     std::unique_ptr<test::FakeClient> client;

@@ -23,13 +23,8 @@ using test::wait_until;
 
 std::vector<unsigned> sequence_numbers(const QByteArray& stream) {
     std::vector<unsigned> seqs;
-    qsizetype pos = 0;
-    while (pos + 6 <= stream.size()) {
-        seqs.push_back(test::seq_of(std::string_view(stream.constData() + pos, 6)));
-        const auto len = (static_cast<unsigned char>(stream[pos + 4]) << 8) |
-                         static_cast<unsigned char>(stream[pos + 5]);
-        pos += 6 + len;
-    }
+    for (const std::string& frame : test::split_2a(sbytes(stream)).frames)
+        seqs.push_back(test::seq_of(frame));
     return seqs;
 }
 

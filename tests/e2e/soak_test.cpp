@@ -419,24 +419,9 @@ void small_pause(Rng& rng) {
 // ---------------------------------------------------------------------------
 // Reading what arrived.
 
-struct Frames2A {
-    std::vector<std::string> frames;
-    std::string tail;  // the start of a frame whose rest never came
-};
-
-Frames2A split_2a(std::string_view s) {
-    Frames2A out;
-    std::size_t pos = 0;
-    while (pos + 6 <= s.size()) {
-        const std::size_t len =
-            (static_cast<unsigned char>(s[pos + 4]) << 8) | static_cast<unsigned char>(s[pos + 5]);
-        if (pos + 6 + len > s.size()) break;
-        out.frames.emplace_back(s.substr(pos, 6 + len));
-        pos += 6 + len;
-    }
-    out.tail = s.substr(pos);
-    return out;
-}
+// The tail is the start of a frame whose rest never came.
+using Frames2A = test::Split2A;
+using test::split_2a;
 
 std::string unnumbered(std::string frame) {
     if (frame.size() >= 4) frame[2] = frame[3] = '\0';

@@ -71,15 +71,10 @@ protected:
         joins.user_joined(hex_name, complete, silent);
     }
 
-    // The payloads of the frames written to the service since the last take.
-    std::vector<std::string> take_to_server() {
-        std::vector<std::string> payloads;
-        for (const std::string& frame : split_frames_hex(link.received(Side::Server))) {
-            payloads.push_back(frame.substr(12));
-        }
-        link.received(Side::Server).clear();
-        return payloads;
-    }
+    // Frames written to the service since the last take, as hex, and their payloads
+    // (the relay numbers the frames it writes, so a test compares what they carry).
+    std::vector<std::string> take_to_server() { return take_frames(link, Side::Server); }
+    std::vector<std::string> take_payloads() { return payloads_of(take_to_server()); }
     static std::string payload_of(const std::optional<std::string>& frame) {
         return frame ? frame->substr(12) : std::string("(none)");
     }
@@ -93,9 +88,7 @@ protected:
     }
 
     std::vector<std::string> users() const { return state.lst_users; }
-    std::vector<std::string> queued() const {
-        return {chat.lst_chatsend.begin(), chat.lst_chatsend.end()};
-    }
+    std::vector<std::string> queued() const { return test::queued(chat); }
 
     WatchedLink link;
     FakeTimers timers;

@@ -113,7 +113,7 @@ TEST_F(JoinLeaveTest, an_auto_ban_name_is_ejected_once_after_the_frame) {
     EXPECT_TRUE(take_to_server().empty());  // not while the frame is handled
 
     timers.run_deferred();
-    EXPECT_EQ(take_to_server(), Names{eject_of("Spam Mer")});
+    EXPECT_EQ(take_payloads(), Names{eject_of("Spam Mer")});
     EXPECT_EQ(interpreter.pending_eject_kind, "a");
     EXPECT_TRUE(pause.paused);
     timers.run_deferred();
@@ -125,7 +125,7 @@ TEST_F(JoinLeaveTest, of_two_matches_before_the_eject_only_the_later_is_ejected)
     join("First");
     join("Second");
     timers.run_deferred();
-    EXPECT_EQ(take_to_server(), Names{eject_of("Second")});
+    EXPECT_EQ(take_payloads(), Names{eject_of("Second")});
 }
 
 TEST_F(JoinLeaveTest, a_wildcard_entry_ejects_a_name_whose_key_holds_it) {
@@ -133,7 +133,7 @@ TEST_F(JoinLeaveTest, a_wildcard_entry_ejects_a_name_whose_key_holds_it) {
     join("Goodie");
     join("Very Bad Guy");
     timers.run_deferred();
-    EXPECT_EQ(take_to_server(), Names{eject_of("Very Bad Guy")});
+    EXPECT_EQ(take_payloads(), Names{eject_of("Very Bad Guy")});
 }
 
 TEST_F(JoinLeaveTest, the_people_already_in_the_room_are_never_announced_or_ejected) {
@@ -194,11 +194,11 @@ TEST_F(JoinLeaveTest, auto_owner_leaves_and_reenters_once_when_one_is_left) {
     join("Ann");
     join("Bob");
     leave("Ann");
-    EXPECT_EQ(take_to_server(), Names{payload_of(kLeaveChatFrame)});
+    EXPECT_EQ(take_payloads(), Names{payload_of(kLeaveChatFrame)});
     EXPECT_TRUE(options.auto_owner);
 
     timers.run_deferred();
-    EXPECT_EQ(take_to_server(), Names{payload_of(join_room_frame("lobby"))});
+    EXPECT_EQ(take_payloads(), Names{payload_of(join_room_frame("lobby"))});
     EXPECT_FALSE(options.auto_owner);
 
     join("Cy");
@@ -245,7 +245,7 @@ TEST_F(TimeBans, the_first_walk_is_on_the_sixty_second_tick) {
     EXPECT_TRUE(take_to_server().empty());
     timers.advance(1000);
     EXPECT_TRUE(state.lst_ejected.empty());
-    EXPECT_EQ(take_to_server(), Names{unban_of("Tim")});
+    EXPECT_EQ(take_payloads(), Names{unban_of("Tim")});
 }
 
 TEST_F(TimeBans, a_ban_of_two_minutes_is_lifted_at_the_second_walk_unban_first) {
@@ -261,7 +261,7 @@ TEST_F(TimeBans, a_ban_of_two_minutes_is_lifted_at_the_second_walk_unban_first) 
     EXPECT_EQ(state.lst_ejected.size(), 2u);  // the next walk is 61 ticks on
 
     ticks(1);
-    EXPECT_EQ(take_to_server(), Names{unban_of("Joe Smith")});
+    EXPECT_EQ(take_payloads(), Names{unban_of("Joe Smith")});
     EXPECT_EQ(queued_at_write, std::vector<std::size_t>{0});  // written before the line is queued
     EXPECT_EQ(queued(), Names{passed("Joe Smith")});
     EXPECT_EQ(state.lst_ejected, (Banned{{"Keep", "b"}}));
@@ -271,7 +271,7 @@ TEST_F(TimeBans, a_ban_of_two_minutes_is_lifted_at_the_second_walk_unban_first) 
 TEST_F(TimeBans, adjacent_bans_that_run_out_together_are_both_lifted) {
     state.lst_ejected = {{"A", "1"}, {"B", "1"}, {"C", "3"}, {"D", "0"}};
     ticks(62);
-    EXPECT_EQ(take_to_server(), (Names{unban_of("A"), unban_of("B"), unban_of("D")}));
+    EXPECT_EQ(take_payloads(), (Names{unban_of("A"), unban_of("B"), unban_of("D")}));
     EXPECT_EQ(queued(), (Names{passed("A"), passed("B"), passed("D")}));
     EXPECT_EQ(state.lst_ejected, (Banned{{"C", "2"}}));
 }
@@ -283,7 +283,7 @@ TEST_F(TimeBans, run_out_during_a_pause_a_back_off_or_with_the_engine_off) {
     state.lst_ejected = {{"Tim", "1"}};
     ticks(62);
     EXPECT_TRUE(state.lst_ejected.empty());
-    EXPECT_EQ(take_to_server(), Names{unban_of("Tim")});
+    EXPECT_EQ(take_payloads(), Names{unban_of("Tim")});
 }
 
 struct TagCase {

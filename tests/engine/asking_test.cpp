@@ -61,9 +61,7 @@ public:
         std::ifstream in(path_from_utf8(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    Lines queued() const {
-        return {engine.chat().lst_chatsend.begin(), engine.chat().lst_chatsend.end()};
-    }
+    Lines queued() const { return test::queued(engine.chat()); }
     bool queued_in_order(const Lines& lines) const {
         const Lines q = queued();
         auto at = q.begin();

@@ -16,15 +16,9 @@ using Lines = std::vector<std::string>;
 class ChatPanelTest : public test::EngineFixture {
 protected:
     ChatPanel& panel() { return engine.chat_panel(); }
-    Lines queued() const {
-        return {engine.chat().lst_chatsend.begin(), engine.chat().lst_chatsend.end()};
-    }
+    Lines queued() const { return test::queued(engine.chat()); }
     // The payloads written to the service since the last take.
-    Lines payloads() {
-        Lines out;
-        for (const std::string& f : take_to_server()) out.push_back(f.substr(12));
-        return out;
-    }
+    Lines payloads() { return test::payloads_of(take_to_server()); }
     static std::string payload(const std::string& frame) { return frame.substr(12); }
 };
 

@@ -35,12 +35,7 @@ protected:
         engine.chat().lst_chatsend.clear();
         dialogs.prompts.clear();
     }
-    std::vector<std::string> queued() {
-        std::vector<std::string> lines(engine.chat().lst_chatsend.begin(),
-                                       engine.chat().lst_chatsend.end());
-        engine.chat().lst_chatsend.clear();
-        return lines;
-    }
+    std::vector<std::string> queued() { return test::take_queued(engine.chat()); }
     void add(RoomList list, const std::string& typed) {
         dialogs.inputs.push_back(typed);
         editors().add_click(list);

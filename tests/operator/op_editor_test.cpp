@@ -56,12 +56,7 @@ protected:
         for (const Op& op : engine.state().lst_ops) out.push_back(op.name);
         return out;
     }
-    std::vector<std::string> queued() {
-        std::vector<std::string> lines(engine.chat().lst_chatsend.begin(),
-                                       engine.chat().lst_chatsend.end());
-        engine.chat().lst_chatsend.clear();
-        return lines;
-    }
+    std::vector<std::string> queued() { return test::take_queued(engine.chat()); }
     void add(const std::string& typed) {
         dialogs.inputs.push_back(typed);
         editor().add_click();

@@ -9,12 +9,7 @@ namespace {
 
 class SwitchesTest : public test::EngineFixture {
 protected:
-    std::vector<std::string> queued() {
-        std::vector<std::string> lines(engine.chat().lst_chatsend.begin(),
-                                       engine.chat().lst_chatsend.end());
-        engine.chat().lst_chatsend.clear();
-        return lines;
-    }
+    std::vector<std::string> queued() { return test::take_queued(engine.chat()); }
 };
 
 TEST_F(SwitchesTest, each_switch_announces_its_change_and_nothing_when_unchanged) {

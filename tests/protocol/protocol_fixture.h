@@ -94,19 +94,9 @@ protected:
         return protocol.interpret_frame(frame_hex, Direction::ClientToServer);
     }
     // Frames written to the service since the last take, as hex.
-    std::vector<std::string> take_to_server() {
-        auto frames = split_frames_hex(link.received(Side::Server));
-        link.received(Side::Server).clear();
-        return frames;
-    }
-    std::vector<std::string> take_to_client() {
-        auto frames = split_frames_hex(link.received(Side::Client));
-        link.received(Side::Client).clear();
-        return frames;
-    }
-    std::vector<std::string> queued() const {
-        return {chat.lst_chatsend.begin(), chat.lst_chatsend.end()};
-    }
+    std::vector<std::string> take_to_server() { return take_frames(link, Side::Server); }
+    std::vector<std::string> take_to_client() { return take_frames(link, Side::Client); }
+    std::vector<std::string> queued() const { return test::queued(chat); }
     // One-second timer ticks on the fake clock.
     void seconds(int n) { timers.advance(1000LL * n); }
 

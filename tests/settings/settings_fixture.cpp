@@ -221,12 +221,7 @@ std::string SettingsFixture::read_file(const std::string& path) {
     return out.str();
 }
 
-std::vector<std::string> SettingsFixture::queued() {
-    std::vector<std::string> lines(engine.chat().lst_chatsend.begin(),
-                                   engine.chat().lst_chatsend.end());
-    engine.chat().lst_chatsend.clear();
-    return lines;
-}
+std::vector<std::string> SettingsFixture::queued() { return take_queued(engine.chat()); }
 
 std::vector<std::string> SettingsFixture::box_titles() {
     std::vector<std::string> titles;
