@@ -322,7 +322,7 @@ private:
                 panel.close_click();
                 break;
             default:
-                panel.txt_msg = s_.short_bytes();
+                panel.set_message(s_.short_bytes());
                 panel.send_click();
                 break;
         }

@@ -208,11 +208,11 @@ void HistoryPage::wire() {
 void HistoryPage::refresh() {
     const Engine& engine = console_.engine();
     const HistoryPanel& panel = engine.history_panel();
-    show_text(txt_history_filter_, panel.txt_history_filter);
+    show_text(txt_history_filter_, panel.filter());
     show_text(lbl_history_count_, panel.lbl_history_count());
     const std::uint64_t shown = engine.history().revision();
-    const bool filtered_anew = rows_->filter() != panel.txt_history_filter;
-    rows_->show(engine.history(), panel.txt_history_filter);
+    const bool filtered_anew = rows_->filter() != panel.filter();
+    rows_->show(engine.history(), panel.filter());
     if (filtered_anew) {
         // The operator's own change of the filter is painted at once.
         if (paint_waiting_) {

@@ -11,8 +11,8 @@ namespace tovi {
 
 void ChatPanel::send_click() {
     // An empty line is said too: the room then sees the font wrapping alone.
-    p_.chat.queue_chat_line(txt_msg);
-    txt_msg.clear();
+    p_.chat.queue_chat_line(message_);
+    message_.clear();
 }
 
 void ChatPanel::join_click() { p_.requests.send_join_room(p_.options.room); }

@@ -205,7 +205,7 @@ TEST_F(Assistive, text_set_through_the_text_interface_reaches_the_core) {
     ASSERT_TRUE(text);
     text->insertText(0, "hello");
     text->replaceText(0, 1, "J");
-    EXPECT_EQ(engine().chat_panel().txt_msg, "Jello");
+    EXPECT_EQ(engine().chat_panel().message(), "Jello");
     act("cmd_send", press());
     EXPECT_EQ(said(), Lines{"Jello"});
     EXPECT_EQ(msg->text(), "");

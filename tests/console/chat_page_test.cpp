@@ -30,7 +30,7 @@ TEST_F(ChatPageTest, send_and_enter_queue_the_message_and_empty_the_field) {
     click("cmd_send");
     EXPECT_EQ(queued(), Lines{"hello room"});
     EXPECT_EQ(msg->text(), "");
-    EXPECT_EQ(engine().chat_panel().txt_msg, "");
+    EXPECT_EQ(engine().chat_panel().message(), "");
     EXPECT_EQ(focus(), msg);
 
     QTest::keyClicks(msg, "again");
@@ -99,8 +99,8 @@ TEST_F(ChatPageTest, choosing_a_banned_name_selects_its_ban_tag_too) {
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
-    ASSERT_EQ(engine().chat_panel().ejected_selected, std::optional<std::size_t>(1));
-    EXPECT_EQ(engine().state().lst_ejected.entries()[*engine().chat_panel().ejected_selected].tag,
+    ASSERT_EQ(engine().chat_panel().ejected_selected(), std::optional<std::size_t>(1));
+    EXPECT_EQ(engine().state().lst_ejected.entries()[*engine().chat_panel().ejected_selected()].tag,
               "5");
 }
 

@@ -76,7 +76,7 @@ TEST_F(HistoryPageTest, the_filter_narrows_and_clear_empties) {
     auto* filter = find<QLineEdit>("txt_history_filter");
     filter->setFocus();
     QTest::keyClicks(filter, "JO");
-    EXPECT_EQ(engine().history_panel().txt_history_filter, "JO");
+    EXPECT_EQ(engine().history_panel().filter(), "JO");
     EXPECT_EQ(column(3), Lines{"Joe"});
     filter->clear();
     EXPECT_EQ(column(3), (Lines{"Ann", "Joe"}));

@@ -23,9 +23,9 @@ protected:
 };
 
 TEST_F(ChatPanelTest, send_queues_the_message_empties_the_field_and_the_room_hears_it_wrapped) {
-    panel().txt_msg = "hello room";
+    panel().set_message("hello room");
     panel().send_click();
-    EXPECT_EQ(panel().txt_msg, "");
+    EXPECT_EQ(panel().message(), "");
     EXPECT_EQ(queued(), Lines{"hello room"});
     // Nothing leaves before the queue's tick.
     EXPECT_TRUE(take_to_server().empty());
@@ -36,7 +36,7 @@ TEST_F(ChatPanelTest, send_queues_the_message_empties_the_field_and_the_room_hea
 
 TEST_F(ChatPanelTest, an_empty_message_is_queued_too_and_said_as_the_wrapping_alone) {
     panel().send_click();
-    panel().txt_msg = "second";
+    panel().set_message("second");
     panel().send_click();
     EXPECT_EQ(queued(), (Lines{"", "second"}));
     advance(600);
@@ -45,13 +45,13 @@ TEST_F(ChatPanelTest, an_empty_message_is_queued_too_and_said_as_the_wrapping_al
 }
 
 TEST_F(ChatPanelTest, one_list_view_at_a_time) {
-    EXPECT_FALSE(panel().show_ejected);  // the roster at start-up
+    EXPECT_FALSE(panel().shows_ejected());  // the roster at start-up
     panel().ejected_click();
-    EXPECT_TRUE(panel().show_ejected);
+    EXPECT_TRUE(panel().shows_ejected());
     panel().ejected_click();
-    EXPECT_TRUE(panel().show_ejected);
+    EXPECT_TRUE(panel().shows_ejected());
     panel().people_here_click();
-    EXPECT_FALSE(panel().show_ejected);
+    EXPECT_FALSE(panel().shows_ejected());
 }
 
 TEST_F(ChatPanelTest, join_and_leave_go_out_at_once_without_a_question) {
