@@ -26,7 +26,7 @@ constexpr EjectRule kBan{
     .paused_closing = " seconds untill ban is unpaused",
     .immune_before = "ban failed, ",
     .immune_after = " is imm'd",
-    .kind = "b",
+    .kind = EjectKind::ban,
 };
 
 constexpr EjectRule kTimeBan{
@@ -36,7 +36,7 @@ constexpr EjectRule kTimeBan{
     .paused_closing = " seconds untill time ban is unpaused",
     .immune_before = "Time ban failed, ",
     .immune_after = " is imm",
-    .kind = "",
+    .kind = EjectKind::time_ban,
 };
 
 constexpr EjectRule kKick{
@@ -46,7 +46,7 @@ constexpr EjectRule kKick{
     .paused_closing = " seconds untill kick is unpaused",
     .immune_before = "Kick failed, ",
     .immune_after = " is imm'd",
-    .kind = "k",
+    .kind = EjectKind::kick,
 };
 
 // Everything after the word, cut into the argument; nothing when a tban line is
@@ -367,13 +367,10 @@ bool ChatCommands::enforce(const std::string& speaker, std::string_view text) {
     if (!word) return false;
     std::string line = speaker + " will be banned for using the word: " + *word;
     // The history keeps the word and the name, never the line that was said.
-    events_->moderated({.who = "word ban",
-                        .what = "eject sent",
-                        .target = speaker,
-                        .outcome = line,
-                        .sends_eject = true});
+    events_->moderated(
+        {.who = "word ban", .what = "eject sent", .target = speaker, .outcome = line});
     p_.chat.queue_chat_line(std::move(line));
-    p_.requests.send_eject(speaker, "w");
+    p_.requests.send_eject(speaker, {.kind = EjectKind::word_ban, .asked_by = "word ban"});
     return true;
 }
 
@@ -389,11 +386,8 @@ void ChatCommands::dispatch(const std::string& sender, std::size_t op_index,
         std::string what = c.cut == commands::Cut::name_and_time ? "time ban" : std::string(c.word);
         if (!report.time.empty()) what += ", " + report.time + " min";
         if (report.said.empty() && report.sent_eject) report.said = "eject sent";
-        events_->moderated({.who = sender,
-                            .what = what,
-                            .target = report.target,
-                            .outcome = report.said,
-                            .sends_eject = report.sent_eject});
+        events_->moderated(
+            {.who = sender, .what = what, .target = report.target, .outcome = report.said});
         return;
     }
 }
