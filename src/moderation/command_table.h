@@ -2,7 +2,8 @@
 
 // The chat commands as data. Each row holds what the shared checks need (the
 // word, the switch, the permission, the refusal lines and the length limits) and
-// the command's own action; commands.cpp runs the checks once for all of them.
+// the command's own action; the rows are in command_table.cpp, and commands.cpp
+// runs the checks once for all of them.
 // Internal to the moderation module.
 
 #include <array>
