@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "enforcement/chat_output.h"
+#include "protocol/chat_frames.h"
 #include "enforcement/join_leave.h"
 #include "operator/switches.h"
 #include "ports/file_save.h"

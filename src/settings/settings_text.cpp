@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "enforcement/chat_output.h"
+#include "protocol/chat_frames.h"
 #include "enforcement/join_leave.h"
 #include "operator/switches.h"
 #include "relay/relay.h"
