@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "protocol/chat_frames.h"
 
 namespace tovi {
 
@@ -25,9 +25,6 @@ public:
     std::string wrap(std::string_view line) const;
     // Writes the one to three chat frames of a wrapped line at once, bypassing the queue.
     void send_chat_frames(std::string_view wrapped_line);
-    // The chat frames of a wrapped line, as hex with a zero sequence field; none
-    // for a line of 233 characters or more.
-    static std::vector<std::string> build_chat_frames(std::string_view wrapped_line);
 
 private:
     ChatLines& lines_;

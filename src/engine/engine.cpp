@@ -9,7 +9,8 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       relay_(link, questions_),
       pause_(timers, chat_),
       chat_output_(chat_, state_, style_, relay_),
-      requests_(relay_, pause_, interpreter_state_),
+      requests_(relay_, pause_),
+      ejects_({requests_, state_, chat_}),
       interpreter_({interpreter_state_, options_, pause_, state_, chat_, room_, requests_, *this}),
       roster_({state_, chat_, room_, questions_, *this}),
       joins_({state_, chat_, requests_, pause_, options_, room_, timers}),
@@ -26,7 +27,8 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
               settings_,  chat_settings_panel_, chat_panel_,   history_panel_},
       timers_(timers) {
     relay_.set_listener(this);
-    interpreter_.set_moderation_events(history_);
+    interpreter_.set_eject_events(ejects_);
+    ejects_.set_events(history_);
     joins_.set_events(history_);
     commands_.set_events(history_);
     op_editor_.set_events(history_);

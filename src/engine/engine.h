@@ -7,6 +7,7 @@
 #include "enforcement/join_leave.h"
 #include "enforcement/roster.h"
 #include "moderation/commands.h"
+#include "moderation/eject_outcomes.h"
 #include "operator/chat_panel.h"
 #include "operator/chat_settings_panel.h"
 #include "operator/history_panel.h"
@@ -16,13 +17,13 @@
 #include "operator/switches.h"
 #include "ports/ports.h"
 #include "ports/questions.h"
+#include "protocol/chat_frames.h"
 #include "protocol/interpreter.h"
 #include "protocol/interpreter_state.h"
 #include "protocol/requests.h"
 #include "relay/relay.h"
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
-#include "room/chat_style.h"
 #include "room/moderation_history.h"
 #include "room/moderation_state.h"
 #include "room/room_options.h"
@@ -97,6 +98,8 @@ public:
     const ChatOutput& chat_output() const { return chat_output_; }
     RoomRequests& requests() { return requests_; }
     const RoomRequests& requests() const { return requests_; }
+    EjectOutcomes& ejects() { return ejects_; }
+    const EjectOutcomes& ejects() const { return ejects_; }
     RoomProtocol& interpreter() { return interpreter_; }
     const RoomProtocol& interpreter() const { return interpreter_; }
     Roster& roster() { return roster_; }
@@ -148,6 +151,7 @@ private:
     ChatStyle style_;
     ChatOutput chat_output_;
     RoomRequests requests_;
+    EjectOutcomes ejects_;      // what follows from the service's answers to ejects
     RoomProtocol interpreter_;  // reads the room's frames
     Roster roster_;
     JoinLeave joins_;

@@ -1,7 +1,7 @@
 #include "operator/chat_settings_panel.h"
 
 #include "room/chat_lines.h"
-#include "room/chat_style.h"
+#include "protocol/chat_frames.h"
 
 namespace tovi {
 

@@ -10,10 +10,10 @@
 #include "operator/switches.h"
 #include "operator/utf8_path.h"
 #include "ports/file_save.h"
+#include "protocol/chat_frames.h"
 #include "relay/relay.h"
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
-#include "room/chat_style.h"
 #include "room/moderation_state.h"
 #include "room/room_options.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "operator/switches.h"
+#include "protocol/chat_frames.h"
 #include "relay/relay.h"
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
-#include "room/chat_style.h"
 #include "room/moderation_state.h"
 #include "room/room_options.h"
 #include "settings/items.h"

@@ -347,17 +347,15 @@ INSTANTIATE_TEST_SUITE_P(
                        e.pause().elapsed_seconds = 1;
                    }},
         ValueLabel{"lbl_peoplehere", "Opt_chat", [](Engine& e) { e.state().add_user("Ann"); }},
-        ValueLabel{"lbl_history_count", "opt_history",
-                   [](Engine& e) {
-                       e.history().moderated({.who = "Boss",
-                                              .what = "ban",
-                                              .target = "Joe",
-                                              .outcome = "eject sent",
-                                              .sends_eject = true});
-                   }},
+        ValueLabel{
+            "lbl_history_count", "opt_history",
+            [](Engine& e) {
+                e.history().moderated(
+                    {.who = "Boss", .what = "ban", .target = "Joe", .outcome = "eject sent"});
+            }},
         ValueLabel{"lbl_peopleejected", "Opt_chat",
                    [](Engine& e) {
-                       e.state().lst_ejected = {{"Troll", "b"}};
+                       e.state().lst_ejected = {{"Troll", EjectKind::ban}};
                    }}),
     [](const auto& info) { return std::string(info.param.label); });
 

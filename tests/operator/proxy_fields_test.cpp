@@ -321,7 +321,7 @@ TEST_F(ProxyFieldsTest,
 }
 
 TEST_F(ProxyFieldsTest, a_new_ban_pause_during_a_pause_counts_again_from_nothing) {
-    engine.requests().send_eject("Someone", "b");
+    engine.requests().send_eject("Someone", {.kind = EjectKind::ban});
     advance(10'500);
     ASSERT_EQ(engine.pause().elapsed_seconds, 10);
     EXPECT_TRUE(leave(ProxyField::ban_pause, "12"));

@@ -68,7 +68,7 @@ Snapshot snapshot(const Engine& e) {
     s["lst_words"] = listed(m.lst_words);
     s["lst_users"] = listed(m.lst_users);
     std::vector<std::string> banned;
-    for (const BannedName& b : m.lst_ejected) banned.push_back(b.name + "/" + b.tag);
+    for (const BannedName& b : m.lst_ejected) banned.push_back(b.name + "/" + describe(b.tag));
     s["lst_ejected"] = listed(banned);
     s["lbl_cur_ops"] = m.lbl_cur_ops();
     s["lbl_autoban"] = m.lbl_autoban();

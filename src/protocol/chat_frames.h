@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovi {
@@ -10,8 +11,7 @@ namespace tovi {
 struct ChatStyle {
     std::vector<std::string> fonts;  // cmb_fonts
     std::size_t font_index = 0;
-    std::vector<std::string> colours{"black",  "blue", "red",
-                                     "yellow", "pink", "green"};  // cmb_colours
+    std::vector<std::string> colours{"black", "blue", "red", "yellow", "pink", "green"};  // cmb_colours
     std::size_t colour_index = 0;
 
     // Fills the font list in the system's order, selecting "Tahoma" when present
@@ -25,5 +25,12 @@ struct ChatStyle {
         return colour_index < colours.size() ? colours[colour_index] : "";
     }
 };
+
+// A line as the room is to show it: in the chosen font face and colour.
+std::string wrap_chat_line(const ChatStyle& style, std::string_view line);
+
+// The chat frames of a wrapped line, as hex with a zero sequence field: one to
+// three; none for a line of 233 characters or more.
+std::vector<std::string> chat_frames(std::string_view wrapped_line);
 
 }  // namespace tovi
