@@ -189,8 +189,8 @@ void Frm_Main::run(const std::function<void()>& action) {
             pending_.pop_front();
             guarded(next);
         }
-        // An event may have made a side readable again that the relay had asked
-        // to leave unread (the upstream came up, the client named the framing).
+        // An event may have made a side readable again that the relay had held
+        // back (the upstream came up, the client named the framing).
         const auto resumable = resumable_side();
         if (!resumable) break;
         guarded([this, side = *resumable] { read_side(side, link_->generation(side)); });
@@ -237,19 +237,8 @@ void Frm_Main::read_side(Side side, unsigned generation) {
     // What waits is handed on in pieces of one buffer: no read allocates, and a
     // burst of any size is converted and cut while it is still in the cache.
     // A piece that ends the connection (or replaces it) ends the reading.
-    auto& stalled = stalled_[side_index(side)];
-    stalled = false;
-    while (generation == link_->generation(side)) {
-        // While the other side cannot take more, the rest waits in this side's
-        // socket. A side that has closed is read to its end all the same: what it
-        // sent before closing is still relayed.
-        // The relay may ask for a side to wait too: bytes it has to hold until it
-        // can pass them on are bounded the same way.
-        if (link_->is_connected(side) && (link_->backlog(other(side)) > limits::kMaxBacklog ||
-                                          !engine_->relay.accepts_data(side))) {
-            stalled = true;
-            break;
-        }
+    // What the relay does not want now waits in this side's socket.
+    while (generation == link_->generation(side) && engine_->relay.wants_read(side)) {
         const qint64 n =
             link_->read(side, read_buffer_.data(), static_cast<qint64>(read_buffer_.size()));
         if (n <= 0) break;
@@ -257,18 +246,16 @@ void Frm_Main::read_side(Side side, unsigned generation) {
     }
 }
 
-std::optional<Side> Frm_Main::resumable_side() const {
+std::optional<Side> Frm_Main::resumable_side() {
     for (Side side : {Side::Client, Side::Server}) {
-        if (stalled_[side_index(side)] && link_->is_connected(side) &&
-            link_->backlog(other(side)) <= limits::kLowBacklog && engine_->relay.accepts_data(side))
-            return side;
+        if (engine_->relay.held_back(side) && engine_->relay.wants_read(side)) return side;
     }
     return std::nullopt;
 }
 
 void Frm_Main::link_drained(Side side, unsigned generation) {
     const Side reader = other(side);
-    if (!stalled_[side_index(reader)] || generation != link_->generation(side)) return;
+    if (!engine_->relay.held_back(reader) || generation != link_->generation(side)) return;
     run([this, reader] { read_side(reader, link_->generation(reader)); });
 }
 

@@ -64,7 +64,7 @@ private:
     // Hands what waits on a side's connection to the core (see link_data).
     void read_side(Side side, unsigned generation);
     // A side left unread that may be read again now.
-    std::optional<Side> resumable_side() const;
+    std::optional<Side> resumable_side();
 
     // Dialogs: a box is handed to the real ones after the event that asked for it,
     // once the window has been brought up to date, so that a box never stands over
@@ -83,7 +83,6 @@ private:
     std::vector<char> read_buffer_ = std::vector<char>(64 * 1024);
     // A side left unread while the other side's backlog is full or the relay holds
     // all it will of the side's bytes, by Side.
-    std::array<bool, 2> stalled_{};
 
     bool busy_ = false;
     std::deque<std::function<void()>> pending_;

@@ -29,9 +29,11 @@ QString help_html(const Engine& e) {
         "service and acts for the room's owner.</p>";
 
     html += "<h4>Pointing the AOL client at Tovi</h4>";
-    html += "<p>Tovi listens on host " + code(relay.txt_bind) + ", port " +
-            code(relay.txt_bindport) + ": set the AOL client to connect there. Tovi connects on " +
-            "to " + code(relay.txt_server) + ", port " + code(relay.txt_Server_port) +
+    html += "<p>Tovi listens on host " + code(relay.address(RelayAddress::bind)) + ", port " +
+            code(relay.address(RelayAddress::bind_port)) +
+            ": set the AOL client to connect there. Tovi connects on " + "to " +
+            code(relay.address(RelayAddress::server)) + ", port " +
+            code(relay.address(RelayAddress::server_port)) +
             ". Both are changed on the \"Proxy Settings\" page.</p>";
 
     html += "<h4>Commands</h4>";
@@ -77,9 +79,10 @@ HelpPage::HelpPage(Console& console, QWidget* parent) : Page(console, "frm_helpa
 void HelpPage::refresh() {
     // What the help reads from the core; the commands are fixed at build time.
     const Engine& e = console_.engine();
-    const std::string inputs = e.caption + '\n' + e.relay.txt_bind + '\n' + e.relay.txt_bindport +
-                               '\n' + e.relay.txt_server + '\n' + e.relay.txt_Server_port + '\n' +
-                               e.settings.program_folder;
+    const std::string inputs =
+        e.caption + '\n' + e.relay.address(RelayAddress::bind) + '\n' +
+        e.relay.address(RelayAddress::bind_port) + '\n' + e.relay.address(RelayAddress::server) +
+        '\n' + e.relay.address(RelayAddress::server_port) + '\n' + e.settings.program_folder;
     if (inputs == shown_) return;
     shown_ = inputs;
     txt_help_->setHtml(help_html(e));

@@ -9,7 +9,8 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       relay(link, questions),
       pause(timers, chat),
       chat_output(chat, state, style, relay),
-      requests(relay, pause, interpreter),
+      requests(relay, pause),
+      ejects({requests, state, chat}),
       protocol({interpreter, options, pause, state, chat, room, requests, *this}),
       roster({state, chat, room, questions, *this}),
       joins({state, chat, requests, pause, options, room, timers}),
@@ -23,7 +24,8 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       history_panel({history, questions}),
       timers_(timers) {
     relay.set_listener(this);
-    protocol.set_moderation_events(history);
+    protocol.set_eject_events(ejects);
+    ejects.set_events(history);
     joins.set_events(history);
     commands.set_events(history);
     op_editor.set_events(history);

@@ -12,9 +12,6 @@ namespace {
 class NoEvents : public ModerationEvents {
 public:
     void moderated(const ModerationEvent&) override {}
-    void eject_confirmed(std::string_view, std::string_view, std::size_t,
-                         std::string_view) override {}
-    void eject_failed(std::string_view, std::string_view, std::string_view) override {}
 };
 
 bool needs_quotes(std::string_view field) {
@@ -89,39 +86,13 @@ const HistoryRow* ModerationHistory::row_numbered(std::uint64_t number) const {
 }
 
 void ModerationHistory::moderated(const ModerationEvent& e) {
-    if (e.sends_eject) eject_asker_ = kept_name(e.who);
     add(e.who, e.what, e.target, e.outcome);
-}
-
-void ModerationHistory::eject_confirmed(std::string_view name, std::string_view kind,
-                                        std::size_t ban_number, std::string_view announced) {
-    // "n": an eject nobody here asked for (made from the client itself).
-    std::string who = kind == "n" ? std::string() : eject_asker_;
-    eject_asker_.clear();
-    std::string what = "eject confirmed";
-    std::string outcome(announced);
-    if (kind == "k") {
-        // Let back in at once: no ban, so no number.
-    } else {
-        what += ", ban no " + std::to_string(ban_number);
-    }
-    if (outcome.empty()) {
-        const bool timed = !kind.empty() && kind.front() >= '0' && kind.front() <= '9';
-        outcome = timed ? "banned for " + std::string(kind) + " mins" : "banned";
-    }
-    add(who, what, name, outcome);
-}
-
-void ModerationHistory::eject_failed(std::string_view name, std::string_view reason,
-                                     std::string_view said) {
-    add(eject_asker_, "eject failed: " + std::string(reason), name, said);
 }
 
 void ModerationHistory::clear() {
     rows_.clear();
     bytes_ = 0;
     dropped_ = 0;
-    eject_asker_.clear();
     ++revision_;
 }
 

@@ -29,8 +29,6 @@ struct ModerationEvent {
     std::string_view what;
     std::string_view target;
     std::string_view outcome;
-    // The service's answer to this eject is put down to `who`.
-    bool sends_eject = false;
 };
 
 // What the parts that moderate report, as events only: commands (refused ones
@@ -40,12 +38,6 @@ class ModerationEvents {
 public:
     virtual ~ModerationEvents() = default;
     virtual void moderated(const ModerationEvent& event) = 0;
-    // kind: the kind code the confirmation was read with; ban_number: the banned
-    // list's size once the name was recorded; announced: the line said, if any.
-    virtual void eject_confirmed(std::string_view name, std::string_view kind,
-                                 std::size_t ban_number, std::string_view announced) = 0;
-    virtual void eject_failed(std::string_view name, std::string_view reason,
-                              std::string_view said) = 0;
 
     // A listener that keeps nothing, for parts built without a history.
     static ModerationEvents& none();
@@ -66,10 +58,6 @@ public:
                                std::size_t byte_limit = limits::kMaxHistoryBytes);
 
     void moderated(const ModerationEvent& event) override;
-    void eject_confirmed(std::string_view name, std::string_view kind, std::size_t ban_number,
-                         std::string_view announced) override;
-    void eject_failed(std::string_view name, std::string_view reason,
-                      std::string_view said) override;
 
     void set_clock(Clock clock) { clock_ = std::move(clock); }
 
@@ -110,7 +98,6 @@ private:
     std::size_t dropped_ = 0;
     std::uint64_t revision_ = 0;
     std::uint64_t added_ = 0;
-    std::string eject_asker_;  // who asked for the eject the service answers next
 };
 
 // The local time now, to the second: "YYYY-MM-DD HH:MM:SS".

@@ -148,9 +148,9 @@ std::optional<std::string> ModerationState::take_name(std::string_view hex_name,
     return name;
 }
 
-void ModerationState::add_banned_name(std::string_view hex_name, bool complete, std::string tag) {
+void ModerationState::add_banned_name(std::string_view hex_name, bool complete, BanTag tag) {
     const auto name = take_name(hex_name, complete);
-    if (name) lst_ejected.add(*name, std::move(tag));
+    if (name) lst_ejected.add(*name, tag);
 }
 
 bool ModerationState::add_user(std::string name) {

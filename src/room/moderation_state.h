@@ -126,7 +126,7 @@ public:
 
     // Records a banned name (hex). An incomplete piece waits in partial_name_buffer;
     // a name whose key is listed already is not added again (its tag stays).
-    void add_banned_name(std::string_view hex_name, bool complete, std::string tag);
+    void add_banned_name(std::string_view hex_name, bool complete, BanTag tag);
     // Removes the banned entry with the name's key (the name as the service sends
     // it), and its tag.
     void remove_banned_name(std::string_view name) { lst_ejected.remove(name); }

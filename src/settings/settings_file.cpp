@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "enforcement/chat_output.h"
+#include "protocol/chat_frames.h"
 #include "enforcement/join_leave.h"
 #include "operator/switches.h"
 #include "ports/file_save.h"
@@ -143,10 +143,10 @@ void SettingsFile::reset() {
     m.lst_ops.clear();
 
     // No re-bind: the relay uses the addresses the next time it binds or connects.
-    t_.relay.txt_server = kDefaultServerHost;
-    t_.relay.txt_Server_port = kDefaultPort;
-    t_.relay.txt_bind = kDefaultBindAddress;
-    t_.relay.txt_bindport = kDefaultPort;
+    t_.relay.set_address(RelayAddress::server, kDefaultServerHost);
+    t_.relay.set_address(RelayAddress::server_port, kDefaultPort);
+    t_.relay.set_address(RelayAddress::bind, kDefaultBindAddress);
+    t_.relay.set_address(RelayAddress::bind_port, kDefaultPort);
 
     t_.style.select_tahoma();
     t_.style.colour_index = 0;

@@ -24,7 +24,7 @@ struct SettingsTargets {
     ModerationState& moderation;  // defaults, lists, switches (raw), ops
     FeatureSwitches& switches;    // switch and packet-filter changes, with their handling
     RoomOptions& options;         // room and filter boxes, txt_chatname
-    Relay& relay;                 // txt_server, txt_Server_port, txt_bind, txt_bindport
+    Relay& relay;                 // the four address fields
     ChatStyle& style;             // cmb_fonts, cmb_colours
     BanPause& pause;              // txt_banpause
     JoinLeave& joins;             // chk_autoowner

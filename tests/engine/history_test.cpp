@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Ejecting of Bob failed due to error: user is no longer in the room"}}},
         EventCase{"unban",
                   [](Core& f) {
-                      f.engine.state.lst_ejected = {{"Troll", "b"}};
+                      f.engine.state.lst_ejected = {{"Troll", EjectKind::ban}};
                   },
                   op("unban tro/"),
                   {{"Boss", "unban", "Troll", "Troll has been unbanned"}}},
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"word ban", "eject confirmed, ban no 1", "Bob", "banned"}}},
         EventCase{"time_ban_running_out",
                   [](Core& f) {
-                      f.engine.state.lst_ejected = {{"Troll", "1"}};
+                      f.engine.state.lst_ejected = {{"Troll", BanTag::time_ban(1)}};
                   },
                   [](Core& f) { f.timers.advance(62 * 1000); },
                   {{"time-ban expiry", "time ban lifted", "Troll",

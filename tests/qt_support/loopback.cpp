@@ -63,8 +63,8 @@ void FakeClient::send(const QByteArray& bytes) {
 
 Loopback::Loopback(Boxes boxes) {
     const auto set_up = [this](Relay& relay) {
-        relay.txt_server = "127.0.0.1";
-        relay.txt_Server_port = std::to_string(service_.port());
+        relay.set_address(RelayAddress::server, "127.0.0.1");
+        relay.set_address(RelayAddress::server_port, std::to_string(service_.port()));
     };
     Started started = boxes == Boxes::scripted ? start_on_a_free_port(set_up)
                                                : start_on_a_free_port<void>(set_up);

@@ -110,7 +110,7 @@ Started start_on_a_free_port(const std::function<void(Relay&)>& set_up) {
         }
         s.port = free_port();
         Relay& relay = s.main->engine().relay;
-        relay.txt_bindport = std::to_string(s.port);
+        relay.set_address(RelayAddress::bind_port, std::to_string(s.port));
         if (set_up) set_up(relay);
         s.main->start();
         if (relay.bound_port() == s.port) break;

@@ -53,8 +53,10 @@ TEST(HistoryBound, long_texts_are_kept_cut_and_the_rows_bytes_are_bounded) {
     h.set_clock([] { return std::string("12:00"); });
     const std::string name(65000, 'n');
     for (int i = 0; i < 10; ++i) {
-        h.eject_failed(name + std::to_string(i), "user is no longer in the room",
-                       "Ejecting of " + name + " failed due to error");
+        h.moderated({.who = "Boss",
+                     .what = "eject failed: user is no longer in the room",
+                     .target = name + std::to_string(i),
+                     .outcome = "Ejecting of " + name + " failed due to error"});
         EXPECT_LE(h.bytes(), h.byte_limit());
     }
     ASSERT_EQ(h.rows().size() + h.dropped(), 10u);
