@@ -86,16 +86,16 @@ ChatSettingsPage::ChatSettingsPage(Console& console, QWidget* parent)
     pause_row->setSpacing(0);
     root->addLayout(pause_row);
     auto* Label13 = label("Current ban pause remaining: ", "Label13", this);
-    Label8_ = label("0", "Label8", this);
-    Label8_->setAccessibleDescription(Label13->text());
+    pause_left_ = label("0", "Label8", this);
+    pause_left_->setAccessibleDescription(Label13->text());
     // Room for the longest count (499), so the row does not move as it counts.
-    Label8_->setMinimumWidth(Label8_->fontMetrics().horizontalAdvance("0000"));
+    pause_left_->setMinimumWidth(pause_left_->fontMetrics().horizontalAdvance("0000"));
     auto* pause_label = new QLabel("Ban Pause", this);
     txt_banpause_ = named(new QLineEdit(this), "txt_banpause", "Ban Pause");
     txt_banpause_->setFixedWidth(50);
     pause_label->setBuddy(txt_banpause_);
     pause_row->addWidget(Label13);
-    pause_row->addWidget(Label8_);
+    pause_row->addWidget(pause_left_);
     pause_row->addStretch(1);
     pause_row->addWidget(pause_label);
     pause_row->addSpacing(4);
@@ -162,7 +162,7 @@ void ChatSettingsPage::refresh() {
     const Engine& engine = console_.engine();
     show_text(txt_chatname_, engine.options().room);
     for (const Box& b : boxes_) show_checked(b.box, engine.options().option(b.option));
-    show_text(Label8_, engine.pause().seconds_left_text());
+    show_text(pause_left_, engine.pause().seconds_left_text());
     lst_chatsend_->model_rows().show(engine.chat().lst_chatsend);
     show_text(lbl_chatsend_dropped_, "Lines dropped: " + std::to_string(engine.chat().dropped()));
     show_text(txt_banpause_, engine.pause().txt_banpause);

@@ -43,7 +43,7 @@ private:
     QPushButton* cmd_close_chat_;
     QPushButton* cmd_chatsend_clear_;
     std::vector<Box> boxes_;
-    QLabel* Label8_;
+    QLabel* pause_left_;            // Label8: the seconds left of the ban pause
     QLabel* lbl_chatsend_dropped_;  // lines a full queue dropped since the last Clear
     CoreList* lst_chatsend_;
     QLineEdit* txt_banpause_;

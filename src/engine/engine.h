@@ -100,8 +100,8 @@ public:
     const RoomRequests& requests() const { return requests_; }
     EjectOutcomes& ejects() { return ejects_; }
     const EjectOutcomes& ejects() const { return ejects_; }
-    RoomProtocol& interpreter() { return interpreter_; }
-    const RoomProtocol& interpreter() const { return interpreter_; }
+    RoomInterpreter& interpreter() { return interpreter_; }
+    const RoomInterpreter& interpreter() const { return interpreter_; }
     Roster& roster() { return roster_; }
     const Roster& roster() const { return roster_; }
     JoinLeave& joins() { return joins_; }
@@ -151,8 +151,8 @@ private:
     ChatStyle style_;
     ChatOutput chat_output_;
     RoomRequests requests_;
-    EjectOutcomes ejects_;      // what follows from the service's answers to ejects
-    RoomProtocol interpreter_;  // reads the room's frames
+    EjectOutcomes ejects_;         // what follows from the service's answers to ejects
+    RoomInterpreter interpreter_;  // reads the room's frames
     Roster roster_;
     JoinLeave joins_;
     ChatCommands commands_;

@@ -108,9 +108,9 @@ TEST_F(DispatchTest, only_the_tokens_each_direction_looks_at_are_read) {
     options.room = "Lobby";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(protocol.reads_frame(test::bytes(c.frame), c.direction), c.read);
+        EXPECT_EQ(interpreter.reads_frame(test::bytes(c.frame), c.direction), c.read);
         if (c.read) continue;
-        EXPECT_TRUE(protocol.interpret_frame(c.frame, c.direction));
+        EXPECT_TRUE(interpreter.interpret_frame(c.frame, c.direction));
         EXPECT_TRUE(take_to_server().empty());
         EXPECT_TRUE(take_to_client().empty());
         EXPECT_TRUE(queued().empty());

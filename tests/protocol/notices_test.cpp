@@ -159,7 +159,7 @@ TEST_F(NoticesTest, an_eject_failure_is_said_and_the_name_leaves_the_banned_list
         moderation.lst_ejected = listed;
         chat.clear();
         EXPECT_FALSE(from_server(c.frame));
-        EXPECT_EQ(state.event_name, c.event_name);
+        EXPECT_EQ(interpreter_state.event_name, c.event_name);
         EXPECT_EQ(queued(), Lines{"Ejecting of " + c.event_name +
                                   " failed due to error: user is no longer in the room"});
         EXPECT_EQ(moderation.lst_ejected, c.left);
@@ -273,7 +273,7 @@ TEST_F(NoticesTest, a_confirmation_is_recorded_and_announced_by_the_kind_request
         EXPECT_EQ(room.text(), c.who + " ban confirmed\r\n");
         EXPECT_EQ(moderation.lst_ejected, c.after);
         EXPECT_EQ(queued(), c.said);
-        EXPECT_EQ(state.event_name, room::hex(c.who));
+        EXPECT_EQ(interpreter_state.event_name, room::hex(c.who));
         EXPECT_FALSE(requests.pending_eject());
         EXPECT_EQ(requests_sent(), c.asked && c.asked->kind == EjectKind::kick
                                        ? Lines{*unban_frame(c.who)}
@@ -311,7 +311,7 @@ TEST_F(NoticesTest, a_confirmation_without_a_readable_name_is_shown_raw_and_reco
         take_to_server();
         room.clear();
         chat.clear();
-        state.event_name = "before";
+        interpreter_state.event_name = "before";
 
         EXPECT_TRUE(from_server(room::confirmation_raw(t)));
         std::string shown = bytes_from_hex(t);
@@ -319,7 +319,7 @@ TEST_F(NoticesTest, a_confirmation_without_a_readable_name_is_shown_raw_and_reco
         EXPECT_EQ(room.text(), t + "\r\n" + shown + "\r\n\r\n");
         EXPECT_EQ(moderation.lst_ejected, (Banned{{"Eve", EjectKind::ban}}));
         EXPECT_TRUE(queued().empty());
-        EXPECT_EQ(state.event_name, "before");
+        EXPECT_EQ(interpreter_state.event_name, "before");
         EXPECT_FALSE(requests.pending_eject());
         EXPECT_TRUE(requests_sent().empty());
     }
