@@ -30,8 +30,8 @@ bool has_any(std::string_view text, std::string_view chars) {
 
 // What a file of the engine's own writing must bring back into a fresh engine.
 void check_reloaded(const Engine& saved, const Engine& loaded) {
-    const ModerationState& a = saved.state;
-    const ModerationState& b = loaded.state;
+    const ModerationState& a = saved.state();
+    const ModerationState& b = loaded.state();
     TOVI_FUZZ_CHECK(a.lst_imm.size() == b.lst_imm.size());
     TOVI_FUZZ_CHECK(a.lst_autoban.size() == b.lst_autoban.size());
     TOVI_FUZZ_CHECK(a.lst_words.size() == b.lst_words.size());
@@ -62,14 +62,14 @@ void check_reloaded(const Engine& saved, const Engine& loaded) {
     for (const SwitchInfo& info : switch_table()) {
         if (!info.settings_key.empty()) TOVI_FUZZ_CHECK(a.disabled(info.id) == b.disabled(info.id));
     }
-    const RoomOptions& x = saved.options;
-    const RoomOptions& y = loaded.options;
+    const RoomOptions& x = saved.options();
+    const RoomOptions& y = loaded.options();
     TOVI_FUZZ_CHECK(x.bust_full == y.bust_full && x.close_join == y.close_join &&
                     x.bust_ejected == y.bust_ejected && x.sign_join == y.sign_join &&
                     x.chat_log == y.chat_log && x.packet_filter == y.packet_filter);
-    TOVI_FUZZ_CHECK(saved.options.auto_owner == loaded.options.auto_owner);
-    TOVI_FUZZ_CHECK(saved.style.font_index == loaded.style.font_index);
-    TOVI_FUZZ_CHECK(saved.style.colour_index == loaded.style.colour_index);
+    TOVI_FUZZ_CHECK(saved.options().auto_owner == loaded.options().auto_owner);
+    TOVI_FUZZ_CHECK(saved.style().font_index == loaded.style().font_index);
+    TOVI_FUZZ_CHECK(saved.style().colour_index == loaded.style().colour_index);
 }
 
 void check_counters(const ModerationState& m) {
