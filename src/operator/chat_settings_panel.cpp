@@ -1,7 +1,7 @@
 #include "operator/chat_settings_panel.h"
 
-#include "room/chat_lines.h"
 #include "protocol/chat_frames.h"
+#include "room/chat_lines.h"
 
 namespace tovi {
 
