@@ -11,7 +11,8 @@ namespace tovi {
 struct ChatStyle {
     std::vector<std::string> fonts;  // cmb_fonts
     std::size_t font_index = 0;
-    std::vector<std::string> colours{"black", "blue", "red", "yellow", "pink", "green"};  // cmb_colours
+    std::vector<std::string> colours{"black",  "blue", "red",
+                                     "yellow", "pink", "green"};  // cmb_colours
     std::size_t colour_index = 0;
 
     // Fills the font list in the system's order, selecting "Tahoma" when present
