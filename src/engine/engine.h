@@ -44,9 +44,9 @@ struct Panels {
     HistoryPanel& history;             // "History"
 };
 
-// The whole core in one aggregate: the relay, the room protocol, the moderation
-// engine and the room output, wired together. Frm_Main owns one for the life of
-// the program; tests build one over fake ports.
+// The whole core: the relay, the room's interpreter, the moderation engine and the
+// room output, wired together, each part private to it. Frm_Main owns one for the
+// life of the program; tests build one over fake ports.
 class Engine : private ConnectionListener, private RoomEvents, private JoinSink {
 public:
     Engine(Link& link, Timers& timers, Dialogs& dialogs);
