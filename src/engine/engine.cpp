@@ -20,7 +20,7 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       list_editors({state, chat, questions}),
       proxy_fields({relay, pause, questions}),
       chat_panel({chat, requests, options, relay, questions}),
-      history_panel({history, questions}),
+      history_panel({history, questions, settings.program_folder}),
       timers_(timers) {
     relay.set_listener(this);
     protocol.set_moderation_events(history);
