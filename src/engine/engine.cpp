@@ -41,6 +41,8 @@ void Engine::start(std::vector<std::string> screen_fonts, std::string program_fo
     timers_.start(TimerId::chatsend);
     timers_.start(TimerId::ban_check);
     relay.start();
+    // What closing the window compares with until the first save or load.
+    settings.keep_as_unchanged();
 }
 
 void Engine::tick(TimerId id) {
