@@ -35,7 +35,8 @@ bool formula_start(std::string_view field) {
 
 void append_field(std::string& out, std::string_view field) {
     // A leading ' makes such a cell plain text; the rest stays as it is.
-    const std::string text = (formula_start(field) ? "'" : "") + utf8_from_latin1(field);
+    std::string text = formula_start(field) ? "'" : "";
+    text += utf8_from_latin1(field);
     if (!needs_quotes(field)) {
         out += text;
         return;

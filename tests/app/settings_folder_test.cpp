@@ -32,6 +32,10 @@ TEST(SettingsFolder, the_real_check_makes_a_file_and_leaves_none_behind) {
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     EXPECT_FALSE(may_write_in(QDir(dir.path()).filePath("no such folder")));
     EXPECT_FALSE(may_write_in(QString()));
+#ifdef __linux__
+    // A folder no user may create a file in, root included: the check runs for real.
+    EXPECT_FALSE(may_write_in("/proc"));
+#endif
 }
 
 TEST(SettingsFolder, the_real_check_says_no_for_a_folder_the_user_cannot_write) {
