@@ -22,7 +22,7 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       proxy_fields_({relay_, pause_, questions_}),
       chat_panel_({chat_, requests_, options_, room_, relay_, questions_}),
       chat_settings_panel_({options_, chat_, style_}),
-      history_panel_({history_, questions_}),
+      history_panel_({history_, questions_, settings_.program_folder}),
       panels_{op_editor_, list_editors_,        proxy_fields_, switches_,
               settings_,  chat_settings_panel_, chat_panel_,   history_panel_},
       timers_(timers) {
@@ -46,6 +46,8 @@ void Engine::start(std::vector<std::string> screen_fonts, std::string program_fo
     timers_.start(TimerId::chatsend);
     timers_.start(TimerId::ban_check);
     relay_.start();
+    // What closing the window compares with until the first save or load.
+    settings_.keep_as_unchanged();
 }
 
 void Engine::tick(TimerId id) {
