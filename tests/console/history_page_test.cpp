@@ -91,11 +91,8 @@ TEST_F(HistoryPageTest, the_filter_narrows_and_clear_empties) {
 TEST_F(HistoryPageTest, the_filter_typed_in_capitals_finds_a_latin1_name) {
     run([&] {
         for (const char* target : {"Zo\xEB", "zo\xEB 2", "Zoe"})
-            engine().history.moderated({.who = "Boss",
-                                        .what = "kick",
-                                        .target = target,
-                                        .outcome = "",
-                                        .sends_eject = false});
+            engine().history.moderated(
+                {.who = "Boss", .what = "kick", .target = target, .outcome = ""});
     });
     auto* filter = find<QLineEdit>("txt_history_filter");
     filter->setFocus();
