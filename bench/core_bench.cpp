@@ -77,14 +77,14 @@ public:
         engine.on_connected();
         engine.on_data(Side::Client, test::bytes(test::frame_2a("0000")));
 
-        ModerationState& s = engine.state;
+        ModerationState& s = engine.state();
         for (const char* op : {"Room Owner", "Second Op", "Night Op"}) s.append_op(op);
         s.lst_autoban = {"known spammer", "*flood", "bad actor"};
         s.lst_words = {"badword", "spamlink.example"};
         s.lst_imm = {"Friendly Regular"};
         engine.on_data(Side::Server, test::bytes(room::room_entry()));
         for (int i = 1; i <= 30; ++i) s.add_user("Regular " + std::to_string(i));
-        if (!engine.relay.relaying_2a())
+        if (!engine.relay().relaying_2a())
             std::fprintf(stderr, "bench: the room is not relaying 2A\n");
     }
 
@@ -178,7 +178,7 @@ std::string banned_listed(int i) {
 
 void fill_lists(BenchRoom& room, int wanted) {
     const int n = static_cast<int>(filled(wanted));
-    ModerationState& s = room.engine.state;
+    ModerationState& s = room.engine.state();
     std::vector<std::string> users;
     for (int i = 0; i < n; ++i) users.push_back("Regular " + std::to_string(i));
     std::sort(users.begin(), users.end(), [](const std::string& a, const std::string& b) {
@@ -216,13 +216,14 @@ void feed_with_lists(benchmark::State& state, const ListEvent& event, int n) {
     fill_lists(room, n);
     const std::string chunk = event.frames();
     for (auto _ : state) {
-        if (event.asked) room.engine.requests.send_eject("Kicked Visitor", {.kind = *event.asked});
+        if (event.asked)
+            room.engine.requests().send_eject("Kicked Visitor", {.kind = *event.asked});
         room.feed(chunk);
         benchmark::DoNotOptimize(room.link.written);
     }
     state.SetItemsProcessed(state.iterations() * event.frame_count);
-    if (room.engine.state.lst_users.size() != filled(n) ||
-        room.engine.state.lst_ejected.size() != filled(n))
+    if (room.engine.state().lst_users.size() != filled(n) ||
+        room.engine.state().lst_ejected.size() != filled(n))
         state.SkipWithError("the lists changed their length");
 }
 
@@ -295,7 +296,7 @@ void feed_banned(benchmark::State& state, const BannedEvent& event, Place place,
         benchmark::DoNotOptimize(room.link.written);
     }
     state.SetItemsProcessed(state.iterations());
-    const auto& banned = room.engine.state.lst_ejected;
+    const auto& banned = room.engine.state().lst_ejected;
     if (banned.size() != filled(wanted) || banned.back().name != banned_listed(from_place.back()))
         state.SkipWithError("the banned list is not as the events leave it");
 }
@@ -306,7 +307,7 @@ void feed_banned(benchmark::State& state, const BannedEvent& event, Place place,
 void feed_beside_a_big_word(benchmark::State& state) {
     BenchRoom room;
     fill_lists(room, 10);
-    room.engine.state.lst_words.push_back(std::string(std::size_t{100} << 20, 'Q'));
+    room.engine.state().lst_words.push_back(std::string(std::size_t{100} << 20, 'Q'));
     const std::string chunk = chat_line_frame();
     for (auto _ : state) {
         room.feed(chunk);
@@ -360,12 +361,12 @@ void load_settings(benchmark::State& state, const std::string& file) {
     BenchRoom room;
     Engine& e = room.engine;
     for (auto _ : state) {
-        e.settings.load_tovi2(file);
+        e.settings().load_tovi2(file);
         state.PauseTiming();
-        for (auto* list : {&e.state.lst_imm, &e.state.lst_autoban, &e.state.lst_words})
+        for (auto* list : {&e.state().lst_imm, &e.state().lst_autoban, &e.state().lst_words})
             list->clear();
-        e.state.lst_ops.clear();
-        e.chat.clear();
+        e.state().lst_ops.clear();
+        e.chat().clear();
         state.ResumeTiming();
     }
 }

@@ -231,7 +231,7 @@ private:
 
     // A name the room knows, so that commands find someone.
     std::string known_name() {
-        const ModerationState& m = engine_.state;
+        const ModerationState& m = engine_.state();
         const unsigned pick = s_.u8();
         switch (pick % 5) {
             case 0:
@@ -254,7 +254,7 @@ private:
     }
 
     void chat_line() {
-        const ModerationState& m = engine_.state;
+        const ModerationState& m = engine_.state();
         std::string sender;
         if (s_.bit() && !m.lst_ops.empty()) {
             sender = m.lst_ops[s_.u8() % m.lst_ops.size()].name;
@@ -275,7 +275,7 @@ private:
         } else {
             line = s_.long_bytes(1024);
         }
-        engine_.commands.handle_chat_line(sender, line);
+        engine_.commands().handle_chat_line(sender, line);
     }
 
     void room_option() {
@@ -283,34 +283,34 @@ private:
         const bool checked = s_.bit();
         switch (which) {
             case 0:
-                engine_.switches.set_packet_filter(checked);
+                engine_.switches().set_packet_filter(checked);
                 break;
             case 1:
-                engine_.options.chk_signjoin = checked;
+                engine_.options().sign_join = checked;
                 break;
             case 2:
-                engine_.options.chk_full_join = checked;
+                engine_.options().bust_full = checked;
                 break;
             case 3:
-                engine_.options.chk_autoclosejoin = checked;
+                engine_.options().close_join = checked;
                 break;
             case 4:
-                engine_.joins.chk_autoowner = checked;
+                engine_.options().auto_owner = checked;
                 break;
             case 5:
-                engine_.room.Chk_showchattext = checked;
+                engine_.room().show_chat_text = checked;
                 break;
             case 6:
-                engine_.switches.set_engine(checked);
+                engine_.switches().set_engine(checked);
                 break;
             default:
-                engine_.options.txt_chatname = s_.short_bytes();
+                engine_.options().room = s_.short_bytes();
                 break;
         }
     }
 
     void chat_panel() {
-        ChatPanel& panel = engine_.chat_panel;
+        ChatPanel& panel = engine_.chat_panel();
         switch (s_.u8() % 4) {
             case 0:
                 panel.join_click();
@@ -322,7 +322,7 @@ private:
                 panel.close_click();
                 break;
             default:
-                panel.txt_msg = s_.short_bytes();
+                panel.set_message(s_.short_bytes());
                 panel.send_click();
                 break;
         }
@@ -332,7 +332,7 @@ private:
         const auto field = static_cast<ProxyField>(s_.u8() % 5);
         const unsigned action = s_.u8() % 3;
         std::string text = s_.short_bytes();
-        ProxyFields& fields = engine_.proxy_fields;
+        ProxyFields& fields = engine_.proxy_fields();
         switch (action) {
             case 0:
                 fields.got_focus(field, [](bool) {});
@@ -428,7 +428,7 @@ private:
                 break;
             case EngineOp::feature_switch: {
                 const auto sw = static_cast<Switch>(s_.u8() % kSwitchCount);
-                engine_.switches.set(sw, s_.bit());
+                engine_.switches().set(sw, s_.bit());
                 break;
             }
             case EngineOp::settings_text: {
@@ -455,9 +455,9 @@ private:
                 const bool direct = s_.bit();
                 const std::string text = s_.short_bytes();
                 if (direct) {
-                    engine_.chat_output.send_chat_frames(engine_.chat_output.wrap(text));
+                    engine_.chat_output().send_chat_frames(engine_.chat_output().wrap(text));
                 } else {
-                    engine_.chat.queue_chat_line(text);
+                    engine_.chat().queue_chat_line(text);
                 }
                 break;
             }

@@ -63,8 +63,8 @@ void roster(Entry entry, unsigned flags, std::string_view data) {
     std::string hex = hex_from_bytes(data);
     if (flags & 2) hex = hex.substr(std::min<std::size_t>(1, hex.size()));
 
-    Roster& parser = engine.roster;
-    engine.roster.listing = (flags & 4) != 0;
+    Roster& parser = engine.roster();
+    engine.roster().listing = (flags & 4) != 0;
     parser.section_flag = (flags & 8) != 0;
     parser.banned_list_flag = (flags & 16) != 0;
     parser.banned_list_expected = (flags & 32) != 0;
@@ -83,7 +83,7 @@ void roster(Entry entry, unsigned flags, std::string_view data) {
                 parser.parse_ejected_list(hex, stream);
                 break;
         }
-        check_lists(engine.state);
+        check_lists(engine.state());
     }
     // What is held for the next payload is never more than was given.
     TOVI_FUZZ_CHECK(parser.held_section_text.size() <= hex.size() + hex.size() / 3);

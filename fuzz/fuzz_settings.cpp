@@ -30,8 +30,8 @@ bool has_any(std::string_view text, std::string_view chars) {
 
 // What a file of the engine's own writing must bring back into a fresh engine.
 void check_reloaded(const Engine& saved, const Engine& loaded) {
-    const ModerationState& a = saved.state;
-    const ModerationState& b = loaded.state;
+    const ModerationState& a = saved.state();
+    const ModerationState& b = loaded.state();
     TOVI_FUZZ_CHECK(a.lst_imm.size() == b.lst_imm.size());
     TOVI_FUZZ_CHECK(a.lst_autoban.size() == b.lst_autoban.size());
     TOVI_FUZZ_CHECK(a.lst_words.size() == b.lst_words.size());
@@ -62,15 +62,14 @@ void check_reloaded(const Engine& saved, const Engine& loaded) {
     for (const SwitchInfo& info : switch_table()) {
         if (!info.settings_key.empty()) TOVI_FUZZ_CHECK(a.disabled(info.id) == b.disabled(info.id));
     }
-    const RoomOptions& x = saved.options;
-    const RoomOptions& y = loaded.options;
-    TOVI_FUZZ_CHECK(x.chk_full_join == y.chk_full_join &&
-                    x.chk_autoclosejoin == y.chk_autoclosejoin &&
-                    x.chk_bustejected == y.chk_bustejected && x.chk_signjoin == y.chk_signjoin &&
-                    x.chk_chatlog == y.chk_chatlog && x.chk_packet == y.chk_packet);
-    TOVI_FUZZ_CHECK(saved.joins.chk_autoowner == loaded.joins.chk_autoowner);
-    TOVI_FUZZ_CHECK(saved.style.font_index == loaded.style.font_index);
-    TOVI_FUZZ_CHECK(saved.style.colour_index == loaded.style.colour_index);
+    const RoomOptions& x = saved.options();
+    const RoomOptions& y = loaded.options();
+    TOVI_FUZZ_CHECK(x.bust_full == y.bust_full && x.close_join == y.close_join &&
+                    x.bust_ejected == y.bust_ejected && x.sign_join == y.sign_join &&
+                    x.chat_log == y.chat_log && x.packet_filter == y.packet_filter);
+    TOVI_FUZZ_CHECK(saved.options().auto_owner == loaded.options().auto_owner);
+    TOVI_FUZZ_CHECK(saved.style().font_index == loaded.style().font_index);
+    TOVI_FUZZ_CHECK(saved.style().colour_index == loaded.style().colour_index);
 }
 
 void check_counters(const ModerationState& m) {
@@ -98,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SettingsTargets t = core.targets();
     if (flags & 1) apply_nirel3_text(text, t);
     if (!(flags & 1) || (flags & 2)) apply_settings_text(std::string(text), t);
-    check_counters(core.engine.state);
-    check_lists(core.engine.state);
+    check_counters(core.engine.state());
+    check_lists(core.engine.state());
 
     // The own file, read into a fresh engine that answers Yes to the filter question.
     const std::string file = settings_text(configuration_of(t));
@@ -111,10 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_reloaded(core.engine, fresh.engine);
 
     // Read once more into the same engine: every list entry and op is there twice.
-    const std::size_t ops = fresh.engine.state.lst_ops.size();
-    const std::size_t words = fresh.engine.state.lst_words.size();
+    const std::size_t ops = fresh.engine.state().lst_ops.size();
+    const std::size_t words = fresh.engine.state().lst_words.size();
     apply_settings_text(file, ft);
-    TOVI_FUZZ_CHECK(fresh.engine.state.lst_ops.size() == 2 * ops);
-    TOVI_FUZZ_CHECK(fresh.engine.state.lst_words.size() == 2 * words);
+    TOVI_FUZZ_CHECK(fresh.engine.state().lst_ops.size() == 2 * ops);
+    TOVI_FUZZ_CHECK(fresh.engine.state().lst_words.size() == 2 * words);
     return 0;
 }

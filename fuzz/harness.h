@@ -164,8 +164,8 @@ private:
 };
 
 inline SettingsTargets settings_targets(Engine& e) {
-    return {e.state, e.switches, e.options, e.relay,    e.style,
-            e.pause, e.joins,    e.chat,    e.questions};
+    return {e.state(), e.switches(), e.options(), e.relay(),
+            e.style(), e.pause(),    e.chat(),    e.questions()};
 }
 
 // The roster and the banned list: sorted and unique by key, unique by key; every
@@ -200,22 +200,22 @@ inline void check_carry(std::string_view carry, std::size_t length_at, std::size
 }
 
 inline void check_engine(const Engine& e) {
-    check_lists(e.state);
-    const Framer2A& f2 = e.relay.framer_2a();
+    check_lists(e.state());
+    const Framer2A& f2 = e.relay().framer_2a();
     check_carry(f2.carry(Direction::ClientToServer), 8, 12, false);
     check_carry(f2.carry(Direction::ServerToClient), 8, 12, true);
-    const Framer5A& f5 = e.relay.framer_5a();
+    const Framer5A& f5 = e.relay().framer_5a();
     check_carry(f5.carry(Direction::ClientToServer), 6, 10, false);
     check_carry(f5.carry(Direction::ServerToClient), 6, 10, false);
     // A chat line that never ends is given up, not kept growing.
-    TOVI_FUZZ_CHECK(e.interpreter.chat_text.size() <= 65535);
+    TOVI_FUZZ_CHECK(e.interpreter_state().chat_text.size() <= 65535);
     // The history keeps within its bounds, whatever the room says.
-    TOVI_FUZZ_CHECK(e.history.rows().size() <= e.history.limit());
+    TOVI_FUZZ_CHECK(e.history().rows().size() <= e.history().limit());
     // Nothing a peer sends lines up more than one box of a kind.
     for (std::size_t k = 0; k < kPeerBoxCount; ++k)
-        TOVI_FUZZ_CHECK(e.questions.boxes_of(static_cast<PeerBox>(k)) <= 1);
-    TOVI_FUZZ_CHECK(e.history.bytes() <= e.history.byte_limit());
-    for (const std::string& line : e.chat.lst_chatsend)
+        TOVI_FUZZ_CHECK(e.questions().boxes_of(static_cast<PeerBox>(k)) <= 1);
+    TOVI_FUZZ_CHECK(e.history().bytes() <= e.history().byte_limit());
+    for (const std::string& line : e.chat().lst_chatsend)
         TOVI_FUZZ_CHECK(line.size() <= limits::kMaxKeptLine + 32);
 }
 

@@ -160,7 +160,7 @@ void Frm_Main::closeEvent(QCloseEvent* event) {
         // the answer closes the window later, as an event of its own.
         in_close_event_ = true;
         run([this] {
-            engine_->settings.before_close([this] {
+            engine_->settings().before_close([this] {
                 close_allowed_ = true;
                 if (!in_close_event_)
                     QMetaObject::invokeMethod(
@@ -238,7 +238,7 @@ void Frm_Main::on_tick(TimerId id) {
 }
 
 void Frm_Main::refresh() {
-    const QString caption = qs(engine_->caption);
+    const QString caption = qs(engine_->caption());
     if (windowTitle() != caption) setWindowTitle(caption);
     for (Page* page : page_list_) page->refresh_if_shown();
 }
@@ -262,7 +262,7 @@ void Frm_Main::read_side(Side side, unsigned generation) {
     // burst of any size is converted and cut while it is still in the cache.
     // A piece that ends the connection (or replaces it) ends the reading.
     // What the relay does not want now waits in this side's socket.
-    while (generation == link_->generation(side) && engine_->relay.wants_read(side)) {
+    while (generation == link_->generation(side) && engine_->relay().wants_read(side)) {
         const qint64 n =
             link_->read(side, read_buffer_.data(), static_cast<qint64>(read_buffer_.size()));
         if (n <= 0) break;
@@ -272,14 +272,14 @@ void Frm_Main::read_side(Side side, unsigned generation) {
 
 std::optional<Side> Frm_Main::resumable_side() {
     for (Side side : {Side::Client, Side::Server}) {
-        if (engine_->relay.held_back(side) && engine_->relay.wants_read(side)) return side;
+        if (engine_->relay().held_back(side) && engine_->relay().wants_read(side)) return side;
     }
     return std::nullopt;
 }
 
 void Frm_Main::link_drained(Side side, unsigned generation) {
     const Side reader = other(side);
-    if (!engine_->relay.held_back(reader) || generation != link_->generation(side)) return;
+    if (!engine_->relay().held_back(reader) || generation != link_->generation(side)) return;
     run([this, reader] { read_side(reader, link_->generation(reader)); });
 }
 

@@ -41,7 +41,9 @@ public:
     // The window's load: the core's start-up, then the "Ops" page.
     void start();
 
+    // The owner reaches every part; the pages see it const, and act through the panels.
     Engine& engine() override { return *engine_; }
+    Panels& panels() override { return engine_->panels(); }
     void run(const std::function<void()>& action) override;
     Page* shown_page() override;
     void show_page(Page* page) override;

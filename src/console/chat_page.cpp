@@ -89,31 +89,29 @@ ChatPage::ChatPage(Console& console, QWidget* parent) : Page(console, "frm_chat"
 
 void ChatPage::wire() {
     on_text(console_, txt_msg_,
-            [](Engine& e, const std::string& text) { e.chat_panel.txt_msg = text; });
-    on_press(console_, cmd_send_, [](Engine& e) { e.chat_panel.send_click(); });
+            [](Panels& p, const std::string& text) { p.chat.set_message(text); });
+    on_press(console_, cmd_send_, [](Panels& p) { p.chat.send_click(); });
     connect(txt_msg_, &QLineEdit::returnPressed, cmd_send_, &QPushButton::click);
     // The field keeps the focus for the next line.
     connect(cmd_send_, &QPushButton::clicked, txt_msg_,
             [this] { txt_msg_->setFocus(Qt::OtherFocusReason); });
-    on_press(console_, cmd_here_show_, [](Engine& e) { e.chat_panel.people_here_click(); });
-    on_press(console_, cmd_ejected_show_, [](Engine& e) { e.chat_panel.ejected_click(); });
-    on_pick(console_, lst_users_, [](Engine& e, std::optional<std::size_t> index) {
-        e.chat_panel.user_selected = index;
-    });
+    on_press(console_, cmd_here_show_, [](Panels& p) { p.chat.people_here_click(); });
+    on_press(console_, cmd_ejected_show_, [](Panels& p) { p.chat.ejected_click(); });
+    on_pick(console_, lst_users_,
+            [](Panels& p, std::optional<std::size_t> index) { p.chat.choose_user(index); });
     // One index serves lst_ejected and its ban tags, so the two keep the same entry.
-    on_pick(console_, lst_ejected_, [](Engine& e, std::optional<std::size_t> index) {
-        e.chat_panel.ejected_selected = index;
-    });
+    on_pick(console_, lst_ejected_,
+            [](Panels& p, std::optional<std::size_t> index) { p.chat.choose_ejected(index); });
     on_toggle(console_, Chk_showchattext_,
-              [](Engine& e, bool checked) { e.room.Chk_showchattext = checked; });
+              [](Panels& p, bool checked) { p.chat.show_chat_text(checked); });
 }
 
 void ChatPage::refresh() {
-    Engine& engine = console_.engine();
-    const ChatPanel& panel = engine.chat_panel;
+    const Engine& engine = console_.engine();
+    const ChatPanel& panel = engine.chat_panel();
 
-    if (engine.room.text() != room_shown_) {
-        room_shown_ = engine.room.text();
+    if (engine.room().text() != room_shown_) {
+        room_shown_ = engine.room().text();
         QString text = qs(room_shown_);
         text.replace("\r\n", "\n");
         txt_room_->setPlainText(text);
@@ -121,17 +119,18 @@ void ChatPage::refresh() {
         txt_room_->moveCursor(QTextCursor::End);
         txt_room_->ensureCursorVisible();
     }
-    show_text(txt_msg_, panel.txt_msg);
+    show_text(txt_msg_, panel.message());
 
-    lists_->setCurrentWidget(panel.show_ejected ? ejected_ : here_);
-    show_text(lbl_peoplehere_, engine.state.lbl_peoplehere());
-    lst_users_->model_rows().show(engine.state.lst_users);
-    lst_users_->show_selection(panel.user_selected);
-    show_text(lbl_peopleejected_, engine.state.lbl_peopleejected());
+    lists_->setCurrentWidget(panel.shows_ejected() ? ejected_ : here_);
+    show_text(lbl_peoplehere_, engine.state().lbl_peoplehere());
+    lst_users_->model_rows().show(engine.state().lst_users);
+    lst_users_->show_selection(panel.user_selected());
+    show_text(lbl_peopleejected_, engine.state().lbl_peopleejected());
     lst_ejected_->model_rows().show(
-        engine.state.lst_ejected, [](const BannedName& b) -> const std::string& { return b.name; });
-    lst_ejected_->show_selection(panel.ejected_selected);
-    show_checked(Chk_showchattext_, engine.room.Chk_showchattext);
+        engine.state().lst_ejected,
+        [](const BannedName& b) -> const std::string& { return b.name; });
+    lst_ejected_->show_selection(panel.ejected_selected());
+    show_checked(Chk_showchattext_, engine.room().show_chat_text);
 }
 
 }  // namespace tovi

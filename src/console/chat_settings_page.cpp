@@ -17,21 +17,16 @@ struct RoomBox {
     const char* name;
     const char* caption;
     bool enabled;  // three are set only by a settings file
-    bool& (*value)(Engine&);
+    RoomOption option;
 };
 
 const RoomBox kBoxes[] = {
-    {"chk_full_join", "Bust if full?", true,
-     [](Engine& e) -> bool& { return e.options.chk_full_join; }},
-    {"chk_bustejected", "Bust if ejected?", false,
-     [](Engine& e) -> bool& { return e.options.chk_bustejected; }},
-    {"chk_autoclosejoin", "Auto Join if room is closed?", false,
-     [](Engine& e) -> bool& { return e.options.chk_autoclosejoin; }},
-    {"chk_signjoin", "AutoJoin at sign on?", true,
-     [](Engine& e) -> bool& { return e.options.chk_signjoin; }},
-    {"chk_chatlog", "Log the chat?", false,
-     [](Engine& e) -> bool& { return e.options.chk_chatlog; }},
-    {"chk_autoowner", "Auto Owner", true, [](Engine& e) -> bool& { return e.joins.chk_autoowner; }},
+    {"chk_full_join", "Bust if full?", true, RoomOption::bust_full},
+    {"chk_bustejected", "Bust if ejected?", false, RoomOption::bust_ejected},
+    {"chk_autoclosejoin", "Auto Join if room is closed?", false, RoomOption::close_join},
+    {"chk_signjoin", "AutoJoin at sign on?", true, RoomOption::sign_join},
+    {"chk_chatlog", "Log the chat?", false, RoomOption::chat_log},
+    {"chk_autoowner", "Auto Owner", true, RoomOption::auto_owner},
 };
 
 }  // namespace
@@ -65,7 +60,7 @@ ChatSettingsPage::ChatSettingsPage(Console& console, QWidget* parent)
         QCheckBox* box = check_box(row.caption, row.name, this);
         box->setEnabled(row.enabled);
         room->addWidget(box);
-        boxes_.push_back({box, row.value});
+        boxes_.push_back({box, row.option});
     }
     room->addStretch(1);
 
@@ -91,16 +86,16 @@ ChatSettingsPage::ChatSettingsPage(Console& console, QWidget* parent)
     pause_row->setSpacing(0);
     root->addLayout(pause_row);
     auto* Label13 = label("Current ban pause remaining: ", "Label13", this);
-    Label8_ = label("0", "Label8", this);
-    Label8_->setAccessibleDescription(Label13->text());
+    pause_left_ = label("0", "Label8", this);
+    pause_left_->setAccessibleDescription(Label13->text());
     // Room for the longest count (499), so the row does not move as it counts.
-    Label8_->setMinimumWidth(Label8_->fontMetrics().horizontalAdvance("0000"));
+    pause_left_->setMinimumWidth(pause_left_->fontMetrics().horizontalAdvance("0000"));
     auto* pause_label = new QLabel("Ban Pause", this);
     txt_banpause_ = named(new QLineEdit(this), "txt_banpause", "Ban Pause");
     txt_banpause_->setFixedWidth(50);
     pause_label->setBuddy(txt_banpause_);
     pause_row->addWidget(Label13);
-    pause_row->addWidget(Label8_);
+    pause_row->addWidget(pause_left_);
     pause_row->addStretch(1);
     pause_row->addWidget(pause_label);
     pause_row->addSpacing(4);
@@ -131,19 +126,20 @@ ChatSettingsPage::ChatSettingsPage(Console& console, QWidget* parent)
 void ChatSettingsPage::wire() {
     new ProxyFieldEdit(console_, txt_banpause_, ProxyField::ban_pause, nullptr);
     on_text(console_, txt_chatname_,
-            [](Engine& e, const std::string& text) { e.options.txt_chatname = text; });
-    on_press(console_, cmd_joinchat_, [](Engine& e) { e.chat_panel.join_click(); });
-    on_press(console_, cmd_leavechat_, [](Engine& e) { e.chat_panel.leave_click(); });
-    on_press(console_, cmd_close_chat_, [](Engine& e) { e.chat_panel.close_click(); });
+            [](Panels& p, const std::string& text) { p.chat_settings.set_room_name(text); });
+    on_press(console_, cmd_joinchat_, [](Panels& p) { p.chat.join_click(); });
+    on_press(console_, cmd_leavechat_, [](Panels& p) { p.chat.leave_click(); });
+    on_press(console_, cmd_close_chat_, [](Panels& p) { p.chat.close_click(); });
     for (const Box& b : boxes_) {
-        on_toggle(console_, b.box,
-                  [value = b.value](Engine& e, bool checked) { value(e) = checked; });
+        on_toggle(console_, b.box, [option = b.option](Panels& p, bool checked) {
+            p.chat_settings.set_option(option, checked);
+        });
     }
-    on_press(console_, cmd_chatsend_clear_, [](Engine& e) { e.chat.clear(); });
+    on_press(console_, cmd_chatsend_clear_, [](Panels& p) { p.chat_settings.clear_queue(); });
     on_choose(console_, cmb_colours_.combo,
-              [](Engine& e, std::size_t index) { e.style.colour_index = index; });
+              [](Panels& p, std::size_t index) { p.chat_settings.choose_colour(index); });
     on_choose(console_, cmb_fonts_.combo,
-              [](Engine& e, std::size_t index) { e.style.font_index = index; });
+              [](Panels& p, std::size_t index) { p.chat_settings.choose_font(index); });
 }
 
 void ChatSettingsPage::show_choice(Choice& choice, const std::vector<std::string>& entries,
@@ -163,15 +159,15 @@ void ChatSettingsPage::show_choice(Choice& choice, const std::vector<std::string
 }
 
 void ChatSettingsPage::refresh() {
-    Engine& engine = console_.engine();
-    show_text(txt_chatname_, engine.options.txt_chatname);
-    for (const Box& b : boxes_) show_checked(b.box, b.value(engine));
-    show_text(Label8_, engine.pause.seconds_left_text());
-    lst_chatsend_->model_rows().show(engine.chat.lst_chatsend);
-    show_text(lbl_chatsend_dropped_, "Lines dropped: " + std::to_string(engine.chat.dropped()));
-    show_text(txt_banpause_, engine.pause.txt_banpause);
-    show_choice(cmb_colours_, engine.style.cmb_colours, engine.style.colour_index);
-    show_choice(cmb_fonts_, engine.style.cmb_fonts, engine.style.font_index);
+    const Engine& engine = console_.engine();
+    show_text(txt_chatname_, engine.options().room);
+    for (const Box& b : boxes_) show_checked(b.box, engine.options().option(b.option));
+    show_text(pause_left_, engine.pause().seconds_left_text());
+    lst_chatsend_->model_rows().show(engine.chat().lst_chatsend);
+    show_text(lbl_chatsend_dropped_, "Lines dropped: " + std::to_string(engine.chat().dropped()));
+    show_text(txt_banpause_, engine.pause().txt_banpause);
+    show_choice(cmb_colours_, engine.style().colours, engine.style().colour_index);
+    show_choice(cmb_fonts_, engine.style().fonts, engine.style().font_index);
 }
 
 }  // namespace tovi

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "room/room_options.h"
 
 namespace tovi {
 
@@ -25,7 +26,7 @@ private:
     // A room check box and the core's value it shows.
     struct Box {
         QCheckBox* box;
-        bool& (*value)(Engine&);
+        RoomOption option;
     };
     // A drop-down list showing one of the core's lists and its selection.
     struct Choice {
@@ -42,7 +43,7 @@ private:
     QPushButton* cmd_close_chat_;
     QPushButton* cmd_chatsend_clear_;
     std::vector<Box> boxes_;
-    QLabel* Label8_;
+    QLabel* pause_left_;            // Label8: the seconds left of the ban pause
     QLabel* lbl_chatsend_dropped_;  // lines a full queue dropped since the last Clear
     CoreList* lst_chatsend_;
     QLineEdit* txt_banpause_;

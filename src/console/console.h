@@ -6,15 +6,17 @@
 namespace tovi {
 
 class Engine;
+struct Panels;
 class Page;
 
-// What a page of the window needs from its owner: the core to read, and a way to
-// run a core call as one event (serialised with socket events and timer ticks,
-// and followed by a refresh of everything shown).
+// What a page of the window needs from its owner: the core to read, the panels to
+// act through, and a way to run a core call as one event (serialised with socket events and timer
+// ticks, and followed by a refresh of everything shown).
 class Console {
 public:
     virtual ~Console() = default;
-    virtual Engine& engine() = 0;
+    virtual const Engine& engine() = 0;
+    virtual Panels& panels() = 0;
     virtual void run(const std::function<void()>& action) = 0;
     // The page on screen, and showing another as choosing it in the menu does.
     virtual Page* shown_page() = 0;

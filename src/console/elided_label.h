@@ -15,7 +15,6 @@ public:
     ElidedLabel(const QString& text, const char* object_name, QWidget* parent);
 
     void show_text(const std::string& value);
-    const QString& full_text() const { return full_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

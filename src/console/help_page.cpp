@@ -2,11 +2,11 @@
 
 #include <QVBoxLayout>
 
-#include "console/ops_page.h"
 #include "console/text.h"
 #include "console/widgets.h"
 #include "engine/engine.h"
 #include "moderation/command_help.h"
+#include "operator/op_editor.h"
 #include "operator/switches.h"
 
 namespace tovi {
@@ -21,9 +21,9 @@ QString code(std::string_view text) { return "<code>" + esc(text) + "</code>"; }
 }  // namespace
 
 QString help_html(const Engine& e) {
-    const Relay& relay = e.relay;
+    const Relay& relay = e.relay();
     QString html;
-    html += "<h3>" + esc(e.caption) + "</h3>";
+    html += "<h3>" + esc(e.caption()) + "</h3>";
     html +=
         "<p>A moderation proxy for AOL chat rooms: it sits between the AOL client and the "
         "service and acts for the room's owner.</p>";
@@ -44,8 +44,8 @@ QString help_html(const Engine& e) {
     // One block per command, each part on a line of its own: at any scale the
     // text wraps between words only, and the syntax a user types never wraps.
     for (const CommandHelpEntry& c : command_help()) {
-        const QString box = c.permission ? permission_caption(*c.permission).toHtmlEscaped()
-                                         : QStringLiteral("none");
+        const QString box =
+            c.permission ? esc(permission_info(*c.permission).caption) : QStringLiteral("none");
         const QString feature =
             c.feature ? esc(switch_info(*c.feature).caption) : QStringLiteral("none");
         html += "<p style=\"white-space:pre; margin-top:8px; margin-bottom:0px\"><b>" +
@@ -63,7 +63,7 @@ QString help_html(const Engine& e) {
         "<p>The whole configuration is saved to and loaded from a settings file (\".aol\") "
         "on the \"Tovi2 Settings\" page. Its dialogs open in the program's own folder when "
         "Tovi may write there, and otherwise in your documents folder; here that is:</p>";
-    html += "<p style=\"white-space:pre; margin-left:12px\">" + code(e.settings.program_folder) +
+    html += "<p style=\"white-space:pre; margin-left:12px\">" + code(e.settings().program_folder) +
             "</p>";
     html +=
         "<p>The load dialogs propose the file last saved or loaded, in its own folder. "
@@ -87,10 +87,11 @@ HelpPage::HelpPage(Console& console, QWidget* parent) : Page(console, "frm_helpa
 void HelpPage::refresh() {
     // What the help reads from the core; the commands are fixed at build time.
     const Engine& e = console_.engine();
-    const std::string inputs =
-        e.caption + '\n' + e.relay.address(RelayAddress::bind) + '\n' +
-        e.relay.address(RelayAddress::bind_port) + '\n' + e.relay.address(RelayAddress::server) +
-        '\n' + e.relay.address(RelayAddress::server_port) + '\n' + e.settings.program_folder;
+    const std::string inputs = e.caption() + '\n' + e.relay().address(RelayAddress::bind) + '\n' +
+                               e.relay().address(RelayAddress::bind_port) + '\n' +
+                               e.relay().address(RelayAddress::server) + '\n' +
+                               e.relay().address(RelayAddress::server_port) + '\n' +
+                               e.settings().program_folder;
     if (inputs == shown_) return;
     shown_ = inputs;
     txt_help_->setHtml(help_html(e));

@@ -200,19 +200,19 @@ void HistoryPage::paint_pending() {
 
 void HistoryPage::wire() {
     on_text(console_, txt_history_filter_,
-            [](Engine& e, const std::string& text) { e.history_panel.txt_history_filter = text; });
-    on_press(console_, cmd_history_clear_, [](Engine& e) { e.history_panel.clear_click(); });
-    on_press(console_, cmd_history_export_, [](Engine& e) { e.history_panel.export_click(); });
+            [](Panels& p, const std::string& text) { p.history.set_filter(text); });
+    on_press(console_, cmd_history_clear_, [](Panels& p) { p.history.clear_click(); });
+    on_press(console_, cmd_history_export_, [](Panels& p) { p.history.export_click(); });
 }
 
 void HistoryPage::refresh() {
     const Engine& engine = console_.engine();
-    const HistoryPanel& panel = engine.history_panel;
-    show_text(txt_history_filter_, panel.txt_history_filter);
+    const HistoryPanel& panel = engine.history_panel();
+    show_text(txt_history_filter_, panel.filter());
     show_text(lbl_history_count_, panel.lbl_history_count());
-    const std::uint64_t shown = engine.history.revision();
-    const bool filtered_anew = rows_->filter() != panel.txt_history_filter;
-    rows_->show(engine.history, panel.txt_history_filter);
+    const std::uint64_t shown = engine.history().revision();
+    const bool filtered_anew = rows_->filter() != panel.filter();
+    rows_->show(engine.history(), panel.filter());
     if (filtered_anew) {
         // The operator's own change of the filter is painted at once.
         if (paint_waiting_) {

@@ -11,41 +11,6 @@
 
 namespace tovi {
 
-namespace {
-
-struct PermissionBox {
-    OpPermission permission;
-    const char* object_name;
-    const char* caption;
-};
-
-// Three columns of four, each read top to bottom.
-constexpr PermissionBox kBoxes[3][4] = {
-    {{OpPermission::ban, "chk_ban_per", "Ban"},
-     {OpPermission::unban, "chk_unban_per", "Unban"},
-     {OpPermission::op, "chk_op_per", "Op"},
-     {OpPermission::deop, "chk_deop_per", "Deop"}},
-    {{OpPermission::imm, "chk_imm_per", "Imm"},
-     {OpPermission::unimm, "chk_unimm_per", "Unimm"},
-     {OpPermission::akw, "chk_akw_per", "Add word"},
-     {OpPermission::rkw, "chk_rkw_per", "Remove word"}},
-    {{OpPermission::abadd, "chk_abadd_per", "AB add"},
-     {OpPermission::abremove, "chk_abremove_per", "AB remove"},
-     {OpPermission::tban, "chk_tban_per", "Time ban"},
-     {OpPermission::kick, "chk_kick_per", "Kick"}},
-};
-
-}  // namespace
-
-QString permission_caption(OpPermission permission) {
-    for (const auto& column : kBoxes) {
-        for (const PermissionBox& box : column) {
-            if (box.permission == permission) return box.caption;
-        }
-    }
-    return {};
-}
-
 OpsPage::OpsPage(Console& console, QWidget* parent) : Page(console, "frm_ops", parent) {
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(6, 4, 4, 6);
@@ -86,13 +51,13 @@ OpsPage::OpsPage(Console& console, QWidget* parent) : Page(console, "frm_ops", p
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);
-    for (int column = 0; column < 3; ++column) {
-        for (int r = 0; r < 4; ++r) {
-            const PermissionBox& b = kBoxes[column][r];
-            QCheckBox* box = check_box(b.caption, b.object_name, this);
-            boxes_[index_of(b.permission)] = box;
-            grid->addWidget(box, r, column);
-        }
+    // Three columns of four, each read top to bottom.
+    int place = 0;
+    for (const PermissionInfo& p : permission_table()) {
+        QCheckBox* box = check_box(qs(p.caption), std::string(p.object_name).c_str(), this);
+        boxes_[index_of(p.id)] = box;
+        grid->addWidget(box, place % 4, place / 4);
+        ++place;
     }
     right->addLayout(grid);
 
@@ -112,27 +77,27 @@ OpsPage::OpsPage(Console& console, QWidget* parent) : Page(console, "frm_ops", p
 }
 
 void OpsPage::wire() {
-    on_press(console_, cmd_op_add_, [](Engine& e) { e.op_editor.add_click(); });
-    on_press(console_, cmd_op_remove_, [](Engine& e) { e.op_editor.remove_click(); });
+    on_press(console_, cmd_op_add_, [](Panels& p) { p.ops.add_click(); });
+    on_press(console_, cmd_op_remove_, [](Panels& p) { p.ops.remove_click(); });
     on_pick(console_, lst_ops_,
-            [](Engine& e, std::optional<std::size_t> index) { e.op_editor.select(index); });
-    for (std::size_t p = 0; p < kPermissionCount; ++p) {
-        on_toggle(console_, boxes_[p], [p](Engine& e, bool checked) {
-            e.op_editor.box_click(static_cast<OpPermission>(p), checked);
+            [](Panels& p, std::optional<std::size_t> index) { p.ops.select(index); });
+    for (std::size_t i = 0; i < kPermissionCount; ++i) {
+        on_toggle(console_, boxes_[i], [i](Panels& p, bool checked) {
+            p.ops.box_click(static_cast<OpPermission>(i), checked);
         });
     }
     // Every choice counts, the same entry again too (it names the mode once more).
-    on_choose(console_, cmb_perm_, [](Engine& e, std::size_t chosen) {
+    on_choose(console_, cmb_perm_, [](Panels& p, std::size_t chosen) {
         if (chosen < kPermissionModeNames.size())
-            e.op_editor.choose_mode(static_cast<PermissionMode>(chosen));
+            p.ops.choose_mode(static_cast<PermissionMode>(chosen));
     });
 }
 
 void OpsPage::refresh() {
     const Engine& engine = console_.engine();
-    const OpEditor& editor = engine.op_editor;
-    show_text(lbl_cur_ops_, engine.state.lbl_cur_ops());
-    lst_ops_->model_rows().show(engine.state.lst_ops,
+    const OpEditor& editor = engine.op_editor();
+    show_text(lbl_cur_ops_, engine.state().lbl_cur_ops());
+    lst_ops_->model_rows().show(engine.state().lst_ops,
                                 [](const Op& op) -> const std::string& { return op.name; });
     lst_ops_->show_selection(editor.selected_op());
     lbl_userper_->show_text(editor.lbl_userper);

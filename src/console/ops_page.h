@@ -13,9 +13,6 @@
 
 namespace tovi {
 
-// The caption of a permission's box on the "Ops" page ("Ban", "AB add", ...).
-QString permission_caption(OpPermission permission);
-
 // "Ops": the op list and each op's twelve permissions.
 class OpsPage : public Page {
     Q_OBJECT

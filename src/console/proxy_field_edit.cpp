@@ -31,9 +31,8 @@ ProxyFieldEdit::ProxyFieldEdit(Console& console, QLineEdit* edit, ProxyField fie
     connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (edit_->hasFocus()) {
             // Typed, pasted or set while the operator is in the field: checked on leaving.
-            console_.run([this, value = bytes(text)] {
-                console_.engine().proxy_fields.set_text(field_, value);
-            });
+            console_.run(
+                [this, value = bytes(text)] { console_.panels().proxy.set_text(field_, value); });
         } else {
             set_from_outside(bytes(text));
         }
@@ -79,7 +78,7 @@ void ProxyFieldEdit::entered() {
         // The focus may have moved on before the question could be asked.
         if (!edit_->hasFocus()) return;
         console_.run([this] {
-            console_.engine().proxy_fields.got_focus(field_, [this](bool may_edit) {
+            console_.panels().proxy.got_focus(field_, [this](bool may_edit) {
                 // Leaving the field this way runs its check, as any leave does.
                 if (!may_edit && decline_focus_) decline_focus_->setFocus(Qt::OtherFocusReason);
             });
@@ -94,9 +93,9 @@ void ProxyFieldEdit::set_from_outside(std::string value) {
     // refresh shows again.
     QTimer::singleShot(0, this, [this, value = std::move(value)] {
         console_.run([this, value] {
-            console_.engine().proxy_fields.got_focus(field_, [this, value](bool may_edit) {
+            console_.panels().proxy.got_focus(field_, [this, value](bool may_edit) {
                 if (!may_edit) return;
-                console_.engine().proxy_fields.set_text(field_, value);
+                console_.panels().proxy.set_text(field_, value);
                 check();
             });
         });
@@ -126,7 +125,7 @@ void ProxyFieldEdit::check() {
     // The message comes after this event; what the operator did while it was up
     // (an assistive action on a menu entry reaches the window behind a box) must
     // not leave him outside the field either, so he is put back once he has seen it.
-    const bool accepted = console_.engine().proxy_fields.lost_focus(field_, [this] { hold(); });
+    const bool accepted = console_.panels().proxy.lost_focus(field_, [this] { hold(); });
     if (!accepted) {
         hold();
     } else if (own && chosen && chosen != own) {

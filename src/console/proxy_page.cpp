@@ -74,7 +74,7 @@ void ProxyPage::wire() {
         fields_.push_back(new ProxyFieldEdit(console_, edit, f, chk_packet_));
 
     on_toggle(console_, chk_packet_,
-              [](Engine& e, bool checked) { e.switches.set_packet_filter(checked); });
+              [](Panels& p, bool checked) { p.switches.set_packet_filter(checked); });
 }
 
 QLineEdit* ProxyPage::field(const char* name, const char* accessible) {
@@ -82,15 +82,15 @@ QLineEdit* ProxyPage::field(const char* name, const char* accessible) {
 }
 
 void ProxyPage::refresh() {
-    Engine& engine = console_.engine();
-    const Relay& relay = engine.relay;
+    const Engine& engine = console_.engine();
+    const Relay& relay = engine.relay();
     const RelayLabels labels = relay.labels();
     show_text(lbl_stat1_, labels.stat1);
     show_text(lbl_stat2_, labels.stat2);
     show_text(lbl_proto_, labels.proto);
-    for (ProxyFieldEdit* f : fields_) show_text(f->edit(), engine.proxy_fields.text(f->field()));
+    for (ProxyFieldEdit* f : fields_) show_text(f->edit(), engine.proxy_fields().text(f->field()));
     show_text(txt_localhost_, relay.local_host());
-    show_checked(chk_packet_, engine.options.chk_packet);
+    show_checked(chk_packet_, engine.options().packet_filter);
 }
 
 }  // namespace tovi

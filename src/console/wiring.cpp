@@ -6,28 +6,29 @@
 
 #include "console/list_model.h"
 #include "console/text.h"
+#include "engine/engine.h"
 
 namespace tovi {
 
-void on_press(Console& console, QAbstractButton* button, std::function<void(Engine&)> action) {
+void on_press(Console& console, QAbstractButton* button, std::function<void(Panels&)> action) {
     QObject::connect(button, &QAbstractButton::clicked, button, [&console, action] {
-        console.run([&console, action] { action(console.engine()); });
+        console.run([&console, action] { action(console.panels()); });
     });
 }
 
-void on_toggle(Console& console, QAbstractButton* box, std::function<void(Engine&, bool)> action) {
+void on_toggle(Console& console, QAbstractButton* box, std::function<void(Panels&, bool)> action) {
     // toggled, not clicked: an assistive tool's Toggle sets the state without a click.
     QObject::connect(box, &QAbstractButton::toggled, box, [&console, action](bool checked) {
-        console.run([&console, action, checked] { action(console.engine(), checked); });
+        console.run([&console, action, checked] { action(console.panels(), checked); });
     });
 }
 
 void on_choose(Console& console, QComboBox* combo,
-               std::function<void(Engine&, std::size_t)> action) {
+               std::function<void(Panels&, std::size_t)> action) {
     auto handle = [&console, action](int index) {
         if (index < 0) return;
         console.run([&console, action, index] {
-            action(console.engine(), static_cast<std::size_t>(index));
+            action(console.panels(), static_cast<std::size_t>(index));
         });
     };
     // The mouse and the keys report a change twice, as a new current entry and
@@ -47,17 +48,17 @@ void on_choose(Console& console, QComboBox* combo,
 }
 
 void on_text(Console& console, QLineEdit* edit,
-             std::function<void(Engine&, const std::string&)> action) {
+             std::function<void(Panels&, const std::string&)> action) {
     QObject::connect(edit, &QLineEdit::textChanged, edit, [&console, action](const QString& text) {
-        console.run([&console, action, value = bytes(text)] { action(console.engine(), value); });
+        console.run([&console, action, value = bytes(text)] { action(console.panels(), value); });
     });
 }
 
 void on_pick(Console& console, CoreList* list,
-             std::function<void(Engine&, std::optional<std::size_t>)> action) {
+             std::function<void(Panels&, std::optional<std::size_t>)> action) {
     QObject::connect(
         list, &CoreList::chosen, list, [&console, action](std::optional<std::size_t> index) {
-            console.run([&console, action, index] { action(console.engine(), index); });
+            console.run([&console, action, index] { action(console.panels(), index); });
         });
 }
 

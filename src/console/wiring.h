@@ -15,7 +15,7 @@ namespace tovi {
 class CoreList;
 
 // What an operator's change of a control does in the core. Each call runs as one
-// event of the window (Console::run) and is handed the core; pages lay out their
+// event of the window (Console::run) and is handed the pages' panels; pages lay out their
 // controls and then name here what each one does, and nothing else connects a
 // control to the core.
 //
@@ -24,16 +24,16 @@ class CoreList;
 // tool's action (Press, Toggle) or its text interface all end in the same
 // handling. A refresh from the core (widgets.h, CoreList::show_selection) keeps
 // the control quiet, so the core never hears back what it set.
-void on_press(Console& console, QAbstractButton* button, std::function<void(Engine&)> action);
+void on_press(Console& console, QAbstractButton* button, std::function<void(Panels&)> action);
 // A check box or an option: the state it has taken.
-void on_toggle(Console& console, QAbstractButton* box, std::function<void(Engine&, bool)> action);
+void on_toggle(Console& console, QAbstractButton* box, std::function<void(Panels&, bool)> action);
 // A drop-down list: the entry now current, also when the same entry is chosen again.
 void on_choose(Console& console, QComboBox* combo,
-               std::function<void(Engine&, std::size_t)> action);
+               std::function<void(Panels&, std::size_t)> action);
 // A text field: its whole text after each change.
 void on_text(Console& console, QLineEdit* edit,
-             std::function<void(Engine&, const std::string&)> action);
+             std::function<void(Panels&, const std::string&)> action);
 void on_pick(Console& console, CoreList* list,
-             std::function<void(Engine&, std::optional<std::size_t>)> action);
+             std::function<void(Panels&, std::optional<std::size_t>)> action);
 
 }  // namespace tovi

@@ -8,6 +8,7 @@
 namespace tovi {
 
 class ChatLines;
+struct ChatStyle;
 class ModerationState;
 class Relay;
 

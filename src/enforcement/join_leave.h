@@ -28,15 +28,13 @@ public:
         ChatLines& chat;
         RoomRequests& requests;
         BanPause& pause;
-        RoomOptions& options;  // txt_chatname
+        RoomOptions& options;  // the room, auto owner
         RoomView& room;
         Timers& timers;
     };
     explicit JoinLeave(Parts parts) : p_(parts) {}
     // Where the auto-ban ejects and the time bans lifted are reported.
     void set_events(ModerationEvents& events) { events_ = &events; }
-
-    bool chk_autoowner = false;  // "Auto Owner"
 
     void user_joined(std::string_view hex_name, bool complete, bool silent);
     void user_left(std::string_view hex_name);

@@ -5,86 +5,89 @@
 namespace tovi {
 
 Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
-    : questions(dialogs),
-      relay(link, questions),
-      pause(timers, chat),
-      chat_output(chat, state, style, relay),
-      requests(relay, pause),
-      ejects({requests, state, chat}),
-      protocol({interpreter, options, pause, state, chat, room, requests, *this}),
-      roster({state, chat, room, questions, *this}),
-      joins({state, chat, requests, pause, options, room, timers}),
-      commands({state, chat, requests, pause, room, timers}),
-      switches({state, chat, options, questions}),
-      settings({state, switches, options, relay, style, pause, joins, chat, questions}),
-      op_editor({state, chat, questions}),
-      list_editors({state, chat, questions}),
-      proxy_fields({relay, pause, questions}),
-      chat_panel({chat, requests, options, relay, questions}),
-      history_panel({history, questions, settings.program_folder}),
+    : questions_(dialogs),
+      relay_(link, questions_),
+      pause_(timers, chat_),
+      chat_output_(chat_, state_, style_, relay_),
+      requests_(relay_, pause_),
+      ejects_({requests_, state_, chat_}),
+      interpreter_({interpreter_state_, options_, pause_, state_, chat_, room_, requests_, *this}),
+      roster_({state_, chat_, room_, questions_, *this}),
+      joins_({state_, chat_, requests_, pause_, options_, room_, timers}),
+      commands_({state_, chat_, requests_, pause_, room_, timers}),
+      switches_({state_, chat_, options_, questions_}),
+      settings_({state_, switches_, options_, relay_, style_, pause_, chat_, questions_}),
+      op_editor_({state_, chat_, questions_}),
+      list_editors_({state_, chat_, questions_}),
+      proxy_fields_({relay_, pause_, questions_}),
+      chat_panel_({chat_, requests_, options_, room_, relay_, questions_}),
+      chat_settings_panel_({options_, chat_, style_}),
+      history_panel_({history_, questions_, settings_.program_folder}),
+      panels_{op_editor_, list_editors_,        proxy_fields_, switches_,
+              settings_,  chat_settings_panel_, chat_panel_,   history_panel_},
       timers_(timers) {
-    relay.set_listener(this);
-    protocol.set_eject_events(ejects);
-    ejects.set_events(history);
-    joins.set_events(history);
-    commands.set_events(history);
-    op_editor.set_events(history);
-    list_editors.set_events(history);
-    relay.framer_2a().set_interpreter(&protocol);
+    relay_.set_listener(this);
+    interpreter_.set_eject_events(ejects_);
+    ejects_.set_events(history_);
+    joins_.set_events(history_);
+    commands_.set_events(history_);
+    op_editor_.set_events(history_);
+    list_editors_.set_events(history_);
+    relay_.framer_2a().set_interpreter(&interpreter_);
 }
 
 void Engine::start(std::vector<std::string> screen_fonts, std::string program_folder) {
-    state.engine_enabled = true;
-    caption = std::string("Tovi 2.0 Build: ") + version::text;
-    style.set_fonts(std::move(screen_fonts));
-    style.colour_index = 0;
-    pause.pause_seconds = 30;
-    settings.program_folder = std::move(program_folder);
+    state_.engine_enabled = true;
+    caption_ = std::string("Tovi 2.0 Build: ") + version::text;
+    style_.set_fonts(std::move(screen_fonts));
+    style_.colour_index = 0;
+    pause_.pause_seconds = 30;
+    settings_.program_folder = std::move(program_folder);
     timers_.start(TimerId::chatsend);
     timers_.start(TimerId::ban_check);
-    relay.start();
+    relay_.start();
     // What closing the window compares with until the first save or load.
-    settings.keep_as_unchanged();
+    settings_.keep_as_unchanged();
 }
 
 void Engine::tick(TimerId id) {
     switch (id) {
         case TimerId::chatsend:
-            chat_output.tick();
+            chat_output_.tick();
             break;
         case TimerId::ban:
-            pause.tick_pause();
+            pause_.tick_pause();
             break;
         case TimerId::rated:
-            pause.tick_backoff();
+            pause_.tick_backoff();
             break;
         case TimerId::ban_check:
-            joins.tick_ban_check();
+            joins_.tick_ban_check();
             break;
         case TimerId::autoban:
             timers_.stop(id);
-            joins.tick_autoban();
+            joins_.tick_autoban();
             break;
         case TimerId::autoowner:
             timers_.stop(id);
-            joins.tick_autoowner();
+            joins_.tick_autoowner();
             break;
     }
 }
 
 void Engine::client_accepted() {
-    pause.end_backoff();
-    state.auto_ban_name.clear();
+    pause_.end_backoff();
+    state_.auto_ban_name.clear();
 }
 
 void Engine::handle_chat_line(const std::string& sender, const std::string& line) {
-    commands.handle_chat_line(sender, line);
+    commands_.handle_chat_line(sender, line);
 }
 
 void Engine::user_joined(std::string_view hex_name, bool complete, bool silent) {
-    joins.user_joined(hex_name, complete, silent);
+    joins_.user_joined(hex_name, complete, silent);
 }
 
-void Engine::user_left(std::string_view hex_name) { joins.user_left(hex_name); }
+void Engine::user_left(std::string_view hex_name) { joins_.user_left(hex_name); }
 
 }  // namespace tovi

@@ -9,6 +9,7 @@
 #include "moderation/commands.h"
 #include "moderation/eject_outcomes.h"
 #include "operator/chat_panel.h"
+#include "operator/chat_settings_panel.h"
 #include "operator/history_panel.h"
 #include "operator/list_editors.h"
 #include "operator/op_editor.h"
@@ -16,6 +17,7 @@
 #include "operator/switches.h"
 #include "ports/ports.h"
 #include "ports/questions.h"
+#include "protocol/chat_frames.h"
 #include "protocol/interpreter.h"
 #include "protocol/interpreter_state.h"
 #include "protocol/requests.h"
@@ -30,9 +32,21 @@
 
 namespace tovi {
 
-// The whole core in one aggregate: the relay, the room protocol, the moderation
-// engine and the room output, wired together. Frm_Main owns one for the life of
-// the program; tests build one over fake ports.
+// What the window's pages change the core through: the panel of each page.
+struct Panels {
+    OpEditor& ops;                     // "Ops"
+    ListEditors& lists;                // "AutoBan / Imm"
+    ProxyFields& proxy;                // "Proxy Settings" fields, and the ban pause field
+    FeatureSwitches& switches;         // "Tovi2 Settings" switches, the packet filter
+    SettingsFile& settings;            // "Tovi2 Settings" file buttons
+    ChatSettingsPanel& chat_settings;  // "Chat Settings"
+    ChatPanel& chat;                   // "Chat", and the room buttons of "Chat Settings"
+    HistoryPanel& history;             // "History"
+};
+
+// The whole core: the relay, the room's interpreter, the moderation engine and the
+// room output, wired together, each part private to it. Frm_Main owns one for the
+// life of the program; tests build one over fake ports.
 class Engine : private ConnectionListener, private RoomEvents, private JoinSink {
 public:
     Engine(Link& link, Timers& timers, Dialogs& dialogs);
@@ -45,43 +59,71 @@ public:
     void start(std::vector<std::string> screen_fonts, std::string program_folder = ".");
 
     // Socket events.
-    void on_connection_request() { relay.on_connection_request(); }
-    void on_connected() { relay.on_connected(); }
-    void on_data(Side side, std::string_view bytes) { relay.on_data(side, bytes); }
-    void on_closed(Side side) { relay.on_closed(side); }
-    void on_error(Side side, const std::string& description) { relay.on_error(side, description); }
+    void on_connection_request() { relay_.on_connection_request(); }
+    void on_connected() { relay_.on_connected(); }
+    void on_data(Side side, std::string_view bytes) { relay_.on_data(side, bytes); }
+    void on_closed(Side side) { relay_.on_closed(side); }
+    void on_error(Side side, const std::string& description) { relay_.on_error(side, description); }
 
     void tick(TimerId id);
 
-    std::string caption = "Tovi 2.0B";
+    const std::string& caption() const { return caption_; }
 
-    // State, lowest first.
-    Questions questions;  // every box, one at a time
-    Relay relay;
-    ModerationState state;
-    RoomView room;
-    RoomOptions options;
-    ChatLines chat;
-    ModerationHistory history;  // the "History" page's rows: moderation events only
-    BanPause pause;
-    InterpreterState interpreter;
-    ChatStyle style;
-    ChatOutput chat_output;
-    RoomRequests requests;
-    EjectOutcomes ejects;  // what follows from the service's answers to ejects
-    RoomProtocol protocol;
-    Roster roster;
-    JoinLeave joins;
-    ChatCommands commands;
-    FeatureSwitches switches;
-    SettingsFile settings;
+    // What the window's pages act on: one panel each.
+    Panels& panels() { return panels_; }
 
-    // The window's pages' rules.
-    OpEditor op_editor;
-    ListEditors list_editors;
-    ProxyFields proxy_fields;
-    ChatPanel chat_panel;
-    HistoryPanel history_panel;
+    // Each part, for the program's owner and the tests; the window's pages hold a
+    // const Engine and act only through the panels.
+    Questions& questions() { return questions_; }
+    const Questions& questions() const { return questions_; }
+    Relay& relay() { return relay_; }
+    const Relay& relay() const { return relay_; }
+    ModerationState& state() { return state_; }
+    const ModerationState& state() const { return state_; }
+    RoomView& room() { return room_; }
+    const RoomView& room() const { return room_; }
+    RoomOptions& options() { return options_; }
+    const RoomOptions& options() const { return options_; }
+    ChatLines& chat() { return chat_; }
+    const ChatLines& chat() const { return chat_; }
+    ModerationHistory& history() { return history_; }
+    const ModerationHistory& history() const { return history_; }
+    BanPause& pause() { return pause_; }
+    const BanPause& pause() const { return pause_; }
+    InterpreterState& interpreter_state() { return interpreter_state_; }
+    const InterpreterState& interpreter_state() const { return interpreter_state_; }
+    ChatStyle& style() { return style_; }
+    const ChatStyle& style() const { return style_; }
+    ChatOutput& chat_output() { return chat_output_; }
+    const ChatOutput& chat_output() const { return chat_output_; }
+    RoomRequests& requests() { return requests_; }
+    const RoomRequests& requests() const { return requests_; }
+    EjectOutcomes& ejects() { return ejects_; }
+    const EjectOutcomes& ejects() const { return ejects_; }
+    RoomInterpreter& interpreter() { return interpreter_; }
+    const RoomInterpreter& interpreter() const { return interpreter_; }
+    Roster& roster() { return roster_; }
+    const Roster& roster() const { return roster_; }
+    JoinLeave& joins() { return joins_; }
+    const JoinLeave& joins() const { return joins_; }
+    ChatCommands& commands() { return commands_; }
+    const ChatCommands& commands() const { return commands_; }
+    FeatureSwitches& switches() { return switches_; }
+    const FeatureSwitches& switches() const { return switches_; }
+    SettingsFile& settings() { return settings_; }
+    const SettingsFile& settings() const { return settings_; }
+    OpEditor& op_editor() { return op_editor_; }
+    const OpEditor& op_editor() const { return op_editor_; }
+    ListEditors& list_editors() { return list_editors_; }
+    const ListEditors& list_editors() const { return list_editors_; }
+    ProxyFields& proxy_fields() { return proxy_fields_; }
+    const ProxyFields& proxy_fields() const { return proxy_fields_; }
+    ChatPanel& chat_panel() { return chat_panel_; }
+    const ChatPanel& chat_panel() const { return chat_panel_; }
+    ChatSettingsPanel& chat_settings_panel() { return chat_settings_panel_; }
+    const ChatSettingsPanel& chat_settings_panel() const { return chat_settings_panel_; }
+    HistoryPanel& history_panel() { return history_panel_; }
+    const HistoryPanel& history_panel() const { return history_panel_; }
 
 private:
     void client_accepted() override;
@@ -89,10 +131,42 @@ private:
     void handle_chat_line(const std::string& sender, const std::string& line) override;
     void user_joined(std::string_view hex_name, bool complete, bool silent) override;
     void user_left(std::string_view hex_name) override;
-    void room_entered() override { roster.room_entered(); }
+    void room_entered() override { roster_.room_entered(); }
     bool room_payload(std::string_view payload, std::string_view room_stream) override {
-        return roster.room_payload(payload, room_stream);
+        return roster_.room_payload(payload, room_stream);
     }
+
+    std::string caption_ = "Tovi 2.0B";
+    Questions questions_;  // every box, one at a time
+
+    // State, lowest first.
+    Relay relay_;
+    ModerationState state_;
+    RoomView room_;
+    RoomOptions options_;
+    ChatLines chat_;
+    ModerationHistory history_;  // the "History" page's rows: moderation events only
+    BanPause pause_;
+    InterpreterState interpreter_state_;  // what the interpreter keeps between frames
+    ChatStyle style_;
+    ChatOutput chat_output_;
+    RoomRequests requests_;
+    EjectOutcomes ejects_;         // what follows from the service's answers to ejects
+    RoomInterpreter interpreter_;  // reads the room's frames
+    Roster roster_;
+    JoinLeave joins_;
+    ChatCommands commands_;
+    FeatureSwitches switches_;
+    SettingsFile settings_;
+
+    // The window's pages' rules.
+    OpEditor op_editor_;
+    ListEditors list_editors_;
+    ProxyFields proxy_fields_;
+    ChatPanel chat_panel_;
+    ChatSettingsPanel chat_settings_panel_;
+    HistoryPanel history_panel_;
+    Panels panels_;
 
     Timers& timers_;
 };

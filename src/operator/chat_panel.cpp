@@ -5,16 +5,19 @@
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
 #include "room/room_options.h"
+#include "room/room_view.h"
 
 namespace tovi {
 
 void ChatPanel::send_click() {
     // An empty line is said too: the room then sees the font wrapping alone.
-    p_.chat.queue_chat_line(txt_msg);
-    txt_msg.clear();
+    p_.chat.queue_chat_line(message_);
+    message_.clear();
 }
 
-void ChatPanel::join_click() { p_.requests.send_join_room(p_.options.txt_chatname); }
+void ChatPanel::join_click() { p_.requests.send_join_room(p_.options.room); }
+
+void ChatPanel::show_chat_text(bool on) { p_.room.show_chat_text = on; }
 
 void ChatPanel::leave_click() { p_.requests.send_leave_chat(); }
 

@@ -18,10 +18,12 @@ public:
     };
     explicit HistoryPanel(Parts parts) : p_(parts) {}
 
-    std::string txt_history_filter;  // narrows the rows to a who or target containing it
+    // Narrows the rows to a who or target containing it.
+    const std::string& filter() const { return filter_; }
+    void set_filter(std::string text) { filter_ = std::move(text); }
 
     // Newest first, as the page shows them.
-    std::vector<HistoryRow> shown() const { return p_.history.shown(txt_history_filter); }
+    std::vector<HistoryRow> shown() const { return p_.history.shown(filter_); }
     // "Rows: 12", with the count that left to keep within the bound once there is one.
     std::string lbl_history_count() const;
 
@@ -35,6 +37,7 @@ public:
 
 private:
     Parts p_;
+    std::string filter_;  // txt_history_filter
 };
 
 }  // namespace tovi

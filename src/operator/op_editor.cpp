@@ -4,6 +4,31 @@
 
 namespace tovi {
 
+const std::array<PermissionInfo, kPermissionCount>& permission_table() {
+    static const std::array<PermissionInfo, kPermissionCount> table{{
+        {OpPermission::ban, "chk_ban_per", "Ban"},
+        {OpPermission::unban, "chk_unban_per", "Unban"},
+        {OpPermission::op, "chk_op_per", "Op"},
+        {OpPermission::deop, "chk_deop_per", "Deop"},
+        {OpPermission::imm, "chk_imm_per", "Imm"},
+        {OpPermission::unimm, "chk_unimm_per", "Unimm"},
+        {OpPermission::akw, "chk_akw_per", "Add word"},
+        {OpPermission::rkw, "chk_rkw_per", "Remove word"},
+        {OpPermission::abadd, "chk_abadd_per", "AB add"},
+        {OpPermission::abremove, "chk_abremove_per", "AB remove"},
+        {OpPermission::tban, "chk_tban_per", "Time ban"},
+        {OpPermission::kick, "chk_kick_per", "Kick"},
+    }};
+    return table;
+}
+
+const PermissionInfo& permission_info(OpPermission permission) {
+    for (const PermissionInfo& info : permission_table()) {
+        if (info.id == permission) return info;
+    }
+    return permission_table().front();  // every permission is in the table
+}
+
 namespace {
 constexpr std::string_view kUserPerPrefix = "Extra permissions for: ";
 }  // namespace

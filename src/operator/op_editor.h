@@ -21,6 +21,17 @@ inline std::string_view mode_name(PermissionMode m) {
     return kPermissionModeNames[static_cast<std::size_t>(m)];
 }
 
+// A permission's box on the "Ops" page.
+struct PermissionInfo {
+    OpPermission id;
+    std::string_view object_name;  // "chk_ban_per"
+    std::string_view caption;      // "Ban"
+};
+
+// In the page's order: three columns of four, each read top to bottom.
+const std::array<PermissionInfo, kPermissionCount>& permission_table();
+const PermissionInfo& permission_info(OpPermission permission);
+
 // The "Ops" page: the op list, Add op / Remove op, the twelve permission boxes
 // and the mode that says whom a box click changes.
 class OpEditor {

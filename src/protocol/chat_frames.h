@@ -7,11 +7,12 @@
 
 namespace tovi {
 
-// The chat font and colour choices (cmb_fonts, cmb_colours).
+// The font and colour the room's lines are said in, each chosen from its list.
 struct ChatStyle {
-    std::vector<std::string> cmb_fonts;
+    std::vector<std::string> fonts;  // cmb_fonts
     std::size_t font_index = 0;
-    std::vector<std::string> cmb_colours{"black", "blue", "red", "yellow", "pink", "green"};
+    std::vector<std::string> colours{"black",  "blue", "red",
+                                     "yellow", "pink", "green"};  // cmb_colours
     std::size_t colour_index = 0;
 
     // Fills the font list in the system's order, selecting "Tahoma" when present
@@ -20,9 +21,9 @@ struct ChatStyle {
     // Selects the first "Tahoma"; without one the selection stays.
     void select_tahoma();
 
-    std::string font() const { return font_index < cmb_fonts.size() ? cmb_fonts[font_index] : ""; }
+    std::string font() const { return font_index < fonts.size() ? fonts[font_index] : ""; }
     std::string colour() const {
-        return colour_index < cmb_colours.size() ? cmb_colours[colour_index] : "";
+        return colour_index < colours.size() ? colours[colour_index] : "";
     }
 };
 

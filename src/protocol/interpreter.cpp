@@ -39,13 +39,13 @@ constexpr bool token_is(std::string_view frame_bytes, std::string_view token) {
 
 }  // namespace
 
-bool RoomProtocol::reads_frame(std::string_view frame_bytes, Direction direction) const {
+bool RoomInterpreter::reads_frame(std::string_view frame_bytes, Direction direction) const {
     if (direction == Direction::ClientToServer)
         return token_is(frame_bytes, kTokenPH) || token_is(frame_bytes, kTokenBR);
     return token_is(frame_bytes, kTokenat);
 }
 
-bool RoomProtocol::interpret_frame(std::string_view frame, Direction direction) {
+bool RoomInterpreter::interpret_frame(std::string_view frame, Direction direction) {
     // A frame too short for the fields read, or whose length is not a number, is
     // forwarded as it is.
     if (const auto length = digits(frame, 9, 4); length && !hex_number(*length)) return true;
@@ -53,32 +53,32 @@ bool RoomProtocol::interpret_frame(std::string_view frame, Direction direction) 
     return direction == Direction::ClientToServer ? client_frame(payload) : server_frame(payload);
 }
 
-bool RoomProtocol::client_frame(std::string_view payload) {
+bool RoomInterpreter::client_frame(std::string_view payload) {
     const auto token = digits(payload, 1, 4);
     if (!token) return true;
-    if (*token == kTokenPH) return !p_.options.chk_packet;
-    if (*token == kTokenBR && p_.options.chk_signjoin) {
+    if (*token == kTokenPH) return !p_.options.packet_filter;
+    if (*token == kTokenBR && p_.options.sign_join) {
         // Written at once, so the join goes out ahead of the sign-on frame.
-        p_.requests.send_join_room(p_.options.txt_chatname);
+        p_.requests.send_join_room(p_.options.room);
     }
     return true;
 }
 
-bool RoomProtocol::server_frame(std::string_view payload) {
+bool RoomInterpreter::server_frame(std::string_view payload) {
     // "At" and every other token are forwarded at once; only "at" is read.
     const auto token = digits(payload, 1, 4);
     if (!token || *token != kTokenat) return true;
     const auto subtype = digits(payload, 5, 4);
     if (!subtype) return true;
-    if (*subtype == "0110") return !p_.options.chk_packet;
+    if (*subtype == "0110") return !p_.options.packet_filter;
     if (*subtype == "7FE0") return server_notice(payload);
     if (*subtype == "7FE1") return room_traffic(payload);
     return true;  // 0123 and everything else
 }
 
-bool RoomProtocol::room_traffic(std::string_view payload) {
-    if (p_.options.chk_autoclosejoin && contains(payload, room_closed_text())) {
-        p_.requests.answer_notice_with_join(p_.options.txt_chatname);
+bool RoomInterpreter::room_traffic(std::string_view payload) {
+    if (p_.options.close_join && contains(payload, room_closed_text())) {
+        p_.requests.answer_notice_with_join(p_.options.room);
         return false;
     }
     if (contains(payload, not_in_room_text())) {

@@ -52,7 +52,7 @@ public:
 // The frame interpreter: reads every whole 2A frame of both directions, follows
 // the room (entry, roster, joins and leaves, chat lines), reacts to the service's
 // notices and eject results, and says which frames are forwarded.
-class RoomProtocol : public FrameInterpreter {
+class RoomInterpreter : public FrameInterpreter {
 public:
     struct Parts {
         InterpreterState& state;
@@ -64,7 +64,7 @@ public:
         RoomRequests& requests;
         RoomEvents& events;
     };
-    explicit RoomProtocol(Parts parts) : p_(parts) {}
+    explicit RoomInterpreter(Parts parts) : p_(parts) {}
     // Where the service's answers to ejects are reported.
     void set_eject_events(EjectEvents& events) { eject_events_ = &events; }
 

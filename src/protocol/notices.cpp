@@ -43,9 +43,9 @@ std::optional<std::string_view> confirmed_name(std::string_view t) {
 
 }  // namespace
 
-bool RoomProtocol::server_notice(std::string_view payload) {
+bool RoomInterpreter::server_notice(std::string_view payload) {
     if (contains(payload, room_full_text())) {
-        if (p_.options.chk_full_join) p_.requests.answer_notice_with_join(p_.options.txt_chatname);
+        if (p_.options.bust_full) p_.requests.answer_notice_with_join(p_.options.room);
         return false;
     }
     if (contains(payload, rate_limit_text())) {
@@ -57,7 +57,7 @@ bool RoomProtocol::server_notice(std::string_view payload) {
     return true;
 }
 
-void RoomProtocol::eject_failure(std::string_view payload) {
+void RoomInterpreter::eject_failure(std::string_view payload) {
     static constexpr std::string_view kMark = "is no longer in this";
     const std::string t = bytes_from_hex(from_digit(payload, 33));
     // The name stands before the mark, followed by one separating character. A mark
@@ -69,7 +69,7 @@ void RoomProtocol::eject_failure(std::string_view payload) {
     eject_events_->eject_failed(p_.state.event_name, "user is no longer in the room");
 }
 
-void RoomProtocol::eject_confirmation(std::string_view payload) {
+void RoomInterpreter::eject_confirmation(std::string_view payload) {
     const std::string_view t = from_digit(payload, 47);
     const auto name_field = confirmed_name(t);
     if (!name_field) {

@@ -16,12 +16,12 @@ using fields::from_digit;
 
 using limits::kMaxChatText;
 
-void RoomProtocol::room_entry(std::string_view payload) {
+void RoomInterpreter::room_entry(std::string_view payload) {
     p_.state.room_stream.emplace(*fields::stream_of(payload));
     p_.events.room_entered();
 }
 
-void RoomProtocol::join_or_leave(std::string_view payload) {
+void RoomInterpreter::join_or_leave(std::string_view payload) {
     const std::string_view t = from_digit(payload, 49);
     std::optional<std::string_view> name;
     bool joined = false;
@@ -46,7 +46,7 @@ void RoomProtocol::join_or_leave(std::string_view payload) {
     }
 }
 
-bool RoomProtocol::chat_first_frame(std::string_view payload) {
+bool RoomInterpreter::chat_first_frame(std::string_view payload) {
     InterpreterState& s = p_.state;
     s.chat_stream.emplace(*fields::stream_of(payload));
     std::string_view t = from_digit(payload, 73);
@@ -102,7 +102,7 @@ bool RoomProtocol::chat_first_frame(std::string_view payload) {
     return false;
 }
 
-void RoomProtocol::chat_continuation(std::string_view payload) {
+void RoomInterpreter::chat_continuation(std::string_view payload) {
     InterpreterState& s = p_.state;
     s.room_stream.reset();
     std::string_view p = from_digit(payload, 13);
@@ -162,7 +162,7 @@ void RoomProtocol::chat_continuation(std::string_view payload) {
     if (length_reached || html_closed) deliver_chat_line();
 }
 
-bool RoomProtocol::append_chat_part(std::string_view part_hex) {
+bool RoomInterpreter::append_chat_part(std::string_view part_hex) {
     std::string& text = p_.state.chat_text;
     const std::size_t added = (part_hex.size() + 1) / 2;
     if (text.size() + added > kMaxChatText) {
@@ -173,12 +173,12 @@ bool RoomProtocol::append_chat_part(std::string_view part_hex) {
     return true;
 }
 
-void RoomProtocol::abandon_chat_line() {
+void RoomInterpreter::abandon_chat_line() {
     p_.state.chat_stream.reset();
     p_.state.chat_text.clear();
 }
 
-void RoomProtocol::deliver_chat_line() {
+void RoomInterpreter::deliver_chat_line() {
     p_.state.chat_stream.reset();
     // Copies: the handler may send requests that run back through this object.
     const std::string sender = p_.state.event_name;

@@ -9,7 +9,7 @@ namespace tovi {
 // by CR LF, keeping only the six most recent.
 class RoomView {
 public:
-    bool Chk_showchattext = false;  // "Show chat text": echo chat lines, joins and leaves
+    bool show_chat_text = false;  // Chk_showchattext: echo chat lines, joins and leaves
 
     const std::string& text() const { return text_; }
     // Appends text; once seven or more line breaks stand in the view, only the

@@ -7,16 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/chat_frames.h"
-#include "enforcement/join_leave.h"
 #include "operator/switches.h"
+#include "operator/utf8_path.h"
 #include "ports/file_save.h"
+#include "protocol/chat_frames.h"
 #include "relay/relay.h"
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
 #include "room/moderation_state.h"
 #include "room/room_options.h"
-#include "settings/utf8_path.h"
 
 namespace tovi {
 
@@ -73,7 +72,7 @@ std::string with_default_extension(std::string name) {
 
 void SettingsFile::save_as(std::function<void(bool saved)> done) {
     t_.questions.ask_save_file(
-        {program_folder, kTovi2Filter, t_.options.txt_chatname, "aol"},
+        {program_folder, kTovi2Filter, t_.options.room, "aol"},
         [this, done = std::move(done)](const std::optional<std::string>& chosen) {
             const bool saved = chosen && !chosen->empty() && save_to(*chosen);
             if (done) done(saved);
@@ -191,14 +190,14 @@ void SettingsFile::reset() {
 
     // The field only; the pause in force keeps its length.
     t_.pause.txt_banpause = "30";
-    t_.options.txt_chatname = "blah";
+    t_.options.room = "blah";
 
-    t_.options.chk_full_join = true;
-    t_.options.chk_autoclosejoin = false;
-    t_.options.chk_bustejected = false;
-    t_.options.chk_signjoin = true;
-    t_.joins.chk_autoowner = false;
-    t_.options.chk_chatlog = false;
+    t_.options.bust_full = true;
+    t_.options.close_join = false;
+    t_.options.bust_ejected = false;
+    t_.options.sign_join = true;
+    t_.options.auto_owner = false;
+    t_.options.chat_log = false;
     t_.switches.set_packet_filter(false);
 }
 

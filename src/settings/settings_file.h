@@ -13,7 +13,6 @@ namespace tovi {
 class ModerationState;
 class ChatLines;
 class Relay;
-class JoinLeave;
 class FeatureSwitches;
 struct ChatStyle;
 struct RoomOptions;
@@ -23,11 +22,10 @@ class BanPause;
 struct SettingsTargets {
     ModerationState& moderation;  // defaults, lists, switches (raw), ops
     FeatureSwitches& switches;    // switch and packet-filter changes, with their handling
-    RoomOptions& options;         // room and filter boxes, txt_chatname
+    RoomOptions& options;         // room and filter boxes, the room
     Relay& relay;                 // the four address fields
-    ChatStyle& style;             // cmb_fonts, cmb_colours
+    ChatStyle& style;             // font and colour
     BanPause& pause;              // txt_banpause
-    JoinLeave& joins;             // chk_autoowner
     ChatLines& chat;
     Questions& questions;
 };

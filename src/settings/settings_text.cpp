@@ -6,9 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "protocol/chat_frames.h"
-#include "enforcement/join_leave.h"
 #include "operator/switches.h"
+#include "protocol/chat_frames.h"
 #include "relay/relay.h"
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
@@ -121,20 +120,20 @@ const std::vector<Setting>& settings_table() {
             [](const T& t, std::string_view v) { t.pause.txt_banpause.assign(v); }),
         text(
             "chat", &Configuration::room,
-            [](const T& t) -> const std::string& { return t.options.txt_chatname; },
-            [](const T& t, std::string_view v) { t.options.txt_chatname.assign(v); }),
+            [](const T& t) -> const std::string& { return t.options.room; },
+            [](const T& t, std::string_view v) { t.options.room.assign(v); }),
         box("bustfull", &Configuration::bust_full,
-            [](const T& t) -> bool& { return t.options.chk_full_join; }),
+            [](const T& t) -> bool& { return t.options.bust_full; }),
         box("closejoin", &Configuration::close_join,
-            [](const T& t) -> bool& { return t.options.chk_autoclosejoin; }),
+            [](const T& t) -> bool& { return t.options.close_join; }),
         box("bustejected", &Configuration::bust_ejected,
-            [](const T& t) -> bool& { return t.options.chk_bustejected; }),
+            [](const T& t) -> bool& { return t.options.bust_ejected; }),
         box("signjoin", &Configuration::sign_join,
-            [](const T& t) -> bool& { return t.options.chk_signjoin; }),
+            [](const T& t) -> bool& { return t.options.sign_join; }),
         box("autoowner", &Configuration::auto_owner,
-            [](const T& t) -> bool& { return t.joins.chk_autoowner; }),
+            [](const T& t) -> bool& { return t.options.auto_owner; }),
         box("chatlog", &Configuration::chat_log,
-            [](const T& t) -> bool& { return t.options.chk_chatlog; }),
+            [](const T& t) -> bool& { return t.options.chat_log; }),
         {.key = "packetfilter", .kind = Kind::packet_filter},
     };
     return table;
@@ -220,7 +219,7 @@ Configuration configuration_of(const SettingsTargets& t) {
     c.ops = t.moderation.lst_ops;
     c.font = t.style.font();
     c.colour = t.style.colour();
-    c.packet_filter = t.options.chk_packet;
+    c.packet_filter = t.options.packet_filter;
     for (const Setting& s : settings_table()) {
         if (s.kind == Kind::list) c.*s.stored_list = s.list(t).entries();
         if (s.kind == Kind::text) c.*s.stored_text = s.text(t);
@@ -310,10 +309,10 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
                 s->set_text(t, *value);
                 break;
             case Kind::font:
-                select_entry(t.style.cmb_fonts, t.style.font_index, *value);
+                select_entry(t.style.fonts, t.style.font_index, *value);
                 break;
             case Kind::colour:
-                select_entry(t.style.cmb_colours, t.style.colour_index, *value);
+                select_entry(t.style.colours, t.style.colour_index, *value);
                 break;
             case Kind::box:
                 if (const auto checked = settings::read_state(*value)) s->box(t) = *checked;

@@ -35,11 +35,11 @@ protected:
         ConsoleTest::SetUp();
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), test::kSafetyNetMs));
-        engine().chat.lst_chatsend.clear();
+        engine().chat().lst_chatsend.clear();
     }
     Lines said() {
         Lines lines = queued();
-        engine().chat.lst_chatsend.clear();
+        engine().chat().lst_chatsend.clear();
         return lines;
     }
     static QAccessibleInterface* accessible(QWidget* w) {
@@ -95,41 +95,42 @@ TEST_P(AssistiveAction, reaches_the_core_as_a_click_does) {
 }
 
 void one_op_selected(Engine& e, test::FakeDialogs&) {
-    e.state.append_op("Ann");
-    e.op_editor.select(0);
+    e.state().append_op("Ann");
+    e.op_editor().select(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, AssistiveAction,
     ::testing::Values(
         ActionCase{"feature_switch_toggled", "Opt_tovi2", nullptr, "dis_ban", false,
-                   [](Engine& e) { return e.state.disabled(Switch::ban); }, Lines{"Ban disabled"}},
+                   [](Engine& e) { return e.state().disabled(Switch::ban); },
+                   Lines{"Ban disabled"}},
         ActionCase{"feature_switch_toggled_off", "Opt_tovi2",
-                   [](Engine& e, test::FakeDialogs&) { e.switches.set(Switch::imm, true); },
-                   "dis_imm", false, [](Engine& e) { return !e.state.disabled(Switch::imm); },
+                   [](Engine& e, test::FakeDialogs&) { e.switches().set(Switch::imm, true); },
+                   "dis_imm", false, [](Engine& e) { return !e.state().disabled(Switch::imm); },
                    Lines{"Imm enabled"}},
         ActionCase{"engine_option_toggled", "Opt_tovi2", nullptr, "Opt_Tovi_off", false,
-                   [](Engine& e) { return !e.state.engine_enabled; }, Lines{"Tovi Disabled"}},
+                   [](Engine& e) { return !e.state().engine_enabled; }, Lines{"Tovi Disabled"}},
         ActionCase{"engine_option_toggled_on", "Opt_tovi2",
-                   [](Engine& e, test::FakeDialogs&) { e.switches.set_engine(false); },
-                   "Opt_tovi_on", false, [](Engine& e) { return e.state.engine_enabled; },
+                   [](Engine& e, test::FakeDialogs&) { e.switches().set_engine(false); },
+                   "Opt_tovi_on", false, [](Engine& e) { return e.state().engine_enabled; },
                    Lines{"Tovi Enabled"}},
         ActionCase{"permission_box_toggled", "opt_ops", one_op_selected, "chk_kick_per", false,
-                   [](Engine& e) { return e.state.permission_withdrawn(0, OpPermission::kick); },
+                   [](Engine& e) { return e.state().permission_withdrawn(0, OpPermission::kick); },
                    Lines{}},
         ActionCase{"room_box_toggled", "Opt_chat_Settings", nullptr, "chk_full_join", false,
-                   [](Engine& e) { return e.options.chk_full_join; }, Lines{}},
+                   [](Engine& e) { return e.options().bust_full; }, Lines{}},
         ActionCase{"sign_on_box_toggled_off", "Opt_chat_Settings", nullptr, "chk_signjoin", false,
-                   [](Engine& e) { return !e.options.chk_signjoin; }, Lines{}},
+                   [](Engine& e) { return !e.options().sign_join; }, Lines{}},
         ActionCase{"packet_filter_toggled", "Opt_proxy",
                    [](Engine&, test::FakeDialogs& d) { d.answers = {Answer::Yes}; }, "chk_packet",
-                   false, [](Engine& e) { return e.options.chk_packet; },
+                   false, [](Engine& e) { return e.options().packet_filter; },
                    Lines{"Packet filter enabled"}},
         ActionCase{"show_chat_text_toggled", "Opt_chat", nullptr, "Chk_showchattext", false,
-                   [](Engine& e) { return e.room.Chk_showchattext; }, Lines{}},
+                   [](Engine& e) { return e.room().show_chat_text; }, Lines{}},
         ActionCase{"button_pressed", "Opt_AutoBan",
                    [](Engine&, test::FakeDialogs& d) { d.inputs = {"spam"}; }, "cmd_word_add", true,
-                   [](Engine& e) { return e.state.lst_words == Lines{"spam"}; },
+                   [](Engine& e) { return e.state().lst_words == Lines{"spam"}; },
                    Lines{"spam added to wordban"}},
         ActionCase{"menu_entry_toggled", "opt_ops", nullptr, "Opt_chat", false,
                    [](Engine&) { return true; }, Lines{}}),
@@ -152,7 +153,7 @@ TEST_F(Assistive, a_declined_packet_filter_is_unchecked_again) {
     act("chk_packet", toggle());  // no answer queued: No
     ASSERT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_FALSE(find<QCheckBox>("chk_packet")->isChecked());
-    EXPECT_FALSE(engine().options.chk_packet);
+    EXPECT_FALSE(engine().options().packet_filter);
     EXPECT_TRUE(said().empty());
 }
 
@@ -161,8 +162,8 @@ TEST_F(Assistive, what_the_core_sets_shows_without_being_handled_again) {
     // Set behind the page, as a settings file sets the raw switches: the page
     // shows it, and nothing is said for it.
     run([&] {
-        engine().state.disabled(Switch::kick) = true;
-        engine().state.engine_enabled = false;
+        engine().state().disabled(Switch::kick) = true;
+        engine().state().engine_enabled = false;
     });
     EXPECT_TRUE(find<QCheckBox>("dis_kick")->isChecked());
     EXPECT_TRUE(find<QRadioButton>("Opt_Tovi_off")->isChecked());
@@ -170,30 +171,30 @@ TEST_F(Assistive, what_the_core_sets_shows_without_being_handled_again) {
 
     choose("opt_ops");
     run([&] { one_op_selected(engine(), *dialogs); });
-    run([&] { engine().op_editor.boxes[index_of(OpPermission::ban)] = true; });
+    run([&] { engine().op_editor().boxes[index_of(OpPermission::ban)] = true; });
     EXPECT_TRUE(find<QCheckBox>("chk_ban_per")->isChecked());
-    EXPECT_FALSE(engine().state.permission_withdrawn(0, OpPermission::ban));
+    EXPECT_FALSE(engine().state().permission_withdrawn(0, OpPermission::ban));
 }
 
 TEST_F(Assistive, a_list_entry_selected_by_the_tool_is_the_cores_selection) {
     choose("opt_ops");
     run([&] {
-        engine().state.append_op("Ann");
-        engine().state.append_op("Bob", {});
+        engine().state().append_op("Ann");
+        engine().state().append_op("Bob", {});
     });
     auto* list = find<QListView>("lst_ops");
     QAccessibleInterface* table = accessible(list);
     ASSERT_TRUE(table->tableInterface());
     ASSERT_TRUE(table->tableInterface()->selectRow(1));
     QCoreApplication::processEvents();
-    EXPECT_EQ(engine().op_editor.selected_op(), std::optional<std::size_t>(1));
+    EXPECT_EQ(engine().op_editor().selected_op(), std::optional<std::size_t>(1));
     EXPECT_EQ(find<QLabel>("lbl_userper")->text(), "Extra permissions for: Bob");
 
     choose("Opt_AutoBan");
-    run([&] { engine().state.lst_imm = {"Cy", "Di"}; });
+    run([&] { engine().state().lst_imm = {"Cy", "Di"}; });
     ASSERT_TRUE(accessible(find<QListView>("lst_imm"))->tableInterface()->selectRow(0));
     click("cmd_imm_remove");
-    EXPECT_EQ(engine().state.lst_imm, Lines{"Di"});
+    EXPECT_EQ(engine().state().lst_imm, Lines{"Di"});
     EXPECT_EQ(said(), Lines{"Cy removed from immune list"});
 }
 
@@ -204,7 +205,7 @@ TEST_F(Assistive, text_set_through_the_text_interface_reaches_the_core) {
     ASSERT_TRUE(text);
     text->insertText(0, "hello");
     text->replaceText(0, 1, "J");
-    EXPECT_EQ(engine().chat_panel.txt_msg, "Jello");
+    EXPECT_EQ(engine().chat_panel().message(), "Jello");
     act("cmd_send", press());
     EXPECT_EQ(said(), Lines{"Jello"});
     EXPECT_EQ(msg->text(), "");
@@ -212,9 +213,9 @@ TEST_F(Assistive, text_set_through_the_text_interface_reaches_the_core) {
     choose("Opt_chat_Settings");
     QAccessibleInterface* name = accessible(find<QLineEdit>("txt_chatname"));
     name->setText(QAccessible::Value, "Town Square");
-    EXPECT_EQ(engine().options.txt_chatname, "Town Square");
+    EXPECT_EQ(engine().options().room, "Town Square");
     name->editableTextInterface()->deleteText(4, 11);
-    EXPECT_EQ(engine().options.txt_chatname, "Town");
+    EXPECT_EQ(engine().options().room, "Town");
 }
 
 // A tool may set a drop-down list's entry outright, without the keys or the
@@ -224,15 +225,15 @@ TEST_F(Assistive, a_choice_set_outright_reaches_the_core_once) {
     auto* combo = find<QComboBox>("cmb_perm");
     combo->setCurrentIndex(2);
     QCoreApplication::processEvents();
-    EXPECT_EQ(engine().op_editor.mode, PermissionMode::defaults);
+    EXPECT_EQ(engine().op_editor().mode, PermissionMode::defaults);
     EXPECT_EQ(find<QLabel>("lbl_userper")->text(), "Extra permissions for: Default");
     // The keys still report both a change and a choice of the same entry again.
-    run([&] { engine().op_editor.lbl_userper = "shown"; });
+    run([&] { engine().op_editor().lbl_userper = "shown"; });
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Up);
-    EXPECT_EQ(engine().op_editor.mode, PermissionMode::all_users);
+    EXPECT_EQ(engine().op_editor().mode, PermissionMode::all_users);
     EXPECT_EQ(find<QLabel>("lbl_userper")->text(), "Extra permissions for: All users");
-    run([&] { engine().op_editor.lbl_userper = "shown"; });
+    run([&] { engine().op_editor().lbl_userper = "shown"; });
     emit combo->activated(1);  // the popup's entry already current, chosen again
     EXPECT_EQ(find<QLabel>("lbl_userper")->text(), "Extra permissions for: All users");
 }
@@ -328,33 +329,33 @@ TEST_P(AssistiveValue, reads_out_what_the_label_shows_after_a_change) {
 INSTANTIATE_TEST_SUITE_P(
     Labels, AssistiveValue,
     ::testing::Values(
-        ValueLabel{"lbl_cur_ops", "opt_ops", [](Engine& e) { e.state.append_op("Ann"); }},
+        ValueLabel{"lbl_cur_ops", "opt_ops", [](Engine& e) { e.state().append_op("Ann"); }},
         ValueLabel{"lbl_userper", "opt_ops",
                    [](Engine& e) {
-                       e.state.append_op("Ann");
-                       e.op_editor.select(0);
+                       e.state().append_op("Ann");
+                       e.op_editor().select(0);
                    }},
-        ValueLabel{"lbl_autoban", "Opt_AutoBan", [](Engine& e) { e.state.lst_autoban = {"x1"}; }},
+        ValueLabel{"lbl_autoban", "Opt_AutoBan", [](Engine& e) { e.state().lst_autoban = {"x1"}; }},
         ValueLabel{"lbl_stat2", "Opt_proxy",
-                   [](Engine& e) { e.relay.on_error(Side::Server, "Connection refused"); }},
+                   [](Engine& e) { e.relay().on_error(Side::Server, "Connection refused"); }},
         // A client's first byte names its framing.
         ValueLabel{"lbl_proto", "Opt_proxy",
-                   [](Engine& e) { e.relay.on_data(Side::Client, std::string(1, '\x2A')); }},
+                   [](Engine& e) { e.relay().on_data(Side::Client, std::string(1, '\x2A')); }},
         ValueLabel{"Label8", "Opt_chat_Settings",
                    [](Engine& e) {
-                       e.pause.pause_seconds = 500;
-                       e.pause.elapsed_seconds = 1;
+                       e.pause().pause_seconds = 500;
+                       e.pause().elapsed_seconds = 1;
                    }},
-        ValueLabel{"lbl_peoplehere", "Opt_chat", [](Engine& e) { e.state.add_user("Ann"); }},
+        ValueLabel{"lbl_peoplehere", "Opt_chat", [](Engine& e) { e.state().add_user("Ann"); }},
         ValueLabel{
             "lbl_history_count", "opt_history",
             [](Engine& e) {
-                e.history.moderated(
+                e.history().moderated(
                     {.who = "Boss", .what = "ban", .target = "Joe", .outcome = "eject sent"});
             }},
         ValueLabel{"lbl_peopleejected", "Opt_chat",
                    [](Engine& e) {
-                       e.state.lst_ejected = {{"Troll", EjectKind::ban}};
+                       e.state().lst_ejected = {{"Troll", EjectKind::ban}};
                    }}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -30,7 +30,7 @@ TEST_F(ChatPageTest, send_and_enter_queue_the_message_and_empty_the_field) {
     click("cmd_send");
     EXPECT_EQ(queued(), Lines{"hello room"});
     EXPECT_EQ(msg->text(), "");
-    EXPECT_EQ(engine().chat_panel.txt_msg, "");
+    EXPECT_EQ(engine().chat_panel().message(), "");
     EXPECT_EQ(focus(), msg);
 
     QTest::keyClicks(msg, "again");
@@ -45,24 +45,24 @@ TEST_F(ChatPageTest, the_room_view_keeps_the_six_newest_lines_with_the_caret_at_
     auto* room = find<QTextEdit>("txt_room");
     EXPECT_TRUE(room->isReadOnly());
     for (int i = 1; i <= 6; ++i)
-        run([&] { engine().room.append("line " + std::to_string(i) + "\r\n"); });
+        run([&] { engine().room().append("line " + std::to_string(i) + "\r\n"); });
     EXPECT_EQ(room->toPlainText(), "line 1\nline 2\nline 3\nline 4\nline 5\nline 6\n");
-    run([&] { engine().room.append("line 7\r\n"); });
+    run([&] { engine().room().append("line 7\r\n"); });
     EXPECT_EQ(room->toPlainText(), "line 2\nline 3\nline 4\nline 5\nline 6\nline 7\n");
     EXPECT_TRUE(room->textCursor().atEnd());
 }
 
 // Lines typed by strangers are shown as they were typed, never read as markup.
 TEST_F(ChatPageTest, the_room_view_shows_markup_as_text) {
-    run([&] { engine().room.append("Joe: <b>bold</b> <img src=x>\r\n"); });
+    run([&] { engine().room().append("Joe: <b>bold</b> <img src=x>\r\n"); });
     EXPECT_EQ(find<QTextEdit>("txt_room")->toPlainText(), "Joe: <b>bold</b> <img src=x>\n");
 }
 
 TEST_F(ChatPageTest, one_list_shows_at_a_time_and_both_counts_keep_up) {
     run([&] {
-        engine().state.add_user("Zed");
-        engine().state.add_user("amy");
-        engine().state.add_banned_name("426164", true, EjectKind::ban);  // "Bad"
+        engine().state().add_user("Zed");
+        engine().state().add_user("amy");
+        engine().state().add_banned_name("426164", true, EjectKind::ban);  // "Bad"
     });
     EXPECT_TRUE(shown("lst_users"));
     EXPECT_TRUE(shown("lbl_peoplehere"));
@@ -80,7 +80,7 @@ TEST_F(ChatPageTest, one_list_shows_at_a_time_and_both_counts_keep_up) {
     EXPECT_EQ(find<QLabel>("lbl_peopleejected")->text(), "1");
 
     // The hidden count keeps up.
-    run([&] { engine().state.add_user("Bob"); });
+    run([&] { engine().state().add_user("Bob"); });
     EXPECT_EQ(find<QLabel>("lbl_peoplehere")->text(), "3");
 
     click("cmd_here_show");
@@ -91,16 +91,17 @@ TEST_F(ChatPageTest, one_list_shows_at_a_time_and_both_counts_keep_up) {
 
 TEST_F(ChatPageTest, choosing_a_banned_name_selects_its_ban_tag_too) {
     run([&] {
-        engine().state.add_banned_name("416E6E", true, EjectKind::ban);       // "Ann"
-        engine().state.add_banned_name("426F62", true, BanTag::time_ban(5));  // "Bob", five minutes
+        engine().state().add_banned_name("416E6E", true, EjectKind::ban);  // "Ann"
+        engine().state().add_banned_name("426F62", true,
+                                         BanTag::time_ban(5));  // "Bob", five minutes
     });
     click("cmd_ejected_show");
     auto* list = find<QListView>("lst_ejected");
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
-    ASSERT_EQ(engine().chat_panel.ejected_selected, std::optional<std::size_t>(1));
-    EXPECT_EQ(engine().state.lst_ejected.entries()[*engine().chat_panel.ejected_selected].tag,
+    ASSERT_EQ(engine().chat_panel().ejected_selected(), std::optional<std::size_t>(1));
+    EXPECT_EQ(engine().state().lst_ejected.entries()[*engine().chat_panel().ejected_selected()].tag,
               BanTag::time_ban(5));
 }
 
@@ -108,10 +109,10 @@ TEST_F(ChatPageTest, show_chat_text_switches_the_echo) {
     auto* box = find<QCheckBox>("Chk_showchattext");
     EXPECT_FALSE(box->isChecked());
     click("Chk_showchattext");
-    EXPECT_TRUE(engine().room.Chk_showchattext);
+    EXPECT_TRUE(engine().room().show_chat_text);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
-    EXPECT_FALSE(engine().room.Chk_showchattext);
+    EXPECT_FALSE(engine().room().show_chat_text);
 }
 
 }  // namespace

@@ -37,17 +37,17 @@ TEST_F(ChatSettingsPageTest, the_room_boxes_set_the_cores_options_and_three_are_
         bool& (*value)(Engine&);
     } boxes[] = {
         {"chk_full_join", "Bust if full?", true,
-         [](Engine& e) -> bool& { return e.options.chk_full_join; }},
+         [](Engine& e) -> bool& { return e.options().bust_full; }},
         {"chk_bustejected", "Bust if ejected?", false,
-         [](Engine& e) -> bool& { return e.options.chk_bustejected; }},
+         [](Engine& e) -> bool& { return e.options().bust_ejected; }},
         {"chk_autoclosejoin", "Auto Join if room is closed?", false,
-         [](Engine& e) -> bool& { return e.options.chk_autoclosejoin; }},
+         [](Engine& e) -> bool& { return e.options().close_join; }},
         {"chk_signjoin", "AutoJoin at sign on?", true,
-         [](Engine& e) -> bool& { return e.options.chk_signjoin; }},
+         [](Engine& e) -> bool& { return e.options().sign_join; }},
         {"chk_chatlog", "Log the chat?", false,
-         [](Engine& e) -> bool& { return e.options.chk_chatlog; }},
+         [](Engine& e) -> bool& { return e.options().chat_log; }},
         {"chk_autoowner", "Auto Owner", true,
-         [](Engine& e) -> bool& { return e.joins.chk_autoowner; }},
+         [](Engine& e) -> bool& { return e.options().auto_owner; }},
     };
     for (const auto& b : boxes) {
         auto* box = find<QCheckBox>(b.name);
@@ -67,8 +67,8 @@ TEST_F(ChatSettingsPageTest, the_room_boxes_set_the_cores_options_and_three_are_
 
 TEST_F(ChatSettingsPageTest, the_queue_is_shown_as_it_changes_and_clear_empties_it) {
     run([&] {
-        engine().chat.queue_chat_line("first");
-        engine().chat.queue_chat_line("second");
+        engine().chat().queue_chat_line("first");
+        engine().chat().queue_chat_line("second");
     });
     EXPECT_EQ(rows("lst_chatsend"), (Lines{"first", "second"}));
     click("cmd_chatsend_clear");
@@ -79,7 +79,7 @@ TEST_F(ChatSettingsPageTest, the_queue_is_shown_as_it_changes_and_clear_empties_
 TEST_F(ChatSettingsPageTest, the_pause_remaining_follows_the_ban_timer) {
     EXPECT_EQ(find<QLabel>("Label13")->text(), "Current ban pause remaining: ");
     EXPECT_EQ(Label8()->text(), "0");
-    run([&] { engine().requests.send_eject("Someone", {.kind = EjectKind::ban}); });
+    run([&] { engine().requests().send_eject("Someone", {.kind = EjectKind::ban}); });
     // Whole seconds, counted down by the pause's one-second ticks.
     EXPECT_TRUE(test::wait_until("the label shows 29", [&] { return Label8()->text() == "29"; }));
     EXPECT_TRUE(test::wait_until("the label shows 28", [&] { return Label8()->text() == "28"; }));
@@ -91,8 +91,8 @@ TEST_F(ChatSettingsPageTest, a_new_ban_pause_takes_effect_when_the_field_is_left
     EXPECT_EQ(field->text(), "500");
     leave(field);
     EXPECT_TRUE(dialogs->boxes.empty());
-    EXPECT_EQ(engine().pause.pause_seconds, 500);
-    EXPECT_TRUE(engine().pause.paused);
+    EXPECT_EQ(engine().pause().pause_seconds, 500);
+    EXPECT_TRUE(engine().pause().paused);
     EXPECT_NE(focus(), field);
 }
 
@@ -114,12 +114,12 @@ TEST_F(ChatSettingsPageTest, a_ban_pause_out_of_range_is_refused_and_the_focus_r
         EXPECT_EQ(field->text(), "");
         EXPECT_EQ(focus(), field);
     }
-    EXPECT_EQ(engine().pause.pause_seconds, 30);
-    EXPECT_FALSE(engine().pause.paused);
+    EXPECT_EQ(engine().pause().pause_seconds, 30);
+    EXPECT_FALSE(engine().pause().paused);
 }
 
 TEST_F(ChatSettingsPageTest, a_loaded_ban_pause_that_is_not_a_number_is_refused) {
-    run([&] { engine().pause.txt_banpause = "thirty"; });
+    run([&] { engine().pause().txt_banpause = "thirty"; });
     auto* field = find<QLineEdit>("txt_banpause");
     EXPECT_EQ(field->text(), "thirty");
     field->setFocus(Qt::MouseFocusReason);
@@ -133,7 +133,7 @@ TEST_F(ChatSettingsPageTest, a_loaded_ban_pause_that_is_not_a_number_is_refused)
 TEST_F(ChatSettingsPageTest, the_room_name_and_the_style_choices_go_to_the_core) {
     auto* name = find<QLineEdit>("txt_chatname");
     retype(name, "Town Square");
-    EXPECT_EQ(engine().options.txt_chatname, "Town Square");
+    EXPECT_EQ(engine().options().room, "Town Square");
 
     auto* colours = find<QComboBox>("cmb_colours");
     ASSERT_EQ(colours->count(), 6);
@@ -142,12 +142,12 @@ TEST_F(ChatSettingsPageTest, the_room_name_and_the_style_choices_go_to_the_core)
     colours->setFocus();
     QTest::keyClick(colours, Qt::Key_Down);
     QTest::keyClick(colours, Qt::Key_Down);
-    EXPECT_EQ(engine().style.colour(), "red");
+    EXPECT_EQ(engine().style().colour(), "red");
 
     auto* fonts = find<QComboBox>("cmb_fonts");
-    EXPECT_EQ(static_cast<std::size_t>(fonts->count()), engine().style.cmb_fonts.size());
-    EXPECT_EQ(fonts->currentText().toStdString(), engine().style.font());
-    run([&] { engine().style.font_index = engine().style.cmb_fonts.size() - 1; });
+    EXPECT_EQ(static_cast<std::size_t>(fonts->count()), engine().style().fonts.size());
+    EXPECT_EQ(fonts->currentText().toStdString(), engine().style().font());
+    run([&] { engine().style().font_index = engine().style().fonts.size() - 1; });
     EXPECT_EQ(fonts->currentIndex(), fonts->count() - 1);
 }
 
@@ -166,8 +166,8 @@ TEST_F(ChatSettingsPageTest, the_bottom_rows_keep_their_places_as_the_pause_coun
     const std::string at_zero = places();
     for (int elapsed : {1, 100, 495}) {
         run([&] {
-            engine().pause.pause_seconds = 500;
-            engine().pause.elapsed_seconds = elapsed;
+            engine().pause().pause_seconds = 500;
+            engine().pause().elapsed_seconds = elapsed;
         });
         QCoreApplication::processEvents();
         EXPECT_EQ(places(), at_zero) << Label8()->text().toStdString();
@@ -178,11 +178,11 @@ TEST_F(ChatSettingsPageTest, the_bottom_rows_keep_their_places_as_the_pause_coun
 TEST_F(ChatSettingsPageTest, the_font_name_shows_a_long_family_whole) {
     auto* fonts = find<QComboBox>("cmb_fonts");
     run([&] {
-        engine().style.cmb_fonts = {"Sans", "DejaVu Math TeX Gyre", "Noto Sans Mono CJK"};
-        engine().style.font_index = 1;
+        engine().style().fonts = {"Sans", "DejaVu Math TeX Gyre", "Noto Sans Mono CJK"};
+        engine().style().font_index = 1;
     });
     for (int index : {1, 2}) {
-        run([&] { engine().style.font_index = static_cast<std::size_t>(index); });
+        run([&] { engine().style().font_index = static_cast<std::size_t>(index); });
         QCoreApplication::processEvents();
         QStyleOptionComboBox option;
         option.initFrom(fonts);
@@ -219,11 +219,7 @@ protected:
         loop.service().received().clear();
         return out;
     }
-    Lines received_payloads() {
-        Lines out;
-        for (const std::string& f : received_frames()) out.push_back(f.substr(12));
-        return out;
-    }
+    Lines received_payloads() { return test::payloads_of(received_frames()); }
 
     test::Loopback loop;
     std::unique_ptr<test::FakeClient> client;
@@ -245,7 +241,7 @@ TEST_F(ChatSettingsRoomButtons, close_chat_answered_no_sends_nothing_and_yes_clo
 }
 
 TEST_F(ChatSettingsRoomButtons, join_and_leave_send_at_once) {
-    loop.main().run([&] { loop.engine().options.txt_chatname = "Lobby"; });
+    loop.main().run([&] { loop.engine().options().room = "Lobby"; });
     click("cmd_joinchat");
     EXPECT_EQ(received_payloads(), Lines{join_room_frame("Lobby")->substr(12)});
     click("cmd_leavechat");

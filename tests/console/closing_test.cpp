@@ -100,7 +100,7 @@ TEST(ClosingWithRealBoxes, the_question_is_a_real_box_answered_from_the_keyboard
     Frm_Main& window = *started.main;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kSafetyNetMs));
-    window.run([&] { window.engine().switches.set(Switch::kick, true); });
+    window.run([&] { window.engine().switches().set(Switch::kick, true); });
 
     const auto question = [] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

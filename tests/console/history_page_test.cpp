@@ -29,16 +29,16 @@ protected:
     void SetUp() override {
         ConsoleTest::SetUp();
         run([&] {
-            engine().history.set_clock([] { return std::string("2026-12-30 11:20:05"); });
-            engine().state.append_op("Boss");
-            engine().state.add_user("Joe");
-            engine().state.add_user("Ann");
+            engine().history().set_clock([] { return std::string("2026-12-30 11:20:05"); });
+            engine().state().append_op("Boss");
+            engine().state().add_user("Joe");
+            engine().state().add_user("Ann");
         });
         choose("opt_history");
         table = find<QTableView>("lst_history");
     }
     void op_says(const std::string& line) {
-        run([&] { engine().commands.handle_chat_line("Boss", line); });
+        run([&] { engine().commands().handle_chat_line("Boss", line); });
     }
     // A column of the table, top row first.
     Lines column(int c) {
@@ -76,13 +76,13 @@ TEST_F(HistoryPageTest, the_filter_narrows_and_clear_empties) {
     auto* filter = find<QLineEdit>("txt_history_filter");
     filter->setFocus();
     QTest::keyClicks(filter, "JO");
-    EXPECT_EQ(engine().history_panel.txt_history_filter, "JO");
+    EXPECT_EQ(engine().history_panel().filter(), "JO");
     EXPECT_EQ(column(3), Lines{"Joe"});
     filter->clear();
     EXPECT_EQ(column(3), (Lines{"Ann", "Joe"}));
 
     click("cmd_history_clear");
-    EXPECT_TRUE(engine().history.rows().empty());
+    EXPECT_TRUE(engine().history().rows().empty());
     EXPECT_EQ(table->model()->rowCount(), 0);
     EXPECT_EQ(find<QLabel>("lbl_history_count")->text(), "Rows: 0");
 }
@@ -91,7 +91,7 @@ TEST_F(HistoryPageTest, the_filter_narrows_and_clear_empties) {
 TEST_F(HistoryPageTest, the_filter_typed_in_capitals_finds_a_latin1_name) {
     run([&] {
         for (const char* target : {"Zo\xEB", "zo\xEB 2", "Zoe"})
-            engine().history.moderated(
+            engine().history().moderated(
                 {.who = "Boss", .what = "kick", .target = target, .outcome = ""});
     });
     auto* filter = find<QLineEdit>("txt_history_filter");
@@ -103,7 +103,7 @@ TEST_F(HistoryPageTest, the_filter_typed_in_capitals_finds_a_latin1_name) {
 TEST_F(HistoryPageTest, the_count_says_how_many_were_dropped) {
     run([&] {
         for (std::size_t i = 0; i < ModerationHistory::kDefaultLimit + 3; ++i)
-            engine().history.moderated(
+            engine().history().moderated(
                 {.who = "Boss", .what = "ban", .target = "x", .outcome = "y"});
     });
     EXPECT_EQ(table->model()->rowCount(), static_cast<int>(ModerationHistory::kDefaultLimit));
@@ -115,7 +115,8 @@ TEST_F(HistoryPageTest, the_count_says_how_many_were_dropped) {
 // again.
 TEST_F(HistoryPageTest, a_new_event_at_the_bound_moves_one_row_in_and_one_out) {
     const auto event = [&](const std::string& target) {
-        engine().history.moderated({.who = "Boss", .what = "ban", .target = target, .outcome = ""});
+        engine().history().moderated(
+            {.who = "Boss", .what = "ban", .target = target, .outcome = ""});
     };
     run([&] {
         for (std::size_t i = 0; i < ModerationHistory::kDefaultLimit; ++i) {
@@ -149,7 +150,7 @@ TEST_F(HistoryPageTest, a_new_event_at_the_bound_moves_one_row_in_and_one_out) {
     EXPECT_EQ(column(3).front(), "n5 again");
     EXPECT_EQ(column(3), [&] {
         Lines expected;
-        for (const HistoryRow& r : engine().history.shown("n5")) expected.push_back(r.target);
+        for (const HistoryRow& r : engine().history().shown("n5")) expected.push_back(r.target);
         return expected;
     }());
     filter->setText("");
@@ -162,16 +163,16 @@ TEST_F(HistoryPageTest, a_new_event_at_the_bound_moves_one_row_in_and_one_out) {
 TEST_F(HistoryPageTest, a_long_name_shows_cut_with_its_mark_from_the_cores_own_row) {
     const std::string name(65000, 'N');
     run([&] {
-        engine().history.moderated({.who = "",
-                                    .what = "eject failed: user is no longer in the room",
-                                    .target = name,
-                                    .outcome = "said"});
+        engine().history().moderated({.who = "",
+                                      .what = "eject failed: user is no longer in the room",
+                                      .target = name,
+                                      .outcome = "said"});
     });
     EXPECT_EQ(column(3), Lines{kept_name(name)});
     EXPECT_TRUE(column(3)[0].ends_with("N... (65000 bytes)")) << column(3)[0];
     auto* rows = qobject_cast<HistoryTableModel*>(table->model());
     ASSERT_NE(rows, nullptr);
-    EXPECT_EQ(rows->row_at(0), &engine().history.rows().back());
+    EXPECT_EQ(rows->row_at(0), &engine().history().rows().back());
     EXPECT_EQ(rows->row_at(1), nullptr);
 }
 
@@ -185,7 +186,7 @@ TEST_F(HistoryPageTest, rows_pouring_in_are_painted_once_a_pause) {
     auto* page = find<QWidget>("frm_history");
     const auto event = [&](const std::string& target) {
         run([&] {
-            engine().history.moderated(
+            engine().history().moderated(
                 {.who = "Boss", .what = "ban", .target = target, .outcome = ""});
         });
     };
@@ -212,7 +213,7 @@ TEST_F(HistoryPageTest, rows_pouring_in_are_painted_once_a_pause) {
 TEST_F(HistoryPageTest, names_show_as_plain_text) {
     const std::string name = std::string("<b>Bad</b>,\"x\"\r\n\x1B\xE9", 18);
     run([&] {
-        engine().history.moderated({.who = name, .what = "ban", .target = name, .outcome = ""});
+        engine().history().moderated({.who = name, .what = "ban", .target = name, .outcome = ""});
     });
     const QString shown = table->model()->index(0, 1).data().toString();
     EXPECT_EQ(shown, QString::fromUtf8("<b>Bad</b>,\"x\"\u240D\u240A\u241B\u00E9"));

@@ -35,12 +35,12 @@ protected:
     void SetUp() override {
         ConsoleTest::SetUp();
         choose("opt_ops");
-        engine().chat.lst_chatsend.clear();
+        engine().chat().lst_chatsend.clear();
     }
     // The lines queued for the room since the last take.
     std::vector<std::string> said() {
         std::vector<std::string> lines = queued();
-        engine().chat.lst_chatsend.clear();
+        engine().chat().lst_chatsend.clear();
         return lines;
     }
     QListView* list() { return find<QListView>("lst_ops"); }
@@ -54,7 +54,7 @@ protected:
     }
     std::string ops() {
         std::string out;
-        for (const Op& op : engine().state.lst_ops)
+        for (const Op& op : engine().state().lst_ops)
             out += op.name + ":" + letters(op.withdrawn) + " ";
         return out;
     }
@@ -64,7 +64,7 @@ protected:
     }
     void give_ops(const std::vector<std::pair<std::string, std::string_view>>& listed) {
         run([&] {
-            for (const auto& [name, f] : listed) engine().state.append_op(name, flags(f));
+            for (const auto& [name, f] : listed) engine().state().append_op(name, flags(f));
         });
     }
     // Picks a mode with the keyboard, as a drop-down list without typing allows.
@@ -213,10 +213,10 @@ TEST_F(OpsPageTest, a_box_click_changes_the_op_every_op_or_the_default_by_mode) 
     EXPECT_EQ(label("lbl_userper"), "Extra permissions for: Default");
     EXPECT_EQ(boxes(), "FFFFFTFFFFFF") << "choosing a mode leaves the boxes";
     click("chk_kick_per");
-    EXPECT_TRUE(engine().state.default_withdrawn(OpPermission::kick));
+    EXPECT_TRUE(engine().state().default_withdrawn(OpPermission::kick));
     EXPECT_EQ(ops(), "Ann:FFFFTTFFFFFF Bob:FFFFFTFFFFFF ");
     EXPECT_TRUE(find<QCheckBox>("chk_kick_per")->isChecked());
-    EXPECT_EQ(engine().op_editor.mode, PermissionMode::defaults);
+    EXPECT_EQ(engine().op_editor().mode, PermissionMode::defaults);
     EXPECT_TRUE(said().empty());
 }
 
@@ -229,7 +229,7 @@ TEST_F(OpsPageTest, clicking_the_shown_op_again_shows_its_own_flags_once_more) {
     test::click_row(list(), 0);
     EXPECT_EQ(boxes(), "FFFFFFFFFFFF");
     EXPECT_EQ(label("lbl_userper"), "Extra permissions for: Ann");
-    EXPECT_TRUE(engine().state.default_withdrawn(OpPermission::ban));
+    EXPECT_TRUE(engine().state().default_withdrawn(OpPermission::ban));
 }
 
 TEST_F(OpsPageTest, without_a_selected_op_a_box_click_changes_nothing) {
@@ -238,19 +238,19 @@ TEST_F(OpsPageTest, without_a_selected_op_a_box_click_changes_nothing) {
         choose_mode(mode);
         click("chk_kick_per");
         EXPECT_EQ(ops(), "Ann:FFFFFFFFFFFF ");
-        EXPECT_FALSE(engine().state.default_withdrawn(OpPermission::kick));
+        EXPECT_FALSE(engine().state().default_withdrawn(OpPermission::kick));
     }
 }
 
 TEST_F(OpsPageTest, commands_from_the_room_show_and_a_moved_selection_is_dropped) {
     give_ops({{"Boss", "FFFFFFFFFFFF"}, {"Ann", "FFFFFFFFFFFF"}, {"Bob", "FFFFFFFFFFFF"}});
     run([this] {
-        for (const char* name : {"Boss", "Ann", "Bob", "Cy"}) engine().state.add_user(name);
+        for (const char* name : {"Boss", "Ann", "Bob", "Cy"}) engine().state().add_user(name);
     });
     test::click_row(list(), 2);
     ASSERT_EQ(label("lbl_userper"), "Extra permissions for: Bob");
     // Ann is deopped from the room: Bob moves up, and no op is selected any more.
-    run([this] { engine().commands.handle_chat_line("Boss", "deop ann/"); });
+    run([this] { engine().commands().handle_chat_line("Boss", "deop ann/"); });
     EXPECT_EQ(rows("lst_ops"), (std::vector<std::string>{"Boss", "Bob"}));
     EXPECT_EQ(label("lbl_cur_ops"), "Current Ops: 2");
     EXPECT_EQ(test::shown_selection(list()), std::nullopt);
@@ -260,7 +260,7 @@ TEST_F(OpsPageTest, commands_from_the_room_show_and_a_moved_selection_is_dropped
     EXPECT_EQ(ops(), "Boss:FFFFFFFFFFFF Bob:FFFFFFFFFFFF ");
     EXPECT_TRUE(said().empty());
     // Cy is opped from the room.
-    run([this] { engine().commands.handle_chat_line("Boss", "op cy/"); });
+    run([this] { engine().commands().handle_chat_line("Boss", "op cy/"); });
     EXPECT_EQ(rows("lst_ops"), (std::vector<std::string>{"Boss", "Bob", "Cy"}));
     EXPECT_EQ(label("lbl_cur_ops"), "Current Ops: 3");
 }

@@ -25,7 +25,7 @@ protected:
         choose("Opt_proxy");
     }
     QLineEdit* edit(const char* name) { return find<QLineEdit>(name); }
-    Relay& relay() { return engine().relay; }
+    Relay& relay() { return engine().relay(); }
 
     // A client relayed to a fake service, so that the relay is connected upstream.
     void connect_through(test::FakeService& service) {
@@ -93,9 +93,9 @@ TEST_F(ProxyPageTest, the_port_fields_take_only_digits_and_backspace) {
         EXPECT_EQ(field->text(), "519") << name;
         QTest::keyClick(field, Qt::Key_Backspace);
         EXPECT_EQ(field->text(), "51") << name;
-        EXPECT_EQ(engine().proxy_fields.text(name == std::string("txt_bindport")
-                                                 ? ProxyField::bind_port
-                                                 : ProxyField::server_port),
+        EXPECT_EQ(engine().proxy_fields().text(name == std::string("txt_bindport")
+                                                   ? ProxyField::bind_port
+                                                   : ProxyField::server_port),
                   "51");
     }
     // The address fields take anything.
@@ -242,13 +242,13 @@ TEST_F(ProxyPageTest, the_packet_filter_box_asks_and_follows_the_answer) {
     ASSERT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_EQ(dialogs->boxes[0].title, "Warning");
     EXPECT_FALSE(box->isChecked());
-    EXPECT_FALSE(engine().options.chk_packet);
+    EXPECT_FALSE(engine().options().packet_filter);
 
     dialogs->answers = {Answer::Yes};
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
     EXPECT_TRUE(box->isChecked());
-    EXPECT_TRUE(engine().options.chk_packet);
+    EXPECT_TRUE(engine().options().packet_filter);
     EXPECT_EQ(queued(), std::vector<std::string>{"Packet filter enabled"});
 }
 
@@ -422,8 +422,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProxyPageTest, an_accepted_text_from_outside_takes_effect_at_once) {
     choose("Opt_chat_Settings");
     set_from_outside(edit("txt_banpause"), "45");
-    EXPECT_EQ(engine().pause.pause_seconds, 45);
-    EXPECT_TRUE(engine().pause.paused);
+    EXPECT_EQ(engine().pause().pause_seconds, 45);
+    EXPECT_TRUE(engine().pause().paused);
 
     choose("Opt_proxy");
     const std::uint16_t port = test::free_port();

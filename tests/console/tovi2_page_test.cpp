@@ -27,11 +27,11 @@ protected:
         ConsoleTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         choose("Opt_tovi2");
-        engine().chat.lst_chatsend.clear();
+        engine().chat().lst_chatsend.clear();
     }
     std::vector<std::string> said() {
         std::vector<std::string> lines = queued();
-        engine().chat.lst_chatsend.clear();
+        engine().chat().lst_chatsend.clear();
         return lines;
     }
     QCheckBox* box(std::string_view name) { return find<QCheckBox>(std::string(name).c_str()); }
@@ -105,25 +105,25 @@ TEST_F(Tovi2PageTest, each_switch_says_its_line_when_clicked_on_and_off) {
         if (info.id == Switch::chatsend) continue;
         SCOPED_TRACE(std::string(info.object_name));
         click(std::string(info.object_name).c_str());
-        EXPECT_TRUE(engine().state.disabled(info.id));
+        EXPECT_TRUE(engine().state().disabled(info.id));
         EXPECT_TRUE(box(info.object_name)->isChecked());
         EXPECT_EQ(said(), std::vector<std::string>{std::string(info.disabled_line)});
         click(std::string(info.object_name).c_str());
-        EXPECT_FALSE(engine().state.disabled(info.id));
+        EXPECT_FALSE(engine().state().disabled(info.id));
         EXPECT_EQ(said(), std::vector<std::string>{std::string(info.enabled_line)});
     }
     EXPECT_EQ(switch_info(Switch::abadd).disabled_line, "AB disabled");
 }
 
 TEST_F(Tovi2PageTest, chatsend_empties_the_queue_and_space_toggles_a_switch) {
-    run([this] { engine().chat.queue_chat_line("pending"); });
+    run([this] { engine().chat().queue_chat_line("pending"); });
     auto* chatsend = box("dis_chatsend");
     chatsend->setFocus();
     QTest::keyClick(chatsend, Qt::Key_Space);
-    EXPECT_TRUE(engine().state.disabled(Switch::chatsend));
+    EXPECT_TRUE(engine().state().disabled(Switch::chatsend));
     EXPECT_TRUE(said().empty());
     QTest::keyClick(chatsend, Qt::Key_Space);
-    EXPECT_FALSE(engine().state.disabled(Switch::chatsend));
+    EXPECT_FALSE(engine().state().disabled(Switch::chatsend));
     EXPECT_EQ(said(), std::vector<std::string>{"Chatsend enabled"});
 }
 
@@ -133,7 +133,7 @@ TEST_F(Tovi2PageTest, the_engine_options_switch_moderation_off_and_on) {
     click("Opt_tovi_on");  // already chosen
     EXPECT_TRUE(said().empty());
     click("Opt_Tovi_off");
-    EXPECT_FALSE(engine().state.engine_enabled);
+    EXPECT_FALSE(engine().state().engine_enabled);
     EXPECT_TRUE(off->isChecked());
     EXPECT_FALSE(on->isChecked());
     EXPECT_EQ(said(), std::vector<std::string>{"Tovi Disabled"});
@@ -142,22 +142,22 @@ TEST_F(Tovi2PageTest, the_engine_options_switch_moderation_off_and_on) {
     // The arrow keys move between the two and choose, as clicks do.
     off->setFocus();
     QTest::keyClick(off, Qt::Key_Left);
-    EXPECT_TRUE(engine().state.engine_enabled);
+    EXPECT_TRUE(engine().state().engine_enabled);
     EXPECT_TRUE(on->isChecked());
     EXPECT_EQ(said(), std::vector<std::string>{"Tovi Enabled"});
 }
 
 TEST_F(Tovi2PageTest, switches_changed_elsewhere_show_on_the_page) {
     run([this] {
-        engine().switches.set(Switch::kick, true);
-        engine().switches.set_engine(false);
+        engine().switches().set(Switch::kick, true);
+        engine().switches().set_engine(false);
     });
     EXPECT_TRUE(box("dis_kick")->isChecked());
     EXPECT_TRUE(find<QRadioButton>("Opt_Tovi_off")->isChecked());
     EXPECT_FALSE(find<QRadioButton>("Opt_tovi_on")->isChecked());
     run([this] {
-        engine().switches.set(Switch::kick, false);
-        engine().switches.set_engine(true);
+        engine().switches().set(Switch::kick, false);
+        engine().switches().set_engine(true);
     });
     EXPECT_FALSE(box("dis_kick")->isChecked());
     EXPECT_TRUE(find<QRadioButton>("Opt_tovi_on")->isChecked());
@@ -168,7 +168,7 @@ TEST_F(Tovi2PageTest, switches_changed_elsewhere_show_on_the_page) {
 
 TEST_F(Tovi2PageTest, save_writes_the_chosen_file_and_a_cancel_writes_nothing) {
     click("dis_ban");
-    run([this] { engine().state.append_op("Joe", {}); });
+    run([this] { engine().state().append_op("Joe", {}); });
     dialogs->files.push_back(std::nullopt);
     click("cmd_save_settings");
     EXPECT_TRUE(QDir(folder.path()).isEmpty());

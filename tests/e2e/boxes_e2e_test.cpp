@@ -48,8 +48,8 @@ class BoxesEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        loop.engine().settings.program_folder = folder.path().toStdString();
-        loop.main().run([&] { loop.engine().state.append_op("Boss Man"); });
+        loop.engine().settings().program_folder = folder.path().toStdString();
+        loop.main().run([&] { loop.engine().state().append_op("Boss Man"); });
         loop.main().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&loop.main(), test::kSafetyNetMs));
         client = loop.connect_client();
@@ -107,7 +107,7 @@ protected:
 };
 
 TEST_F(BoxesEndToEnd, with_the_save_dialog_up) {
-    loop.main().run([&] { loop.engine().settings.save_click(); });
+    loop.main().run([&] { loop.engine().settings().save_click(); });
     auto* dialog = qobject_cast<QFileDialog*>(wait_for_box());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
@@ -121,14 +121,14 @@ TEST_F(BoxesEndToEnd, with_the_save_dialog_up) {
 }
 
 TEST_F(BoxesEndToEnd, with_the_add_op_box_up) {
-    loop.main().run([&] { loop.engine().op_editor.add_click(); });
+    loop.main().run([&] { loop.engine().op_editor().add_click(); });
     auto* box = qobject_cast<QInputDialog*>(wait_for_box());
     ASSERT_NE(box, nullptr);
     the_room_goes_on("the input box");
     QTest::keyClicks(box->findChild<QLineEdit*>(), "Joe Smith");
     key(box, Qt::Key_Return);
     ASSERT_TRUE(wait_until("Joe Smith on the op list",
-                           [&] { return loop.engine().state.find_op("Joe Smith").has_value(); }));
+                           [&] { return loop.engine().state().find_op("Joe Smith").has_value(); }));
     EXPECT_TRUE(wait_until("Joe Smith's op announced", [&] {
         const auto lines = said();
         return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
@@ -138,17 +138,17 @@ TEST_F(BoxesEndToEnd, with_the_add_op_box_up) {
 }
 
 TEST_F(BoxesEndToEnd, with_the_reset_question_up) {
-    loop.main().run([&] { loop.engine().state.lst_imm = {"Ann"}; });
-    loop.main().run([&] { loop.engine().settings.reset_click(); });
+    loop.main().run([&] { loop.engine().state().lst_imm = {"Ann"}; });
+    loop.main().run([&] { loop.engine().settings().reset_click(); });
     auto* box = qobject_cast<QMessageBox*>(wait_for_box());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().toStdString(),
               "Are you sure you want to reset setttings? Current unsaved settings will be lost.");
     the_room_goes_on("the Yes/No question");
-    EXPECT_EQ(loop.engine().state.lst_imm.size(), 1u);
+    EXPECT_EQ(loop.engine().state().lst_imm.size(), 1u);
     key(box, Qt::Key_Return);  // Yes
-    EXPECT_TRUE(wait_until("the reset", [&] { return loop.engine().state.lst_imm.empty(); }));
-    EXPECT_TRUE(loop.engine().state.lst_ops.empty());
+    EXPECT_TRUE(wait_until("the reset", [&] { return loop.engine().state().lst_imm.empty(); }));
+    EXPECT_TRUE(loop.engine().state().lst_ops.empty());
 }
 
 TEST_F(BoxesEndToEnd, with_a_refused_fields_error_up) {
@@ -176,7 +176,7 @@ TEST_F(BoxesEndToEnd, with_a_refused_fields_error_up) {
                            [&] { return QApplication::focusWidget() == field; }));
     EXPECT_EQ(field->text(), "");
     EXPECT_TRUE(field->isVisible());
-    EXPECT_EQ(loop.engine().pause.pause_seconds, 30);
+    EXPECT_EQ(loop.engine().pause().pause_seconds, 30);
 }
 
 // A service that sends item after item the roster cannot read: the relay goes on,
@@ -203,7 +203,7 @@ TEST_F(BoxesEndToEnd, a_thousand_unreadable_roster_items_bring_up_one_box) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().toStdString(), "error unkown= 7700410042 (and 999 more)");
     EXPECT_EQ(loop.main().findChildren<QMessageBox*>().size(), 1);
-    EXPECT_EQ(loop.engine().questions.waiting(), 0u);
+    EXPECT_EQ(loop.engine().questions().waiting(), 0u);
     // The list ends at last, and chat lines are chat lines again.
     loop.service().send(qbytes(bytes_from_hex(room::room_frame(
         room::kStream, test::roster::item_8c("Fay") + test::roster::end_marker("2241")))));

@@ -25,10 +25,10 @@ std::vector<std::string> said_to_service(test::Loopback& loop) {
 TEST(CommandEndToEnd, an_op_bans_joe_and_the_room_hears_it) {
     test::Loopback loop;
     loop.main().run([&] {
-        loop.engine().state.append_op("Boss Man");
+        loop.engine().state().append_op("Boss Man");
         // The longest pause there is, so that the second ban below falls within it
         // however slowly a busy machine gets there.
-        loop.engine().pause.pause_seconds = 500;
+        loop.engine().pause().pause_seconds = 500;
     });
     auto client = loop.connect_client();
     client->send(qbytes(bytes_from_hex(room::client_ph())));
@@ -54,11 +54,12 @@ TEST(CommandEndToEnd, an_op_bans_joe_and_the_room_hears_it) {
     ASSERT_TRUE(wait_until("the announcement at the service",
                            [&] { return said_to_service(loop).size() == 1; }));
     EXPECT_EQ(said_to_service(loop)[0],
-              "<font face='" + loop.engine().style.font() +
+              "<font face='" + loop.engine().style().font() +
                   "'><font color=black>Joe has been banned. Ban no 1</font>");
     const auto frames = frames_to_service(loop);
     EXPECT_EQ(frames.back().substr(4, 4), "0003");
-    EXPECT_EQ(loop.engine().state.lst_ejected, (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
+    EXPECT_EQ(loop.engine().state().lst_ejected,
+              (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
 
     // A second ban within the pause is answered with the paused line.
     loop.service().send(qbytes(bytes_from_hex(room::join("Ann", room::JoinForm::counted))));

@@ -119,7 +119,7 @@ TEST(FloodEndToEnd, eject_failures_fill_the_chat_queue_to_its_cap_and_are_counte
     loop.service().send(qbytes(flood));
     flood.clear();
     flood.shrink_to_fit();
-    const ChatLines& chat = loop.engine().chat;
+    const ChatLines& chat = loop.engine().chat();
     // Each notice's line is waiting, dropped at the cap, or said already.
     const auto lines_handled = [&] {
         return chat.lst_chatsend.size() + chat.dropped() + lines_said(loop);
@@ -134,7 +134,7 @@ TEST(FloodEndToEnd, eject_failures_fill_the_chat_queue_to_its_cap_and_are_counte
 
     client.reset();
     ASSERT_TRUE(wait_until("the relay closed",
-                           [&] { return loop.engine().relay.labels().stat1 == "sock closed"; }));
+                           [&] { return loop.engine().relay().labels().stat1 == "sock closed"; }));
     auto next = connect_2a(loop);
     EXPECT_LE(chat.lst_chatsend.size(), limits::kMaxQueuedChatLines);
 }
@@ -154,13 +154,13 @@ TEST(FloodEndToEnd, a_flood_of_confirmations_is_recorded_without_falling_behind)
     loop.service().send(qbytes(flood));
     flood.clear();
     flood.shrink_to_fit();
-    const BannedNames& banned = loop.engine().state.lst_ejected;
+    const BannedNames& banned = loop.engine().state().lst_ejected;
     expect_client_frame_through_the_flood(loop, *client,
                                           [&] { return banned.size() >= kConfirmations; });
     ASSERT_TRUE(wait_until("every confirmation at the client",
                            [&] { return client->received().size() >= flood_size; }));
     EXPECT_EQ(banned.size(), kConfirmations);
-    EXPECT_LE(loop.engine().chat.lst_chatsend.size(), limits::kMaxQueuedChatLines);
+    EXPECT_LE(loop.engine().chat().lst_chatsend.size(), limits::kMaxQueuedChatLines);
     EXPECT_LT(resident.grown_mb(), 100);
     expect_fresh_frame_after_the_flood(loop, *client);
 }
@@ -178,7 +178,7 @@ TEST(FloodEndToEnd, repeated_floods_do_not_keep_growing_the_program) {
         flood += confirmed + bytes_from_hex(room::eject_failure(name)) + joined;
         forwarded += static_cast<qsizetype>(confirmed.size() + joined.size());
     }
-    const ChatLines& chat = loop.engine().chat;
+    const ChatLines& chat = loop.engine().chat();
     long after_first = 0;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
@@ -199,11 +199,11 @@ TEST(FloodEndToEnd, repeated_floods_do_not_keep_growing_the_program) {
         if (round == 0) after_first = test::resident_kb();
         client.reset();
         ASSERT_TRUE(wait_until("the relay closed", [&] {
-            return loop.engine().relay.labels().stat1 == "sock closed";
+            return loop.engine().relay().labels().stat1 == "sock closed";
         }));
     }
-    EXPECT_EQ(loop.engine().state.lst_users.size(), 20'000u);
-    EXPECT_TRUE(loop.engine().state.lst_ejected.empty());
+    EXPECT_EQ(loop.engine().state().lst_users.size(), 20'000u);
+    EXPECT_TRUE(loop.engine().state().lst_ejected.empty());
     EXPECT_LE(chat.lst_chatsend.size(), limits::kMaxQueuedChatLines);
     const long now = test::resident_kb();
     if (kMemoryMeasured && after_first > 0 && now > 0) {
@@ -216,7 +216,7 @@ TEST(FloodEndToEnd, repeated_floods_do_not_keep_growing_the_program) {
 // service stay within what the system's buffers took before it stopped reading.
 TEST(FloodEndToEnd, room_full_notices_from_a_service_that_reads_nothing_do_not_pile_up_joins) {
     test::Loopback loop;
-    loop.engine().options.chk_full_join = true;
+    loop.engine().options().bust_full = true;
     auto client = connect_2a(loop);
     QTcpSocket& service_end = *loop.service().connection();
     QObject::disconnect(&service_end, &QTcpSocket::readyRead, nullptr, nullptr);
@@ -249,10 +249,10 @@ TEST(FloodEndToEnd, a_service_that_speaks_before_the_client_is_held_back_not_hel
         flood += bytes(frame_2a("4174" + std::string(1996, 'E')));
     loop.service().send(qbytes(flood));
     QTcpSocket& service_end = *loop.service().connection();
-    ASSERT_TRUE(
-        test::held_back(service_end, [&] { return loop.engine().relay.held_back(Side::Server); }));
-    EXPECT_TRUE(loop.engine().relay.held_back(Side::Server));
-    EXPECT_EQ(loop.engine().relay.state(), RelayState::awaiting_framing);
+    ASSERT_TRUE(test::held_back(service_end,
+                                [&] { return loop.engine().relay().held_back(Side::Server); }));
+    EXPECT_TRUE(loop.engine().relay().held_back(Side::Server));
+    EXPECT_EQ(loop.engine().relay().state(), RelayState::awaiting_framing);
     EXPECT_LT(resident.grown_mb(), 2 * 32 + 16);  // the test's own two copies of the flood
 
     client->send(qbytes(bytes_from_hex(room::client_ph())));

@@ -19,7 +19,7 @@ namespace room = test::room;
 
 TEST(HistoryEndToEnd, a_ban_and_its_confirmation_are_rows_in_order) {
     test::Loopback loop;
-    loop.main().run([&] { loop.engine().state.append_op("Boss Man"); });
+    loop.main().run([&] { loop.engine().state().append_op("Boss Man"); });
     loop.main().show();
     loop.main().choose_page("opt_history");
     auto client = loop.connect_client();
@@ -35,7 +35,7 @@ TEST(HistoryEndToEnd, a_ban_and_its_confirmation_are_rows_in_order) {
     ASSERT_TRUE(wait_until("the eject at the service", [&] { return to_service().size() == 2; }));
     loop.service().send(qbytes(bytes_from_hex(room::confirmation("Joe Smith"))));
     ASSERT_TRUE(wait_until("the confirmation's row",
-                           [&] { return loop.engine().history.rows().size() == 2; }));
+                           [&] { return loop.engine().history().rows().size() == 2; }));
 
     auto* table = loop.main().findChild<QTableView*>("lst_history");
     ASSERT_TRUE(table);

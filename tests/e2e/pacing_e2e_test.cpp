@@ -27,8 +27,8 @@ class StampedLoopback {
 public:
     StampedLoopback() {
         loop.main().run([&] {
-            loop.engine().relay.set_address(RelayAddress::server_port,
-                                            std::to_string(service.serverPort()));
+            loop.engine().relay().set_address(RelayAddress::server_port,
+                                              std::to_string(service.serverPort()));
         });
         client = std::make_unique<test::FakeClient>(loop.relay_port());
         EXPECT_TRUE(wait_until("the client connected and the relay at the service",
@@ -67,8 +67,8 @@ TEST(PacingEndToEnd, twenty_queued_lines_reach_the_service_at_least_600_ms_apart
     room.loop.main().run([&] {
         // Long lines too, which go out as two and three frames.
         for (std::size_t i = 0; i < kLines; ++i)
-            room.loop.engine().chat.queue_chat_line("line " + std::to_string(i) +
-                                                    std::string(i % 3 * 70, '.'));
+            room.loop.engine().chat().queue_chat_line("line " + std::to_string(i) +
+                                                      std::string(i % 3 * 70, '.'));
     });
     ASSERT_TRUE(wait_until("twenty lines at the service",
                            [&] { return line_starts(room.service.frames()).size() >= kLines; }));
@@ -106,7 +106,7 @@ TEST(PacingEndToEndLong, a_one_minute_time_ban_is_lifted_61_seconds_after_the_wa
     if (!test::StampedService::stamps()) GTEST_SKIP() << "no arrival stamps on this system";
     StampedLoopback room;
     room.loop.main().run([&] {
-        ModerationState& s = room.loop.engine().state;
+        ModerationState& s = room.loop.engine().state();
         s.add_banned_name(hex_from_bytes("First Out"), true, BanTag::time_ban(1));
         s.add_banned_name(hex_from_bytes("Second Out"), true, BanTag::time_ban(2));
     });
@@ -135,7 +135,7 @@ TEST(PacingEndToEndLong, a_one_minute_time_ban_is_lifted_61_seconds_after_the_wa
     const double apart = ms_between(*unban_of(first), *unban_of(second)) / 1000;
     std::printf("[ pacing   ] the time-ban walks reached the service %.3f s apart\n", apart);
     EXPECT_NEAR(apart, 61.0, 1.0);
-    EXPECT_TRUE(room.loop.engine().state.lst_ejected.empty());
+    EXPECT_TRUE(room.loop.engine().state().lst_ejected.empty());
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(RoomEndToEnd, the_service_hears_the_build_line_and_the_announcement_as_numb
     // the relay holds the start of the cut frame.
     loop.service().send(qbytes(from_service.substr(0, 101)));
     ASSERT_TRUE(wait_until("the first piece read, the cut frame's start held", [&] {
-        return !loop.engine().relay.framer_2a().carry(Direction::ServerToClient).empty();
+        return !loop.engine().relay().framer_2a().carry(Direction::ServerToClient).empty();
     }));
     loop.service().send(qbytes(from_service.substr(101)));
 
@@ -44,7 +44,7 @@ TEST(RoomEndToEnd, the_service_hears_the_build_line_and_the_announcement_as_numb
     const auto to_client = test::split_frames_hex(sbytes(client->received()));
     for (std::size_t i = 0; i < to_client.size(); ++i)
         EXPECT_EQ(*hex_number(to_client[i].substr(4, 4)), i + 1);
-    EXPECT_EQ(loop.engine().state.lst_users,
+    EXPECT_EQ(loop.engine().state().lst_users,
               (std::vector<std::string>{"Ann", "Bob", "Carol", "Dave"}));
 
     // The service hears the build line and the announcement (Dave was ejected from the
@@ -56,8 +56,8 @@ TEST(RoomEndToEnd, the_service_hears_the_build_line_and_the_announcement_as_numb
     const auto to_service = test::split_frames_hex(sbytes(loop.service().received()));
     EXPECT_EQ(test::chat_lines_of(to_service),
               (std::vector<std::string>{
-                  loop.engine().chat_output.wrap(test::loaded_line()),
-                  loop.engine().chat_output.wrap("Dave has been ejected. Ban no 1")}));
+                  loop.engine().chat_output().wrap(test::loaded_line()),
+                  loop.engine().chat_output().wrap("Dave has been ejected. Ban no 1")}));
     for (std::size_t i = 0; i < to_service.size(); ++i)
         EXPECT_EQ(*hex_number(to_service[i].substr(4, 4)), i + 1);
 }

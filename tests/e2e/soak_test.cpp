@@ -419,24 +419,9 @@ void small_pause(Rng& rng) {
 // ---------------------------------------------------------------------------
 // Reading what arrived.
 
-struct Frames2A {
-    std::vector<std::string> frames;
-    std::string tail;  // the start of a frame whose rest never came
-};
-
-Frames2A split_2a(std::string_view s) {
-    Frames2A out;
-    std::size_t pos = 0;
-    while (pos + 6 <= s.size()) {
-        const std::size_t len =
-            (static_cast<unsigned char>(s[pos + 4]) << 8) | static_cast<unsigned char>(s[pos + 5]);
-        if (pos + 6 + len > s.size()) break;
-        out.frames.emplace_back(s.substr(pos, 6 + len));
-        pos += 6 + len;
-    }
-    out.tail = s.substr(pos);
-    return out;
-}
+// The tail is the start of a frame whose rest never came.
+using Frames2A = test::Split2A;
+using test::split_2a;
 
 std::string unnumbered(std::string frame) {
     if (frame.size() >= 4) frame[2] = frame[3] = '\0';
@@ -554,7 +539,7 @@ public:
         dialogs_ = dialogs.get();
         main_ = std::make_unique<Frm_Main>(std::move(dialogs));
         relay_port_ = test::free_port();
-        Relay& relay = main_->engine().relay;
+        Relay& relay = main_->engine().relay();
         relay.set_address(RelayAddress::bind_port, std::to_string(relay_port_));
         relay.set_address(RelayAddress::server, "127.0.0.1");
         relay.set_address(RelayAddress::server_port, std::to_string(service_.port()));
@@ -577,15 +562,16 @@ public:
         // A closed connection's socket lives on until its peer has closed too.
         run_until([&] { return relay_sockets() == 0; });
         settle();
-        queued_lines = std::max(queued_lines, engine().chat.lst_chatsend.size());
-        engine().chat.clear();
+        queued_lines = std::max(queued_lines, engine().chat().lst_chatsend.size());
+        engine().chat().clear();
         service_.new_round(
             Upstream::accept);  // the service's listener counts, whatever the last connection did
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
         return {test::open_handles(), test::resident_kb(), relay_sockets(),
-                engine().history.rows().size(), static_cast<long>(engine().history.bytes() / 1024)};
+                engine().history().rows().size(),
+                static_cast<long>(engine().history().bytes() / 1024)};
     }
 
     int boxes = 0;
@@ -597,7 +583,7 @@ public:
     std::size_t queued_lines = 0;
 
 private:
-    std::uint16_t counter(Direction d) { return engine().relay.framer_2a().counter(d); }
+    std::uint16_t counter(Direction d) { return engine().relay().framer_2a().counter(d); }
     int relay_sockets() {
         return static_cast<int>(main_->link().findChildren<QTcpSocket*>().size());
     }
@@ -681,8 +667,9 @@ bool Soak::round(int index) {
     clock.start();
     auto stuck = [&] {
         if (clock.elapsed() < test::kSafetyNetMs) return false;
-        ADD_FAILURE() << "the connection made no progress; relay: " << engine().relay.labels().stat1
-                      << " / " << engine().relay.labels().stat2;
+        ADD_FAILURE() << "the connection made no progress; relay: "
+                      << engine().relay().labels().stat1 << " / "
+                      << engine().relay().labels().stat2;
         return true;
     };
     while (true) {
@@ -764,7 +751,7 @@ bool Soak::round(int index) {
     if (!ended) {
         Peer* upstream = service_.connection();
         ADD_FAILURE() << "the connection did not end, or the relay does not listen again; relay: "
-                      << engine().relay.labels().stat1 << " / " << engine().relay.labels().stat2
+                      << engine().relay().labels().stat1 << " / " << engine().relay().labels().stat2
                       << "; client gone " << client.gone() << ", service side gone "
                       << (!upstream || upstream->gone()) << ", listening " << listening()
                       << ", relay sockets " << relay_sockets();

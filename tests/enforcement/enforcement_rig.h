@@ -1,8 +1,7 @@
 #pragma once
 
-// The roster parser and the join and leave handling over the real moderation
-// state, chat queue, room view and request builders, with a relay over a fake
-// link so that every request the handlers make shows up as a frame to the service.
+// The roster parser and the join and leave handling in the whole core over fake
+// ports, so that every request the handlers make shows up as a frame to the service.
 
 #include <gtest/gtest.h>
 
@@ -12,16 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "enforcement/join_leave.h"
-#include "enforcement/roster.h"
-#include "protocol/interpreter_state.h"
-#include "protocol/requests.h"
-#include "relay/relay.h"
-#include "room/ban_pause.h"
-#include "room/chat_lines.h"
-#include "room/moderation_state.h"
-#include "room/room_options.h"
-#include "room/room_view.h"
+#include "engine/engine.h"
 #include "support/core_fixture.h"
 #include "support/fakes.h"
 
@@ -43,43 +33,19 @@ public:
     std::function<void(Side)> on_write;
 };
 
-class EnforcementRig : public ::testing::Test, public JoinSink {
+// The Engine over fakes with a client connected and speaking 2A, not started (no
+// paced chat and no ban check run on their own), its parts named for the tests.
+class EnforcementRig : public ::testing::Test {
 protected:
     EnforcementRig() {
+        timers.set_tick([this](TimerId id) { engine.tick(id); });
         bring_up_2a(relay, link);
-        // The one-shot timers are stopped before their tick, as the engine does.
-        timers.set_tick([this](TimerId id) {
-            switch (id) {
-                case TimerId::autoban:
-                    timers.stop(id);
-                    joins.tick_autoban();
-                    break;
-                case TimerId::autoowner:
-                    timers.stop(id);
-                    joins.tick_autoowner();
-                    break;
-                case TimerId::ban_check:
-                    joins.tick_ban_check();
-                    break;
-                default:
-                    break;
-            }
-        });
     }
 
-    void user_joined(std::string_view hex_name, bool complete, bool silent) override {
-        joins.user_joined(hex_name, complete, silent);
-    }
-
-    // The payloads of the frames written to the service since the last take.
-    std::vector<std::string> take_to_server() {
-        std::vector<std::string> payloads;
-        for (const std::string& frame : split_frames_hex(link.received(Side::Server))) {
-            payloads.push_back(frame.substr(12));
-        }
-        link.received(Side::Server).clear();
-        return payloads;
-    }
+    // Frames written to the service since the last take, as hex, and their payloads
+    // (the relay numbers the frames it writes, so a test compares what they carry).
+    std::vector<std::string> take_to_server() { return take_frames(link, Side::Server); }
+    std::vector<std::string> take_payloads() { return payloads_of(take_to_server()); }
     static std::string payload_of(const std::optional<std::string>& frame) {
         return frame ? frame->substr(12) : std::string("(none)");
     }
@@ -93,24 +59,21 @@ protected:
     }
 
     std::vector<std::string> users() const { return state.lst_users; }
-    std::vector<std::string> queued() const {
-        return {chat.lst_chatsend.begin(), chat.lst_chatsend.end()};
-    }
+    std::vector<std::string> queued() const { return test::queued(chat); }
 
     WatchedLink link;
     FakeTimers timers;
     FakeDialogs dialogs;
-    Questions questions{dialogs};
-    Relay relay{link, questions};
-    ModerationState state;
-    RoomView room;
-    RoomOptions options;
-    ChatLines chat;
-    BanPause pause{timers, chat};
-    InterpreterState interpreter;
-    RoomRequests requests{relay, pause};
-    JoinLeave joins{{state, chat, requests, pause, options, room, timers}};
-    Roster roster{{state, chat, room, questions, *this}};
+    Engine engine{link, timers, dialogs};
+    Relay& relay = engine.relay();
+    ModerationState& state = engine.state();
+    RoomView& room = engine.room();
+    RoomOptions& options = engine.options();
+    ChatLines& chat = engine.chat();
+    BanPause& pause = engine.pause();
+    RoomRequests& requests = engine.requests();
+    JoinLeave& joins = engine.joins();
+    Roster& roster = engine.roster();
 };
 
 }  // namespace tovi::test

@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(JoinLeaveTest, joins_and_leaves_keep_the_roster_and_tell_the_room_view) {
-    room.Chk_showchattext = true;
+    room.show_chat_text = true;
     join("Ann Lee");
     join("bob");
     join("annlee");  // the same person again
@@ -79,7 +79,7 @@ TEST_F(JoinLeaveTest, a_suffixed_name_is_stored_bare_and_leaves_by_it) {
 }
 
 TEST_F(JoinLeaveTest, a_split_name_is_joined_from_its_last_first_piece) {
-    room.Chk_showchattext = true;
+    room.show_chat_text = true;
     joins.user_joined(hex_from_bytes("Old"), false, false);
     joins.user_joined(hex_from_bytes("Joe"), false, false);
     EXPECT_TRUE(users().empty());
@@ -91,7 +91,7 @@ TEST_F(JoinLeaveTest, a_split_name_is_joined_from_its_last_first_piece) {
 }
 
 TEST_F(JoinLeaveTest, a_name_with_nothing_to_compare_by_is_nobody) {
-    room.Chk_showchattext = true;
+    room.show_chat_text = true;
     state.lst_autoban = {"*"};
     join("");
     join("   ");
@@ -105,7 +105,7 @@ TEST_F(JoinLeaveTest, a_name_with_nothing_to_compare_by_is_nobody) {
 // --- auto-ban on entry -----------------------------------------------------
 
 TEST_F(JoinLeaveTest, an_auto_ban_name_is_ejected_once_after_the_frame) {
-    room.Chk_showchattext = true;
+    room.show_chat_text = true;
     state.lst_autoban = {"Spammer"};
     join("Spam Mer");
     EXPECT_EQ(users(), Names{"Spam Mer"});
@@ -113,7 +113,7 @@ TEST_F(JoinLeaveTest, an_auto_ban_name_is_ejected_once_after_the_frame) {
     EXPECT_TRUE(take_to_server().empty());  // not while the frame is handled
 
     timers.run_deferred();
-    EXPECT_EQ(take_to_server(), Names{eject_of("Spam Mer")});
+    EXPECT_EQ(take_payloads(), Names{eject_of("Spam Mer")});
     EXPECT_EQ(requests.pending_eject(),
               (PendingEject{.kind = EjectKind::auto_ban, .asked_by = "auto-ban"}));
     EXPECT_TRUE(pause.paused);
@@ -126,7 +126,7 @@ TEST_F(JoinLeaveTest, of_two_matches_before_the_eject_only_the_later_is_ejected)
     join("First");
     join("Second");
     timers.run_deferred();
-    EXPECT_EQ(take_to_server(), Names{eject_of("Second")});
+    EXPECT_EQ(take_payloads(), Names{eject_of("Second")});
 }
 
 TEST_F(JoinLeaveTest, a_wildcard_entry_ejects_a_name_whose_key_holds_it) {
@@ -134,11 +134,11 @@ TEST_F(JoinLeaveTest, a_wildcard_entry_ejects_a_name_whose_key_holds_it) {
     join("Goodie");
     join("Very Bad Guy");
     timers.run_deferred();
-    EXPECT_EQ(take_to_server(), Names{eject_of("Very Bad Guy")});
+    EXPECT_EQ(take_payloads(), Names{eject_of("Very Bad Guy")});
 }
 
 TEST_F(JoinLeaveTest, the_people_already_in_the_room_are_never_announced_or_ejected) {
-    room.Chk_showchattext = true;
+    room.show_chat_text = true;
     state.lst_autoban = {"*"};
     joins.user_joined(hex_from_bytes("Anyone"), true, true);
     timers.run_deferred();
@@ -165,7 +165,7 @@ struct Holdback {
 class AutoBanHeldBack : public JoinLeaveTest, public ::testing::WithParamInterface<Holdback> {};
 
 TEST_P(AutoBanHeldBack, leaves_the_roster_entry_and_the_notice_only) {
-    room.Chk_showchattext = true;
+    room.show_chat_text = true;
     state.lst_autoban = {"Spammer"};
     GetParam().set(state, pause);
     join("Spammer");
@@ -190,17 +190,17 @@ INSTANTIATE_TEST_SUITE_P(
 // --- auto owner ------------------------------------------------------------
 
 TEST_F(JoinLeaveTest, auto_owner_leaves_and_reenters_once_when_one_is_left) {
-    options.txt_chatname = "lobby";
-    joins.chk_autoowner = true;
+    options.room = "lobby";
+    options.auto_owner = true;
     join("Ann");
     join("Bob");
     leave("Ann");
-    EXPECT_EQ(take_to_server(), Names{payload_of(kLeaveChatFrame)});
-    EXPECT_TRUE(joins.chk_autoowner);
+    EXPECT_EQ(take_payloads(), Names{payload_of(kLeaveChatFrame)});
+    EXPECT_TRUE(options.auto_owner);
 
     timers.run_deferred();
-    EXPECT_EQ(take_to_server(), Names{payload_of(join_room_frame("lobby"))});
-    EXPECT_FALSE(joins.chk_autoowner);
+    EXPECT_EQ(take_payloads(), Names{payload_of(join_room_frame("lobby"))});
+    EXPECT_FALSE(options.auto_owner);
 
     join("Cy");
     leave("Cy");
@@ -209,7 +209,7 @@ TEST_F(JoinLeaveTest, auto_owner_leaves_and_reenters_once_when_one_is_left) {
 }
 
 TEST_F(JoinLeaveTest, auto_owner_acts_only_on_a_leave_that_leaves_exactly_one) {
-    joins.chk_autoowner = true;
+    options.auto_owner = true;
     join("Ann");
     leave("Ann");  // nobody left
     join("Ann");
@@ -218,9 +218,9 @@ TEST_F(JoinLeaveTest, auto_owner_acts_only_on_a_leave_that_leaves_exactly_one) {
     leave("Cy");  // two left
     timers.run_deferred();
     EXPECT_TRUE(take_to_server().empty());
-    EXPECT_TRUE(joins.chk_autoowner);
+    EXPECT_TRUE(options.auto_owner);
 
-    joins.chk_autoowner = false;
+    options.auto_owner = false;
     leave("Bob");
     timers.run_deferred();
     EXPECT_TRUE(take_to_server().empty());
@@ -246,7 +246,7 @@ TEST_F(TimeBans, the_first_walk_is_on_the_sixty_second_tick) {
     EXPECT_TRUE(take_to_server().empty());
     timers.advance(1000);
     EXPECT_TRUE(state.lst_ejected.empty());
-    EXPECT_EQ(take_to_server(), Names{unban_of("Tim")});
+    EXPECT_EQ(take_payloads(), Names{unban_of("Tim")});
 }
 
 TEST_F(TimeBans, a_ban_of_two_minutes_is_lifted_at_the_second_walk_unban_first) {
@@ -263,7 +263,7 @@ TEST_F(TimeBans, a_ban_of_two_minutes_is_lifted_at_the_second_walk_unban_first) 
     EXPECT_EQ(state.lst_ejected.size(), 2u);  // the next walk is 61 ticks on
 
     ticks(1);
-    EXPECT_EQ(take_to_server(), Names{unban_of("Joe Smith")});
+    EXPECT_EQ(take_payloads(), Names{unban_of("Joe Smith")});
     EXPECT_EQ(queued_at_write, std::vector<std::size_t>{0});  // written before the line is queued
     EXPECT_EQ(queued(), Names{passed("Joe Smith")});
     EXPECT_EQ(state.lst_ejected, (Banned{{"Keep", EjectKind::ban}}));
@@ -276,7 +276,7 @@ TEST_F(TimeBans, adjacent_bans_that_run_out_together_are_both_lifted) {
                          {"C", BanTag::time_ban(3)},
                          {"D", BanTag::time_ban(0)}};
     ticks(62);
-    EXPECT_EQ(take_to_server(), (Names{unban_of("A"), unban_of("B"), unban_of("D")}));
+    EXPECT_EQ(take_payloads(), (Names{unban_of("A"), unban_of("B"), unban_of("D")}));
     EXPECT_EQ(queued(), (Names{passed("A"), passed("B"), passed("D")}));
     EXPECT_EQ(state.lst_ejected, (Banned{{"C", BanTag::time_ban(2)}}));
 }
@@ -288,7 +288,7 @@ TEST_F(TimeBans, run_out_during_a_pause_a_back_off_or_with_the_engine_off) {
     state.lst_ejected = {{"Tim", BanTag::time_ban(1)}};
     ticks(62);
     EXPECT_TRUE(state.lst_ejected.empty());
-    EXPECT_EQ(take_to_server(), Names{unban_of("Tim")});
+    EXPECT_EQ(take_payloads(), Names{unban_of("Tim")});
 }
 
 struct TagCase {

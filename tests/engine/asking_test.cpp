@@ -16,7 +16,7 @@
 #include <tuple>
 #include <vector>
 
-#include "settings/utf8_path.h"
+#include "operator/utf8_path.h"
 #include "support/core_fixture.h"
 #include "support/frames.h"
 #include "support/room_frames.h"
@@ -46,8 +46,8 @@ public:
         dir = std::filesystem::temp_directory_path() /
               ("tovi-asking-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir);
-        engine.state.append_op("Boss Man");
-        engine.history.moderated(
+        engine.state().append_op("Boss Man");
+        engine.history().moderated(
             {.who = "operator", .what = "op", .target = "Boss Man", .outcome = "op'd"});
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -61,9 +61,7 @@ public:
         std::ifstream in(path_from_utf8(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    Lines queued() const {
-        return {engine.chat.lst_chatsend.begin(), engine.chat.lst_chatsend.end()};
-    }
+    Lines queued() const { return test::queued(engine.chat()); }
     bool queued_in_order(const Lines& lines) const {
         const Lines q = queued();
         auto at = q.begin();
@@ -84,8 +82,8 @@ public:
     void side_closes(Side side) {
         (side == Side::Client ? link.client_connected : link.server_connected) = false;
         engine.on_closed(side);
-        EXPECT_EQ(engine.relay.labels().stat1, "sock closed");
-        EXPECT_EQ(engine.relay.labels().stat2, "sock closed");
+        EXPECT_EQ(engine.relay().labels().stat1, "sock closed");
+        EXPECT_EQ(engine.relay().labels().stat2, "sock closed");
         EXPECT_TRUE(link.listening);
     }
     bool close_frame_sent() {
@@ -120,54 +118,54 @@ void PrintTo(const Flow& f, std::ostream* os) { *os << f.name; }
 void PrintTo(const Interleaving& i, std::ostream* os) { *os << i.name; }
 
 const Flow kFlows[] = {
-    {"add_op", [](Asking& t) { t.engine.op_editor.add_click(); },
+    {"add_op", [](Asking& t) { t.engine.op_editor().add_click(); },
      [](Asking& t) { t.dialogs.type("Joe Smith"); },
      [](Asking& t, bool) {
-         EXPECT_TRUE(t.engine.state.find_op("Joe Smith"));
+         EXPECT_TRUE(t.engine.state().find_op("Joe Smith"));
          EXPECT_TRUE(t.queued_in_order({"Joe Smith has been op'd"}));
      }},
-    {"add_autoban", [](Asking& t) { t.engine.list_editors.add_click(RoomList::autoban); },
+    {"add_autoban", [](Asking& t) { t.engine.list_editors().add_click(RoomList::autoban); },
      [](Asking& t) { t.dialogs.type("*spam"); },
      [](Asking& t, bool) {
-         EXPECT_EQ(t.engine.state.lst_autoban, Lines{"*spam"});
+         EXPECT_EQ(t.engine.state().lst_autoban, Lines{"*spam"});
          EXPECT_TRUE(t.queued_in_order({"*spam added to autoban"}));
      }},
-    {"add_word", [](Asking& t) { t.engine.list_editors.add_click(RoomList::words); },
+    {"add_word", [](Asking& t) { t.engine.list_editors().add_click(RoomList::words); },
      [](Asking& t) { t.dialogs.type("badword"); },
      [](Asking& t, bool) {
-         EXPECT_EQ(t.engine.state.lst_words, Lines{"badword"});
+         EXPECT_EQ(t.engine.state().lst_words, Lines{"badword"});
          EXPECT_TRUE(t.queued_in_order({"badword added to wordban"}));
      }},
-    {"add_immune", [](Asking& t) { t.engine.list_editors.add_click(RoomList::imm); },
+    {"add_immune", [](Asking& t) { t.engine.list_editors().add_click(RoomList::imm); },
      [](Asking& t) { t.dialogs.type("Ann Lee"); },
      [](Asking& t, bool) {
-         EXPECT_EQ(t.engine.state.lst_imm, Lines{"Ann Lee"});
+         EXPECT_EQ(t.engine.state().lst_imm, Lines{"Ann Lee"});
          EXPECT_TRUE(t.queued_in_order({"Ann Lee now immune"}));
      }},
-    {"close_chat", [](Asking& t) { t.engine.chat_panel.close_click(); },
+    {"close_chat", [](Asking& t) { t.engine.chat_panel().close_click(); },
      [](Asking& t) { t.dialogs.answer(Answer::Yes); },
      // The room of a connection that has ended is not closed on the next one.
      [](Asking& t, bool lasted) { EXPECT_EQ(t.close_frame_sent(), lasted); }},
-    {"packet_filter", [](Asking& t) { t.engine.switches.set_packet_filter(true); },
+    {"packet_filter", [](Asking& t) { t.engine.switches().set_packet_filter(true); },
      [](Asking& t) { t.dialogs.answer(Answer::Yes); },
      [](Asking& t, bool) {
-         EXPECT_TRUE(t.engine.options.chk_packet);
+         EXPECT_TRUE(t.engine.options().packet_filter);
          EXPECT_TRUE(t.queued_in_order({"Packet filter enabled"}));
      }},
     {"proxy_field_warning",
      [](Asking& t) {
-         t.engine.proxy_fields.got_focus(ProxyField::bind_port,
-                                         [&t](bool yes) { t.may_edit = yes; });
+         t.engine.proxy_fields().got_focus(ProxyField::bind_port,
+                                           [&t](bool yes) { t.may_edit = yes; });
      },
      [](Asking& t) { t.dialogs.answer(Answer::No); },
      [](Asking& t, bool) { EXPECT_EQ(t.may_edit, false); }},
     {"refused_field",
      [](Asking& t) {
-         t.engine.pause.txt_banpause = "0";
-         EXPECT_FALSE(t.engine.proxy_fields.lost_focus(ProxyField::ban_pause,
-                                                       [&t] { t.refusal_seen = true; }));
+         t.engine.pause().txt_banpause = "0";
+         EXPECT_FALSE(t.engine.proxy_fields().lost_focus(ProxyField::ban_pause,
+                                                         [&t] { t.refusal_seen = true; }));
          // Refused at once: the field is emptied while the message waits.
-         EXPECT_EQ(t.engine.pause.txt_banpause, "");
+         EXPECT_EQ(t.engine.pause().txt_banpause, "");
          EXPECT_EQ(t.dialogs.open_question().text, "Ban pause must be above 0");
      },
      [](Asking& t) {
@@ -175,52 +173,52 @@ const Flow kFlows[] = {
          t.dialogs.answer(Answer::Ok);
      },
      [](Asking& t, bool) { EXPECT_TRUE(t.refusal_seen); }},
-    {"export_history", [](Asking& t) { t.engine.history_panel.export_click(); },
+    {"export_history", [](Asking& t) { t.engine.history_panel().export_click(); },
      [](Asking& t) { t.dialogs.choose(t.path("history.csv")); },
      [](Asking& t, bool) {
          EXPECT_NE(Asking::read(t.path("history.csv")).find("Boss Man"), std::string::npos);
      }},
-    {"save_settings", [](Asking& t) { t.engine.settings.save_click(); },
+    {"save_settings", [](Asking& t) { t.engine.settings().save_click(); },
      [](Asking& t) { t.dialogs.choose(t.path("saved.aol")); },
      [](Asking& t, bool) {
          EXPECT_NE(Asking::read(t.path("saved.aol")).find("\"op:Boss Man:"), std::string::npos);
      }},
     {"save_error",
      [](Asking& t) {
-         t.engine.settings.save_click();
+         t.engine.settings().save_click();
          t.dialogs.choose(t.path("no such folder/x.aol"));
          EXPECT_EQ(t.dialogs.open_question().title, "Error");
      },
      [](Asking& t) { t.dialogs.answer(Answer::Ok); },
      [](Asking& t, bool) { EXPECT_TRUE(t.box_texts().empty()); }},
-    {"load_settings", [](Asking& t) { t.engine.settings.load_click(); },
+    {"load_settings", [](Asking& t) { t.engine.settings().load_click(); },
      [](Asking& t) { t.dialogs.choose(t.write("in.aol", "\"imm:Zed\"\r\n\"g_kick:1\"\r\n")); },
      [](Asking& t, bool) {
-         EXPECT_EQ(t.engine.state.lst_imm, Lines{"Zed"});
+         EXPECT_EQ(t.engine.state().lst_imm, Lines{"Zed"});
          EXPECT_TRUE(t.queued_in_order({"Kick disabled", "Tovi2 settings loaded"}));
          EXPECT_EQ(t.box_texts(), Lines{"Loaded settings file"});
      }},
     // The box held open is the packet-filter question in the middle of the load.
     {"load_settings_asking_for_the_filter",
      [](Asking& t) {
-         t.engine.settings.load_click();
+         t.engine.settings().load_click();
          t.dialogs.choose(t.write("in.aol", "\"packetfilter:1\"\r\n\"g_kick:1\"\r\n"));
      },
      [](Asking& t) { t.dialogs.answer(Answer::Yes); },
      [](Asking& t, bool) {
-         EXPECT_TRUE(t.engine.options.chk_packet);
-         EXPECT_TRUE(t.engine.state.disabled(Switch::kick));
+         EXPECT_TRUE(t.engine.options().packet_filter);
+         EXPECT_TRUE(t.engine.state().disabled(Switch::kick));
          EXPECT_TRUE(t.queued_in_order(
              {"Packet filter enabled", "Kick disabled", "Tovi2 settings loaded"}));
          EXPECT_EQ(t.box_texts().back(), "Loaded settings file");
      }},
-    {"reset_settings", [](Asking& t) { t.engine.settings.reset_click(); },
+    {"reset_settings", [](Asking& t) { t.engine.settings().reset_click(); },
      [](Asking& t) { t.dialogs.answer(Answer::Yes); },
-     [](Asking& t, bool) { EXPECT_TRUE(t.engine.state.lst_ops.empty()); }},
-    {"import_nirel3", [](Asking& t) { t.engine.settings.nirel3_click(); },
+     [](Asking& t, bool) { EXPECT_TRUE(t.engine.state().lst_ops.empty()); }},
+    {"import_nirel3", [](Asking& t) { t.engine.settings().nirel3_click(); },
      [](Asking& t) { t.dialogs.choose(t.write("settings2", "abw:spam\r\n")); },
      [](Asking& t, bool) {
-         EXPECT_EQ(t.engine.state.lst_words, Lines{"spam"});
+         EXPECT_EQ(t.engine.state().lst_words, Lines{"spam"});
          EXPECT_TRUE(t.queued_in_order({"Nirel3 settings loaded"}));
      }},
 };
@@ -245,9 +243,9 @@ const Interleaving kInterleavings[] = {
      false},
     {"the_ban_pause_runs",
      [](Asking& t) {
-         t.engine.pause.restart(3);
+         t.engine.pause().restart(3);
          t.advance(3000);
-         EXPECT_FALSE(t.engine.pause.paused);
+         EXPECT_FALSE(t.engine.pause().paused);
      },
      false},
     {"the_client_closes", [](Asking& t) { t.side_closes(Side::Client); }, true},
@@ -285,31 +283,31 @@ INSTANTIATE_TEST_SUITE_P(Flows, AskingFlow,
 // --- what an answer means once the world has moved on ------------------------
 
 TEST_F(Asking, an_op_typed_after_the_room_opd_him_is_refused_as_a_duplicate) {
-    engine.op_editor.add_click();
+    engine.op_editor().add_click();
     from_server(room::chat_line({"Boss Man"}, "op Joe Smith/"));
-    ASSERT_TRUE(engine.state.find_op("joesmith"));
-    const std::size_t ops = engine.state.lst_ops.size();
-    engine.chat.lst_chatsend.clear();
+    ASSERT_TRUE(engine.state().find_op("joesmith"));
+    const std::size_t ops = engine.state().lst_ops.size();
+    engine.chat().lst_chatsend.clear();
     dialogs.type("Joe Smith");
-    EXPECT_EQ(engine.state.lst_ops.size(), ops);
+    EXPECT_EQ(engine.state().lst_ops.size(), ops);
     EXPECT_TRUE(queued().empty());
 }
 
 TEST_F(Asking, an_entry_typed_after_the_room_listed_it_is_refused_as_a_duplicate) {
-    engine.list_editors.add_click(RoomList::autoban);
+    engine.list_editors().add_click(RoomList::autoban);
     from_server(room::chat_line({"Boss Man"}, "ab spam mer/"));
-    ASSERT_EQ(engine.state.lst_autoban.size(), 1u);
-    engine.chat.lst_chatsend.clear();
+    ASSERT_EQ(engine.state().lst_autoban.size(), 1u);
+    engine.chat().lst_chatsend.clear();
     dialogs.type("Spam Mer");
-    EXPECT_EQ(engine.state.lst_autoban.size(), 1u);
+    EXPECT_EQ(engine.state().lst_autoban.size(), 1u);
     EXPECT_TRUE(queued().empty());
 }
 
 TEST_F(Asking, a_close_answered_after_the_client_came_back_closes_nothing) {
-    engine.chat_panel.close_click();
+    engine.chat_panel().close_click();
     side_closes(Side::Client);
-    test::bring_up_2a(engine.relay, link);
-    ASSERT_TRUE(engine.relay.relaying_2a());
+    test::bring_up_2a(engine.relay(), link);
+    ASSERT_TRUE(engine.relay().relaying_2a());
     dialogs.answer(Answer::Yes);
     EXPECT_FALSE(close_frame_sent());
 }
@@ -317,8 +315,8 @@ TEST_F(Asking, a_close_answered_after_the_client_came_back_closes_nothing) {
 // The warning is about what the filter does to the connection: it filters
 // nothing until the operator has said Yes.
 TEST_F(Asking, the_packet_filter_works_only_once_it_is_confirmed) {
-    engine.switches.set_packet_filter(true);
-    EXPECT_TRUE(engine.switches.packet_filter_box());  // the box shows what was clicked
+    engine.switches().set_packet_filter(true);
+    EXPECT_TRUE(engine.switches().packet_filter_box());  // the box shows what was clicked
     from_client(room::client_ph());
     EXPECT_EQ(take_to_server().size(), 1u);
     dialogs.answer(Answer::Yes);
@@ -328,35 +326,35 @@ TEST_F(Asking, the_packet_filter_works_only_once_it_is_confirmed) {
 
 // A reset or a load that turned the box off meanwhile has the last word.
 TEST_F(Asking, a_packet_filter_answer_after_the_box_was_turned_off_changes_nothing) {
-    engine.switches.set_packet_filter(true);
-    engine.switches.set_packet_filter(false);
-    EXPECT_FALSE(engine.switches.packet_filter_box());
+    engine.switches().set_packet_filter(true);
+    engine.switches().set_packet_filter(false);
+    EXPECT_FALSE(engine.switches().packet_filter_box());
     dialogs.answer(Answer::Yes);
-    EXPECT_FALSE(engine.options.chk_packet);
+    EXPECT_FALSE(engine.options().packet_filter);
     EXPECT_TRUE(queued().empty());
 }
 
 // A load asked for again while the first waits at its question comes after the
 // first, whose boxes keep together.
 TEST_F(Asking, a_second_load_waits_for_the_first_to_end) {
-    engine.settings.load_click();
+    engine.settings().load_click();
     dialogs.choose(write("one.aol", "\"packetfilter:1\"\r\n\"imm:One\"\r\n"));
-    engine.settings.load_click();
+    engine.settings().load_click();
     ASSERT_EQ(dialogs.open_question().buttons, Buttons::YesNo);
     dialogs.answer(Answer::No);
-    EXPECT_EQ(engine.state.lst_imm, Lines{"One"});
+    EXPECT_EQ(engine.state().lst_imm, Lines{"One"});
     EXPECT_EQ(dialogs.open_question().text, "Loaded settings file");
     dialogs.answer(Answer::Ok);
     ASSERT_EQ(dialogs.open_question().kind, Question::Kind::open_file);
     dialogs.choose(write("two.aol", "\"imm:Two\"\r\n"));
     dialogs.answer(Answer::Ok);
-    EXPECT_EQ(engine.state.lst_imm, (Lines{"One", "Two"}));
+    EXPECT_EQ(engine.state().lst_imm, (Lines{"One", "Two"}));
     EXPECT_EQ(queued(), (Lines{"Tovi2 settings loaded", "Tovi2 settings loaded"}));
     EXPECT_FALSE(dialogs.is_open());
 }
 
 TEST_F(Asking, a_save_writes_the_settings_as_they_are_when_the_file_is_chosen) {
-    engine.settings.save_click();
+    engine.settings().save_click();
     from_server(room::chat_line({"Boss Man"}, "op Night Owl/"));
     dialogs.choose(path("saved.aol"));
     EXPECT_NE(read(path("saved.aol")).find("\"op:nightowl:"), std::string::npos);
@@ -365,13 +363,13 @@ TEST_F(Asking, a_save_writes_the_settings_as_they_are_when_the_file_is_chosen) {
 // "The current connection will be dropped": a Yes given after it ended lets
 // the operator edit, and leaving the field drops nothing.
 TEST_F(Asking, a_warning_answered_after_the_connection_ended_drops_nothing) {
-    engine.proxy_fields.got_focus(ProxyField::server_port, [&](bool yes) { may_edit = yes; });
+    engine.proxy_fields().got_focus(ProxyField::server_port, [&](bool yes) { may_edit = yes; });
     side_closes(Side::Server);
     const std::size_t closes = link.closes.size();
     dialogs.answer(Answer::Yes);
     EXPECT_EQ(may_edit, true);
-    engine.relay.set_address(RelayAddress::server_port, "5191");
-    EXPECT_TRUE(engine.proxy_fields.lost_focus(ProxyField::server_port));
+    engine.relay().set_address(RelayAddress::server_port, "5191");
+    EXPECT_TRUE(engine.proxy_fields().lost_focus(ProxyField::server_port));
     EXPECT_TRUE(link.listening);
     EXPECT_FALSE(link.client_connected);
     EXPECT_EQ(link.closes.size(), closes + 1);  // the listener's own close only
@@ -382,7 +380,7 @@ TEST_F(Asking, a_warning_answered_after_the_connection_ended_drops_nothing) {
 TEST_F(Asking, a_thousand_unreadable_roster_items_make_one_box) {
     const std::vector<std::string> entry = test::room_entry_with_open_roster();
     for (const auto& f : entry) from_server(f);
-    ASSERT_TRUE(engine.roster.listing);
+    ASSERT_TRUE(engine.roster().listing);
     take_to_client();
     for (int i = 0; i < 1000; ++i) {
         from_server(room::room_frame(room::kStream, "7700410042"));
@@ -392,9 +390,9 @@ TEST_F(Asking, a_thousand_unreadable_roster_items_make_one_box) {
     EXPECT_EQ(take_to_server().size(), 1000u);
     EXPECT_EQ(dialogs.opened, 1);
     EXPECT_EQ(dialogs.open_question().text, "error unkown= 7700410042 (and 999 more)");
-    EXPECT_EQ(engine.questions.waiting(), 0u);
+    EXPECT_EQ(engine.questions().waiting(), 0u);
     // The room view keeps its last six lines, however many came.
-    const std::string view = engine.room.text();
+    const std::string view = engine.room().text();
     EXPECT_LE(std::count(view.begin(), view.end(), '\n'), 7);
     dialogs.answer(Answer::Ok);
     EXPECT_FALSE(dialogs.is_open());

@@ -46,7 +46,7 @@ std::vector<SpreadLine> spread_lines() {
 class ChatLineCuts : public test::EngineFixture {};
 
 TEST_F(ChatLineCuts, a_line_over_several_frames_is_heard_once_however_the_chunks_fall) {
-    engine.room.Chk_showchattext = true;
+    engine.room().show_chat_text = true;
     for (const SpreadLine& line : spread_lines()) {
         SCOPED_TRACE(line.name);
         std::string bytes;
@@ -61,14 +61,14 @@ TEST_F(ChatLineCuts, a_line_over_several_frames_is_heard_once_however_the_chunks
         cutsets.push_back(every);
 
         for (const auto& cuts : cutsets) {
-            engine.room.clear();
+            engine.room().clear();
             std::size_t at = 0;
             for (std::size_t cut : cuts) {
                 engine.on_data(Side::Server, std::string_view(bytes).substr(at, cut - at));
                 at = cut;
             }
             engine.on_data(Side::Server, std::string_view(bytes).substr(at));
-            ASSERT_EQ(engine.room.text(), line.heard)
+            ASSERT_EQ(engine.room().text(), line.heard)
                 << "cuts: " << cuts.size() << " first " << (cuts.empty() ? 0 : cuts[0]);
             // Chat frames are the room's own: none reaches the client.
             ASSERT_TRUE(take_to_client().empty());

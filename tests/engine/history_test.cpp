@@ -31,15 +31,15 @@ class HistoryFixture : public test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        engine.history.set_clock([] { return std::string("2026-12-30 11:20:05"); });
-        engine.state.append_op("Boss");
-        engine.state.lst_imm = {"Boss", "Ann"};
+        engine.history().set_clock([] { return std::string("2026-12-30 11:20:05"); });
+        engine.state().append_op("Boss");
+        engine.state().lst_imm = {"Boss", "Ann"};
         for (const auto& f : test::room_entry_with_roster()) from_server(f);  // Ann, Bob, Carol
     }
     void op_says(std::string_view line) { from_server(room::chat_line({"Boss"}, line)); }
     Rows rows() const {
         Rows out;
-        for (const HistoryRow& r : engine.history.rows()) {
+        for (const HistoryRow& r : engine.history().rows()) {
             EXPECT_EQ(r.time, "2026-12-30 11:20:05");
             out.push_back({r.who, r.what, r.target, r.outcome});
         }
@@ -117,13 +117,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "Ejecting of Bob failed due to error: user is no longer in the room"}}},
         EventCase{"unban",
                   [](Core& f) {
-                      f.engine.state.lst_ejected = {{"Troll", EjectKind::ban}};
+                      f.engine.state().lst_ejected = {{"Troll", EjectKind::ban}};
                   },
                   op("unban tro/"),
                   {{"Boss", "unban", "Troll", "Troll has been unbanned"}}},
         EventCase{"op", nullptr, op("op car/"), {{"Boss", "op", "Carol", "Carol has been op'd"}}},
         EventCase{"deop",
-                  [](Core& f) { f.engine.state.append_op("Zed"); },
+                  [](Core& f) { f.engine.state().append_op("Zed"); },
                   op("deop ze/"),
                   {{"Boss", "deop", "Zed", "Zed has been deop'd"}}},
         EventCase{"imm",
@@ -139,24 +139,24 @@ INSTANTIATE_TEST_SUITE_P(
                   op("ab Spam Mer/"),
                   {{"Boss", "ab", "spammer", "spammer added to auto ban"}}},
         EventCase{"ub",
-                  [](Core& f) { f.engine.state.lst_autoban = {"*spam"}; },
+                  [](Core& f) { f.engine.state().lst_autoban = {"*spam"}; },
                   op("ub spa/"),
                   {{"Boss", "ub", "*spam", "*spam has been removed from auto ban"}}},
         EventCase{
             "akw", nullptr, op("akw darn/"), {{"Boss", "akw", "darn", "darn added to word ban"}}},
         EventCase{"rkw",
-                  [](Core& f) { f.engine.state.lst_words = {"heck"}; },
+                  [](Core& f) { f.engine.state().lst_words = {"heck"}; },
                   op("rkw hec/"),
                   {{"Boss", "rkw", "heck", "heck has been removed from word ban"}}},
         // Refusals are rows too, with the line that refused.
         EventCase{
             "no_permission",
             [](Core&
-                   f) { f.engine.state.lst_ops[0].withdrawn[index_of(OpPermission::ban)] = true; },
+                   f) { f.engine.state().lst_ops[0].withdrawn[index_of(OpPermission::ban)] = true; },
             op("ban bob/"),
             {{"Boss", "ban", "bob", "Boss does not have permission to ban"}}},
         EventCase{"switched_off",
-                  [](Core& f) { f.engine.state.disabled(Switch::kick) = true; },
+                  [](Core& f) { f.engine.state().disabled(Switch::kick) = true; },
                   op("kick bob/"),
                   {{"Boss", "kick", "bob", "Kick is currently disabled"}}},
         EventCase{
@@ -177,30 +177,30 @@ INSTANTIATE_TEST_SUITE_P(
                   service(room::chat_line({"Bob"}, "ban carol/")),
                   {}},
         EventCase{"while_the_engine_is_off",
-                  [](Core& f) { f.engine.state.engine_enabled = false; },
+                  [](Core& f) { f.engine.state().engine_enabled = false; },
                   op("ban bob/"),
                   {}},
         // The engine's own ejects.
         EventCase{"auto_ban_on_joining",
-                  [](Core& f) { f.engine.state.lst_autoban = {"dave"}; },
+                  [](Core& f) { f.engine.state().lst_autoban = {"dave"}; },
                   then(then(service(room::join("Dave", room::JoinForm::counted)), deferred()),
                        service(room::confirmation("Dave"))),
                   {{"auto-ban", "eject sent", "Dave", ""},
                    {"auto-ban", "eject confirmed, ban no 1", "Dave",
                     "Dave has been auto banned. Ban no 1"}}},
         EventCase{"auto_ban_on_speaking",
-                  [](Core& f) { f.engine.state.lst_autoban = {"*aro"}; },
+                  [](Core& f) { f.engine.state().lst_autoban = {"*aro"}; },
                   then(service(room::chat_line({"Carol"}, "hello all")), deferred()),
                   {{"auto-ban", "eject sent", "Carol", ""}}},
         EventCase{"word_ban_keeps_the_word_not_the_line",
-                  [](Core& f) { f.engine.state.lst_words = {"darn"}; },
+                  [](Core& f) { f.engine.state().lst_words = {"darn"}; },
                   then(service(room::chat_line({"Bob"}, "oh darn, my secret plan")),
                        service(room::confirmation("Bob"))),
                   {{"word ban", "eject sent", "Bob", "Bob will be banned for using the word: darn"},
                    {"word ban", "eject confirmed, ban no 1", "Bob", "banned"}}},
         EventCase{"time_ban_running_out",
                   [](Core& f) {
-                      f.engine.state.lst_ejected = {{"Troll", BanTag::time_ban(1)}};
+                      f.engine.state().lst_ejected = {{"Troll", BanTag::time_ban(1)}};
                   },
                   [](Core& f) { f.timers.advance(62 * 1000); },
                   {{"time-ban expiry", "time ban lifted", "Troll",
@@ -213,9 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"operator_adds_and_removes_an_op",
                   [](Core& f) { f.dialogs.inputs = {"Op Guy"}; },
                   [](Core& f) {
-                      f.engine.op_editor.add_click();
-                      f.engine.op_editor.select(1);
-                      f.engine.op_editor.remove_click();
+                      f.engine.op_editor().add_click();
+                      f.engine.op_editor().select(1);
+                      f.engine.op_editor().remove_click();
                   },
                   {{"operator", "op", "Op Guy", "Op Guy has been op'd"},
                    {"operator", "deop", "Op Guy", "Op Guy has been deop'd"}}},
@@ -224,15 +224,15 @@ INSTANTIATE_TEST_SUITE_P(
                       f.dialogs.inputs = {"spam", "*bad", "Cy"};
                   },
                   [](Core& f) {
-                      f.engine.list_editors.add_click(RoomList::words);
-                      f.engine.list_editors.add_click(RoomList::autoban);
-                      f.engine.list_editors.add_click(RoomList::imm);
-                      f.engine.list_editors.select(RoomList::imm, 1);
-                      f.engine.list_editors.remove_click(RoomList::imm);
-                      f.engine.list_editors.select(RoomList::autoban, 0);
-                      f.engine.list_editors.remove_click(RoomList::autoban);
-                      f.engine.list_editors.select(RoomList::words, 0);
-                      f.engine.list_editors.remove_click(RoomList::words);
+                      f.engine.list_editors().add_click(RoomList::words);
+                      f.engine.list_editors().add_click(RoomList::autoban);
+                      f.engine.list_editors().add_click(RoomList::imm);
+                      f.engine.list_editors().select(RoomList::imm, 1);
+                      f.engine.list_editors().remove_click(RoomList::imm);
+                      f.engine.list_editors().select(RoomList::autoban, 0);
+                      f.engine.list_editors().remove_click(RoomList::autoban);
+                      f.engine.list_editors().select(RoomList::words, 0);
+                      f.engine.list_editors().remove_click(RoomList::words);
                   },
                   {{"operator", "akw", "spam", "spam added to wordban"},
                    {"operator", "ab", "*bad", "*bad added to autoban"},
@@ -243,11 +243,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(HistoryFixture, the_confirmation_goes_to_whoever_asked_last) {
-    engine.state.append_op("Deputy");
-    engine.state.lst_autoban = {"dave"};
+    engine.state().append_op("Deputy");
+    engine.state().lst_autoban = {"dave"};
     op_says("ban bob/");
     from_server(room::confirmation("Bob"));
-    engine.pause.paused = false;  // the pause has run out
+    engine.pause().paused = false;  // the pause has run out
     from_server(room::join("Dave", room::JoinForm::counted));
     timers.run_deferred();
     from_server(room::confirmation("Dave"));
@@ -270,7 +270,7 @@ TEST_F(HistoryFixture, a_word_ban_word_that_reads_as_a_formula_exports_as_text) 
         ("tovi-formula-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
          ".csv");
     dialogs.files = {file.string()};
-    engine.history_panel.export_click();
+    engine.history_panel().export_click();
     std::ifstream in(file, std::ios::binary);
     const std::string csv(std::istreambuf_iterator<char>(in), {});
     in.close();

@@ -22,10 +22,10 @@ protected:
 };
 
 TEST_F(RoomScenario, entering_a_room_reads_its_roster_and_says_the_build_line) {
-    engine.state.lst_autoban = {"bob"};  // the people present are never ejected at entry
+    engine.state().lst_autoban = {"bob"};  // the people present are never ejected at entry
     enter_room();
-    EXPECT_EQ(engine.state.lst_users, (std::vector<std::string>{"Ann", "Bob", "Carol"}));
-    EXPECT_EQ(engine.state.lbl_peoplehere(), "3");
+    EXPECT_EQ(engine.state().lst_users, (std::vector<std::string>{"Ann", "Bob", "Carol"}));
+    EXPECT_EQ(engine.state().lbl_peoplehere(), "3");
     EXPECT_EQ(take_to_client().size(), 7u);  // every room frame reaches the client
     advance(600);
     EXPECT_EQ(take_said(), std::vector<std::string>{test::loaded_line()});
@@ -37,22 +37,23 @@ TEST_F(RoomScenario, a_listed_user_joining_is_ejected_and_the_ban_announced) {
     enter_room();
     advance(600);
     take_said();
-    engine.state.lst_autoban = {"*dav"};
-    engine.room.Chk_showchattext = true;
+    engine.state().lst_autoban = {"*dav"};
+    engine.room().show_chat_text = true;
 
     from_server(room::join("Dave 2", room::JoinForm::counted));
-    EXPECT_EQ(engine.state.lst_users.size(), 4u);
-    EXPECT_EQ(engine.room.text(), "Dave 2 has joined the room\r\n");
+    EXPECT_EQ(engine.state().lst_users.size(), 4u);
+    EXPECT_EQ(engine.room().text(), "Dave 2 has joined the room\r\n");
     EXPECT_TRUE(take_to_server().empty());  // the eject waits for the current frame to end
     timers.run_deferred();
     const auto ejects = take_to_server();
     ASSERT_EQ(ejects.size(), 1u);
     EXPECT_EQ(*eject_frame("Dave 2"), ejects[0].substr(0, 4) + "XXXX" + ejects[0].substr(8));
-    EXPECT_TRUE(engine.pause.paused);
+    EXPECT_TRUE(engine.pause().paused);
 
     from_server(room::confirmation("Dave 2"));
-    EXPECT_EQ(engine.state.lst_ejected, (std::vector<BannedName>{{"Dave 2", EjectKind::auto_ban}}));
-    EXPECT_TRUE(engine.room.text().ends_with("Dave 2 ban confirmed\r\n"));
+    EXPECT_EQ(engine.state().lst_ejected,
+              (std::vector<BannedName>{{"Dave 2", EjectKind::auto_ban}}));
+    EXPECT_TRUE(engine.room().text().ends_with("Dave 2 ban confirmed\r\n"));
     advance(600);
     EXPECT_EQ(take_said(), std::vector<std::string>{"Dave 2 has been auto banned. Ban no 1"});
 
@@ -67,21 +68,21 @@ TEST_F(RoomScenario, a_listed_user_joining_is_ejected_and_the_ban_announced) {
 TEST_F(RoomScenario, chat_lines_stop_at_the_relay_and_reach_the_room_view) {
     enter_room();
     take_to_client();
-    engine.room.Chk_showchattext = true;
+    engine.room().show_chat_text = true;
     from_server(room::chat_line({"Ann"}, "<font color=red>hi &amp; bye</font>"));
     EXPECT_TRUE(take_to_client().empty());
-    EXPECT_EQ(engine.room.text(), "Ann: hi & bye\r\n");
+    EXPECT_EQ(engine.room().text(), "Ann: hi & bye\r\n");
 }
 
 TEST_F(RoomScenario, a_kick_confirmation_lets_the_name_back_in) {
     enter_room();
-    engine.requests.send_eject("Bob", {.kind = EjectKind::kick});
+    engine.requests().send_eject("Bob", {.kind = EjectKind::kick});
     take_to_server();
     from_server(room::confirmation("Bob"));
     const auto sent = take_to_server();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].substr(12, 8), "4145025A");  // the unban
-    EXPECT_TRUE(engine.state.lst_ejected.empty());
+    EXPECT_TRUE(engine.state().lst_ejected.empty());
     advance(600);
     EXPECT_EQ(take_said(), (std::vector<std::string>{test::loaded_line()}));
     advance(600);
@@ -90,20 +91,20 @@ TEST_F(RoomScenario, a_kick_confirmation_lets_the_name_back_in) {
 
 TEST_F(RoomScenario, a_new_client_ends_the_backoff_and_forgets_the_pending_name) {
     from_server(room::rate_limit());
-    EXPECT_TRUE(engine.pause.backing_off);
+    EXPECT_TRUE(engine.pause().backing_off);
     EXPECT_TRUE(timers.is_running(TimerId::rated));
-    engine.state.auto_ban_name = "Dave";
+    engine.state().auto_ban_name = "Dave";
     advance(5000);
     engine.on_closed(Side::Client);
-    test::bring_up_2a(engine.relay, link);
-    EXPECT_FALSE(engine.pause.backing_off);
+    test::bring_up_2a(engine.relay(), link);
+    EXPECT_FALSE(engine.pause().backing_off);
     EXPECT_FALSE(timers.is_running(TimerId::rated));
-    EXPECT_EQ(engine.pause.backoff_seconds, 5);  // kept until the next back-off starts it again
-    EXPECT_TRUE(engine.state.auto_ban_name.empty());
+    EXPECT_EQ(engine.pause().backoff_seconds, 5);  // kept until the next back-off starts it again
+    EXPECT_TRUE(engine.state().auto_ban_name.empty());
 }
 
 TEST_F(RoomScenario, the_clients_sign_on_enters_the_room_named_in_the_settings) {
-    engine.options.txt_chatname = "lobby";
+    engine.options().room = "lobby";
     from_client(room::client_br());
     const auto sent = take_to_server();
     ASSERT_EQ(sent.size(), 2u);

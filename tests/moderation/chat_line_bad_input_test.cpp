@@ -28,11 +28,11 @@ void PrintTo(const Odd& o, std::ostream* os) { *os << ::testing::PrintToString(o
 class OddLines : public test::CommandsFixture, public ::testing::WithParamInterface<Odd> {};
 
 TEST_P(OddLines, from_a_stranger_are_ignored) {
-    const Lists before = Lists::of(engine.state);
+    const Lists before = Lists::of(engine.state());
     says("Joe", GetParam().line);
     EXPECT_EQ(answers(), Lines{});
     EXPECT_EQ(requests(), Lines{});
-    EXPECT_EQ(Lists::of(engine.state), before);
+    EXPECT_EQ(Lists::of(engine.state()), before);
 }
 
 TEST_P(OddLines, from_an_op_get_at_most_their_one_answer) {
@@ -99,7 +99,7 @@ class RandomLines : public test::CommandsFixture {
 protected:
     // The bounds that hold after every line, whoever said it.
     void expect_bounded() {
-        const ModerationState& m = engine.state;
+        const ModerationState& m = engine.state();
         for (const std::string& e : m.lst_autoban) ASSERT_LE(e.size(), 24u);
         for (const std::string& w : m.lst_words) ASSERT_LE(w.size(), 14u);
         for (const std::string& i : m.lst_imm) ASSERT_LE(i.size(), 24u);
@@ -110,28 +110,28 @@ protected:
 
 TEST_F(RandomLines, of_strangers_change_nothing_and_get_no_answer) {
     Sweep sweep(7);
-    const Lists before = Lists::of(engine.state);
+    const Lists before = Lists::of(engine.state());
     for (int i = 0; i < 3000; ++i) {
         says(sweep.pick(2) ? "Joe" : sweep.line(), sweep.line());
-        ASSERT_TRUE(engine.chat.lst_chatsend.empty());
+        ASSERT_TRUE(engine.chat().lst_chatsend.empty());
     }
     EXPECT_EQ(requests(), Lines{});
-    EXPECT_EQ(Lists::of(engine.state), before);
+    EXPECT_EQ(Lists::of(engine.state()), before);
 }
 
 TEST_F(RandomLines, of_ops_get_at_most_one_answer_each) {
     Sweep sweep(11);
-    engine.state.append_op("Rogue");  // not immune: his lines meet the lists he edits
+    engine.state().append_op("Rogue");  // not immune: his lines meet the lists he edits
     for (int i = 0; i < 5000; ++i) {
-        if (sweep.pick(8) == 0) engine.pause.paused = false;
-        engine.pause.backing_off = sweep.pick(10) == 0;
-        if (engine.state.lst_ops.empty()) engine.state.append_op("Boss");
+        if (sweep.pick(8) == 0) engine.pause().paused = false;
+        engine.pause().backing_off = sweep.pick(10) == 0;
+        if (engine.state().lst_ops.empty()) engine.state().append_op("Boss");
         // A copy: the line may deop its own sender.
         const std::string sender =
-            engine.state.lst_ops[sweep.pick(engine.state.lst_ops.size())].name;
+            engine.state().lst_ops[sweep.pick(engine.state().lst_ops.size())].name;
         says(sender, sweep.line());
-        ASSERT_LE(engine.chat.lst_chatsend.size(), 1u);
-        engine.chat.lst_chatsend.clear();
+        ASSERT_LE(engine.chat().lst_chatsend.size(), 1u);
+        engine.chat().lst_chatsend.clear();
         expect_bounded();
         if (HasFatalFailure()) return;
     }

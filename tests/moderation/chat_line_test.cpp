@@ -36,7 +36,7 @@ class CommandRecognition : public test::CommandsFixture,
                            public ::testing::WithParamInterface<Recognition> {};
 
 TEST_P(CommandRecognition, by_the_line_without_spaces_and_case) {
-    engine.state.add_user("Jo Ann");  // matches "jo" but not "joe"
+    engine.state().add_user("Jo Ann");  // matches "jo" but not "joe"
     op_says(GetParam().line);
     EXPECT_EQ(answers(), GetParam().answers);
     EXPECT_EQ(requests(), GetParam().requests);
@@ -61,14 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ChatLines, are_echoed_to_the_room_view_when_shown_without_nuls) {
     op_says("hidden");
-    EXPECT_EQ(engine.room.text(), "");
-    engine.room.Chk_showchattext = true;
+    EXPECT_EQ(engine.room().text(), "");
+    engine.room().show_chat_text = true;
     says("Joe", "hi\0 there\0"s);
-    EXPECT_EQ(engine.room.text(), "Joe: hi there\r\n");
+    EXPECT_EQ(engine.room().text(), "Joe: hi there\r\n");
 }
 
 TEST_F(ChatLines, nul_characters_hide_neither_a_banned_word_nor_a_command) {
-    engine.state.lst_words = {"darn"};
+    engine.state().lst_words = {"darn"};
     says("Joe", "d\0ar\0n"s);
     EXPECT_EQ(answers(), Lines{"Joe will be banned for using the word: darn"});
     EXPECT_EQ(requests(), Lines{"eject Joe"});
@@ -80,23 +80,23 @@ TEST_F(ChatLines, nul_characters_hide_neither_a_banned_word_nor_a_command) {
 }
 
 TEST_F(ChatLines, with_the_engine_off_are_only_echoed) {
-    engine.room.Chk_showchattext = true;
-    engine.state.engine_enabled = false;
-    engine.state.lst_autoban = {"*"};
-    engine.state.lst_words = {"joe"};
+    engine.room().show_chat_text = true;
+    engine.state().engine_enabled = false;
+    engine.state().lst_autoban = {"*"};
+    engine.state().lst_words = {"joe"};
     op_says("ban joe/");
     says("Joe", "joe joe");
-    EXPECT_EQ(engine.room.text(), "Boss: ban joe/\r\nJoe: joe joe\r\n");
+    EXPECT_EQ(engine.room().text(), "Boss: ban joe/\r\nJoe: joe joe\r\n");
     EXPECT_EQ(answers(), Lines{});
     EXPECT_EQ(requests(), Lines{});
     EXPECT_FALSE(timers.is_running(TimerId::autoban));
 }
 
 TEST_F(ChatLines, help_strikes_the_ejecting_commands_during_the_backoff) {
-    engine.pause.backing_off = true;
+    engine.pause().backing_off = true;
     op_says("help/");
-    engine.pause.backing_off = false;
-    engine.pause.paused = true;  // the pause alone strikes nothing
+    engine.pause().backing_off = false;
+    engine.pause().paused = true;  // the pause alone strikes nothing
     op_says("help/");
     EXPECT_EQ(answers(), (Lines{kStruckHelp, kHelp}));
 }
@@ -109,9 +109,9 @@ TEST_F(ChatLines, of_strangers_are_never_commands) {
 }
 
 TEST_F(ChatLines, a_speaker_on_the_auto_ban_list_is_ejected_after_the_frame) {
-    engine.state.lst_autoban = {"*jon"};
+    engine.state().lst_autoban = {"*jon"};
     says("Jonas", "hello");
-    EXPECT_EQ(engine.state.auto_ban_name, "Jonas");
+    EXPECT_EQ(engine.state().auto_ban_name, "Jonas");
     EXPECT_EQ(requests(), Lines{});  // deferred to after the current frame
     timers.run_deferred();
     EXPECT_EQ(requests(), Lines{"eject Jonas"});
@@ -120,12 +120,12 @@ TEST_F(ChatLines, a_speaker_on_the_auto_ban_list_is_ejected_after_the_frame) {
 }
 
 TEST_F(ChatLines, a_banned_word_ejects_at_once_naming_the_word_as_listed) {
-    engine.state.lst_words = {"eggs", "Bad Word"};
+    engine.state().lst_words = {"eggs", "Bad Word"};
     says("Jonas", "that is a BADWORD!");
     EXPECT_EQ(answers(), Lines{"Jonas will be banned for using the word: Bad Word"});
     EXPECT_EQ(requests(), Lines{"eject Jonas"});
     EXPECT_EQ(pending_kind(), "word ban");
-    EXPECT_TRUE(engine.pause.paused);
+    EXPECT_TRUE(engine.pause().paused);
 }
 
 // Who is spared by the chat-line checks, and when.
@@ -140,9 +140,9 @@ class ChatLineChecks : public test::CommandsFixture,
                        public ::testing::WithParamInterface<Spared> {};
 
 TEST_P(ChatLineChecks, spare_the_speaker) {
-    engine.state.lst_autoban = {"*jon"};
-    engine.state.lst_words = {"darn"};
-    engine.state.append_op("Jonas Op");
+    engine.state().lst_autoban = {"*jon"};
+    engine.state().lst_words = {"darn"};
+    engine.state().append_op("Jonas Op");
     GetParam().arrange(engine);
     says("Jonas", "darn");
     says("Jonas Op", "darn it");
@@ -155,20 +155,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ChatLineChecks,
     ::testing::Values(Spared{"immune",
                              [](Engine& e) {
-                                 e.state.lst_imm = {"J O N A S", "jonasop"};
+                                 e.state().lst_imm = {"J O N A S", "jonasop"};
                              }},
-                      Spared{"ban_paused", [](Engine& e) { e.pause.paused = true; }},
-                      Spared{"backoff", [](Engine& e) { e.pause.backing_off = true; }},
+                      Spared{"ban_paused", [](Engine& e) { e.pause().paused = true; }},
+                      Spared{"backoff", [](Engine& e) { e.pause().backing_off = true; }},
                       Spared{"both_switches_checked", [](Engine& e) {
-                                 e.state.disabled(Switch::autoban) = true;
-                                 e.state.disabled(Switch::wordban) = true;
+                                 e.state().disabled(Switch::autoban) = true;
+                                 e.state().disabled(Switch::wordban) = true;
                              }}));
 
 // A malformed frame can give a line without a sender: nobody to eject or obey.
 TEST_F(ChatLines, a_nameless_speaker_is_nobody) {
-    engine.state.lst_autoban = {"*"};
-    engine.state.lst_words = {"darn"};
-    engine.state.append_op(" ");  // a blank entry, as a settings file may hold
+    engine.state().lst_autoban = {"*"};
+    engine.state().lst_words = {"darn"};
+    engine.state().append_op(" ");  // a blank entry, as a settings file may hold
     says("", "darn");
     says(" ", "help/");
     EXPECT_EQ(answers(), Lines{});
@@ -177,9 +177,9 @@ TEST_F(ChatLines, a_nameless_speaker_is_nobody) {
 }
 
 TEST_F(ChatLines, the_auto_ban_switch_leaves_the_word_ban_to_act) {
-    engine.state.lst_autoban = {"*jon"};
-    engine.state.lst_words = {"darn"};
-    engine.state.disabled(Switch::autoban) = true;
+    engine.state().lst_autoban = {"*jon"};
+    engine.state().lst_words = {"darn"};
+    engine.state().disabled(Switch::autoban) = true;
     says("Jonas", "darn");
     EXPECT_FALSE(timers.is_running(TimerId::autoban));
     EXPECT_EQ(requests(), Lines{"eject Jonas"});
@@ -187,8 +187,8 @@ TEST_F(ChatLines, the_auto_ban_switch_leaves_the_word_ban_to_act) {
 }
 
 TEST_F(ChatLines, an_op_on_the_auto_ban_list_is_ejected_and_his_command_ignored) {
-    engine.state.append_op("Rogue");
-    engine.state.lst_autoban = {"rogue"};
+    engine.state().append_op("Rogue");
+    engine.state().lst_autoban = {"rogue"};
     says("Rogue", "ban joe/");
     EXPECT_EQ(answers(), Lines{});
     timers.run_deferred();
@@ -197,18 +197,18 @@ TEST_F(ChatLines, an_op_on_the_auto_ban_list_is_ejected_and_his_command_ignored)
 }
 
 TEST_F(ChatLines, an_op_using_a_banned_word_is_ejected_even_when_removing_it) {
-    engine.state.append_op("Rogue");
-    engine.state.lst_words = {"darn"};
+    engine.state().append_op("Rogue");
+    engine.state().lst_words = {"darn"};
     says("Rogue", "rkw darn/");
     EXPECT_EQ(answers(), Lines{"Rogue will be banned for using the word: darn"});
     EXPECT_EQ(requests(), Lines{"eject Rogue"});
-    EXPECT_EQ(engine.state.lst_words, Lines{"darn"});
+    EXPECT_EQ(engine.state().lst_words, Lines{"darn"});
 }
 
 TEST_F(ChatLines, during_the_pause_an_ops_command_is_read_and_no_list_enforced) {
-    engine.state.append_op("Rogue");
-    engine.state.lst_words = {"darn"};
-    engine.pause.paused = true;
+    engine.state().append_op("Rogue");
+    engine.state().lst_words = {"darn"};
+    engine.pause().paused = true;
     says("Rogue", "rkw darn/");
     EXPECT_EQ(answers(), Lines{"darn has been removed from word ban"});
     EXPECT_EQ(requests(), Lines{});

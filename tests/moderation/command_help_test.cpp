@@ -40,21 +40,21 @@ TEST(CommandHelp, lists_every_command_of_the_table_in_its_order_with_its_rules) 
 class HelpExamples : public test::EngineFixture {};
 
 TEST_F(HelpExamples, each_example_runs_its_own_command) {
-    engine.state.append_op("Boss");
+    engine.state().append_op("Boss");
     for (const CommandHelpEntry& h : command_help()) {
         SCOPED_TRACE(std::string(h.word));
-        engine.history.clear();
-        engine.chat.lst_chatsend.clear();
-        engine.pause.paused = false;
+        engine.history().clear();
+        engine.chat().lst_chatsend.clear();
+        engine.pause().paused = false;
         from_server(test::room::chat_line({"Boss"}, h.help.example));
         if (h.word == "help/") {
-            ASSERT_EQ(engine.chat.lst_chatsend.size(), 1u);
-            EXPECT_TRUE(engine.chat.lst_chatsend[0].starts_with("help- "));
-            EXPECT_TRUE(engine.history.rows().empty());
+            ASSERT_EQ(engine.chat().lst_chatsend.size(), 1u);
+            EXPECT_TRUE(engine.chat().lst_chatsend[0].starts_with("help- "));
+            EXPECT_TRUE(engine.history().rows().empty());
             continue;
         }
-        ASSERT_EQ(engine.history.rows().size(), 1u);
-        const std::string what = engine.history.rows()[0].what;
+        ASSERT_EQ(engine.history().rows().size(), 1u);
+        const std::string what = engine.history().rows()[0].what;
         EXPECT_EQ(what.substr(0, what.find(',')), h.word == "tban" ? "time ban" : h.word);
     }
 }

@@ -18,23 +18,23 @@ protected:
         EngineFixture::SetUp();
         // Boss is immune, so that the lists his commands edit never eject him for
         // the line that edits them.
-        engine.state.append_op("Boss");
-        engine.state.lst_imm = {"Ann", "Boss"};
-        for (const char* name : {"Jonas", "Ann", "Joe", "Boss"}) engine.state.add_user(name);
-        engine.chat.lst_chatsend.clear();
+        engine.state().append_op("Boss");
+        engine.state().lst_imm = {"Ann", "Boss"};
+        for (const char* name : {"Jonas", "Ann", "Joe", "Boss"}) engine.state().add_user(name);
+        engine.chat().lst_chatsend.clear();
     }
 
-    void op_says(const std::string& line) { engine.commands.handle_chat_line("Boss", line); }
+    void op_says(const std::string& line) { engine.commands().handle_chat_line("Boss", line); }
     void says(const std::string& sender, const std::string& line) {
-        engine.commands.handle_chat_line(sender, line);
+        engine.commands().handle_chat_line(sender, line);
     }
-    void withdraw(OpPermission p) { engine.state.lst_ops.at(0).withdrawn[index_of(p)] = true; }
+    void withdraw(OpPermission p) { engine.state().lst_ops.at(0).withdrawn[index_of(p)] = true; }
 
     // The lines queued for the room since the last take.
     std::vector<std::string> answers() {
-        std::vector<std::string> lines(engine.chat.lst_chatsend.begin(),
-                                       engine.chat.lst_chatsend.end());
-        engine.chat.lst_chatsend.clear();
+        std::vector<std::string> lines(engine.chat().lst_chatsend.begin(),
+                                       engine.chat().lst_chatsend.end());
+        engine.chat().lst_chatsend.clear();
         return lines;
     }
 
@@ -60,7 +60,7 @@ protected:
     // The eject the service's next answer will be read as: "ban", "time ban, 5 min", ...,
     // or nothing.
     std::string pending_kind() const {
-        const auto& p = engine.requests.pending_eject();
+        const auto& p = engine.requests().pending_eject();
         if (!p) return "";
         return describe(p->kind == EjectKind::time_ban ? BanTag::time_ban(p->minutes)
                                                        : BanTag(p->kind));

@@ -41,10 +41,10 @@ struct Refusal {
 void PrintTo(const Refusal& r, std::ostream* os) { *os << '"' << r.line << '"'; }
 
 void paused(Engine& e) {
-    e.pause.paused = true;
-    e.pause.elapsed_seconds = 4;
+    e.pause().paused = true;
+    e.pause().elapsed_seconds = 4;
 }
-void rated(Engine& e) { e.pause.backing_off = true; }
+void rated(Engine& e) { e.pause().backing_off = true; }
 void paused_and_rated(Engine& e) {
     paused(e);
     rated(e);
@@ -55,18 +55,18 @@ class CommandRefusals : public test::CommandsFixture,
 
 TEST_P(CommandRefusals, answer_one_line_and_change_nothing) {
     const Refusal& r = GetParam();
-    if (r.also == Also::switch_and_permission) engine.state.disabled(r.feature) = true;
+    if (r.also == Also::switch_and_permission) engine.state().disabled(r.feature) = true;
     if (r.also != Also::nothing) withdraw(r.permission);
     if (r.prepare) r.prepare(engine);
-    const Lists before = Lists::of(engine.state);
-    const bool was_paused = engine.pause.paused;
+    const Lists before = Lists::of(engine.state());
+    const bool was_paused = engine.pause().paused;
 
     op_says(r.line);
 
     EXPECT_EQ(answers(), std::vector<std::string>{r.answer});
     EXPECT_EQ(requests(), std::vector<std::string>{});
-    EXPECT_EQ(Lists::of(engine.state), before);
-    EXPECT_EQ(engine.pause.paused, was_paused);
+    EXPECT_EQ(Lists::of(engine.state()), before);
+    EXPECT_EQ(engine.pause().paused, was_paused);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "Screen name must be under 25 chars long"},
                       Refusal{"op joe s/", Switch::op, OpPermission::op, Also::nothing,
                               "JOE SMITH is already on op list", [](Engine& e) {
-                                  e.state.append_op("JOE SMITH");
-                                  e.state.add_user("Joe Smith");
+                                  e.state().append_op("JOE SMITH");
+                                  e.state().add_user("Joe Smith");
                               }}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"ban zz/", Switch::ban, OpPermission::ban, Also::nothing,
                               "user not found",
                               [](Engine& e) {
-                                  e.state.lst_autoban = {"zztop"};
-                                  e.state.lst_ejected = {{"ZZ Top", EjectKind::ban}};
+                                  e.state().lst_autoban = {"zztop"};
+                                  e.state().lst_ejected = {{"ZZ Top", EjectKind::ban}};
                               }},
                       Refusal{"ban an/", Switch::ban, OpPermission::ban, Also::nothing,
                               "ban failed, Ann is imm'd"}));
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // In the room, but not banned.
                       Refusal{"unban joe/", Switch::unban, OpPermission::unban, Also::nothing,
                               "user not found in banned list", [](Engine& e) {
-                                  e.state.lst_ejected = {{"Jonas", EjectKind::ban}};
+                                  e.state().lst_ejected = {{"Jonas", EjectKind::ban}};
                               }}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Found by fragment before the room is looked at, though John is there.
                       Refusal{"imm jo/", Switch::imm, OpPermission::imm, Also::nothing,
                               "joey is already on immune list", [](Engine& e) {
-                                  e.state.add_user("John");
-                                  e.state.lst_imm.push_back("joey");
+                                  e.state().add_user("John");
+                                  e.state().lst_imm.push_back("joey");
                               }}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -256,10 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "Screen name must be under 25 chars long"},
                       Refusal{"ab Bob/", Switch::abadd, OpPermission::abadd, Also::nothing,
                               "bob is already on auto ban",
-                              [](Engine& e) { e.state.lst_autoban = {"B O B"}; }},
+                              [](Engine& e) { e.state().lst_autoban = {"B O B"}; }},
                       Refusal{"ab bo*b/", Switch::abadd, OpPermission::abadd, Also::nothing,
                               "*bob is already on auto ban",
-                              [](Engine& e) { e.state.lst_autoban = {"*BOB"}; }}));
+                              [](Engine& e) { e.state().lst_autoban = {"*BOB"}; }}));
 
 INSTANTIATE_TEST_SUITE_P(
     Ub, CommandRefusals,
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                               Also::nothing, "Screen name must be under 25 chars long"},
                       Refusal{"ub joe/", Switch::abremove, OpPermission::abremove, Also::nothing,
                               "user not found in auto ban list",
-                              [](Engine& e) { e.state.lst_autoban = {"*bob"}; }}));
+                              [](Engine& e) { e.state().lst_autoban = {"*bob"}; }}));
 
 INSTANTIATE_TEST_SUITE_P(
     Akw, CommandRefusals,
@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "Keyword must be under 15 chars long"},
                       Refusal{"akw Spam/", Switch::addword, OpPermission::akw, Also::nothing,
                               "spam is already in word ban list",
-                              [](Engine& e) { e.state.lst_words = {"S P A M"}; }}));
+                              [](Engine& e) { e.state().lst_words = {"S P A M"}; }}));
 
 INSTANTIATE_TEST_SUITE_P(
     Rkw, CommandRefusals,
@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                               Also::nothing, "Keyword must be under 15 chars long"},
                       Refusal{"rkw eggs/", Switch::removeword, OpPermission::rkw, Also::nothing,
                               "Key word not found in word ban list",
-                              [](Engine& e) { e.state.lst_words = {"spam"}; }}));
+                              [](Engine& e) { e.state().lst_words = {"spam"}; }}));
 
 // A command that succeeds: its one answer (or none), the requests it writes, the
 // kind recorded for the eject's confirmation, and what it leaves in the state.
@@ -334,8 +334,8 @@ TEST_P(CommandSuccess, answers_changes_and_sends) {
     EXPECT_EQ(answers(), s.answers);
     EXPECT_EQ(requests(), s.requests);
     EXPECT_EQ(pending_kind(), s.kind);
-    EXPECT_EQ(engine.pause.paused, !s.kind.empty());
-    if (s.check) s.check(engine.state);
+    EXPECT_EQ(engine.pause().paused, !s.kind.empty());
+    if (s.check) s.check(engine.state());
 }
 
 using Names = std::vector<std::string>;
@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Joe has been op'd"},
                 {},
                 "",
-                [](Engine& e) { e.state.default_withdrawn(OpPermission::kick) = true; },
+                [](Engine& e) { e.state().default_withdrawn(OpPermission::kick) = true; },
                 [](const ModerationState& m) {
                     ASSERT_EQ(m.lst_ops.size(), 2u);
                     EXPECT_EQ(m.lst_ops[1].name, "Joe");
@@ -376,8 +376,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "",
                 [](Engine& e) {
-                    e.state.append_op("Joe Smith");
-                    e.state.append_op("Ann Smith");
+                    e.state().append_op("Joe Smith");
+                    e.state().append_op("Ann Smith");
                 },
                 [](const ModerationState& m) {
                     ASSERT_EQ(m.lst_ops.size(), 2u);
@@ -391,10 +391,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"unban Bo Jones"},
                 "",
                 [](Engine& e) {
-                    e.state.lst_ejected = {{"Ann", EjectKind::ban},
-                                           {"Bo Jones", BanTag::time_ban(7)},
-                                           {"Joe", EjectKind::ban}};
-                    e.pause.backing_off = true;
+                    e.state().lst_ejected = {{"Ann", EjectKind::ban},
+                                             {"Bo Jones", BanTag::time_ban(7)},
+                                             {"Joe", EjectKind::ban}};
+                    e.pause().backing_off = true;
                 },
                 [](const ModerationState& m) {
                     EXPECT_EQ(m.lst_ejected, (std::vector<BannedName>{{"Ann", EjectKind::ban},
@@ -442,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"*bob added to auto ban"},
                 {},
                 "",
-                [](Engine& e) { e.state.lst_autoban = {"zed"}; },
+                [](Engine& e) { e.state().lst_autoban = {"zed"}; },
                 [](const ModerationState& m) {
                     EXPECT_EQ(m.lst_autoban, (Names{"zed", "*bob"}));
                     EXPECT_EQ(m.lbl_autoban(), "AutoBan: 2");
@@ -452,14 +452,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {"ann added to auto ban, but auto ban is currently disabled"},
                 {},
                 "",
-                [](Engine& e) { e.state.disabled(Switch::autoban) = true; },
+                [](Engine& e) { e.state().disabled(Switch::autoban) = true; },
                 [](const ModerationState& m) { EXPECT_EQ(m.lst_autoban, (Names{"ann"})); }},
         Success{"ub bo/",
                 {"*bob has been removed from auto ban"},
                 {},
                 "",
                 [](Engine& e) {
-                    e.state.lst_autoban = {"zed", "*bob", "bob"};
+                    e.state().lst_autoban = {"zed", "*bob", "bob"};
                 },
                 [](const ModerationState& m) {
                     EXPECT_EQ(m.lst_autoban, (Names{"zed", "bob"}));
@@ -478,14 +478,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {"spam added to word ban but wont take effect because word ban is disabled"},
                 {},
                 "",
-                [](Engine& e) { e.state.disabled(Switch::wordban) = true; },
+                [](Engine& e) { e.state().disabled(Switch::wordban) = true; },
                 [](const ModerationState& m) { EXPECT_EQ(m.lst_words, (Names{"spam"})); }},
         Success{"rkw pam/",
                 {"S P A M has been removed from word ban"},
                 {},
                 "",
                 [](Engine& e) {
-                    e.state.lst_words = {"eggs", "S P A M", "spam"};
+                    e.state().lst_words = {"eggs", "S P A M", "spam"};
                 },
                 [](const ModerationState& m) {
                     EXPECT_EQ(m.lst_words, (Names{"eggs", "spam"}));

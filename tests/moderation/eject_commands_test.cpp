@@ -23,7 +23,7 @@ TEST_F(EjectCommands, a_second_ban_within_the_pause_is_told_the_seconds_left) {
     op_says("ban jonas/");
     advance(4000);
     take_to_server();  // the refusals said in the room meanwhile
-    engine.chat.lst_chatsend.clear();
+    engine.chat().lst_chatsend.clear();
     op_says("ban jonas/");
     EXPECT_EQ(answers(), Lines{"ban is currently paused, 26 seconds untill ban is unpaused"});
     EXPECT_EQ(requests(), Lines{});
@@ -35,8 +35,8 @@ TEST_F(EjectCommands, a_second_ban_within_the_pause_is_told_the_seconds_left) {
 }
 
 TEST_F(EjectCommands, a_fragment_takes_the_first_name_in_the_rosters_order) {
-    engine.state.lst_users.clear();
-    for (const char* name : {"Jonas", "joe", "Ann"}) engine.state.add_user(name);
+    engine.state().lst_users.clear();
+    for (const char* name : {"Jonas", "joe", "Ann"}) engine.state().add_user(name);
     op_says("ban jo/");
     EXPECT_EQ(requests(), Lines{"eject joe"});
 }
@@ -97,7 +97,8 @@ TEST_F(EjectCommands, a_time_ban_is_recorded_with_its_minutes_and_not_announced_
     EXPECT_EQ(answers(), Lines{"Jonas now banned for 5 mins"});
     take_to_server();
     from_server(test::room::confirmation("Jonas"));
-    EXPECT_EQ(engine.state.lst_ejected, (std::vector<BannedName>{{"Jonas", BanTag::time_ban(5)}}));
+    EXPECT_EQ(engine.state().lst_ejected,
+              (std::vector<BannedName>{{"Jonas", BanTag::time_ban(5)}}));
     EXPECT_EQ(answers(), Lines{});
 }
 
@@ -105,69 +106,69 @@ TEST_F(EjectCommands, ban_and_kick_as_the_service_confirms_them) {
     op_says("ban joe/");
     take_to_server();
     from_server(test::room::confirmation("Joe"));
-    EXPECT_EQ(engine.state.lst_ejected, (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
+    EXPECT_EQ(engine.state().lst_ejected, (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
     EXPECT_EQ(answers(), Lines{"Joe has been banned. Ban no 1"});
 
-    engine.pause.paused = false;
+    engine.pause().paused = false;
     op_says("kick jonas/");
     take_to_server();
     from_server(test::room::confirmation("Jonas"));
     EXPECT_EQ(requests(), Lines{"unban Jonas"});
     EXPECT_EQ(answers(), Lines{"Jonas has been kicked"});
-    EXPECT_EQ(engine.state.lst_ejected, (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
+    EXPECT_EQ(engine.state().lst_ejected, (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
 }
 
 TEST_F(EjectCommands, unban_lifts_the_first_banned_name_with_the_fragment) {
     op_says("tban jonas,5/");
     take_to_server();
     from_server(test::room::confirmation("Jonas"));
-    engine.state.lst_ejected = {
-        {"Ann", EjectKind::ban}, engine.state.lst_ejected.front(), {"Big Jon", EjectKind::ban}};
+    engine.state().lst_ejected = {
+        {"Ann", EjectKind::ban}, engine.state().lst_ejected.front(), {"Big Jon", EjectKind::ban}};
     answers();
 
     op_says("unban jon/");  // during the pause that the time ban started
     EXPECT_EQ(answers(), Lines{"Jonas has been unbanned"});
     EXPECT_EQ(requests(), Lines{"unban Jonas"});
-    EXPECT_EQ(engine.state.lst_ejected,
+    EXPECT_EQ(engine.state().lst_ejected,
               (std::vector<BannedName>{{"Ann", EjectKind::ban}, {"Big Jon", EjectKind::ban}}));
-    EXPECT_EQ(engine.state.lbl_peopleejected(), "2");
+    EXPECT_EQ(engine.state().lbl_peopleejected(), "2");
 }
 
 class OpAndImm : public test::CommandsFixture {
 protected:
     void SetUp() override {
         CommandsFixture::SetUp();
-        engine.state.add_user("Joe Smith");
+        engine.state().add_user("Joe Smith");
     }
     Lines ops() const {
         Lines names;
-        for (const Op& op : engine.state.lst_ops) names.push_back(op.name);
+        for (const Op& op : engine.state().lst_ops) names.push_back(op.name);
         return names;
     }
 };
 
 TEST_F(OpAndImm, op_takes_the_name_as_the_room_shows_it) {
-    engine.state.lst_users = {"Ann", "Boss", "Joe Smith"};
+    engine.state().lst_users = {"Ann", "Boss", "Joe Smith"};
     op_says("op jo/");
     EXPECT_EQ(answers(), Lines{"Joe Smith has been op'd"});
     EXPECT_EQ(ops(), (Lines{"Boss", "Joe Smith"}));
 }
 
 TEST_F(OpAndImm, an_op_is_found_again_only_through_the_room) {
-    engine.state.lst_users = {"Ann", "Boss", "Joe Smith"};
-    engine.state.append_op("Joe Smith");
+    engine.state().lst_users = {"Ann", "Boss", "Joe Smith"};
+    engine.state().append_op("Joe Smith");
     op_says("op jo/");
     EXPECT_EQ(answers(), Lines{"Joe Smith is already on op list"});
 
     // Once he has left, the fragment is a name of its own.
-    engine.state.remove_user("Joe Smith");
+    engine.state().remove_user("Joe Smith");
     op_says("op jo/");
     EXPECT_EQ(answers(), Lines{"jo has been op'd"});
     EXPECT_EQ(ops(), (Lines{"Boss", "Joe Smith", "jo"}));
 }
 
 TEST_F(OpAndImm, deop_removes_the_first_op_with_the_fragment_even_the_sender) {
-    engine.state.append_op("Bossy");
+    engine.state().append_op("Bossy");
     op_says("deop bos/");
     EXPECT_EQ(answers(), Lines{"Boss has been deop'd"});
     EXPECT_EQ(ops(), Lines{"Bossy"});
@@ -183,7 +184,7 @@ TEST_F(OpAndImm, imm_and_unimm_keep_the_immune_list) {
     EXPECT_EQ(answers(),
               (Lines{"Joe Smith has been immuned to ban", "Joe Smith is already on immune list",
                      "Joe Smith has been deimmuned to ban", "user not found"}));
-    EXPECT_EQ(engine.state.lst_imm, (Lines{"Ann", "Boss"}));
+    EXPECT_EQ(engine.state().lst_imm, (Lines{"Ann", "Boss"}));
 }
 
 TEST_F(OpAndImm, the_permission_comes_before_the_length_for_each_command) {
@@ -204,7 +205,7 @@ TEST_F(OpAndImm, the_permission_comes_before_the_length_for_each_command) {
 }
 
 TEST_F(OpAndImm, the_permission_line_names_the_sender_as_received) {
-    engine.state.lst_ops[0].name = "boss";
+    engine.state().lst_ops[0].name = "boss";
     withdraw(OpPermission::ban);
     says("B o s s", "ban joe/");
     EXPECT_EQ(answers(), Lines{"B o s s does not have permission to ban"});

@@ -15,23 +15,17 @@ using Lines = std::vector<std::string>;
 
 class ChatPanelTest : public test::EngineFixture {
 protected:
-    ChatPanel& panel() { return engine.chat_panel; }
-    Lines queued() const {
-        return {engine.chat.lst_chatsend.begin(), engine.chat.lst_chatsend.end()};
-    }
+    ChatPanel& panel() { return engine.chat_panel(); }
+    Lines queued() const { return test::queued(engine.chat()); }
     // The payloads written to the service since the last take.
-    Lines payloads() {
-        Lines out;
-        for (const std::string& f : take_to_server()) out.push_back(f.substr(12));
-        return out;
-    }
+    Lines payloads() { return test::payloads_of(take_to_server()); }
     static std::string payload(const std::string& frame) { return frame.substr(12); }
 };
 
 TEST_F(ChatPanelTest, send_queues_the_message_empties_the_field_and_the_room_hears_it_wrapped) {
-    panel().txt_msg = "hello room";
+    panel().set_message("hello room");
     panel().send_click();
-    EXPECT_EQ(panel().txt_msg, "");
+    EXPECT_EQ(panel().message(), "");
     EXPECT_EQ(queued(), Lines{"hello room"});
     // Nothing leaves before the queue's tick.
     EXPECT_TRUE(take_to_server().empty());
@@ -42,7 +36,7 @@ TEST_F(ChatPanelTest, send_queues_the_message_empties_the_field_and_the_room_hea
 
 TEST_F(ChatPanelTest, an_empty_message_is_queued_too_and_said_as_the_wrapping_alone) {
     panel().send_click();
-    panel().txt_msg = "second";
+    panel().set_message("second");
     panel().send_click();
     EXPECT_EQ(queued(), (Lines{"", "second"}));
     advance(600);
@@ -51,17 +45,17 @@ TEST_F(ChatPanelTest, an_empty_message_is_queued_too_and_said_as_the_wrapping_al
 }
 
 TEST_F(ChatPanelTest, one_list_view_at_a_time) {
-    EXPECT_FALSE(panel().show_ejected);  // the roster at start-up
+    EXPECT_FALSE(panel().shows_ejected());  // the roster at start-up
     panel().ejected_click();
-    EXPECT_TRUE(panel().show_ejected);
+    EXPECT_TRUE(panel().shows_ejected());
     panel().ejected_click();
-    EXPECT_TRUE(panel().show_ejected);
+    EXPECT_TRUE(panel().shows_ejected());
     panel().people_here_click();
-    EXPECT_FALSE(panel().show_ejected);
+    EXPECT_FALSE(panel().shows_ejected());
 }
 
 TEST_F(ChatPanelTest, join_and_leave_go_out_at_once_without_a_question) {
-    engine.options.txt_chatname = "Lobby 7";
+    engine.options().room = "Lobby 7";
     panel().join_click();
     EXPECT_EQ(payloads(), Lines{payload(*join_room_frame("Lobby 7"))});
     panel().leave_click();

@@ -58,7 +58,7 @@ TEST_F(HistoryExport, writes_the_rows_shown_newest_first_to_the_file_chosen) {
     EXPECT_EQ(dialogs.file_requests[0].folder, folder);  // where the settings dialogs open
 
     // The filter narrows what is written; the same file is proposed again.
-    panel.txt_history_filter = "dav";
+    panel.set_filter("dav");
     dialogs.files = {name};
     panel.export_click();
     EXPECT_EQ(read(name),

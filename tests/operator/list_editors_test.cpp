@@ -27,20 +27,15 @@ const char* name_of(RoomList l) {
 class ListEditorsTest : public test::EngineFixture {
 protected:
     // The engine's editors, or fresh ones for the next case of a table.
-    ListEditors& editors() { return fresh_ ? *fresh_ : engine.list_editors; }
+    ListEditors& editors() { return fresh_ ? *fresh_ : engine.list_editors(); }
     void start_case(RoomList list, std::vector<std::string> listed) {
-        for (const RoomListInfo& info : room_list_table()) (engine.state.*info.list).clear();
-        engine.state.*room_list_info(list).list = std::move(listed);
-        fresh_.emplace(ListEditors::Parts{engine.state, engine.chat, engine.questions});
-        engine.chat.lst_chatsend.clear();
+        for (const RoomListInfo& info : room_list_table()) (engine.state().*info.list).clear();
+        engine.state().*room_list_info(list).list = std::move(listed);
+        fresh_.emplace(ListEditors::Parts{engine.state(), engine.chat(), engine.questions()});
+        engine.chat().lst_chatsend.clear();
         dialogs.prompts.clear();
     }
-    std::vector<std::string> queued() {
-        std::vector<std::string> lines(engine.chat.lst_chatsend.begin(),
-                                       engine.chat.lst_chatsend.end());
-        engine.chat.lst_chatsend.clear();
-        return lines;
-    }
+    std::vector<std::string> queued() { return test::take_queued(engine.chat()); }
     void add(RoomList list, const std::string& typed) {
         dialogs.inputs.push_back(typed);
         editors().add_click(list);
@@ -134,11 +129,11 @@ TEST_F(ListEditorsTest, add_appends_the_entry_as_typed_or_refuses_silently) {
 }
 
 TEST_F(ListEditorsTest, a_duplicate_is_looked_for_in_its_own_list_only) {
-    engine.state.lst_imm = {"Joe"};
+    engine.state().lst_imm = {"Joe"};
     add(RoomList::autoban, "joe");
     add(RoomList::words, "joe");
-    EXPECT_EQ(engine.state.lst_autoban, std::vector<std::string>{"joe"});
-    EXPECT_EQ(engine.state.lst_words, std::vector<std::string>{"joe"});
+    EXPECT_EQ(engine.state().lst_autoban, std::vector<std::string>{"joe"});
+    EXPECT_EQ(engine.state().lst_words, std::vector<std::string>{"joe"});
     EXPECT_EQ(queued(), (std::vector<std::string>{"joe added to autoban", "joe added to wordban"}));
 }
 
@@ -220,21 +215,21 @@ TEST_F(ListEditorsTest, remove_says_so_and_selects_the_new_last_entry) {
 }
 
 TEST_F(ListEditorsTest, each_list_keeps_its_own_selection) {
-    engine.state.lst_autoban = {"a1", "a2"};
-    engine.state.lst_words = {"bad", "worse"};
-    engine.state.lst_imm = {"Ann"};
+    engine.state().lst_autoban = {"a1", "a2"};
+    engine.state().lst_words = {"bad", "worse"};
+    engine.state().lst_imm = {"Ann"};
     editors().select(RoomList::autoban, 1);
     editors().select(RoomList::words, 0);
     EXPECT_EQ(editors().selected(RoomList::imm), std::nullopt);
     editors().remove_click(RoomList::imm);
     editors().remove_click(RoomList::words);
-    EXPECT_EQ(engine.state.lst_imm, std::vector<std::string>{"Ann"});
-    EXPECT_EQ(engine.state.lst_words, std::vector<std::string>{"worse"});
-    EXPECT_EQ(engine.state.lst_autoban, (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_EQ(engine.state().lst_imm, std::vector<std::string>{"Ann"});
+    EXPECT_EQ(engine.state().lst_words, std::vector<std::string>{"worse"});
+    EXPECT_EQ(engine.state().lst_autoban, (std::vector<std::string>{"a1", "a2"}));
     EXPECT_EQ(editors().selected(RoomList::autoban), std::optional<std::size_t>(1));
     editors().select(RoomList::autoban, std::nullopt);
     editors().remove_click(RoomList::autoban);
-    EXPECT_EQ(engine.state.lst_autoban, (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_EQ(engine.state().lst_autoban, (std::vector<std::string>{"a1", "a2"}));
     EXPECT_EQ(queued(), std::vector<std::string>{"bad removed from wordban"});
 }
 
@@ -255,12 +250,12 @@ TEST_F(ListEditorsTest, a_selection_moved_or_removed_behind_the_page_counts_as_n
         SCOPED_TRACE(c.what);
         start_case(RoomList::words, {"bad", "worse", "worst"});
         editors().select(RoomList::words, 1);
-        c.change(engine.state.lst_words);
+        c.change(engine.state().lst_words);
         EXPECT_EQ(editors().selected(RoomList::words), c.selected_after);
-        const std::vector<std::string> before = engine.state.lst_words;
+        const std::vector<std::string> before = engine.state().lst_words;
         editors().remove_click(RoomList::words);
         if (!c.selected_after) {
-            EXPECT_EQ(engine.state.lst_words, before);
+            EXPECT_EQ(engine.state().lst_words, before);
             EXPECT_TRUE(queued().empty());
         } else {
             EXPECT_EQ(queued(), std::vector<std::string>{"worse removed from wordban"});
@@ -269,14 +264,14 @@ TEST_F(ListEditorsTest, a_selection_moved_or_removed_behind_the_page_counts_as_n
 }
 
 TEST_F(ListEditorsTest, counters_follow_changes_made_elsewhere) {
-    engine.state.lst_autoban = {"a", "b", "c"};
-    engine.state.lst_words = {"bad"};
+    engine.state().lst_autoban = {"a", "b", "c"};
+    engine.state().lst_words = {"bad"};
     EXPECT_EQ(editors().counter(RoomList::autoban), "AutoBan: 3");
     EXPECT_EQ(editors().counter(RoomList::words), "Wordban: 1");
     EXPECT_EQ(editors().counter(RoomList::imm), "Immune: 0");
-    EXPECT_EQ(&editors().entries(RoomList::autoban), &engine.state.lst_autoban.entries());
-    EXPECT_EQ(&editors().entries(RoomList::words), &engine.state.lst_words.entries());
-    EXPECT_EQ(&editors().entries(RoomList::imm), &engine.state.lst_imm.entries());
+    EXPECT_EQ(&editors().entries(RoomList::autoban), &engine.state().lst_autoban.entries());
+    EXPECT_EQ(&editors().entries(RoomList::words), &engine.state().lst_words.entries());
+    EXPECT_EQ(&editors().entries(RoomList::imm), &engine.state().lst_imm.entries());
 }
 
 }  // namespace

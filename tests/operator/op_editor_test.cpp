@@ -31,15 +31,15 @@ constexpr std::string_view kAll = "TTTTTTTTTTTT";
 class OpEditorTest : public test::EngineFixture {
 protected:
     // The engine's editor, or a fresh one for the next case of a table.
-    OpEditor& editor() { return fresh_ ? *fresh_ : engine.op_editor; }
+    OpEditor& editor() { return fresh_ ? *fresh_ : engine.op_editor(); }
     void start_case(const std::vector<std::pair<std::string, std::string_view>>& listed) {
         state().lst_ops.clear();
         state().defaults = {};
-        fresh_.emplace(OpEditor::Parts{engine.state, engine.chat, engine.questions});
+        fresh_.emplace(OpEditor::Parts{engine.state(), engine.chat(), engine.questions()});
         give_ops(listed);
-        engine.chat.lst_chatsend.clear();
+        engine.chat().lst_chatsend.clear();
     }
-    ModerationState& state() { return engine.state; }
+    ModerationState& state() { return engine.state(); }
 
     // Ops as "name:flags".
     void give_ops(const std::vector<std::pair<std::string, std::string_view>>& ops) {
@@ -47,21 +47,16 @@ protected:
     }
     std::vector<std::string> ops() const {
         std::vector<std::string> out;
-        for (const Op& op : engine.state.lst_ops)
+        for (const Op& op : engine.state().lst_ops)
             out.push_back(op.name + ":" + letters(op.withdrawn));
         return out;
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const Op& op : engine.state.lst_ops) out.push_back(op.name);
+        for (const Op& op : engine.state().lst_ops) out.push_back(op.name);
         return out;
     }
-    std::vector<std::string> queued() {
-        std::vector<std::string> lines(engine.chat.lst_chatsend.begin(),
-                                       engine.chat.lst_chatsend.end());
-        engine.chat.lst_chatsend.clear();
-        return lines;
-    }
+    std::vector<std::string> queued() { return test::take_queued(engine.chat()); }
     void add(const std::string& typed) {
         dialogs.inputs.push_back(typed);
         editor().add_click();
@@ -355,11 +350,11 @@ TEST_F(OpEditorTest, a_selection_moved_or_removed_behind_the_page_counts_as_none
         std::optional<std::size_t> selected_after;
     };
     const Case cases[] = {
-        {"an earlier op deopped", [](Engine& e) { e.state.remove_op_at(0); }, std::nullopt},
-        {"the op itself deopped", [](Engine& e) { e.state.remove_op_at(1); }, std::nullopt},
-        {"the list emptied", [](Engine& e) { e.state.lst_ops.clear(); }, std::nullopt},
-        {"a later op deopped", [](Engine& e) { e.state.remove_op_at(2); }, 1},
-        {"ops appended", [](Engine& e) { e.state.append_op("Dee"); }, 1},
+        {"an earlier op deopped", [](Engine& e) { e.state().remove_op_at(0); }, std::nullopt},
+        {"the op itself deopped", [](Engine& e) { e.state().remove_op_at(1); }, std::nullopt},
+        {"the list emptied", [](Engine& e) { e.state().lst_ops.clear(); }, std::nullopt},
+        {"a later op deopped", [](Engine& e) { e.state().remove_op_at(2); }, 1},
+        {"ops appended", [](Engine& e) { e.state().append_op("Dee"); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -384,7 +379,7 @@ TEST_F(OpEditorTest, a_reset_empties_the_list_behind_the_page_without_touching_i
     editor().select(0);
     editor().choose_mode(PermissionMode::all_users);
     dialogs.answers.push_back(Answer::Yes);
-    engine.settings.reset_click();
+    engine.settings().reset_click();
     EXPECT_TRUE(state().lst_ops.empty());
     EXPECT_EQ(editor().selected_op(), std::nullopt);
     EXPECT_EQ(editor().lbl_userper, "Extra permissions for: All users");

@@ -35,7 +35,7 @@ constexpr const char* kWarning =
 // upstream connection went to port 5190; the ban pause in force is 30.
 class ProxyFieldsTest : public test::EngineFixture {
 protected:
-    ProxyFields& fields() { return engine.proxy_fields; }
+    ProxyFields& fields() { return engine.proxy_fields(); }
     bool leave(ProxyField f, const std::string& text) {
         fields().set_text(f, text);
         return fields().lost_focus(f);
@@ -78,8 +78,8 @@ TEST_P(ProxyFieldRefusal, shows_its_error_and_keeps_the_operator_in_the_field) {
     // Nothing took effect: no re-bind, the client stays, the pause in force stays.
     EXPECT_EQ(listens(), listens_before);
     EXPECT_TRUE(link.client_connected);
-    EXPECT_EQ(engine.pause.pause_seconds, 30);
-    EXPECT_FALSE(engine.pause.paused);
+    EXPECT_EQ(engine.pause().pause_seconds, 30);
+    EXPECT_FALSE(engine.pause().paused);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,7 +167,7 @@ TEST_F(ProxyFieldsTest, leaving_unchanged_fields_touches_nothing) {
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_EQ(listens(), 1u);  // the start-up's
     EXPECT_TRUE(link.client_connected);
-    EXPECT_FALSE(engine.pause.paused);
+    EXPECT_FALSE(engine.pause().paused);
     EXPECT_FALSE(timers.is_running(TimerId::ban));
 }
 
@@ -189,8 +189,8 @@ TEST_F(ProxyFieldsTest, accepted_numbers_are_written_back_plainly) {
     }
     EXPECT_TRUE(dialogs.boxes.empty());
     // The relay can use what the fields hold.
-    EXPECT_EQ(parse_port(engine.relay.address(RelayAddress::server_port)), 5190);
-    EXPECT_EQ(engine.relay.bound_port(), 5190);
+    EXPECT_EQ(parse_port(engine.relay().address(RelayAddress::server_port)), 5190);
+    EXPECT_EQ(engine.relay().bound_port(), 5190);
 }
 
 TEST_F(ProxyFieldsTest, a_new_host_waits_for_the_next_connection) {
@@ -212,7 +212,7 @@ TEST_F(ProxyFieldsTest, a_new_bind_address_or_port_drops_the_client_and_listens_
     ASSERT_EQ(listens(), 2u);
     EXPECT_EQ(link.listens.back().address, "10.1.2.3");
     EXPECT_EQ(link.listens.back().port, 5190);
-    EXPECT_EQ(engine.relay.bound_address(), "10.1.2.3");
+    EXPECT_EQ(engine.relay().bound_address(), "10.1.2.3");
 
     link.client_connected = true;
     EXPECT_TRUE(leave(ProxyField::bind_port, "6000"));
@@ -220,12 +220,12 @@ TEST_F(ProxyFieldsTest, a_new_bind_address_or_port_drops_the_client_and_listens_
     ASSERT_EQ(listens(), 3u);
     EXPECT_EQ(link.listens.back().address, "10.1.2.3");
     EXPECT_EQ(link.listens.back().port, 6000);
-    EXPECT_EQ(engine.relay.bound_port(), 6000);
+    EXPECT_EQ(engine.relay().bound_port(), 6000);
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST_F(ProxyFieldsTest, a_bind_that_fails_reports_the_fields_and_resets_the_field) {
-    const std::string stat1 = engine.relay.labels().stat1;
+    const std::string stat1 = engine.relay().labels().stat1;
     link.fail_listen = true;
 
     EXPECT_FALSE(leave(ProxyField::bind, "10.9.9.9"));
@@ -233,20 +233,20 @@ TEST_F(ProxyFieldsTest, a_bind_that_fails_reports_the_fields_and_resets_the_fiel
     EXPECT_EQ(dialogs.boxes[0].text, "Error binding socket to 10.9.9.9:5190");
     EXPECT_EQ(dialogs.boxes[0].title, "Error");
     EXPECT_EQ(dialogs.boxes[0].icon, Icon::Error);
-    EXPECT_EQ(engine.relay.address(RelayAddress::bind), "127.0.0.1");
-    EXPECT_FALSE(engine.relay.bound_address());
-    EXPECT_EQ(engine.relay.labels().stat1, stat1);  // only the relay's own re-bind says so
+    EXPECT_EQ(engine.relay().address(RelayAddress::bind), "127.0.0.1");
+    EXPECT_FALSE(engine.relay().bound_address());
+    EXPECT_EQ(engine.relay().labels().stat1, stat1);  // only the relay's own re-bind says so
 
     EXPECT_FALSE(leave(ProxyField::bind_port, "6001"));
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.boxes[1].text, "Error binding socket to 127.0.0.1:6001");
-    EXPECT_EQ(engine.relay.address(RelayAddress::bind_port), "");
+    EXPECT_EQ(engine.relay().address(RelayAddress::bind_port), "");
 
     // Without a listener even the text that was bound before binds again.
     link.fail_listen = false;
     EXPECT_TRUE(leave(ProxyField::bind_port, "5190"));
     EXPECT_EQ(link.listens.back().port, 5190);
-    EXPECT_EQ(engine.relay.bound_address(), "127.0.0.1");
+    EXPECT_EQ(engine.relay().bound_address(), "127.0.0.1");
     EXPECT_EQ(dialogs.boxes.size(), 2u);
 }
 
@@ -274,7 +274,7 @@ TEST_F(ProxyFieldsTest, a_server_port_change_whose_rebind_fails_shows_the_relays
         dialogs.boxes[0].text,
         "Error binding socket to 127.0.0.1:5190 You must set a new address in 'Proxy Settings'");
     EXPECT_EQ(
-        engine.relay.labels().stat1,
+        engine.relay().labels().stat1,
         "Error binding socket, please set new address/port to use tovi or connection will fail.");
 }
 
@@ -285,7 +285,8 @@ TEST(ProxyFieldsBeforeAnyConnection, every_server_port_differs) {
     Engine engine{link, timers, dialogs};
     engine.start({});
     ASSERT_EQ(link.listens.size(), 1u);
-    EXPECT_TRUE(engine.proxy_fields.lost_focus(ProxyField::server_port));  // "5190", as at start-up
+    EXPECT_TRUE(
+        engine.proxy_fields().lost_focus(ProxyField::server_port));  // "5190", as at start-up
     EXPECT_EQ(link.listens.size(), 2u);
     EXPECT_TRUE(dialogs.boxes.empty());
 }
@@ -294,51 +295,51 @@ TEST(ProxyFieldsBeforeAnyConnection, every_server_port_differs) {
 
 TEST_F(ProxyFieldsTest, a_new_ban_pause_starts_a_pause_of_that_length_at_once) {
     EXPECT_TRUE(leave(ProxyField::ban_pause, "500"));
-    EXPECT_EQ(engine.pause.pause_seconds, 500);
-    EXPECT_EQ(engine.pause.elapsed_seconds, 0);
-    EXPECT_TRUE(engine.pause.paused);
+    EXPECT_EQ(engine.pause().pause_seconds, 500);
+    EXPECT_EQ(engine.pause().elapsed_seconds, 0);
+    EXPECT_TRUE(engine.pause().paused);
     EXPECT_TRUE(timers.is_running(TimerId::ban));
     advance(1000);
-    EXPECT_EQ(engine.pause.seconds_left_text(), "499");
+    EXPECT_EQ(engine.pause().seconds_left_text(), "499");
     advance(498'000);
-    EXPECT_TRUE(engine.pause.paused);
+    EXPECT_TRUE(engine.pause().paused);
     advance(1000);
-    EXPECT_FALSE(engine.pause.paused);
+    EXPECT_FALSE(engine.pause().paused);
     EXPECT_FALSE(timers.is_running(TimerId::ban));
 }
 
 TEST_F(ProxyFieldsTest,
        the_same_ban_pause_does_nothing_and_a_refused_one_keeps_the_pause_in_force) {
     EXPECT_TRUE(leave(ProxyField::ban_pause, "30"));
-    EXPECT_FALSE(engine.pause.paused);
+    EXPECT_FALSE(engine.pause().paused);
     EXPECT_FALSE(timers.is_running(TimerId::ban));
 
     EXPECT_FALSE(leave(ProxyField::ban_pause, "501"));
-    EXPECT_EQ(engine.pause.txt_banpause, "");
-    EXPECT_EQ(engine.pause.pause_seconds, 30);
-    EXPECT_FALSE(engine.pause.paused);
+    EXPECT_EQ(engine.pause().txt_banpause, "");
+    EXPECT_EQ(engine.pause().pause_seconds, 30);
+    EXPECT_FALSE(engine.pause().paused);
 }
 
 TEST_F(ProxyFieldsTest, a_new_ban_pause_during_a_pause_counts_again_from_nothing) {
-    engine.requests.send_eject("Someone", {.kind = EjectKind::ban});
+    engine.requests().send_eject("Someone", {.kind = EjectKind::ban});
     advance(10'500);
-    ASSERT_EQ(engine.pause.elapsed_seconds, 10);
+    ASSERT_EQ(engine.pause().elapsed_seconds, 10);
     EXPECT_TRUE(leave(ProxyField::ban_pause, "12"));
-    EXPECT_EQ(engine.pause.elapsed_seconds, 0);
-    EXPECT_EQ(engine.pause.seconds_left_text(), "0");
+    EXPECT_EQ(engine.pause().elapsed_seconds, 0);
+    EXPECT_EQ(engine.pause().seconds_left_text(), "0");
     advance(11'000);  // the timer keeps its phase: eleven ticks
-    EXPECT_EQ(engine.pause.seconds_left_text(), "1");
-    EXPECT_TRUE(engine.pause.paused);
+    EXPECT_EQ(engine.pause().seconds_left_text(), "1");
+    EXPECT_TRUE(engine.pause().paused);
     advance(1000);
-    EXPECT_FALSE(engine.pause.paused);
+    EXPECT_FALSE(engine.pause().paused);
 }
 
 // A ban pause loaded from a settings file takes effect only when the field is left.
 TEST_F(ProxyFieldsTest, the_field_and_the_pause_in_force_differ_until_the_field_is_left) {
-    engine.pause.txt_banpause = "45";
-    EXPECT_EQ(engine.pause.pause_seconds, 30);
+    engine.pause().txt_banpause = "45";
+    EXPECT_EQ(engine.pause().pause_seconds, 30);
     EXPECT_TRUE(fields().lost_focus(ProxyField::ban_pause));
-    EXPECT_EQ(engine.pause.pause_seconds, 45);
+    EXPECT_EQ(engine.pause().pause_seconds, 45);
 }
 
 }  // namespace

@@ -22,16 +22,16 @@ protected:
     // A fresh interpreter state with a room and a chat line under way, so every
     // branch that follows a stream is open to the frame.
     void reset_state() {
-        state = InterpreterState{};
-        state.room_stream = std::string(room::kStream);
-        state.chat_stream = std::string(kChat);
-        state.chat_text = "partial ";
-        state.expected_chat_length = 2 * 64;
+        interpreter_state = InterpreterState{};
+        interpreter_state.room_stream = std::string(room::kStream);
+        interpreter_state.chat_stream = std::string(kChat);
+        interpreter_state.chat_text = "partial ";
+        interpreter_state.expected_chat_length = 2 * 64;
         events = test::RecordingEvents{};
         moderation.lst_ejected.clear();
         chat.clear();
-        options.chk_packet = true;
-        options.chk_full_join = true;
+        options.packet_filter = true;
+        options.bust_full = true;
     }
 };
 
@@ -85,7 +85,7 @@ TEST_F(BadInputTest, every_prefix_of_a_room_frame_is_safe) {
                 EXPECT_TRUE(events.chat_lines.empty());
                 EXPECT_TRUE(events.names.empty());
             }
-            EXPECT_LE(state.chat_text.size(), 65535u);
+            EXPECT_LE(interpreter_state.chat_text.size(), 65535u);
         }
     }
 }
@@ -184,7 +184,7 @@ TEST_F(BadInputTest, garbled_and_lying_fields_are_handled_without_harm) {
         EXPECT_TRUE(events.chat_lines.empty());
         EXPECT_TRUE(events.names.empty());
         EXPECT_TRUE(moderation.lst_ejected.empty());
-        EXPECT_LE(state.chat_text.size(), 65535u);
+        EXPECT_LE(interpreter_state.chat_text.size(), 65535u);
     }
 }
 

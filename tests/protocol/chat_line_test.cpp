@@ -27,8 +27,8 @@ TEST_F(ChatLineTest, a_line_in_one_frame_is_delivered_once_as_plain_text_and_dro
         events.chat_lines.clear();
         EXPECT_FALSE(from_server(room::chat_line(sender, "<b>hi</b> &amp; <BR>bye")));
         EXPECT_EQ(lines(), (std::vector<ChatLine>{{sender.name, "hi & \rbye"}}));
-        EXPECT_FALSE(state.chat_stream);
-        EXPECT_EQ(state.event_name, sender.name);
+        EXPECT_FALSE(interpreter_state.chat_stream);
+        EXPECT_EQ(interpreter_state.event_name, sender.name);
     }
 }
 
@@ -54,7 +54,7 @@ TEST_F(ChatLineTest, a_sender_of_unknown_form_is_forwarded_and_its_line_given_up
         "02"
         "6869");
     EXPECT_TRUE(from_server(frame));
-    EXPECT_FALSE(state.chat_stream);
+    EXPECT_FALSE(interpreter_state.chat_stream);
     // Its continuation is nobody's line, least of all the last sender's.
     EXPECT_TRUE(from_server(room::chat_last("jk</html>")));
     EXPECT_EQ(lines(), (std::vector<ChatLine>{{"Ann", "first line"}}));
@@ -82,7 +82,7 @@ TEST_F(ChatLineTest, a_line_without_a_text_field_delivers_nothing_not_the_last_l
                                          "02"
                                          "6869")));
     EXPECT_EQ(lines(), (std::vector<ChatLine>{{"Ann", "first line"}}));
-    EXPECT_FALSE(state.chat_stream);
+    EXPECT_FALSE(interpreter_state.chat_stream);
     // Nor can a continuation frame finish it.
     EXPECT_TRUE(from_server(room::chat_last("</html>")));
     EXPECT_EQ(lines().size(), 1u);
@@ -178,7 +178,7 @@ TEST_F(ChatLineTest, a_continued_line_is_delivered_at_its_last_frame_when_a_test
         EXPECT_FALSE(from_server(room::chat_last(c.last, c.parts)));
         EXPECT_EQ(lines(), c.delivered);
         // A delivered line ends the stream; an undelivered one waits in vain.
-        EXPECT_EQ(state.chat_stream.has_value(), c.delivered.empty());
+        EXPECT_EQ(interpreter_state.chat_stream.has_value(), c.delivered.empty());
 
         // The next first frame starts a line of its own.
         events.chat_lines.clear();
@@ -192,8 +192,8 @@ TEST_F(ChatLineTest, a_middle_frame_never_delivers) {
     EXPECT_FALSE(from_server(room::chat_middle("cd")));       // the length adds up
     EXPECT_FALSE(from_server(room::chat_middle("</html>")));  // the html ends
     EXPECT_TRUE(lines().empty());
-    EXPECT_EQ(state.chat_text, "abcd</html>");
-    EXPECT_TRUE(state.chat_stream);
+    EXPECT_EQ(interpreter_state.chat_text, "abcd</html>");
+    EXPECT_TRUE(interpreter_state.chat_stream);
 }
 
 TEST_F(ChatLineTest, continuations_follow_only_the_stream_of_the_last_first_frame) {
@@ -213,9 +213,9 @@ TEST_F(ChatLineTest, continuations_follow_only_the_stream_of_the_last_first_fram
 TEST_F(ChatLineTest, a_continuation_ends_the_following_of_the_room_stream) {
     ASSERT_FALSE(from_server(room::chat_first({"Bob"}, "ab", 4, false, "0D0D")));
     ASSERT_TRUE(from_server(room::room_entry("0C0C")));
-    ASSERT_TRUE(state.room_stream);
+    ASSERT_TRUE(interpreter_state.room_stream);
     EXPECT_FALSE(from_server(room::room_frame("0D0D", "1234")));  // neither 0005 nor 0006
-    EXPECT_FALSE(state.room_stream);
+    EXPECT_FALSE(interpreter_state.room_stream);
     EXPECT_TRUE(lines().empty());
 }
 
@@ -225,11 +225,11 @@ TEST_F(ChatLineTest, a_line_that_never_ends_is_given_up_at_its_cap) {
     bool given_up = false;
     for (int i = 0; i < 300 && !given_up; ++i) {
         EXPECT_FALSE(from_server(room::chat_middle(piece)));
-        EXPECT_LE(state.chat_text.size(), 65535u);
-        given_up = !state.chat_stream;
+        EXPECT_LE(interpreter_state.chat_text.size(), 65535u);
+        given_up = !interpreter_state.chat_stream;
     }
     EXPECT_TRUE(given_up);
-    EXPECT_EQ(state.chat_text, "");
+    EXPECT_EQ(interpreter_state.chat_text, "");
     EXPECT_TRUE(from_server(room::chat_last("</html>")));
     EXPECT_TRUE(lines().empty());
 }

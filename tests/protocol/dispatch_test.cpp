@@ -25,7 +25,7 @@ struct DispatchCase {
     const char* name;
     Direction direction;
     std::string frame;
-    bool chk_packet;
+    bool packet_filter;
     bool forwarded;
 };
 
@@ -56,8 +56,8 @@ TEST_F(DispatchTest, each_token_and_subtype_is_forwarded_or_dropped_as_the_table
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        options.chk_packet = c.chk_packet;
-        options.chk_signjoin = false;
+        options.packet_filter = c.packet_filter;
+        options.sign_join = false;
         const unsigned seq = next_seq(c.direction);
         if (c.direction == c2s) {
             relay.framer_2a().relay_to_server_2a(c.frame);
@@ -102,15 +102,15 @@ TEST_F(DispatchTest, only_the_tokens_each_direction_looks_at_are_read) {
         {"BR from the service", s2c, room::client_br(), false},
         {"server frame of one payload byte", s2c, frame_2a("61"), false},
     };
-    options.chk_packet = true;
-    options.chk_signjoin = true;
-    options.chk_autoclosejoin = true;
-    options.txt_chatname = "Lobby";
+    options.packet_filter = true;
+    options.sign_join = true;
+    options.close_join = true;
+    options.room = "Lobby";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(protocol.reads_frame(test::bytes(c.frame), c.direction), c.read);
+        EXPECT_EQ(interpreter.reads_frame(test::bytes(c.frame), c.direction), c.read);
         if (c.read) continue;
-        EXPECT_TRUE(protocol.interpret_frame(c.frame, c.direction));
+        EXPECT_TRUE(interpreter.interpret_frame(c.frame, c.direction));
         EXPECT_TRUE(take_to_server().empty());
         EXPECT_TRUE(take_to_client().empty());
         EXPECT_TRUE(queued().empty());
@@ -118,7 +118,7 @@ TEST_F(DispatchTest, only_the_tokens_each_direction_looks_at_are_read) {
 }
 
 TEST_F(DispatchTest, frames_too_short_for_a_token_are_forwarded_in_both_directions) {
-    options.chk_packet = true;
+    options.packet_filter = true;
     for (const std::string frame :
          {"", "2A", "2A0212340000", "2A021234000150", "2A0212340002504"}) {
         SCOPED_TRACE(frame);
@@ -128,8 +128,8 @@ TEST_F(DispatchTest, frames_too_short_for_a_token_are_forwarded_in_both_directio
 }
 
 TEST_F(DispatchTest, each_sign_on_frame_is_preceded_by_one_join_request_on_the_wire) {
-    options.chk_signjoin = true;
-    options.txt_chatname = "Lobby";
+    options.sign_join = true;
+    options.room = "Lobby";
     const unsigned seq = next_seq(Direction::ClientToServer);
     const std::string ph = room::client_ph();
     const std::string br1 = room::client_br("0001");
@@ -148,14 +148,14 @@ TEST_F(DispatchTest, each_sign_on_frame_is_preceded_by_one_join_request_on_the_w
 }
 
 TEST_F(DispatchTest, a_sign_on_without_auto_join_sends_nothing_of_its_own) {
-    options.chk_signjoin = false;
+    options.sign_join = false;
     const unsigned seq = next_seq(Direction::ClientToServer);
     relay.framer_2a().relay_to_server_2a(room::client_br());
     EXPECT_EQ(take_to_server(), std::vector<std::string>{numbered(room::client_br(), seq)});
 }
 
 TEST_F(DispatchTest, forwarded_frames_keep_the_numbering_unbroken_around_dropped_ones) {
-    options.chk_packet = true;
+    options.packet_filter = true;
     const unsigned seq = next_seq(Direction::ServerToClient);
     const std::string a = room::at_frame("0123", "00");
     const std::string dropped = room::at_frame("0110", "00");

@@ -37,7 +37,7 @@ protected:
 TEST_F(NoticesTest, a_full_room_is_tried_again_only_when_asked_and_the_notice_dropped) {
     for (const bool bust : {false, true}) {
         SCOPED_TRACE(bust);
-        options.chk_full_join = bust;
+        options.bust_full = bust;
         EXPECT_FALSE(from_server(room::room_full()));
         EXPECT_EQ(requests_sent(), bust ? Lines{join_request()} : Lines{});
         EXPECT_FALSE(pause.backing_off);
@@ -48,8 +48,8 @@ TEST_F(NoticesTest, a_full_room_is_tried_again_only_when_asked_and_the_notice_dr
 // A service that answers every join with the same notice and reads nothing: one
 // join is in flight at most, and the next answer waits until the system has taken it.
 TEST_F(NoticesTest, a_repeated_notice_is_answered_by_one_join_until_that_join_is_sent) {
-    options.chk_full_join = true;
-    options.chk_autoclosejoin = true;
+    options.bust_full = true;
+    options.close_join = true;
     for (const std::string& notice : {room::room_full(), room::room_closed()}) {
         SCOPED_TRACE(notice);
         link.unsent[side_index(Side::Server)] = 100;  // the join is still waiting
@@ -76,7 +76,7 @@ TEST_F(NoticesTest, the_rate_notice_starts_the_back_off) {
 }
 
 TEST_F(NoticesTest, a_rate_notice_with_the_room_full_text_is_only_a_full_room) {
-    options.chk_full_join = true;
+    options.bust_full = true;
     EXPECT_FALSE(from_server(room::rate_limit_and_room_full()));
     EXPECT_FALSE(pause.backing_off);
     EXPECT_FALSE(timers.is_running(TimerId::rated));
@@ -125,7 +125,7 @@ TEST_F(NoticesTest, a_new_client_ends_the_back_off_silently_and_keeps_the_count)
 TEST_F(NoticesTest, a_closed_room_is_joined_again_only_when_asked) {
     for (const bool rejoin : {false, true}) {
         SCOPED_TRACE(rejoin);
-        options.chk_autoclosejoin = rejoin;
+        options.close_join = rejoin;
         EXPECT_EQ(from_server(room::room_closed()), !rejoin);
         EXPECT_EQ(requests_sent(), rejoin ? Lines{join_request()} : Lines{});
     }
@@ -159,7 +159,7 @@ TEST_F(NoticesTest, an_eject_failure_is_said_and_the_name_leaves_the_banned_list
         moderation.lst_ejected = listed;
         chat.clear();
         EXPECT_FALSE(from_server(c.frame));
-        EXPECT_EQ(state.event_name, c.event_name);
+        EXPECT_EQ(interpreter_state.event_name, c.event_name);
         EXPECT_EQ(queued(), Lines{"Ejecting of " + c.event_name +
                                   " failed due to error: user is no longer in the room"});
         EXPECT_EQ(moderation.lst_ejected, c.left);
@@ -273,7 +273,7 @@ TEST_F(NoticesTest, a_confirmation_is_recorded_and_announced_by_the_kind_request
         EXPECT_EQ(room.text(), c.who + " ban confirmed\r\n");
         EXPECT_EQ(moderation.lst_ejected, c.after);
         EXPECT_EQ(queued(), c.said);
-        EXPECT_EQ(state.event_name, room::hex(c.who));
+        EXPECT_EQ(interpreter_state.event_name, room::hex(c.who));
         EXPECT_FALSE(requests.pending_eject());
         EXPECT_EQ(requests_sent(), c.asked && c.asked->kind == EjectKind::kick
                                        ? Lines{*unban_frame(c.who)}
@@ -282,7 +282,7 @@ TEST_F(NoticesTest, a_confirmation_is_recorded_and_announced_by_the_kind_request
 }
 
 TEST_F(NoticesTest, the_room_view_shows_a_confirmation_whether_or_not_chat_is_shown) {
-    room.Chk_showchattext = false;
+    room.show_chat_text = false;
     ASSERT_TRUE(from_server(room::confirmation("Bob")));
     EXPECT_EQ(room.text(), "Bob ban confirmed\r\n");
 }
@@ -311,7 +311,7 @@ TEST_F(NoticesTest, a_confirmation_without_a_readable_name_is_shown_raw_and_reco
         take_to_server();
         room.clear();
         chat.clear();
-        state.event_name = "before";
+        interpreter_state.event_name = "before";
 
         EXPECT_TRUE(from_server(room::confirmation_raw(t)));
         std::string shown = bytes_from_hex(t);
@@ -319,7 +319,7 @@ TEST_F(NoticesTest, a_confirmation_without_a_readable_name_is_shown_raw_and_reco
         EXPECT_EQ(room.text(), t + "\r\n" + shown + "\r\n\r\n");
         EXPECT_EQ(moderation.lst_ejected, (Banned{{"Eve", EjectKind::ban}}));
         EXPECT_TRUE(queued().empty());
-        EXPECT_EQ(state.event_name, "before");
+        EXPECT_EQ(interpreter_state.event_name, "before");
         EXPECT_FALSE(requests.pending_eject());
         EXPECT_TRUE(requests_sent().empty());
     }

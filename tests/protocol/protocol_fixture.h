@@ -1,6 +1,6 @@
 #pragma once
 
-// A RoomProtocol over real state, a relay on a fake link (so the requests it
+// A RoomInterpreter over real state, a relay on a fake link (so the requests it
 // makes reach the link's server side), a recording RoomEvents, and the eject
 // outcomes that act on the service's answers.
 
@@ -82,8 +82,8 @@ class ProtocolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         bring_up_2a(relay, link);
-        relay.framer_2a().set_interpreter(&protocol);
-        protocol.set_eject_events(ejects);
+        relay.framer_2a().set_interpreter(&interpreter);
+        interpreter.set_eject_events(ejects);
         timers.set_tick([this](TimerId id) {
             if (id == TimerId::ban) pause.tick_pause();
             if (id == TimerId::rated) pause.tick_backoff();
@@ -91,25 +91,15 @@ protected:
     }
 
     bool from_server(std::string_view frame_hex) {
-        return protocol.interpret_frame(frame_hex, Direction::ServerToClient);
+        return interpreter.interpret_frame(frame_hex, Direction::ServerToClient);
     }
     bool from_client(std::string_view frame_hex) {
-        return protocol.interpret_frame(frame_hex, Direction::ClientToServer);
+        return interpreter.interpret_frame(frame_hex, Direction::ClientToServer);
     }
     // Frames written to the service since the last take, as hex.
-    std::vector<std::string> take_to_server() {
-        auto frames = split_frames_hex(link.received(Side::Server));
-        link.received(Side::Server).clear();
-        return frames;
-    }
-    std::vector<std::string> take_to_client() {
-        auto frames = split_frames_hex(link.received(Side::Client));
-        link.received(Side::Client).clear();
-        return frames;
-    }
-    std::vector<std::string> queued() const {
-        return {chat.lst_chatsend.begin(), chat.lst_chatsend.end()};
-    }
+    std::vector<std::string> take_to_server() { return take_frames(link, Side::Server); }
+    std::vector<std::string> take_to_client() { return take_frames(link, Side::Client); }
+    std::vector<std::string> queued() const { return test::queued(chat); }
     // One-second timer ticks on the fake clock.
     void seconds(int n) { timers.advance(1000LL * n); }
 
@@ -123,11 +113,12 @@ protected:
     RoomOptions options;
     ChatLines chat;
     BanPause pause{timers, chat};
-    InterpreterState state;
+    InterpreterState interpreter_state;
     RoomRequests requests{relay, pause};
     EjectOutcomes ejects{{requests, moderation, chat}};
     RecordingEvents events;
-    RoomProtocol protocol{{state, options, pause, moderation, chat, room, requests, events}};
+    RoomInterpreter interpreter{
+        {interpreter_state, options, pause, moderation, chat, room, requests, events}};
 };
 
 }  // namespace tovi::test

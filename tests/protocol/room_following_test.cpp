@@ -20,7 +20,7 @@ protected:
 
 TEST_F(RoomFollowingTest, room_entry_follows_the_new_stream_and_tells_the_roster) {
     EXPECT_TRUE(from_server(room::room_entry("0A0B")));
-    EXPECT_EQ(state.room_stream, "0A0B");
+    EXPECT_EQ(interpreter_state.room_stream, "0A0B");
     EXPECT_EQ(events.rooms_entered, 1);
     // The entry itself is the first payload of the room's stream.
     EXPECT_EQ(events.payloads,
@@ -44,7 +44,7 @@ TEST_F(RoomFollowingTest, a_form_on_another_stream_or_after_a_room_event_changes
 
     // The first room event ends the following of the entry's stream.
     EXPECT_TRUE(from_server(room::join("Bob", room::JoinForm::counted)));
-    EXPECT_FALSE(state.room_stream);
+    EXPECT_FALSE(interpreter_state.room_stream);
     events.payloads.clear();
     EXPECT_TRUE(from_server(room::chat_form()));
     EXPECT_TRUE(events.payloads.empty());
@@ -61,7 +61,7 @@ TEST_F(RoomFollowingTest, while_the_roster_takes_the_room_frames_none_is_read_as
     EXPECT_EQ(events.payloads,
               (std::vector<PayloadCall>{{room::payload_of(join), kS}, {payload("8C0141"), kS}}));
     EXPECT_TRUE(events.names.empty());
-    EXPECT_EQ(state.room_stream, kS);
+    EXPECT_EQ(interpreter_state.room_stream, kS);
 }
 
 TEST_F(RoomFollowingTest, a_room_stream_frame_past_the_sections_still_counts_as_a_room_event) {
@@ -71,7 +71,7 @@ TEST_F(RoomFollowingTest, a_room_stream_frame_past_the_sections_still_counts_as_
     EXPECT_TRUE(from_server(join));
     EXPECT_EQ(events.payloads, (std::vector<PayloadCall>{{room::payload_of(join), kS}}));
     EXPECT_EQ(events.names, (std::vector<NameEvent>{{room::hex("Bob"), true}}));
-    EXPECT_FALSE(state.room_stream);
+    EXPECT_FALSE(interpreter_state.room_stream);
 }
 
 struct NameCase {
@@ -116,10 +116,10 @@ TEST_F(RoomFollowingTest, joins_and_leaves_are_read_in_each_form_and_always_forw
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         events.names.clear();
-        state.room_stream = "0000";
+        interpreter_state.room_stream = "0000";
         EXPECT_TRUE(from_server(c.frame));
         EXPECT_EQ(events.names, c.events);
-        EXPECT_FALSE(state.room_stream);
+        EXPECT_FALSE(interpreter_state.room_stream);
     }
     EXPECT_TRUE(events.all_complete_and_live);
     EXPECT_TRUE(events.chat_lines.empty());

@@ -38,16 +38,9 @@ public:
 
 // Splits a byte stream of 2A frames back into frames.
 std::vector<std::string> split_2a(std::string_view stream) {
-    std::vector<std::string> frames;
-    std::size_t pos = 0;
-    while (pos + 6 <= stream.size()) {
-        const std::size_t len = (static_cast<unsigned char>(stream[pos + 4]) << 8) |
-                                static_cast<unsigned char>(stream[pos + 5]);
-        frames.emplace_back(stream.substr(pos, 6 + len));
-        pos += 6 + len;
-    }
-    EXPECT_EQ(pos, stream.size()) << "a partial frame was written";
-    return frames;
+    test::Split2A split = test::split_2a(stream);
+    EXPECT_EQ(split.tail, "") << "a partial frame was written";
+    return std::move(split.frames);
 }
 
 class Framer2ATest : public ::testing::Test {

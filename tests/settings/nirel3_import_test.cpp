@@ -17,8 +17,8 @@ constexpr const char* kImported = "Nirel3 settings loaded";
 
 TEST_F(Nirel3Import, takes_ops_immune_words_and_autoban_and_nothing_else) {
     // Every default set: an imported op may still use everything.
-    engine.state.defaults.fill(true);
-    engine.state.lst_imm = {"Old"};
+    engine.state().defaults.fill(true);
+    engine.state().lst_imm = {"Old"};
     const test::Snapshot before = snapshot(engine);
     write_file("settings2",
                "\"op:Joe:True:True\"\r\n"
@@ -61,10 +61,10 @@ TEST_F(Nirel3Import, twice_imports_twice) {
     write_file("settings2", "\"op:Joe\"\r\n\"imm:Bob\"\r\n\"abw:w\"\r\n\"abn:n\"\r\n");
     import("settings2");
     import("settings2");
-    EXPECT_EQ(engine.state.lst_ops.size(), 2u);
-    EXPECT_EQ(engine.state.lst_imm, (std::vector<std::string>{"Bob", "Bob"}));
-    EXPECT_EQ(engine.state.lst_words, (std::vector<std::string>{"w", "w"}));
-    EXPECT_EQ(engine.state.lst_autoban, (std::vector<std::string>{"n", "n"}));
+    EXPECT_EQ(engine.state().lst_ops.size(), 2u);
+    EXPECT_EQ(engine.state().lst_imm, (std::vector<std::string>{"Bob", "Bob"}));
+    EXPECT_EQ(engine.state().lst_words, (std::vector<std::string>{"w", "w"}));
+    EXPECT_EQ(engine.state().lst_autoban, (std::vector<std::string>{"n", "n"}));
     EXPECT_EQ(queued(), (std::vector<std::string>{kImported, kImported}));
 }
 
@@ -79,7 +79,7 @@ TEST_F(Nirel3Import, an_empty_file_still_says_so) {
 
 TEST_F(Nirel3Import, its_dialog_shares_the_remembered_name) {
     write_file("settings2", "");
-    engine.settings.last_file_name = "/somewhere/before.aol";
+    engine.settings().last_file_name = "/somewhere/before.aol";
     import("settings2");
     ASSERT_EQ(dialogs.file_requests.size(), 1u);
     const FileDialogRequest& r = dialogs.file_requests[0];
@@ -87,7 +87,7 @@ TEST_F(Nirel3Import, its_dialog_shares_the_remembered_name) {
     EXPECT_EQ(r.filter, "Nirel3 settings2 file (settings2)|settings2|All Files (*.*)|*.*");
     EXPECT_EQ(r.proposed_name, "/somewhere/before.aol");
     EXPECT_EQ(r.default_extension, "");
-    EXPECT_EQ(engine.settings.last_file_name, path("settings2"));
+    EXPECT_EQ(engine.settings().last_file_name, path("settings2"));
 }
 
 }  // namespace

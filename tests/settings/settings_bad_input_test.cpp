@@ -26,11 +26,11 @@ std::string random_bytes(std::size_t n, unsigned seed) {
 TEST_F(SettingsBadInput, binary_junk_is_read_to_its_end_and_a_good_line_after_it_counts) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
         const std::string junk = random_bytes(1 << 20, seed);
-        engine.settings.load_tovi2(write_file("junk.aol", junk + "\r\n\"imm:after\"\r\n"));
-        EXPECT_EQ(engine.state.lst_imm.back(), "after") << seed;
+        engine.settings().load_tovi2(write_file("junk.aol", junk + "\r\n\"imm:after\"\r\n"));
+        EXPECT_EQ(engine.state().lst_imm.back(), "after") << seed;
         EXPECT_EQ(queued(), std::vector<std::string>{kLoaded});
         EXPECT_EQ(box_titles().back(), "Tovi2");
-        engine.settings.load_nirel3(write_file("settings2", junk));
+        engine.settings().load_nirel3(write_file("settings2", junk));
         EXPECT_EQ(queued(), std::vector<std::string>{"Nirel3 settings loaded"});
         box_titles();
     }
@@ -38,13 +38,13 @@ TEST_F(SettingsBadInput, binary_junk_is_read_to_its_end_and_a_good_line_after_it
 
 TEST_F(SettingsBadInput, nul_bytes_are_bytes_like_any_other) {
     using namespace std::string_literals;
-    engine.settings.load_tovi2(
+    engine.settings().load_tovi2(
         write_file("nul-bytes.aol",
                    "\"imm:a\0b\"\r\n\0\0\0\r\n\"op:N\0:True\"\r\n\"im\0m:x\"\r\n\"chat:\0\"\r\n"s));
-    EXPECT_EQ(engine.state.lst_imm, std::vector<std::string>{"a\0b"s});
-    ASSERT_EQ(engine.state.lst_ops.size(), 1u);
-    EXPECT_EQ(engine.state.lst_ops[0].name, "N\0"s);
-    EXPECT_EQ(engine.options.txt_chatname, "\0"s);
+    EXPECT_EQ(engine.state().lst_imm, std::vector<std::string>{"a\0b"s});
+    ASSERT_EQ(engine.state().lst_ops.size(), 1u);
+    EXPECT_EQ(engine.state().lst_ops[0].name, "N\0"s);
+    EXPECT_EQ(engine.options().room, "\0"s);
     EXPECT_EQ(queued(), std::vector<std::string>{kLoaded});
 }
 
@@ -59,22 +59,22 @@ TEST_F(SettingsBadInput, lines_of_a_million_characters) {
                              std::string(million, ' ') + "\r\n" +               //
                              "\"ab:" + std::string(million, '"') + "\r\n" +     //
                              "\"chat:" + std::string(million, 'y');  // no quote, no break
-    engine.settings.load_tovi2(write_file("long.aol", file));
-    ASSERT_EQ(engine.state.lst_words.size(), 1u);
-    EXPECT_EQ(engine.state.lst_words[0].size(), million);
-    EXPECT_EQ(engine.state.lst_imm, std::vector<std::string>{""});
-    ASSERT_EQ(engine.state.lst_ops.size(), 1u);
-    EXPECT_EQ(engine.state.lst_ops[0].withdrawn, PermissionFlags{});
-    EXPECT_EQ(engine.state.lst_autoban, std::vector<std::string>{""});
-    EXPECT_EQ(engine.options.txt_chatname, std::string(million, 'y'));
+    engine.settings().load_tovi2(write_file("long.aol", file));
+    ASSERT_EQ(engine.state().lst_words.size(), 1u);
+    EXPECT_EQ(engine.state().lst_words[0].size(), million);
+    EXPECT_EQ(engine.state().lst_imm, std::vector<std::string>{""});
+    ASSERT_EQ(engine.state().lst_ops.size(), 1u);
+    EXPECT_EQ(engine.state().lst_ops[0].withdrawn, PermissionFlags{});
+    EXPECT_EQ(engine.state().lst_autoban, std::vector<std::string>{""});
+    EXPECT_EQ(engine.options().room, std::string(million, 'y'));
     EXPECT_EQ(queued(), std::vector<std::string>{kLoaded});
 }
 
 TEST_F(SettingsBadInput, the_last_line_needs_no_line_break) {
     for (const char* file : {"\"imm:last\"", "\"imm:last", "imm:last", "  imm:last,"}) {
-        engine.state.lst_imm.clear();
-        engine.settings.load_tovi2(write_file("last.aol", file));
-        EXPECT_EQ(engine.state.lst_imm, std::vector<std::string>{"last"}) << file;
+        engine.state().lst_imm.clear();
+        engine.settings().load_tovi2(write_file("last.aol", file));
+        EXPECT_EQ(engine.state().lst_imm, std::vector<std::string>{"last"}) << file;
     }
 }
 
@@ -97,20 +97,20 @@ TEST_F(SettingsBadInput, megabytes_of_short_lines_load_in_linear_work) {
         }
         const std::string name = write_file("big.aol", file);
         for (auto* list :
-             {&engine.state.lst_imm, &engine.state.lst_autoban, &engine.state.lst_words})
+             {&engine.state().lst_imm, &engine.state().lst_autoban, &engine.state().lst_words})
             list->clear();
-        engine.state.lst_ops.clear();
-        engine.chat.clear();
+        engine.state().lst_ops.clear();
+        engine.chat().clear();
         test::AllocationCount allocated;
-        engine.settings.load_tovi2(name);
+        engine.settings().load_tovi2(name);
         const Load done{file.size(), allocated.bytes()};
-        EXPECT_EQ(engine.state.lst_imm.size(), rounds);
-        EXPECT_EQ(engine.state.lst_autoban.size(), rounds);
-        EXPECT_EQ(engine.state.lst_words.size(), rounds);
-        EXPECT_EQ(engine.state.lst_ops.size(), rounds);
+        EXPECT_EQ(engine.state().lst_imm.size(), rounds);
+        EXPECT_EQ(engine.state().lst_autoban.size(), rounds);
+        EXPECT_EQ(engine.state().lst_words.size(), rounds);
+        EXPECT_EQ(engine.state().lst_ops.size(), rounds);
         // Each switch line says so: the queue takes its fill and counts the rest.
-        EXPECT_EQ(engine.chat.lst_chatsend.size(), limits::kMaxQueuedChatLines);
-        EXPECT_EQ(engine.chat.dropped(), 2 * rounds + 1 - limits::kMaxQueuedChatLines);
+        EXPECT_EQ(engine.chat().lst_chatsend.size(), limits::kMaxQueuedChatLines);
+        EXPECT_EQ(engine.chat().dropped(), 2 * rounds + 1 - limits::kMaxQueuedChatLines);
         return done;
     };
     const Load small = load(4'500);
@@ -132,12 +132,12 @@ TEST_F(SettingsBadInput, the_packet_filter_question_is_asked_once_per_load) {
     file += "\"packetfilter:1\"\r\n";
     const std::string name = write_file("filter.aol", file);
 
-    engine.settings.load_tovi2(name);  // answered No
+    engine.settings().load_tovi2(name);  // answered No
     EXPECT_EQ(box_titles(), (std::vector<std::string>{"Warning", "Tovi2"}));
-    EXPECT_FALSE(engine.options.chk_packet);
+    EXPECT_FALSE(engine.options().packet_filter);
 
     dialogs.answers.push_back(Answer::Yes);
-    engine.settings.load_tovi2(name);
+    engine.settings().load_tovi2(name);
     EXPECT_EQ(box_titles(), (std::vector<std::string>{"Warning", "Tovi2"}));
     EXPECT_EQ(queued(), (std::vector<std::string>{kLoaded, "Packet filter enabled", kLoaded}));
 }

@@ -50,7 +50,7 @@ std::string op_entry(std::string_view name, std::string_view flags) {
 
 Snapshot snapshot(const Engine& e) {
     Snapshot s;
-    const ModerationState& m = e.state;
+    const ModerationState& m = e.state();
     for (const auto& [p, name] : kDefaults) s[name] = m.default_withdrawn(p) ? "True" : "False";
     for (const SwitchInfo& info : switch_table())
         s[std::string(info.object_name)] = flag(m.disabled(info.id));
@@ -75,24 +75,24 @@ Snapshot snapshot(const Engine& e) {
     s["lbl_wordban"] = m.lbl_wordban();
     s["lbl_imm"] = m.lbl_imm();
 
-    s["txt_server"] = shown(e.relay.address(RelayAddress::server));
-    s["txt_Server_port"] = shown(e.relay.address(RelayAddress::server_port));
-    s["txt_bind"] = shown(e.relay.address(RelayAddress::bind));
-    s["txt_bindport"] = shown(e.relay.address(RelayAddress::bind_port));
-    s["cmb_fonts"] = shown(e.style.font());
-    s["cmb_colours"] = shown(e.style.colour());
-    s["txt_banpause"] = shown(e.pause.txt_banpause);
-    s["int_ban_pause"] = std::to_string(e.pause.pause_seconds);
-    s["txt_chatname"] = shown(e.options.txt_chatname);
+    s["txt_server"] = shown(e.relay().address(RelayAddress::server));
+    s["txt_Server_port"] = shown(e.relay().address(RelayAddress::server_port));
+    s["txt_bind"] = shown(e.relay().address(RelayAddress::bind));
+    s["txt_bindport"] = shown(e.relay().address(RelayAddress::bind_port));
+    s["cmb_fonts"] = shown(e.style().font());
+    s["cmb_colours"] = shown(e.style().colour());
+    s["txt_banpause"] = shown(e.pause().txt_banpause);
+    s["int_ban_pause"] = std::to_string(e.pause().pause_seconds);
+    s["txt_chatname"] = shown(e.options().room);
 
-    s["chk_full_join"] = flag(e.options.chk_full_join);
-    s["chk_autoclosejoin"] = flag(e.options.chk_autoclosejoin);
-    s["chk_bustejected"] = flag(e.options.chk_bustejected);
-    s["chk_signjoin"] = flag(e.options.chk_signjoin);
-    s["chk_autoowner"] = flag(e.joins.chk_autoowner);
-    s["chk_chatlog"] = flag(e.options.chk_chatlog);
-    s["chk_packet"] = flag(e.options.chk_packet);
-    s["Chk_showchattext"] = flag(e.room.Chk_showchattext);
+    s["chk_full_join"] = flag(e.options().bust_full);
+    s["chk_autoclosejoin"] = flag(e.options().close_join);
+    s["chk_bustejected"] = flag(e.options().bust_ejected);
+    s["chk_signjoin"] = flag(e.options().sign_join);
+    s["chk_autoowner"] = flag(e.options().auto_owner);
+    s["chk_chatlog"] = flag(e.options().chat_log);
+    s["chk_packet"] = flag(e.options().packet_filter);
+    s["Chk_showchattext"] = flag(e.room().show_chat_text);
     return s;
 }
 
@@ -139,31 +139,31 @@ std::size_t entry_named(const std::vector<std::string>& entries, const std::stri
 }  // namespace
 
 void configure(Engine& e, FakeDialogs& dialogs, const Configuration& c) {
-    ModerationState& m = e.state;
+    ModerationState& m = e.state();
     m.defaults = c.defaults;
     m.lst_imm = c.immune;
     m.lst_autoban = c.auto_ban;
     m.lst_words = c.words;
     for (const SwitchInfo& info : switch_table())
-        e.switches.set(info.id, c.disabled[index_of(info.id)]);
+        e.switches().set(info.id, c.disabled[index_of(info.id)]);
     m.lst_ops = c.ops;
-    e.relay.set_address(RelayAddress::server, c.server);
-    e.relay.set_address(RelayAddress::server_port, c.server_port);
-    e.relay.set_address(RelayAddress::bind, c.bind);
-    e.relay.set_address(RelayAddress::bind_port, c.bind_port);
-    e.style.font_index = entry_named(e.style.cmb_fonts, c.font);
-    e.style.colour_index = entry_named(e.style.cmb_colours, c.colour);
-    e.pause.txt_banpause = c.ban_pause;
-    e.options.txt_chatname = c.room;
-    e.options.chk_full_join = c.bust_full;
-    e.options.chk_autoclosejoin = c.close_join;
-    e.options.chk_bustejected = c.bust_ejected;
-    e.options.chk_signjoin = c.sign_join;
-    e.joins.chk_autoowner = c.auto_owner;
-    e.options.chk_chatlog = c.chat_log;
-    if (c.packet_filter && !e.options.chk_packet) dialogs.answers.push_back(Answer::Yes);
-    e.switches.set_packet_filter(c.packet_filter);
-    EXPECT_TRUE(e.settings.configuration() == c);
+    e.relay().set_address(RelayAddress::server, c.server);
+    e.relay().set_address(RelayAddress::server_port, c.server_port);
+    e.relay().set_address(RelayAddress::bind, c.bind);
+    e.relay().set_address(RelayAddress::bind_port, c.bind_port);
+    e.style().font_index = entry_named(e.style().fonts, c.font);
+    e.style().colour_index = entry_named(e.style().colours, c.colour);
+    e.pause().txt_banpause = c.ban_pause;
+    e.options().room = c.room;
+    e.options().bust_full = c.bust_full;
+    e.options().close_join = c.close_join;
+    e.options().bust_ejected = c.bust_ejected;
+    e.options().sign_join = c.sign_join;
+    e.options().auto_owner = c.auto_owner;
+    e.options().chat_log = c.chat_log;
+    if (c.packet_filter && !e.options().packet_filter) dialogs.answers.push_back(Answer::Yes);
+    e.switches().set_packet_filter(c.packet_filter);
+    EXPECT_TRUE(e.settings().configuration() == c);
 }
 
 Snapshot with(Snapshot s, const std::vector<std::pair<std::string, std::string>>& changes) {
@@ -196,8 +196,8 @@ void SettingsFixture::SetUp() {
     name << "tovi_settings_" << std::hex << random() << random();
     dir = std::filesystem::temp_directory_path() / name.str();
     std::filesystem::create_directories(dir);
-    engine.settings.program_folder = utf8_from_path(dir);
-    engine.chat.lst_chatsend.clear();
+    engine.settings().program_folder = utf8_from_path(dir);
+    engine.chat().lst_chatsend.clear();
 }
 
 void SettingsFixture::TearDown() {
@@ -221,12 +221,7 @@ std::string SettingsFixture::read_file(const std::string& path) {
     return out.str();
 }
 
-std::vector<std::string> SettingsFixture::queued() {
-    std::vector<std::string> lines(engine.chat.lst_chatsend.begin(),
-                                   engine.chat.lst_chatsend.end());
-    engine.chat.lst_chatsend.clear();
-    return lines;
-}
+std::vector<std::string> SettingsFixture::queued() { return take_queued(engine.chat()); }
 
 std::vector<std::string> SettingsFixture::box_titles() {
     std::vector<std::string> titles;
@@ -237,22 +232,22 @@ std::vector<std::string> SettingsFixture::box_titles() {
 
 void SettingsFixture::save_as(std::string_view name) {
     dialogs.files.push_back(path(name));
-    engine.settings.save_click();
+    engine.settings().save_click();
 }
 
 void SettingsFixture::load(std::string_view name) {
     dialogs.files.push_back(path(name));
-    engine.settings.load_click();
+    engine.settings().load_click();
 }
 
 void SettingsFixture::import(std::string_view name) {
     dialogs.files.push_back(path(name));
-    engine.settings.nirel3_click();
+    engine.settings().nirel3_click();
 }
 
 void SettingsFixture::reset(Answer answer) {
     dialogs.answers.push_back(answer);
-    engine.settings.reset_click();
+    engine.settings().reset_click();
 }
 
 }  // namespace tovi::test

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "settings/utf8_path.h"
+#include "operator/utf8_path.h"
 #include "support/core_fixture.h"
 
 namespace tovi::test {

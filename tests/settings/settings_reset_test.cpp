@@ -16,15 +16,15 @@ using test::snapshot;
 // leave alone, away from its start-up value.
 void change_everything(Engine& e, test::FakeDialogs& dialogs) {
     test::configure(e, dialogs, test::full_configuration());
-    ModerationState& m = e.state;
+    ModerationState& m = e.state();
     m.engine_enabled = false;
     m.add_user("Someone");
     m.lst_ejected.push_back({"Banned Guy", EjectKind::ban});
-    e.room.Chk_showchattext = true;
-    e.pause.pause_seconds = 77;
+    e.room().show_chat_text = true;
+    e.pause().pause_seconds = 77;
     dialogs.boxes.clear();
-    e.chat.lst_chatsend.clear();
-    e.chat.queue_chat_line("pending");
+    e.chat().lst_chatsend.clear();
+    e.chat().queue_chat_line("pending");
 }
 
 TEST_F(SettingsReset, answered_no_changes_nothing) {
@@ -112,27 +112,27 @@ TEST_F(SettingsReset, answered_yes_sets_every_reset_value_and_leaves_the_rest) {
 }
 
 TEST_F(SettingsReset, only_the_switches_that_were_checked_speak) {
-    engine.switches.set(Switch::ban, true);
-    engine.switches.set(Switch::chatsend, true);
+    engine.switches().set(Switch::ban, true);
+    engine.switches().set(Switch::chatsend, true);
     queued();
     reset(Answer::Yes);
-    EXPECT_FALSE(engine.state.disabled(Switch::ban));
-    EXPECT_TRUE(engine.state.disabled(Switch::chatsend));
+    EXPECT_FALSE(engine.state().disabled(Switch::ban));
+    EXPECT_TRUE(engine.state().disabled(Switch::chatsend));
     EXPECT_EQ(queued(), std::vector<std::string>{"Ban enabled"});
 }
 
 TEST_F(SettingsReset, without_tahoma_the_font_stays) {
-    engine.style.set_fonts({"Arial", "Courier", "tahoma"});
-    engine.style.font_index = 1;
-    engine.style.colour_index = 2;
+    engine.style().set_fonts({"Arial", "Courier", "tahoma"});
+    engine.style().font_index = 1;
+    engine.style().colour_index = 2;
     reset(Answer::Yes);
-    EXPECT_EQ(engine.style.font(), "Courier");
-    EXPECT_EQ(engine.style.colour(), "black");
+    EXPECT_EQ(engine.style().font(), "Courier");
+    EXPECT_EQ(engine.style().colour(), "black");
 
-    engine.style.set_fonts({"Tahoma", "Arial", "Tahoma"});
-    engine.style.font_index = 1;
+    engine.style().set_fonts({"Tahoma", "Arial", "Tahoma"});
+    engine.style().font_index = 1;
     reset(Answer::Yes);
-    EXPECT_EQ(engine.style.font_index, 0u);
+    EXPECT_EQ(engine.style().font_index, 0u);
 }
 
 TEST_F(SettingsReset, touches_no_connection) {

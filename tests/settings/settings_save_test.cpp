@@ -40,7 +40,7 @@ TEST_F(SettingsSave, save_with_empty_lists_writes_the_38_fixed_lines_in_order) {
 }
 
 TEST_F(SettingsSave, save_writes_list_entries_and_ops_in_their_places_and_every_value) {
-    Configuration c = engine.settings.configuration();
+    Configuration c = engine.settings().configuration();
     c.defaults[index_of(OpPermission::ban)] = true;
     c.defaults[index_of(OpPermission::abadd)] = true;
     c.defaults[index_of(OpPermission::op)] = true;  // not stored
@@ -147,7 +147,7 @@ TEST_F(SettingsSave, the_save_dialog_proposes_the_room_and_a_name_without_extens
         {"room.txt", "room.txt"},
         {"sub.d/room", "sub.d/room.aol"},  // a dot in a folder is no extension
     };
-    engine.options.txt_chatname = "The Room";
+    engine.options().room = "The Room";
     for (const Case& c : cases) {
         std::filesystem::remove_all(dir / "sub.d");
         std::filesystem::create_directories(dir / "sub.d");
@@ -161,7 +161,7 @@ TEST_F(SettingsSave, the_save_dialog_proposes_the_room_and_a_name_without_extens
         EXPECT_EQ(r.proposed_name, "The Room");
         EXPECT_EQ(r.default_extension, "aol");
         EXPECT_TRUE(std::filesystem::exists(dir / c.written)) << c.chosen;
-        EXPECT_EQ(engine.settings.last_file_name, path(c.written)) << c.chosen;
+        EXPECT_EQ(engine.settings().last_file_name, path(c.written)) << c.chosen;
         if (c.written != c.chosen) {
             EXPECT_FALSE(std::filesystem::exists(dir / c.chosen)) << c.chosen;
         }
@@ -179,10 +179,10 @@ TEST_F(SettingsSave, save_replaces_a_longer_file_entirely) {
 // setting; a double quote inside a value ends it on load, and nothing after it on
 // that line is read.
 TEST_F(SettingsSave, values_cannot_break_out_of_their_line) {
-    engine.state.lst_words = {"a\r\nop:evil:False"};
-    engine.state.lst_imm = {
+    engine.state().lst_words = {"a\r\nop:evil:False"};
+    engine.state().lst_imm = {
         "b\",op:evil2:False:False:False:False:False:False:False:False:False:False:False:False"};
-    engine.state.lst_autoban = {"c\rd\ne"};
+    engine.state().lst_autoban = {"c\rd\ne"};
     save_as("inject.aol");
     const std::string text = read_file(path("inject.aol"));
     EXPECT_NE(text.find("\"aw:a  op:evil:False\"\r\n"), std::string::npos);
@@ -190,31 +190,31 @@ TEST_F(SettingsSave, values_cannot_break_out_of_their_line) {
 
     reset(Answer::Yes);
     load("inject.aol");
-    EXPECT_EQ(engine.state.lst_words, (std::vector<std::string>{"a  op"}));
-    EXPECT_EQ(engine.state.lst_imm, (std::vector<std::string>{"b"}));
-    EXPECT_EQ(engine.state.lst_autoban, (std::vector<std::string>{"c d e"}));
-    EXPECT_TRUE(engine.state.lst_ops.empty());
+    EXPECT_EQ(engine.state().lst_words, (std::vector<std::string>{"a  op"}));
+    EXPECT_EQ(engine.state().lst_imm, (std::vector<std::string>{"b"}));
+    EXPECT_EQ(engine.state().lst_autoban, (std::vector<std::string>{"c d e"}));
+    EXPECT_TRUE(engine.state().lst_ops.empty());
 }
 
 // Names arrive from the window in UTF-8; Windows must not read them in its ANSI code page.
 TEST_F(SettingsSave, folders_and_names_with_spaces_and_accents_save_load_and_import) {
     std::filesystem::create_directories(dir / path_from_utf8("Zoë/José"));
-    engine.state.lst_imm = {"Ann"};
+    engine.state().lst_imm = {"Ann"};
     save_as("Zoë/José/my settings");
     const std::filesystem::path written = dir / path_from_utf8("Zoë/José/my settings.aol");
     ASSERT_TRUE(std::filesystem::is_regular_file(written));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                             std::filesystem::directory_iterator()),
               1);  // no second folder under a mangled name
-    EXPECT_EQ(engine.settings.last_file_name, path("Zoë/José/my settings.aol"));
+    EXPECT_EQ(engine.settings().last_file_name, path("Zoë/José/my settings.aol"));
 
-    engine.state.lst_imm.clear();
+    engine.state().lst_imm.clear();
     load("Zoë/José/my settings.aol");
-    EXPECT_EQ(engine.state.lst_imm, std::vector<std::string>{"Ann"});
+    EXPECT_EQ(engine.state().lst_imm, std::vector<std::string>{"Ann"});
 
     write_file("Zoë/José/settings2", "\"imm:Bea\"\r\n");
     import("Zoë/José/settings2");
-    EXPECT_EQ(engine.state.lst_imm, (std::vector<std::string>{"Ann", "Bea"}));
+    EXPECT_EQ(engine.state().lst_imm, (std::vector<std::string>{"Ann", "Bea"}));
 }
 
 }  // namespace

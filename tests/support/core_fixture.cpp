@@ -4,18 +4,6 @@
 
 namespace tovi::test {
 
-std::vector<std::string> split_frames_hex(std::string_view stream) {
-    std::vector<std::string> frames;
-    std::size_t pos = 0;
-    while (pos + 6 <= stream.size()) {
-        const std::size_t len = (static_cast<unsigned char>(stream[pos + 4]) << 8) |
-                                static_cast<unsigned char>(stream[pos + 5]);
-        frames.push_back(hex_from_bytes(stream.substr(pos, 6 + len)));
-        pos += 6 + len;
-    }
-    return frames;
-}
-
 void bring_up_2a(Relay& relay, FakeLink& link) {
     link.client_connected = true;
     relay.on_connection_request();
@@ -28,19 +16,23 @@ void bring_up_2a(Relay& relay, FakeLink& link) {
 void EngineFixture::SetUp() {
     timers.set_tick([this](TimerId id) { engine.tick(id); });
     engine.start({"Arial", "Tahoma"});
-    bring_up_2a(engine.relay, link);
+    bring_up_2a(engine.relay(), link);
 }
 
-std::vector<std::string> EngineFixture::take_to_server() {
-    auto frames = split_frames_hex(link.received(Side::Server));
-    link.received(Side::Server).clear();
+std::vector<std::string> take_frames(FakeLink& link, Side side) {
+    auto frames = split_frames_hex(link.received(side));
+    link.received(side).clear();
     return frames;
 }
 
-std::vector<std::string> EngineFixture::take_to_client() {
-    auto frames = split_frames_hex(link.received(Side::Client));
-    link.received(Side::Client).clear();
-    return frames;
+std::vector<std::string> queued(const ChatLines& chat) {
+    return {chat.lst_chatsend.begin(), chat.lst_chatsend.end()};
+}
+
+std::vector<std::string> take_queued(ChatLines& chat) {
+    std::vector<std::string> lines = queued(chat);
+    chat.clear();
+    return lines;
 }
 
 std::vector<std::string> chat_lines_of(const std::vector<std::string>& frames) {
@@ -76,7 +68,7 @@ std::vector<std::string> chat_lines_of(const std::vector<std::string>& frames) {
 
 std::vector<std::string> EngineFixture::take_said() {
     std::vector<std::string> said;
-    const std::string prefix = engine.chat_output.wrap("");
+    const std::string prefix = engine.chat_output().wrap("");
     const std::string open = prefix.substr(0, prefix.size() - 7);
     for (std::string line : chat_lines_of(take_to_server())) {
         if (line.starts_with(open) && line.ends_with("</font>")) {

@@ -11,11 +11,17 @@
 
 #include "engine/engine.h"
 #include "support/fakes.h"
+#include "support/frames.h"
 
 namespace tovi::test {
 
-// A 2A byte stream cut back into frames, as hex.
-std::vector<std::string> split_frames_hex(std::string_view stream);
+// The frames written to one side since the last take, as hex.
+std::vector<std::string> take_frames(FakeLink& link, Side side);
+
+// The lines waiting in the chat queue, oldest first; the take empties it as its
+// "Clear" does.
+std::vector<std::string> queued(const ChatLines& chat);
+std::vector<std::string> take_queued(ChatLines& chat);
 
 // Takes a relay through accept, upstream connect and a first 2A client chunk,
 // then forgets what that wrote.
@@ -29,8 +35,8 @@ protected:
     void from_server(std::string_view hex) { engine.on_data(Side::Server, bytes_from_hex(hex)); }
     void from_client(std::string_view hex) { engine.on_data(Side::Client, bytes_from_hex(hex)); }
     // Frames written to each side since the last take, as hex.
-    std::vector<std::string> take_to_server();
-    std::vector<std::string> take_to_client();
+    std::vector<std::string> take_to_server() { return take_frames(link, Side::Server); }
+    std::vector<std::string> take_to_client() { return take_frames(link, Side::Client); }
     // Runs the timers for the given time (the chat queue says a line each 600 ms).
     void advance(std::int64_t ms) { timers.advance(ms); }
     // The chat lines said to the service since the last take, unwrapped.
