@@ -38,7 +38,7 @@ void Engine::start(std::vector<std::string> screen_fonts, std::string program_fo
     caption = std::string("Tovi 2.0 Build: ") + version::text;
     style.set_fonts(std::move(screen_fonts));
     style.colour_index = 0;
-    pause.pause_seconds = 30;
+    pause.set_length(30);
     settings.program_folder = std::move(program_folder);
     timers_.start(TimerId::chatsend);
     timers_.start(TimerId::ban_check);

@@ -152,7 +152,7 @@ void SettingsFile::reset() {
     t_.style.colour_index = 0;
 
     // The field only; the pause in force keeps its length.
-    t_.pause.txt_banpause = "30";
+    t_.pause.set_field_text("30");
     t_.options.txt_chatname = "blah";
 
     t_.options.chk_full_join = true;

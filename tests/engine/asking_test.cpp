@@ -163,11 +163,11 @@ const Flow kFlows[] = {
      [](Asking& t, bool) { EXPECT_EQ(t.may_edit, false); }},
     {"refused_field",
      [](Asking& t) {
-         t.engine.pause.txt_banpause = "0";
+         t.engine.pause.set_field_text("0");
          EXPECT_FALSE(t.engine.proxy_fields.lost_focus(ProxyField::ban_pause,
                                                        [&t] { t.refusal_seen = true; }));
          // Refused at once: the field is emptied while the message waits.
-         EXPECT_EQ(t.engine.pause.txt_banpause, "");
+         EXPECT_EQ(t.engine.pause.field_text(), "");
          EXPECT_EQ(t.dialogs.open_question().text, "Ban pause must be above 0");
      },
      [](Asking& t) {
@@ -247,7 +247,7 @@ const Interleaving kInterleavings[] = {
      [](Asking& t) {
          t.engine.pause.restart(3);
          t.advance(3000);
-         EXPECT_FALSE(t.engine.pause.paused);
+         EXPECT_FALSE(t.engine.pause.paused());
      },
      false},
     {"the_client_closes", [](Asking& t) { t.side_closes(Side::Client); }, true},
