@@ -382,7 +382,7 @@ TEST_F(Asking, a_warning_answered_after_the_connection_ended_drops_nothing) {
 TEST_F(Asking, a_thousand_unreadable_roster_items_make_one_box) {
     const std::vector<std::string> entry = test::room_entry_with_open_roster();
     for (const auto& f : entry) from_server(f);
-    ASSERT_TRUE(engine.roster.listing);
+    ASSERT_EQ(engine.roster.phase(), Roster::Phase::listing);
     take_to_client();
     for (int i = 0; i < 1000; ++i) {
         from_server(room::room_frame(room::kStream, "7700410042"));
