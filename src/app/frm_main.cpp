@@ -1,5 +1,6 @@
 #include "app/frm_main.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -146,10 +147,33 @@ void Frm_Main::start() {
     fonts.reserve(static_cast<std::size_t>(families.size()));
     for (const QString& f : families) fonts.push_back(bytes(f));
     run([this, fonts = std::move(fonts),
-         folder = QCoreApplication::applicationDirPath().toStdString()]() mutable {
+         folder = settings_folder(QCoreApplication::applicationDirPath(), folder_choice_)
+                      .toStdString()]() mutable {
         engine_->start(std::move(fonts), std::move(folder));
     });
     choose_page("opt_ops");
+}
+
+void Frm_Main::closeEvent(QCloseEvent* event) {
+    if (!close_allowed_) {
+        // The core answers at once when nothing has changed; otherwise it asks, and
+        // the answer closes the window later, as an event of its own.
+        in_close_event_ = true;
+        run([this] {
+            engine_->settings.before_close([this] {
+                close_allowed_ = true;
+                if (!in_close_event_)
+                    QMetaObject::invokeMethod(
+                        this, [this] { close(); }, Qt::QueuedConnection);
+            });
+        });
+        in_close_event_ = false;
+    }
+    if (close_allowed_) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void Frm_Main::choose_page(const QString& option_name) {

@@ -15,6 +15,7 @@
 
 #include "app/qt_link.h"
 #include "app/qt_timers.h"
+#include "app/settings_folder.h"
 #include "console/console.h"
 #include "engine/engine.h"
 
@@ -46,8 +47,17 @@ public:
     void show_page(Page* page) override;
     QtLink& link() { return *link_; }
 
+    // How start() decides where the file dialogs open; tests hand in their own
+    // answers before the start.
+    void set_folder_choice(SettingsFolderChoice choice) { folder_choice_ = std::move(choice); }
+
     // Shows the page of a menu entry, as a click on it does.
     void choose_page(const QString& option_name);
+
+protected:
+    // Closing with settings changed since the last save or load asks first; the
+    // close waits for the answer, which closes the window or leaves it open.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build_window();
@@ -78,6 +88,7 @@ private:
     std::unique_ptr<QtLink> link_;
     std::unique_ptr<QtTimers> timers_;
     std::unique_ptr<Engine> engine_;
+    SettingsFolderChoice folder_choice_ = real_folder_choice();
 
     // Socket data is read through this buffer (see link_data).
     std::vector<char> read_buffer_ = std::vector<char>(64 * 1024);
@@ -92,6 +103,9 @@ private:
     std::optional<std::string> new_text_;
     // Answers that come while the window is being torn down are dropped.
     bool closing_ = false;
+    // The core has let the window close; inside closeEvent, or after it.
+    bool close_allowed_ = false;
+    bool in_close_event_ = false;
     std::array<bool, kTimerCount> tick_pending_{};
 
     QButtonGroup* menu_ = nullptr;

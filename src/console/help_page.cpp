@@ -41,29 +41,35 @@ QString help_html(const Engine& e) {
         "<p>An op says a command in the room, ending it with \"/\"; case and spaces do not "
         "matter, and a name may be a fragment of a name in the room. Each op's permission "
         "boxes are on the \"Ops\" page, the feature switches on \"Tovi2 Settings\".</p>";
-    html += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">";
-    html +=
-        "<tr><th>Command</th><th>Example</th><th>Answers</th><th>Permission box</th>"
-        "<th>Switch</th></tr>";
+    // One block per command, each part on a line of its own: at any scale the
+    // text wraps between words only, and the syntax a user types never wraps.
     for (const CommandHelpEntry& c : command_help()) {
         const QString box = c.permission ? permission_caption(*c.permission).toHtmlEscaped()
                                          : QStringLiteral("none");
         const QString feature =
             c.feature ? esc(switch_info(*c.feature).caption) : QStringLiteral("none");
-        html += "<tr><td>" + code(c.help.syntax) + "</td><td>" + code(c.help.example) +
-                "</td><td>" + esc(c.help.answers) + "</td><td>" + box + "</td><td>" + feature +
-                "</td></tr>";
+        html += "<p style=\"white-space:pre; margin-top:8px; margin-bottom:0px\"><b>" +
+                code(c.help.syntax) + "</b></p>";
+        html +=
+            "<p style=\"white-space:pre; margin:0px\">Example: " + code(c.help.example) + "</p>";
+        html += "<p style=\"margin:0px\">" + esc(c.help.answers) + "</p>";
+        html += "<p style=\"margin:0px\">Permission box: " + box + "</p>";
+        html += "<p style=\"margin:0px\">Switch: " + feature + "</p>";
     }
-    html += "</table>";
 
     html += "<h4>Settings files</h4>";
+    // The folder on a line of its own: a path is never wrapped at its slashes.
     html +=
         "<p>The whole configuration is saved to and loaded from a settings file (\".aol\") "
-        "on the \"Tovi2 Settings\" page; its dialogs open in " +
-        code(e.settings.program_folder) +
-        ". Nothing is saved automatically: what is not saved is gone when the window "
-        "closes. The \"History\" page is kept in memory only, and written to a file only "
-        "by its \"Export…\" button.</p>";
+        "on the \"Tovi2 Settings\" page. Its dialogs open in the program's own folder when "
+        "Tovi may write there, and otherwise in your documents folder; here that is:</p>";
+    html += "<p style=\"white-space:pre; margin-left:12px\">" + code(e.settings.program_folder) +
+            "</p>";
+    html +=
+        "<p>The load dialogs propose the file last saved or loaded, in its own folder. "
+        "Nothing is saved automatically: closing the window with settings changed since the "
+        "last save or load asks whether to save them first. The \"History\" page is kept in "
+        "memory only, and written to a file only by its \"Export…\" button.</p>";
     return html;
 }
 
@@ -73,6 +79,8 @@ HelpPage::HelpPage(Console& console, QWidget* parent) : Page(console, "frm_helpa
     txt_help_ = named(new QTextBrowser(this), "txt_help", "About / Help");
     txt_help_->setOpenLinks(false);
     txt_help_->setTabChangesFocus(true);  // Tab leaves the text for the menu
+    // A line is broken between words only; a word longer than the line scrolls.
+    txt_help_->setWordWrapMode(QTextOption::WordWrap);
     column->addWidget(txt_help_);
 }
 

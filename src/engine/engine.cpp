@@ -21,7 +21,7 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       list_editors({state, chat, questions}),
       proxy_fields({relay, pause, questions}),
       chat_panel({chat, requests, options, relay, questions}),
-      history_panel({history, questions}),
+      history_panel({history, questions, settings.program_folder}),
       timers_(timers) {
     relay.set_listener(this);
     protocol.set_eject_events(ejects);
@@ -43,6 +43,8 @@ void Engine::start(std::vector<std::string> screen_fonts, std::string program_fo
     timers_.start(TimerId::chatsend);
     timers_.start(TimerId::ban_check);
     relay.start();
+    // What closing the window compares with until the first save or load.
+    settings.keep_as_unchanged();
 }
 
 void Engine::tick(TimerId id) {

@@ -22,8 +22,18 @@ bool needs_quotes(std::string_view field) {
     return false;
 }
 
+// A spreadsheet runs a cell that begins with one of these as a formula (or, for
+// a tab or a carriage return, may drop the character and run what follows).
+bool formula_start(std::string_view field) {
+    if (field.empty()) return false;
+    const char c = field.front();
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
 void append_field(std::string& out, std::string_view field) {
-    const std::string text = utf8_from_latin1(field);
+    // A leading ' makes such a cell plain text; the rest stays as it is.
+    std::string text = formula_start(field) ? "'" : "";
+    text += utf8_from_latin1(field);
     if (!needs_quotes(field)) {
         out += text;
         return;
@@ -106,11 +116,13 @@ std::vector<HistoryRow> ModerationHistory::shown(std::string_view filter) const 
     return out;
 }
 
-HistoryFilter::HistoryFilter(std::string_view text) : key_(screen_name_key(text)) {}
+HistoryFilter::HistoryFilter(std::string_view text) : key_(folded_name_key(text)) {}
 
 bool HistoryFilter::keeps(const HistoryRow& row) const {
-    return key_.empty() || key_contains(name_part(row.who), key_) ||
-           key_contains(name_part(row.target), key_);
+    const auto contains = [this](std::string_view name) {
+        return folded_name_key(name).find(key_) != std::string::npos;
+    };
+    return key_.empty() || contains(name_part(row.who)) || contains(name_part(row.target));
 }
 
 std::string local_time_now() {

@@ -104,8 +104,9 @@ private:
 std::string local_time_now();
 
 // The rows whose who or target contains the filter's text, as names compare
-// (spaces and letter case do not matter; a cut name by what was kept of it, not
-// by its mark). Made once for a walk of the rows; an empty filter keeps all.
+// (spaces and letter case do not matter, Latin-1 capitals folded too; a cut name
+// by what was kept of it, not by its mark). Made once for a walk of the rows; an empty filter keeps
+// all.
 class HistoryFilter {
 public:
     explicit HistoryFilter(std::string_view text);
@@ -118,7 +119,9 @@ private:
 
 // The rows as CSV (RFC 4180): a header line, then one record per row, CR LF after
 // each; a field holding a comma, a quote, a line break or another control
-// character is quoted, its quotes doubled. Names are bytes, one a character as
+// character is quoted, its quotes doubled. A field that begins with =, +, -, @, a
+// tab or a carriage return is written with a ' before it, so that a spreadsheet
+// shows it as text rather than running it as a formula. Names are bytes, one a character as
 // the window shows them, so each byte is written as the UTF-8 of that character.
 std::string history_csv(const std::vector<HistoryRow>& rows);
 

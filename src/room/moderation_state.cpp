@@ -66,6 +66,18 @@ std::string screen_name_key(std::string_view name) {
     return out;
 }
 
+std::string folded_name_key(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (char c : name) {
+        if (c == ' ') continue;
+        const auto u = static_cast<unsigned char>(c);
+        const bool latin1_capital = u >= 0xC0 && u <= 0xDE && u != 0xD7;
+        out.push_back(latin1_capital ? static_cast<char>(u + 0x20) : lower(c));
+    }
+    return out;
+}
+
 bool key_contains(std::string_view name, std::string_view fragment) {
     return screen_name_key(name).find(fragment) != std::string::npos;
 }

@@ -87,6 +87,22 @@ TEST_F(HistoryPageTest, the_filter_narrows_and_clear_empties) {
     EXPECT_EQ(find<QLabel>("lbl_history_count")->text(), "Rows: 0");
 }
 
+// Typed capitals find a name spelled with their small letters, accented ones too.
+TEST_F(HistoryPageTest, the_filter_typed_in_capitals_finds_a_latin1_name) {
+    run([&] {
+        for (const char* target : {"Zo\xEB", "zo\xEB 2", "Zoe"})
+            engine().history.moderated({.who = "Boss",
+                                        .what = "kick",
+                                        .target = target,
+                                        .outcome = "",
+                                        .sends_eject = false});
+    });
+    auto* filter = find<QLineEdit>("txt_history_filter");
+    filter->setFocus();
+    QTest::keyClicks(filter, QString::fromUtf8("ZO\u00CB"));
+    EXPECT_EQ(column(3), (Lines{"zo\u00EB 2", "Zo\u00EB"}));
+}
+
 TEST_F(HistoryPageTest, the_count_says_how_many_were_dropped) {
     run([&] {
         for (std::size_t i = 0; i < ModerationHistory::kDefaultLimit + 3; ++i)

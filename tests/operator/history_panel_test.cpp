@@ -40,7 +40,8 @@ protected:
     ModerationHistory history;
     test::FakeDialogs dialogs;
     Questions questions{dialogs};
-    HistoryPanel panel{{history, questions}};
+    std::string folder = "/home/owner/Documents";
+    HistoryPanel panel{{history, questions, folder}};
 };
 
 TEST_F(HistoryExport, writes_the_rows_shown_newest_first_to_the_file_chosen) {
@@ -54,6 +55,7 @@ TEST_F(HistoryExport, writes_the_rows_shown_newest_first_to_the_file_chosen) {
     EXPECT_TRUE(dialogs.boxes.empty());
     ASSERT_EQ(dialogs.file_requests.size(), 1u);
     EXPECT_EQ(dialogs.file_requests[0].default_extension, "csv");
+    EXPECT_EQ(dialogs.file_requests[0].folder, folder);  // where the settings dialogs open
 
     // The filter narrows what is written; the same file is proposed again.
     panel.txt_history_filter = "dav";
@@ -90,7 +92,7 @@ TEST_F(HistoryExport, cancelling_the_dialog_writes_nothing) {
 TEST_F(HistoryExport, the_count_says_how_many_rows_left_for_the_bound) {
     EXPECT_EQ(panel.lbl_history_count(), "Rows: 2");
     ModerationHistory small(1);
-    HistoryPanel over{{small, questions}};
+    HistoryPanel over{{small, questions, folder}};
     small.moderated({.who = "a", .what = "b", .target = "c", .outcome = "d"});
     small.moderated({.who = "a", .what = "b", .target = "c", .outcome = "d"});
     EXPECT_EQ(over.lbl_history_count(), "Rows: 1 (1 older dropped)");

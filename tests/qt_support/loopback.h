@@ -33,8 +33,10 @@ struct Started {
     FakeDialogs* dialogs = nullptr;
     std::uint16_t port = 0;
 };
+// `before_start` sees the window before its start, as a test's seams need.
 template <class Dialogs = FakeDialogs>
-Started start_on_a_free_port(const std::function<void(Relay&)>& set_up = {});
+Started start_on_a_free_port(const std::function<void(Relay&)>& set_up = {},
+                             const std::function<void(Frm_Main&)>& before_start = {});
 
 // The service end: accepts connections and keeps what each one received.
 class FakeService {
@@ -98,7 +100,8 @@ inline std::string sbytes(const QByteArray& b) {
 }
 
 template <class Dialogs>
-Started start_on_a_free_port(const std::function<void(Relay&)>& set_up) {
+Started start_on_a_free_port(const std::function<void(Relay&)>& set_up,
+                             const std::function<void(Frm_Main&)>& before_start) {
     Started s;
     for (int attempt = 0; attempt < 20; ++attempt) {
         if constexpr (std::is_void_v<Dialogs>) {
@@ -112,6 +115,7 @@ Started start_on_a_free_port(const std::function<void(Relay&)>& set_up) {
         Relay& relay = s.main->engine().relay;
         relay.set_address(RelayAddress::bind_port, std::to_string(s.port));
         if (set_up) set_up(relay);
+        if (before_start) before_start(*s.main);
         s.main->start();
         if (relay.bound_port() == s.port) break;
     }
