@@ -94,8 +94,7 @@ TEST_F(HistoryPageTest, the_filter_typed_in_capitals_finds_a_latin1_name) {
             engine().history.moderated({.who = "Boss",
                                         .what = "kick",
                                         .target = target,
-                                        .outcome = "",
-                                        .sends_eject = false});
+                                        .outcome = ""});
     });
     auto* filter = find<QLineEdit>("txt_history_filter");
     filter->setFocus();
