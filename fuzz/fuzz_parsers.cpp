@@ -45,8 +45,8 @@ void html(std::string_view data) {
     TOVI_FUZZ_CHECK(html_to_text(data).size() <= data.size());
 }
 
-// The roster parser inside a whole engine, its flags and the interpreter's
-// listing flag set from `flags`; the text as hex, at an odd digit when asked.
+// The roster parser inside a whole engine, in the phase that `flags` picks; the
+// text as hex, at an odd digit when asked.
 void roster(Entry entry, unsigned flags, std::string_view data) {
     Script none(nullptr, 0);
     CheckedLink link;
@@ -64,11 +64,24 @@ void roster(Entry entry, unsigned flags, std::string_view data) {
     if (flags & 2) hex = hex.substr(std::min<std::size_t>(1, hex.size()));
 
     Roster& parser = engine.roster();
-    engine.roster().listing = (flags & 4) != 0;
-    parser.section_flag = (flags & 8) != 0;
-    parser.banned_list_flag = (flags & 16) != 0;
-    parser.banned_list_expected = (flags & 32) != 0;
-    if (flags & 64) parser.held_section_text = hex.substr(0, hex.size() / 3);
+    // The phase the text finds the roster in, reached as the room's traffic reaches it.
+    switch ((flags >> 2) & 7) {
+        case 1:
+            parser.read_people_list("", stream);
+            break;
+        case 2:
+            parser.parse_room_sections("211D212A1111", stream);  // the banned list awaited
+            break;
+        case 3:
+            parser.parse_room_sections("211D212A8C0141", stream);  // the banned list under way
+            break;
+        default:
+            break;
+    }
+    // A piece of the sections too short to read, held for this text.
+    if (flags & 64)
+        parser.parse_room_sections(hex.substr(0, std::min<std::size_t>(4, hex.size())), stream);
+    const std::size_t held_before = parser.held_section_text().size();
     // A second payload of the same text, as a list goes on over several frames.
     const int passes = (flags & 128) ? 2 : 1;
     for (int i = 0; i < passes; ++i) {
@@ -86,7 +99,7 @@ void roster(Entry entry, unsigned flags, std::string_view data) {
         check_lists(engine.state());
     }
     // What is held for the next payload is never more than was given.
-    TOVI_FUZZ_CHECK(parser.held_section_text.size() <= hex.size() + hex.size() / 3);
+    TOVI_FUZZ_CHECK(parser.held_section_text().size() <= hex.size() + held_before);
 }
 
 void first_item(std::string_view data) {

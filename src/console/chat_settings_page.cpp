@@ -165,7 +165,7 @@ void ChatSettingsPage::refresh() {
     show_text(pause_left_, engine.pause().seconds_left_text());
     lst_chatsend_->model_rows().show(engine.chat().lst_chatsend);
     show_text(lbl_chatsend_dropped_, "Lines dropped: " + std::to_string(engine.chat().dropped()));
-    show_text(txt_banpause_, engine.pause().txt_banpause);
+    show_text(txt_banpause_, engine.pause().field_text());
     show_choice(cmb_colours_, engine.style().colours, engine.style().colour_index);
     show_choice(cmb_fonts_, engine.style().fonts, engine.style().font_index);
 }

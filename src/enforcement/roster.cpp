@@ -163,21 +163,18 @@ std::size_t find_first_item(std::string_view hex) {
 }
 
 void Roster::room_entered() {
-    capturing = false;
-    captured_text.clear();
-    captured_payloads = 0;
-    section_flag = false;
-    banned_list_flag = false;
-    held_section_text.clear();
+    if (phase_ != Phase::listing) phase_ = Phase::idle;
+    captured_text_.clear();
+    captured_payloads_ = 0;
+    held_section_text_.clear();
 }
 
 void Roster::room_form() {
-    capturing = true;
-    listing = false;
-    captured_text.clear();
-    captured_payloads = 0;
+    // Whatever was under way belonged to the description this one replaces.
+    phase_ = Phase::capturing;
+    captured_text_.clear();
+    captured_payloads_ = 0;
     p_.moderation.clear_room_lists();
-    banned_list_expected = false;
 }
 
 bool Roster::room_payload(std::string_view payload, std::string_view room_stream) {
@@ -187,27 +184,32 @@ bool Roster::room_payload(std::string_view payload, std::string_view room_stream
         room_form();
         return true;
     }
-    if (capturing) {
-        captured_text.append(payload);
-        if (++captured_payloads >= kCapturedPayloads) capture_complete(room_stream);
-        return true;
+    switch (phase_) {
+        case Phase::capturing:
+            captured_text_.append(payload);
+            if (++captured_payloads_ >= kCapturedPayloads) capture_complete(room_stream);
+            return true;
+        case Phase::listing:
+            parse_people_list(payload, room_stream);
+            return true;
+        case Phase::awaiting_banned_list:
+            // A banned list starting on this payload is handed the payload's parts
+            // by the sections reader itself.
+            parse_room_sections(payload, room_stream);
+            return false;
+        case Phase::reading_banned_list:
+            parse_ejected_list(payload, room_stream);
+            return false;
+        case Phase::idle:
+            return false;
     }
-    if (listing) {
-        parse_people_list(payload, room_stream);
-        return true;
-    }
-    // A banned list that parse_room_sections starts on this payload has been given
-    // the payload's parts already; only one under way before it reads this payload.
-    const bool banned_list_before = banned_list_flag;
-    if (section_flag) parse_room_sections(payload, room_stream);
-    if (banned_list_before && banned_list_flag) parse_ejected_list(payload, room_stream);
     return false;
 }
 
 void Roster::capture_complete(std::string_view room_stream) {
-    captured_payloads = 0;
-    capturing = false;
-    std::string& text = captured_text;
+    captured_payloads_ = 0;
+    phase_ = Phase::idle;
+    std::string& text = captured_text_;
     bool found = cut_at(text, "4F6E6C696E65486F7374", 0)  // "OnlineHost"
                  && cut_at(text, "205600", 8);
     if (found) {
@@ -221,10 +223,14 @@ void Roster::capture_complete(std::string_view room_stream) {
         return;
     }
     text.erase(0, first_item - 1);
-    listing = true;
     // The listing empties the captured text when it ends, so it reads a copy.
     const std::string people = text;
-    parse_people_list(people, room_stream);
+    read_people_list(people, room_stream);
+}
+
+void Roster::read_people_list(std::string_view cut, std::string_view room_stream) {
+    phase_ = Phase::listing;
+    parse_people_list(cut, room_stream);
 }
 
 void Roster::report_unknown_item(std::string_view rest) {
@@ -236,7 +242,7 @@ void Roster::report_unknown_item(std::string_view rest) {
 }
 
 void Roster::parse_people_list(std::string_view hex, std::string_view room_stream) {
-    if (!listing) return;
+    if (phase_ != Phase::listing) return;
     Walk walk = walk_items(hex, room_stream, [this](std::string_view name, bool complete) {
         p_.joins.user_joined(name, complete, true);
     });
@@ -248,15 +254,15 @@ void Roster::parse_people_list(std::string_view hex, std::string_view room_strea
             return;
         case Walk::end_marker:
             // The text may be the roster text itself: the rest was copied before it goes.
-            listing = false;
-            captured_text.clear();
+            phase_ = Phase::idle;
+            captured_text_.clear();
             parse_room_sections(walk.rest, room_stream);
             return;
     }
 }
 
 void Roster::parse_ejected_list(std::string_view hex, std::string_view room_stream) {
-    if (!banned_list_flag) return;
+    if (phase_ != Phase::reading_banned_list) return;
     const Walk walk = walk_items(hex, room_stream, [this](std::string_view name, bool complete) {
         p_.moderation.add_banned_name(name, complete, BanTag(EjectKind::ban));
     });
@@ -267,7 +273,7 @@ void Roster::parse_ejected_list(std::string_view hex, std::string_view room_stre
             report_unknown_item(walk.at_fault);
             return;
         case Walk::end_marker:
-            banned_list_flag = false;
+            phase_ = Phase::idle;
             return;
     }
 }
@@ -275,17 +281,19 @@ void Roster::parse_ejected_list(std::string_view hex, std::string_view room_stre
 void Roster::parse_room_sections(std::string_view hex, std::string_view room_stream) {
     p_.chat.queue_chat_line(build_line());
     if (hex.size() <= 4) {
-        held_section_text.assign(hex);
+        held_section_text_.assign(hex);
         return;
     }
+    // Awaited from an earlier payload, or announced by this one's code.
+    bool banned_list_expected = phase_ == Phase::awaiting_banned_list;
     const std::size_t given = hex.size();
     std::string joined;
-    if (!held_section_text.empty()) {
+    if (!held_section_text_.empty()) {
         // The next payload goes on where the held piece stopped, past its token,
         // subtype and stream.
-        joined = held_section_text;
+        joined = held_section_text_;
         joined.append(from_digit(hex, 13));
-        held_section_text.clear();
+        held_section_text_.clear();
         hex = joined;
     }
 
@@ -311,22 +319,19 @@ void Roster::parse_room_sections(std::string_view hex, std::string_view room_str
             const std::size_t p = find_first_item(parts[i]);
             if (p != 0) {
                 read_banned_list(parts, i, parts[i].substr(p - 1), room_stream);
-                banned_list_expected = false;
-                section_flag = false;
                 return;
             }
             if (i + 1 == parts.size()) {
                 // The first item may come in the next payload, or straddle into it.
                 // Only a frame's worth is kept: what came before held no item.
                 const std::string_view part = parts[i];
-                held_section_text.assign(part.substr(part.size() - std::min(part.size(), given)));
-                banned_list_expected = true;
-                section_flag = true;
+                held_section_text_.assign(part.substr(part.size() - std::min(part.size(), given)));
+                phase_ = Phase::awaiting_banned_list;
                 return;
             }
         }
         if (stop_at_first_part) {
-            section_flag = false;
+            if (phase_ == Phase::awaiting_banned_list) phase_ = Phase::idle;
             return;
         }
     }
@@ -335,10 +340,10 @@ void Roster::parse_room_sections(std::string_view hex, std::string_view room_str
 void Roster::read_banned_list(const std::vector<std::string_view>& parts, std::size_t index,
                               std::string_view first, std::string_view room_stream) {
     for (std::size_t j = index; j < parts.size(); ++j) {
-        banned_list_flag = true;
+        phase_ = Phase::reading_banned_list;
         parse_ejected_list(j == index ? first : parts[j], room_stream);
         // Once the list has ended, the payloads after it are not banned names.
-        if (!banned_list_flag) return;
+        if (phase_ != Phase::reading_banned_list) return;
     }
 }
 

@@ -38,17 +38,20 @@ public:
     };
     explicit Roster(Parts parts) : p_(parts) {}
 
-    // The capture of the payloads after the form.
-    bool capturing = false;     // roster_capture
-    std::string captured_text;  // roster_text
-    int captured_payloads = 0;  // roster_frame_count
-    // The people list is being read (roster_listing).
-    bool listing = false;
-    // What follows it.
-    bool section_flag = false;
-    bool banned_list_flag = false;
-    bool banned_list_expected = false;
-    std::string held_section_text;
+    // Where the reading of the room's description stands.
+    enum class Phase {
+        idle,                  // between descriptions: no payload is the roster's
+        capturing,             // roster_capture: the payloads after the form are kept
+        listing,               // roster_listing: the people list is being read
+        awaiting_banned_list,  // the sections said a banned list follows; its first item
+                               // is looked for in the payloads to come
+        reading_banned_list,   // the banned list is being read
+    };
+    Phase phase() const { return phase_; }
+    const std::string& captured_text() const { return captured_text_; }
+    int captured_payloads() const { return captured_payloads_; }
+    // A piece of the sections too short to read, kept for the next payload.
+    const std::string& held_section_text() const { return held_section_text_; }
 
     // A room was entered: the capture and the section and banned-list reading
     // start afresh (a people list under way goes on).
@@ -57,14 +60,17 @@ public:
     // description (its form, a captured payload, the people list).
     bool room_payload(std::string_view payload, std::string_view room_stream);
 
+    // The people list from its first item, as the capture cuts it: the listing
+    // begins and the text is read.
+    void read_people_list(std::string_view cut, std::string_view room_stream);
     // The people list, while listing: every name joins silently; at the list's end
     // the listing ends and the rest of the text goes to parse_room_sections.
     void parse_people_list(std::string_view hex, std::string_view room_stream);
     // What follows the people list: announces the build, reads the section code and
     // looks for the banned list's first item, in this text or in later payloads
-    // (section_flag), then reads the list from there.
+    // (awaiting_banned_list), then reads the list from there.
     void parse_room_sections(std::string_view hex, std::string_view room_stream);
-    // The banned list, while banned_list_flag is set: every name tagged as a ban.
+    // The banned list, while it is being read: every name tagged as a ban.
     // A payload with which parse_room_sections started the list has been read
     // already and is not to be offered here again.
     void parse_ejected_list(std::string_view hex, std::string_view room_stream);
@@ -83,6 +89,10 @@ private:
                           std::string_view first, std::string_view room_stream);
 
     Parts p_;
+    Phase phase_ = Phase::idle;
+    std::string captured_text_;  // roster_text
+    int captured_payloads_ = 0;  // roster_frame_count
+    std::string held_section_text_;
 };
 
 }  // namespace tovi

@@ -41,7 +41,7 @@ void Engine::start(std::vector<std::string> screen_fonts, std::string program_fo
     caption_ = std::string("Tovi 2.0 Build: ") + version::text;
     style_.set_fonts(std::move(screen_fonts));
     style_.colour_index = 0;
-    pause_.pause_seconds = 30;
+    pause_.set_length(30);
     settings_.program_folder = std::move(program_folder);
     timers_.start(TimerId::chatsend);
     timers_.start(TimerId::ban_check);

@@ -58,12 +58,12 @@ void remove_listed(const Call& call, KeyedList& list, std::string_view fragment,
 std::optional<std::string> held_refusal(const ChatCommands::Parts& p, const EjectRule& e) {
     const BanPause& pause = p.pause;
     const auto paused = [&]() -> std::optional<std::string> {
-        if (!pause.paused) return std::nullopt;
+        if (!pause.paused()) return std::nullopt;
         return std::string(e.paused_text) + std::to_string(pause.seconds_left()) +
                std::string(e.paused_closing);
     };
     const auto rated = [&]() -> std::optional<std::string> {
-        if (!pause.backing_off) return std::nullopt;
+        if (!pause.backing_off()) return std::nullopt;
         return std::string(e.backoff_line);
     };
     if (e.pause_before_backoff) {
@@ -112,7 +112,7 @@ int time_minutes(std::string_view time) {
 }
 
 void help(const Call& call, const Command&, const Argument&) {
-    if (call.parts.pause.backing_off) {
+    if (call.parts.pause.backing_off()) {
         call.say(
             "help- imm[sn], unimm[sn], op[sn], deop[sn], <s>ban[sn]</s>, unban[sn], "
             "<s>tban[sn,time], kick[sn]</s>, ab[sn], ub[sn], akw[kw], rkw[kw]");

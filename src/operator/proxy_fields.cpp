@@ -83,13 +83,13 @@ RelayAddress address_of(ProxyField field) {
 }  // namespace
 
 const std::string& ProxyFields::text(ProxyField field) const {
-    if (field == ProxyField::ban_pause) return p_.pause.txt_banpause;
+    if (field == ProxyField::ban_pause) return p_.pause.field_text();
     return p_.relay.address(address_of(field));
 }
 
 void ProxyFields::set_text(ProxyField field, std::string text) {
     if (field == ProxyField::ban_pause) {
-        p_.pause.txt_banpause = std::move(text);
+        p_.pause.set_field_text(std::move(text));
     } else {
         p_.relay.set_address(address_of(field), std::move(text));
     }
@@ -179,11 +179,11 @@ std::optional<std::string> ProxyFields::check(ProxyField field) {
         }
         case ProxyField::ban_pause: {
             // Spaces (from a paste or a settings file) do not count.
-            p_.pause.txt_banpause = remove_spaces(p_.pause.txt_banpause);
+            p_.pause.set_field_text(remove_spaces(p_.pause.field_text()));
             auto seconds = checked_number(field);
             if (auto* refusal = std::get_if<std::string>(&seconds)) return std::move(*refusal);
             const int value = static_cast<int>(std::get<unsigned>(seconds));
-            if (value == p_.pause.pause_seconds) return std::nullopt;
+            if (value == p_.pause.pause_seconds()) return std::nullopt;
             // A pause of the new length begins at once.
             p_.pause.restart(value);
             return std::nullopt;

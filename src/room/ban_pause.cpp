@@ -11,35 +11,35 @@ constexpr int kBackoffSeconds = 1500;  // 25 minutes
 
 void BanPause::start() {
     timers_.start(TimerId::ban);
-    paused = true;
+    paused_ = true;
 }
 
 void BanPause::restart(int seconds) {
-    pause_seconds = seconds;
-    elapsed_seconds = 0;
+    pause_seconds_ = seconds;
+    elapsed_seconds_ = 0;
     start();
 }
 
 void BanPause::tick_pause() {
-    ++elapsed_seconds;
-    if (elapsed_seconds >= pause_seconds) {
-        paused = false;
+    ++elapsed_seconds_;
+    if (elapsed_seconds_ >= pause_seconds_) {
+        paused_ = false;
         timers_.stop(TimerId::ban);
-        elapsed_seconds = 0;
+        elapsed_seconds_ = 0;
     }
 }
 
 void BanPause::start_backoff() {
-    backing_off = true;
-    backoff_seconds = 0;
+    backing_off_ = true;
+    backoff_seconds_ = 0;
     timers_.start(TimerId::rated);
 }
 
 void BanPause::tick_backoff() {
-    ++backoff_seconds;
-    if (backoff_seconds >= kBackoffSeconds) {
-        backoff_seconds = 0;
-        backing_off = false;
+    ++backoff_seconds_;
+    if (backoff_seconds_ >= kBackoffSeconds) {
+        backoff_seconds_ = 0;
+        backing_off_ = false;
         timers_.stop(TimerId::rated);
         chat_.queue_chat_line("25mins passed, Tovi now re-enabled");
     }
@@ -47,7 +47,7 @@ void BanPause::tick_backoff() {
 
 void BanPause::end_backoff() {
     timers_.stop(TimerId::rated);
-    backing_off = false;
+    backing_off_ = false;
 }
 
 }  // namespace tovi

@@ -189,7 +189,7 @@ void SettingsFile::reset() {
     t_.style.colour_index = 0;
 
     // The field only; the pause in force keeps its length.
-    t_.pause.txt_banpause = "30";
+    t_.pause.set_field_text("30");
     t_.options.room = "blah";
 
     t_.options.bust_full = true;

@@ -116,8 +116,8 @@ const std::vector<Setting>& settings_table() {
         {.key = "fontcolour", .kind = Kind::colour},
         text(
             "pause", &Configuration::ban_pause,
-            [](const T& t) -> const std::string& { return t.pause.txt_banpause; },
-            [](const T& t, std::string_view v) { t.pause.txt_banpause.assign(v); }),
+            [](const T& t) -> const std::string& { return t.pause.field_text(); },
+            [](const T& t, std::string_view v) { t.pause.set_field_text(std::string(v)); }),
         text(
             "chat", &Configuration::room,
             [](const T& t) -> const std::string& { return t.options.room; },

@@ -23,6 +23,7 @@
 #include "operator/switches.h"
 #include "qt_support/console_fixture.h"
 #include "qt_support/loopback.h"
+#include "support/ban_pause_steps.h"
 
 namespace tovi {
 namespace {
@@ -343,8 +344,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Engine& e) { e.relay().on_data(Side::Client, std::string(1, '\x2A')); }},
         ValueLabel{"Label8", "Opt_chat_Settings",
                    [](Engine& e) {
-                       e.pause().pause_seconds = 500;
-                       e.pause().elapsed_seconds = 1;
+                       e.pause().restart(500);
+                       test::pause_ticks(e.pause(), 1);
                    }},
         ValueLabel{"lbl_peoplehere", "Opt_chat", [](Engine& e) { e.state().add_user("Ann"); }},
         ValueLabel{

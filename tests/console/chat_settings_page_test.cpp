@@ -12,6 +12,7 @@
 #include "protocol/requests.h"
 #include "qt_support/loopback.h"
 #include "relay/hex_packet.h"
+#include "support/ban_pause_steps.h"
 #include "support/core_fixture.h"
 #include "support/frames.h"
 
@@ -91,8 +92,8 @@ TEST_F(ChatSettingsPageTest, a_new_ban_pause_takes_effect_when_the_field_is_left
     EXPECT_EQ(field->text(), "500");
     leave(field);
     EXPECT_TRUE(dialogs->boxes.empty());
-    EXPECT_EQ(engine().pause().pause_seconds, 500);
-    EXPECT_TRUE(engine().pause().paused);
+    EXPECT_EQ(engine().pause().pause_seconds(), 500);
+    EXPECT_TRUE(engine().pause().paused());
     EXPECT_NE(focus(), field);
 }
 
@@ -114,12 +115,12 @@ TEST_F(ChatSettingsPageTest, a_ban_pause_out_of_range_is_refused_and_the_focus_r
         EXPECT_EQ(field->text(), "");
         EXPECT_EQ(focus(), field);
     }
-    EXPECT_EQ(engine().pause().pause_seconds, 30);
-    EXPECT_FALSE(engine().pause().paused);
+    EXPECT_EQ(engine().pause().pause_seconds(), 30);
+    EXPECT_FALSE(engine().pause().paused());
 }
 
 TEST_F(ChatSettingsPageTest, a_loaded_ban_pause_that_is_not_a_number_is_refused) {
-    run([&] { engine().pause().txt_banpause = "thirty"; });
+    run([&] { engine().pause().set_field_text("thirty"); });
     auto* field = find<QLineEdit>("txt_banpause");
     EXPECT_EQ(field->text(), "thirty");
     field->setFocus(Qt::MouseFocusReason);
@@ -166,8 +167,8 @@ TEST_F(ChatSettingsPageTest, the_bottom_rows_keep_their_places_as_the_pause_coun
     const std::string at_zero = places();
     for (int elapsed : {1, 100, 495}) {
         run([&] {
-            engine().pause().pause_seconds = 500;
-            engine().pause().elapsed_seconds = elapsed;
+            engine().pause().restart(500);
+            test::pause_ticks(engine().pause(), elapsed);
         });
         QCoreApplication::processEvents();
         EXPECT_EQ(places(), at_zero) << Label8()->text().toStdString();

@@ -422,8 +422,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProxyPageTest, an_accepted_text_from_outside_takes_effect_at_once) {
     choose("Opt_chat_Settings");
     set_from_outside(edit("txt_banpause"), "45");
-    EXPECT_EQ(engine().pause().pause_seconds, 45);
-    EXPECT_TRUE(engine().pause().paused);
+    EXPECT_EQ(engine().pause().pause_seconds(), 45);
+    EXPECT_TRUE(engine().pause().paused());
 
     choose("Opt_proxy");
     const std::uint16_t port = test::free_port();

@@ -176,7 +176,7 @@ TEST_F(BoxesEndToEnd, with_a_refused_fields_error_up) {
                            [&] { return QApplication::focusWidget() == field; }));
     EXPECT_EQ(field->text(), "");
     EXPECT_TRUE(field->isVisible());
-    EXPECT_EQ(loop.engine().pause().pause_seconds, 30);
+    EXPECT_EQ(loop.engine().pause().pause_seconds(), 30);
 }
 
 // A service that sends item after item the roster cannot read: the relay goes on,

@@ -28,7 +28,7 @@ TEST(CommandEndToEnd, an_op_bans_joe_and_the_room_hears_it) {
         loop.engine().state().append_op("Boss Man");
         // The longest pause there is, so that the second ban below falls within it
         // however slowly a busy machine gets there.
-        loop.engine().pause().pause_seconds = 500;
+        loop.engine().pause().set_length(500);
     });
     auto client = loop.connect_client();
     client->send(qbytes(bytes_from_hex(room::client_ph())));

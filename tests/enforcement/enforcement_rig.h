@@ -52,11 +52,8 @@ protected:
     static std::string eject_of(std::string_view name) { return payload_of(eject_frame(name)); }
     static std::string unban_of(std::string_view name) { return payload_of(unban_frame(name)); }
 
-    // Starts reading the people list, as the interpreter does when it has cut the roster text.
-    void start_listing() {
-        roster.listing = true;
-        roster.captured_text = "61747FE1";
-    }
+    // Starts reading the people list, as the capture does when it has cut the roster text.
+    void start_listing() { roster.read_people_list("", ""); }
 
     std::vector<std::string> users() const { return state.lst_users; }
     std::vector<std::string> queued() const { return test::queued(chat); }

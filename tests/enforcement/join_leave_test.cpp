@@ -116,7 +116,7 @@ TEST_F(JoinLeaveTest, an_auto_ban_name_is_ejected_once_after_the_frame) {
     EXPECT_EQ(take_payloads(), Names{eject_of("Spam Mer")});
     EXPECT_EQ(requests.pending_eject(),
               (PendingEject{.kind = EjectKind::auto_ban, .asked_by = "auto-ban"}));
-    EXPECT_TRUE(pause.paused);
+    EXPECT_TRUE(pause.paused());
     timers.run_deferred();
     EXPECT_TRUE(take_to_server().empty());
 }
@@ -153,7 +153,7 @@ TEST_F(JoinLeaveTest, a_name_the_new_connection_forgot_is_not_ejected) {
     state.auto_ban_name.clear();  // a client connected in between
     timers.run_deferred();
     EXPECT_TRUE(take_to_server().empty());
-    EXPECT_FALSE(pause.paused);
+    EXPECT_FALSE(pause.paused());
 }
 
 struct Holdback {
@@ -180,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AutoBanHeldBack,
     ::testing::Values(
         Holdback{"engine_off", [](ModerationState& s, BanPause&) { s.engine_enabled = false; }},
-        Holdback{"rate_limited", [](ModerationState&, BanPause& p) { p.backing_off = true; }},
-        Holdback{"ban_paused", [](ModerationState&, BanPause& p) { p.paused = true; }},
+        Holdback{"rate_limited", [](ModerationState&, BanPause& p) { p.start_backoff(); }},
+        Holdback{"ban_paused", [](ModerationState&, BanPause& p) { p.start(); }},
         Holdback{"immune", [](ModerationState& s, BanPause&) { s.lst_imm = {"spam mer"}; }},
         Holdback{"switched_off",
                  [](ModerationState& s, BanPause&) { s.disabled(Switch::autoban) = true; }}),
@@ -283,8 +283,8 @@ TEST_F(TimeBans, adjacent_bans_that_run_out_together_are_both_lifted) {
 
 TEST_F(TimeBans, run_out_during_a_pause_a_back_off_or_with_the_engine_off) {
     state.engine_enabled = false;
-    pause.backing_off = true;
-    pause.paused = true;
+    pause.start_backoff();
+    pause.restart(120);  // outlasts the minute below
     state.lst_ejected = {{"Tim", BanTag::time_ban(1)}};
     ticks(62);
     EXPECT_TRUE(state.lst_ejected.empty());

@@ -22,6 +22,7 @@ namespace room = test::room;
 using room::kStream;
 
 const std::string kS(kStream);
+using Phase = Roster::Phase;
 
 std::string payload(const std::string& rest) { return "61747FE1" + kS + rest; }
 
@@ -32,17 +33,16 @@ struct RosterBench : JoinSink {
     }
 
     // Everything the roster read or changed, as one text: two benches that read
-    // the same give the same text.
-    std::string outcome() const {
+    // the same give the same text; the phase left out when asked.
+    std::string outcome(bool with_phase = true) const {
         std::ostringstream out;
         out << "joins " << joins.str() << "\nusers";
         for (const auto& u : state.lst_users) out << " [" << u << "]";
         out << "\nbanned";
         for (const auto& b : state.lst_ejected)
             out << " [" << b.name << "/" << describe(b.tag) << "]";
-        out << "\nlisting " << roster.listing << " sections " << roster.section_flag
-            << " banned list " << roster.banned_list_flag << " expected "
-            << roster.banned_list_expected << " held '" << roster.held_section_text << "'\nsaid";
+        if (with_phase) out << "\nphase " << static_cast<int>(roster.phase());
+        out << "\nheld '" << roster.held_section_text() << "'\nsaid";
         for (const auto& line : chat.lst_chatsend) out << " [" << line << "]";
         out << "\nroom '" << room.text() << "' boxes " << dialogs.boxes.size();
         return out.str();
@@ -68,39 +68,49 @@ protected:
 };
 
 TEST_F(RosterCapture, room_entry_resets_the_capture_and_the_section_reading) {
-    bench.roster.capturing = true;
-    bench.roster.captured_text = "5A5A";
-    bench.roster.captured_payloads = 3;
-    bench.roster.section_flag = bench.roster.banned_list_flag = true;
-    bench.roster.held_section_text = "211D";
-
-    bench.roster.room_entered();
-    EXPECT_FALSE(bench.roster.capturing);
-    EXPECT_EQ(bench.roster.captured_text, "");
-    EXPECT_EQ(bench.roster.captured_payloads, 0);
-    EXPECT_FALSE(bench.roster.section_flag);
-    EXPECT_FALSE(bench.roster.banned_list_flag);
-    EXPECT_EQ(bench.roster.held_section_text, "");
-    // The flags were cleared first: the entry's own payload reads nothing.
-    const std::string before = bench.outcome();
-    EXPECT_FALSE(bench.roster.room_payload(room::payload_of(room::room_entry()), kS));
-    EXPECT_EQ(bench.outcome(), before);
+    const std::vector<std::pair<const char*, void (*)(RosterBench&)>> under_way = {
+        {"capturing",
+         [](RosterBench& b) {
+             EXPECT_TRUE(b.roster.room_payload(room::payload_of(room::chat_form()), kS));
+             for (int i = 0; i < 3; ++i) EXPECT_TRUE(b.roster.room_payload(payload("5A5A"), kS));
+             EXPECT_EQ(b.roster.captured_payloads(), 3);
+         }},
+        {"awaiting the banned list, a piece held",
+         [](RosterBench& b) { b.roster.parse_room_sections("211D212A1111", kS); }},
+        {"reading the banned list, a piece held",
+         [](RosterBench& b) {
+             b.roster.parse_room_sections("211D212A8C0141", kS);
+             b.roster.parse_room_sections("211D", kS);
+         }},
+    };
+    for (const auto& [name, start] : under_way) {
+        SCOPED_TRACE(name);
+        RosterBench b;
+        start(b);
+        ASSERT_NE(b.roster.phase(), Phase::idle);
+        b.roster.room_entered();
+        EXPECT_EQ(b.roster.phase(), Phase::idle);
+        EXPECT_EQ(b.roster.captured_text(), "");
+        EXPECT_EQ(b.roster.captured_payloads(), 0);
+        EXPECT_EQ(b.roster.held_section_text(), "");
+        // The reading was reset first: the entry's own payload reads nothing.
+        const std::string before = b.outcome();
+        EXPECT_FALSE(b.roster.room_payload(room::payload_of(room::room_entry()), kS));
+        EXPECT_EQ(b.outcome(), before);
+    }
 }
 
 TEST_F(RosterCapture, the_room_form_empties_the_roster_and_the_banned_list) {
     bench.state.lst_users = {"Ann", "Bob"};
     bench.state.lst_ejected = {{"Eve", EjectKind::ban}, {"Mal", BanTag::time_ban(10)}};
-    bench.roster.listing = true;
-    bench.roster.banned_list_expected = true;
+    bench.roster.read_people_list("", kS);
 
     EXPECT_TRUE(bench.roster.room_payload(room::payload_of(room::chat_form()), kS));
     EXPECT_TRUE(bench.state.lst_users.empty());
     EXPECT_TRUE(bench.state.lst_ejected.empty());
     EXPECT_EQ(bench.state.lbl_peoplehere(), "0");
     EXPECT_EQ(bench.state.lbl_peopleejected(), "0");
-    EXPECT_TRUE(bench.roster.capturing);
-    EXPECT_FALSE(bench.roster.listing);
-    EXPECT_FALSE(bench.roster.banned_list_expected);
+    EXPECT_EQ(bench.roster.phase(), Phase::capturing);
 }
 
 struct CaptureCase {
@@ -149,18 +159,16 @@ TEST_F(RosterCapture, the_fifth_payload_after_the_form_hands_the_cut_listing_on)
         for (std::size_t i = 0; i + 1 < c.rests.size(); ++i) {
             EXPECT_TRUE(fed.roster.room_payload(payload(c.rests[i]), kS));
             EXPECT_EQ(fed.outcome(), untouched) << "payload " << i + 1;
-            EXPECT_TRUE(fed.roster.capturing);
+            EXPECT_EQ(fed.roster.phase(), Phase::capturing);
         }
         EXPECT_TRUE(fed.roster.room_payload(payload(c.rests.back()), kS));
-        EXPECT_FALSE(fed.roster.capturing);
-        EXPECT_EQ(fed.roster.captured_payloads, 0);
+        EXPECT_NE(fed.roster.phase(), Phase::capturing);
+        EXPECT_EQ(fed.roster.captured_payloads(), 0);
 
         // The same as the people list given the cut.
         RosterBench cut;
         enter_room(cut);
-        cut.roster.capturing = false;
-        cut.roster.listing = true;
-        cut.roster.parse_people_list(c.cut, kS);
+        cut.roster.read_people_list(c.cut, kS);
         EXPECT_EQ(fed.outcome(), cut.outcome());
     }
 }
@@ -178,15 +186,14 @@ TEST_F(RosterCapture, a_listing_without_its_marks_is_abandoned) {
         SCOPED_TRACE(name);
         RosterBench b;
         enter_room(b);
-        const std::string untouched = b.outcome();
+        const std::string untouched = b.outcome(false);
         for (const auto& rest : rests) EXPECT_TRUE(b.roster.room_payload(payload(rest), kS));
-        EXPECT_EQ(b.outcome(), untouched);
-        EXPECT_FALSE(b.roster.capturing);
-        EXPECT_FALSE(b.roster.listing);
-        EXPECT_EQ(b.roster.captured_text, "");
+        EXPECT_EQ(b.outcome(false), untouched);
+        EXPECT_EQ(b.roster.phase(), Phase::idle);
+        EXPECT_EQ(b.roster.captured_text(), "");
         // Later payloads of the room are no longer captured.
         EXPECT_FALSE(b.roster.room_payload(payload("0000"), kS));
-        EXPECT_EQ(b.roster.captured_text, "");
+        EXPECT_EQ(b.roster.captured_text(), "");
     }
 }
 
@@ -195,19 +202,19 @@ TEST_F(RosterCapture, the_capture_holds_no_more_than_its_five_payloads) {
     const std::string big(2 * 60000, 'E');
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(bench.roster.room_payload(payload(big), kS));
-        EXPECT_LE(bench.roster.captured_text.size(), 5 * (big.size() + 12));
+        EXPECT_LE(bench.roster.captured_text().size(), 5 * (big.size() + 12));
     }
     EXPECT_TRUE(bench.roster.room_payload(payload(big), kS));
-    EXPECT_EQ(bench.roster.captured_text, "");  // no host name in it: abandoned and let go
+    EXPECT_EQ(bench.roster.captured_text(), "");  // no host name in it: abandoned and let go
 }
 
 TEST_F(RosterCapture, while_the_listing_is_read_every_room_payload_goes_to_the_people_list) {
-    bench.roster.listing = true;
+    bench.roster.read_people_list("", kS);
     // Even one that looks like a room event: the listing comes first.
     const std::string join =
         room::payload_of(room::room_event("4B36", "000000000B2003" + room::hex("Bob"), kStream));
     RosterBench direct;
-    direct.roster.listing = true;
+    direct.roster.read_people_list("", kS);
     for (const std::string& p : {join, payload("8C0141")}) {
         EXPECT_TRUE(bench.roster.room_payload(p, kS));
         direct.roster.parse_people_list(p, kS);
@@ -217,25 +224,25 @@ TEST_F(RosterCapture, while_the_listing_is_read_every_room_payload_goes_to_the_p
 
 struct SectionCase {
     const char* name;
-    bool section_flag, banned_list_flag;
+    const char* start;                 // what the sections reader was given before
+    Phase phase;                       // where that left the roster
     std::vector<std::string> entries;  // what reads the payload, in order
 };
 
 TEST_F(RosterCapture, after_the_listing_payloads_go_to_the_sections_and_the_banned_list) {
     const std::vector<SectionCase> cases = {
-        {"neither flag", false, false, {}},
+        {"neither", "211D2241", Phase::idle, {}},
         // The sections reader hands the payload's parts to the banned list itself.
-        {"sections awaited", true, false, {"sections"}},
-        {"banned list under way", false, true, {"ejected"}},
-        {"both", true, true, {"sections", "ejected"}},
+        {"banned list awaited", "211D212A1111", Phase::awaiting_banned_list, {"sections"}},
+        {"banned list under way", "211D212A8C0142", Phase::reading_banned_list, {"ejected"}},
     };
     for (const std::string& rest : {std::string("211D212A8C0141"), std::string("211D2CA18C0141")}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + rest);
             RosterBench fed, direct;
             for (RosterBench* b : {&fed, &direct}) {
-                b->roster.section_flag = c.section_flag;
-                b->roster.banned_list_flag = c.banned_list_flag;
+                b->roster.parse_room_sections(c.start, kS);
+                ASSERT_EQ(b->roster.phase(), c.phase);
             }
             EXPECT_FALSE(fed.roster.room_payload(payload(rest), kS));
             for (const auto& e : c.entries) {

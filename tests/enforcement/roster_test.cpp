@@ -20,6 +20,7 @@ namespace {
 using namespace test::roster;
 using Names = std::vector<std::string>;
 using Banned = std::vector<BannedName>;
+using Phase = Roster::Phase;
 
 std::string build_line() { return std::string("Tovi 2.0 Build ") + version::text + " loaded"; }
 
@@ -60,8 +61,8 @@ TEST_F(PeopleList, three_names_in_one_frame_fill_the_roster_without_a_word) {
     EXPECT_EQ(state.lbl_peoplehere(), "3");
     EXPECT_EQ(room.text(), "");
     EXPECT_EQ(queued(), Names{build_line()});
-    EXPECT_FALSE(roster.listing);
-    EXPECT_EQ(roster.captured_text, "");
+    EXPECT_EQ(roster.phase(), Phase::idle);
+    EXPECT_EQ(roster.captured_text(), "");
     timers.run_deferred();
     EXPECT_TRUE(take_to_server().empty());
 }
@@ -76,24 +77,30 @@ TEST_F(PeopleList, a_name_split_across_two_frames_is_listed_once_and_whole) {
     start_listing();
     roster.parse_people_list(item_8c("Al") + item_0b_0005("Joe"), kStream);
     EXPECT_EQ(users(), Names{"Al"});
-    EXPECT_TRUE(roster.listing);  // the list goes on in the next frame
+    EXPECT_EQ(roster.phase(), Phase::listing);  // the list goes on in the next frame
 
     roster.parse_people_list(at_payload(item_00(" Smith") + item_8c("Zed") + end_marker("2241")),
                              kStream);
     EXPECT_EQ(users(), (Names{"Al", "Joe Smith", "Zed"}));
     EXPECT_EQ(state.partial_name_buffer, "");
-    EXPECT_FALSE(roster.listing);
+    EXPECT_EQ(roster.phase(), Phase::idle);
 }
 
 TEST_F(PeopleList, may_read_the_roster_text_it_empties) {
-    // The interpreter hands over its own roster text; the end marker empties it.
-    start_listing();
-    roster.captured_text = item_8c("Al") + end_marker("212A") +
-                           collected({item_8c("Bad") + end_marker(), item_8c("Late")});
-    roster.parse_people_list(roster.captured_text, kStream);
+    // The capture hands over its own roster text; the end marker empties it.
+    EXPECT_TRUE(roster.room_payload(hex_from_bytes("AOL_CHAT_FORM0W"), kStream));
+    const std::vector<std::string> captured = {
+        hex_from_bytes("OnlineHost"), "2056001122", "3344",
+        "21" + item_8c("Al") + end_marker("212A"),
+        item_8c("Bad") + end_marker() + at_payload(item_8c("Late"))};
+    for (const std::string& body : captured) {
+        EXPECT_EQ(roster.phase(), Phase::capturing);
+        EXPECT_TRUE(roster.room_payload(at_payload(body), kStream));
+    }
+    EXPECT_EQ(roster.phase(), Phase::idle);
     EXPECT_EQ(users(), Names{"Al"});
     EXPECT_EQ(state.lst_ejected, (Banned{{"Bad", EjectKind::ban}}));
-    EXPECT_EQ(roster.captured_text, "");
+    EXPECT_EQ(roster.captured_text(), "");
 }
 
 struct FormCase {
@@ -110,7 +117,7 @@ TEST_P(ItemForms, give_the_names_of_the_room) {
     for (const std::string& payload : GetParam().payloads)
         roster.parse_people_list(payload, kStream);
     EXPECT_EQ(users(), GetParam().users);
-    EXPECT_FALSE(roster.listing);
+    EXPECT_EQ(roster.phase(), Phase::idle);
     EXPECT_EQ(state.partial_name_buffer, "");
     EXPECT_TRUE(dialogs.boxes.empty());
 }
@@ -159,9 +166,8 @@ class RoomSections : public test::EnforcementRig {};
 TEST_F(RoomSections, a_banned_list_without_an_item_in_its_frame_is_sought_in_the_next) {
     start_listing();
     roster.parse_people_list(item_8c("Al") + end_marker("212A") + "1111", kStream);
-    EXPECT_TRUE(roster.section_flag);
-    EXPECT_TRUE(roster.banned_list_expected);
-    EXPECT_EQ(roster.held_section_text, "211D212A1111");
+    EXPECT_EQ(roster.phase(), Phase::awaiting_banned_list);
+    EXPECT_EQ(roster.held_section_text(), "211D212A1111");
     EXPECT_EQ(queued(), Names{build_line()});
 
     // While the section flag is set the interpreter hands on each payload of the room stream.
@@ -170,10 +176,8 @@ TEST_F(RoomSections, a_banned_list_without_an_item_in_its_frame_is_sought_in_the
     EXPECT_EQ(state.lst_ejected, (Banned{{"Bad Guy", EjectKind::ban}, {"worse", EjectKind::ban}}));
     EXPECT_EQ(state.lbl_peopleejected(), "2");
     EXPECT_EQ(queued(), (Names{build_line(), build_line()}));
-    EXPECT_FALSE(roster.section_flag);
-    EXPECT_FALSE(roster.banned_list_expected);
-    EXPECT_FALSE(roster.banned_list_flag);
-    EXPECT_EQ(roster.held_section_text, "");
+    EXPECT_EQ(roster.phase(), Phase::idle);
+    EXPECT_EQ(roster.held_section_text(), "");
 }
 
 TEST_F(RoomSections, the_search_for_the_first_banned_name_keeps_no_more_than_a_frame) {
@@ -181,12 +185,12 @@ TEST_F(RoomSections, the_search_for_the_first_banned_name_keeps_no_more_than_a_f
     const std::string nothing = at_payload(std::string(200, '1'));
     for (int i = 0; i < 50; ++i) {
         roster.parse_room_sections(nothing, kStream);
-        ASSERT_LE(roster.held_section_text.size(), nothing.size());
-        ASSERT_TRUE(roster.section_flag);
+        ASSERT_LE(roster.held_section_text().size(), nothing.size());
+        ASSERT_EQ(roster.phase(), Phase::awaiting_banned_list);
     }
     roster.parse_room_sections(at_payload(item_8c("Bad") + end_marker()), kStream);
     EXPECT_EQ(state.lst_ejected, (Banned{{"Bad", EjectKind::ban}}));
-    EXPECT_FALSE(roster.section_flag);
+    EXPECT_EQ(roster.phase(), Phase::idle);
 }
 
 TEST_F(RoomSections, a_banned_list_runs_over_parts_and_stops_at_its_end) {
@@ -198,19 +202,16 @@ TEST_F(RoomSections, a_banned_list_runs_over_parts_and_stops_at_its_end) {
     EXPECT_EQ(state.lst_ejected,
               (Banned{{"Bad1", EjectKind::ban}, {"Split Name", EjectKind::ban}}));
     EXPECT_TRUE(dialogs.boxes.empty());  // what follows the list is not read as names
-    EXPECT_FALSE(roster.banned_list_flag);
-    EXPECT_FALSE(roster.section_flag);
+    EXPECT_EQ(roster.phase(), Phase::idle);
 }
 
 TEST_F(RoomSections, a_banned_list_goes_on_in_later_frames_until_its_end) {
     roster.parse_room_sections(end_marker("212A") + item_8c("Bad1"), kStream);
-    EXPECT_TRUE(roster.banned_list_flag);
-    EXPECT_FALSE(roster.section_flag);
-    EXPECT_FALSE(roster.banned_list_expected);
+    EXPECT_EQ(roster.phase(), Phase::reading_banned_list);
 
     roster.parse_ejected_list(at_payload(item_0b_20_5("Ev")), kStream);
     roster.parse_ejected_list(at_payload(item_00("il") + item_2b("Bad2") + end_marker()), kStream);
-    EXPECT_FALSE(roster.banned_list_flag);
+    EXPECT_EQ(roster.phase(), Phase::idle);
     roster.parse_ejected_list(at_payload(item_8c("Late")), kStream);
     EXPECT_EQ(
         state.lst_ejected,
@@ -219,18 +220,16 @@ TEST_F(RoomSections, a_banned_list_goes_on_in_later_frames_until_its_end) {
 
 struct CodeCase {
     const char* code;
-    bool section_flag_after;
-    const char* box;  // nullptr: none
+    bool search_goes_on;  // a banned list's search under way is not ended by the code
+    const char* box;      // nullptr: none
     friend void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.code; }
 };
 
 class SectionCodes : public test::EnforcementRig, public ::testing::WithParamInterface<CodeCase> {};
 
 TEST_P(SectionCodes, decide_what_is_read_after_the_people_list) {
-    roster.section_flag = true;
     roster.parse_room_sections(end_marker(GetParam().code) + "1111" + item_8c("Nobody"), kStream);
-    EXPECT_EQ(roster.section_flag, GetParam().section_flag_after);
-    EXPECT_FALSE(roster.banned_list_expected);
+    EXPECT_EQ(roster.phase(), Phase::idle);
     EXPECT_TRUE(state.lst_ejected.empty());
     EXPECT_EQ(queued(), Names{build_line()});
     if (GetParam().box) {
@@ -244,6 +243,22 @@ TEST_P(SectionCodes, decide_what_is_read_after_the_people_list) {
     }
 }
 
+// The search for a banned list's first item, held on a last part that carries a code:
+// the next payload goes on from that part, so the code decides again.
+TEST_P(SectionCodes, end_or_keep_the_search_for_the_banned_list) {
+    const std::string code = GetParam().code;
+    // A code with an item's mark in it is read as the list's first item instead.
+    if (code.find("8C") != std::string::npos) return;
+    roster.parse_room_sections(
+        end_marker("212A") + "1111" + at_payload(end_marker(code) + "1111", ""), kStream);
+    ASSERT_EQ(roster.phase(), Phase::awaiting_banned_list);
+    roster.parse_room_sections(at_payload("2222" + at_payload(item_8c("Nobody"))), kStream);
+    EXPECT_EQ(roster.phase(),
+              GetParam().search_goes_on ? Phase::awaiting_banned_list : Phase::idle);
+    EXPECT_TRUE(state.lst_ejected.empty());
+    EXPECT_EQ(dialogs.boxes.size(), GetParam().box ? 1u : 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SectionCodes,
     ::testing::Values(CodeCase{"2241", true, nullptr}, CodeCase{"8C21", true, nullptr},
@@ -252,22 +267,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RoomSections, a_short_text_is_held_for_the_next_call) {
     roster.parse_room_sections("211D", kStream);
-    EXPECT_EQ(roster.held_section_text, "211D");
+    EXPECT_EQ(roster.held_section_text(), "211D");
     roster.parse_room_sections(at_payload("212A" + item_8c("Bad")), kStream);
     EXPECT_EQ(state.lst_ejected, (Banned{{"Bad", EjectKind::ban}}));
     EXPECT_EQ(queued(), (Names{build_line(), build_line()}));
 }
 
-TEST_F(RoomSections, room_entry_and_the_room_form_reset_the_flags) {
+TEST_F(RoomSections, room_entry_and_the_room_form_end_the_reading) {
+    const std::string later = at_payload(item_8c("Late") + end_marker());
     roster.parse_room_sections(end_marker("212A") + "1111", kStream);
-    roster.banned_list_flag = true;
+    ASSERT_EQ(roster.phase(), Phase::awaiting_banned_list);
     roster.room_entered();
-    EXPECT_FALSE(roster.section_flag);
-    EXPECT_FALSE(roster.banned_list_flag);
-    EXPECT_EQ(roster.held_section_text, "");
-    EXPECT_TRUE(roster.banned_list_expected);  // only the room form clears it
+    EXPECT_EQ(roster.phase(), Phase::idle);
+    EXPECT_EQ(roster.held_section_text(), "");
+    EXPECT_FALSE(roster.room_payload(later, kStream));
+
+    roster.parse_room_sections(end_marker("212A") + item_8c("Bad"), kStream);
+    ASSERT_EQ(roster.phase(), Phase::reading_banned_list);
+    roster.room_entered();
+    EXPECT_EQ(roster.phase(), Phase::idle);
+    EXPECT_FALSE(roster.room_payload(later, kStream));
+    EXPECT_EQ(state.lst_ejected, (Banned{{"Bad", EjectKind::ban}}));
+
+    // A banned list under way when the form comes belongs to the old description.
+    roster.parse_room_sections(end_marker("212A") + item_8c("Bad"), kStream);
+    ASSERT_EQ(roster.phase(), Phase::reading_banned_list);
     EXPECT_TRUE(roster.room_payload(hex_from_bytes("AOL_CHAT_FORM0W"), kStream));  // the form
-    EXPECT_FALSE(roster.banned_list_expected);
+    EXPECT_EQ(roster.phase(), Phase::capturing);
+    EXPECT_TRUE(state.lst_ejected.empty());
 }
 
 // --- items the parser cannot read ------------------------------------------
@@ -284,36 +311,35 @@ TEST_F(UnknownItems, are_shown_dumped_and_leave_the_parser_reading) {
     EXPECT_EQ(dialogs.boxes[0].buttons, Buttons::Ok);
     EXPECT_EQ(room.text(), "error'd= 7700410042\r\n\r\nwAB\r\n");  // NULs dropped
     EXPECT_EQ(users(), Names{"Al"});
-    EXPECT_TRUE(roster.listing);
+    EXPECT_EQ(roster.phase(), Phase::listing);
     EXPECT_TRUE(queued().empty());
 
     roster.parse_people_list(at_payload(item_8c("Bo") + end_marker("2241")), kStream);
     EXPECT_EQ(users(), (Names{"Al", "Bo"}));
-    EXPECT_FALSE(roster.listing);
+    EXPECT_EQ(roster.phase(), Phase::idle);
 }
 
 TEST_F(UnknownItems, include_lengths_that_are_not_hex) {
-    roster.banned_list_flag = true;
-    roster.parse_ejected_list(item_8c("Bad") + "8CZZ41", kStream);
+    roster.parse_room_sections(end_marker("212A") + item_8c("Bad") + "8CZZ41", kStream);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, "error unkown= 8CZZ41");
     EXPECT_EQ(state.lst_ejected, (Banned{{"Bad", EjectKind::ban}}));
-    EXPECT_TRUE(roster.banned_list_flag);
+    EXPECT_EQ(roster.phase(), Phase::reading_banned_list);
 }
 
 // --- garbled input ---------------------------------------------------------
 
 class Garbled : public test::EnforcementRig {
 protected:
-    // Offers a text to every entry, with the flags that let each one read it.
+    // Offers a text to every entry, each in the phase in which it reads it.
     void feed(const std::string& text) {
         longest_ = std::max(longest_, text.size());
         start_listing();
         roster.parse_people_list(text, kStream);
-        roster.section_flag = true;
         roster.parse_room_sections(text, kStream);
-        ASSERT_LE(roster.held_section_text.size(), text.size()) << text;
-        roster.banned_list_flag = true;
+        ASSERT_LE(roster.held_section_text().size(), text.size()) << text;
+        roster.room_entered();
+        roster.parse_room_sections(end_marker("212A") + item_8c("B"), kStream);
         roster.parse_ejected_list(text, kStream);
         joins.user_left(text);
         // A split name's first piece waits for its rest, but never outgrows a text.

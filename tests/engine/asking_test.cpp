@@ -161,11 +161,11 @@ const Flow kFlows[] = {
      [](Asking& t, bool) { EXPECT_EQ(t.may_edit, false); }},
     {"refused_field",
      [](Asking& t) {
-         t.engine.pause().txt_banpause = "0";
+         t.engine.pause().set_field_text("0");
          EXPECT_FALSE(t.engine.proxy_fields().lost_focus(ProxyField::ban_pause,
                                                          [&t] { t.refusal_seen = true; }));
          // Refused at once: the field is emptied while the message waits.
-         EXPECT_EQ(t.engine.pause().txt_banpause, "");
+         EXPECT_EQ(t.engine.pause().field_text(), "");
          EXPECT_EQ(t.dialogs.open_question().text, "Ban pause must be above 0");
      },
      [](Asking& t) {
@@ -245,7 +245,7 @@ const Interleaving kInterleavings[] = {
      [](Asking& t) {
          t.engine.pause().restart(3);
          t.advance(3000);
-         EXPECT_FALSE(t.engine.pause().paused);
+         EXPECT_FALSE(t.engine.pause().paused());
      },
      false},
     {"the_client_closes", [](Asking& t) { t.side_closes(Side::Client); }, true},
@@ -380,7 +380,7 @@ TEST_F(Asking, a_warning_answered_after_the_connection_ended_drops_nothing) {
 TEST_F(Asking, a_thousand_unreadable_roster_items_make_one_box) {
     const std::vector<std::string> entry = test::room_entry_with_open_roster();
     for (const auto& f : entry) from_server(f);
-    ASSERT_TRUE(engine.roster().listing);
+    ASSERT_EQ(engine.roster().phase(), Roster::Phase::listing);
     take_to_client();
     for (int i = 0; i < 1000; ++i) {
         from_server(room::room_frame(room::kStream, "7700410042"));

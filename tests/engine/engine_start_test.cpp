@@ -23,7 +23,7 @@ TEST_F(EngineFixture, start_up_fills_the_defaults_and_listens) {
     EXPECT_EQ(engine.style().colour(), "black");
     EXPECT_EQ(engine.style().colours,
               (std::vector<std::string>{"black", "blue", "red", "yellow", "pink", "green"}));
-    EXPECT_EQ(engine.pause().pause_seconds, 30);
+    EXPECT_EQ(engine.pause().pause_seconds(), 30);
     EXPECT_TRUE(timers.is_running(TimerId::chatsend));
     EXPECT_TRUE(timers.is_running(TimerId::ban_check));
     EXPECT_FALSE(timers.is_running(TimerId::ban));

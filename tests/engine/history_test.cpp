@@ -9,6 +9,7 @@
 #include <ostream>
 #include <regex>
 
+#include "support/ban_pause_steps.h"
 #include "support/core_fixture.h"
 #include "support/room_scenario.h"
 
@@ -247,7 +248,7 @@ TEST_F(HistoryFixture, the_confirmation_goes_to_whoever_asked_last) {
     engine.state().lst_autoban = {"dave"};
     op_says("ban bob/");
     from_server(room::confirmation("Bob"));
-    engine.pause().paused = false;  // the pause has run out
+    test::run_out(engine.pause());
     from_server(room::join("Dave", room::JoinForm::counted));
     timers.run_deferred();
     from_server(room::confirmation("Dave"));

@@ -48,7 +48,7 @@ TEST_F(RoomScenario, a_listed_user_joining_is_ejected_and_the_ban_announced) {
     const auto ejects = take_to_server();
     ASSERT_EQ(ejects.size(), 1u);
     EXPECT_EQ(*eject_frame("Dave 2"), ejects[0].substr(0, 4) + "XXXX" + ejects[0].substr(8));
-    EXPECT_TRUE(engine.pause().paused);
+    EXPECT_TRUE(engine.pause().paused());
 
     from_server(room::confirmation("Dave 2"));
     EXPECT_EQ(engine.state().lst_ejected,
@@ -91,15 +91,15 @@ TEST_F(RoomScenario, a_kick_confirmation_lets_the_name_back_in) {
 
 TEST_F(RoomScenario, a_new_client_ends_the_backoff_and_forgets_the_pending_name) {
     from_server(room::rate_limit());
-    EXPECT_TRUE(engine.pause().backing_off);
+    EXPECT_TRUE(engine.pause().backing_off());
     EXPECT_TRUE(timers.is_running(TimerId::rated));
     engine.state().auto_ban_name = "Dave";
     advance(5000);
     engine.on_closed(Side::Client);
     test::bring_up_2a(engine.relay(), link);
-    EXPECT_FALSE(engine.pause().backing_off);
+    EXPECT_FALSE(engine.pause().backing_off());
     EXPECT_FALSE(timers.is_running(TimerId::rated));
-    EXPECT_EQ(engine.pause().backoff_seconds, 5);  // kept until the next back-off starts it again
+    EXPECT_EQ(engine.pause().backoff_seconds(), 5);  // kept until the next back-off starts it again
     EXPECT_TRUE(engine.state().auto_ban_name.empty());
 }
 

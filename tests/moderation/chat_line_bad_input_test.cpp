@@ -10,6 +10,7 @@
 #include "moderation/commands_fixture.h"
 #include "ports/limits.h"
 #include "room/kept_text.h"
+#include "support/ban_pause_steps.h"
 
 namespace tovi {
 namespace {
@@ -123,8 +124,12 @@ TEST_F(RandomLines, of_ops_get_at_most_one_answer_each) {
     Sweep sweep(11);
     engine.state().append_op("Rogue");  // not immune: his lines meet the lists he edits
     for (int i = 0; i < 5000; ++i) {
-        if (sweep.pick(8) == 0) engine.pause().paused = false;
-        engine.pause().backing_off = sweep.pick(10) == 0;
+        if (sweep.pick(8) == 0) test::run_out(engine.pause());
+        if (sweep.pick(10) == 0) {
+            engine.pause().start_backoff();
+        } else {
+            engine.pause().end_backoff();
+        }
         if (engine.state().lst_ops.empty()) engine.state().append_op("Boss");
         // A copy: the line may deop its own sender.
         const std::string sender =

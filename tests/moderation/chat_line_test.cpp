@@ -93,10 +93,10 @@ TEST_F(ChatLines, with_the_engine_off_are_only_echoed) {
 }
 
 TEST_F(ChatLines, help_strikes_the_ejecting_commands_during_the_backoff) {
-    engine.pause().backing_off = true;
+    engine.pause().start_backoff();
     op_says("help/");
-    engine.pause().backing_off = false;
-    engine.pause().paused = true;  // the pause alone strikes nothing
+    engine.pause().end_backoff();
+    engine.pause().start();  // the pause alone strikes nothing
     op_says("help/");
     EXPECT_EQ(answers(), (Lines{kStruckHelp, kHelp}));
 }
@@ -125,7 +125,7 @@ TEST_F(ChatLines, a_banned_word_ejects_at_once_naming_the_word_as_listed) {
     EXPECT_EQ(answers(), Lines{"Jonas will be banned for using the word: Bad Word"});
     EXPECT_EQ(requests(), Lines{"eject Jonas"});
     EXPECT_EQ(pending_kind(), "word ban");
-    EXPECT_TRUE(engine.pause().paused);
+    EXPECT_TRUE(engine.pause().paused());
 }
 
 // Who is spared by the chat-line checks, and when.
@@ -157,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                              [](Engine& e) {
                                  e.state().lst_imm = {"J O N A S", "jonasop"};
                              }},
-                      Spared{"ban_paused", [](Engine& e) { e.pause().paused = true; }},
-                      Spared{"backoff", [](Engine& e) { e.pause().backing_off = true; }},
+                      Spared{"ban_paused", [](Engine& e) { e.pause().start(); }},
+                      Spared{"backoff", [](Engine& e) { e.pause().start_backoff(); }},
                       Spared{"both_switches_checked", [](Engine& e) {
                                  e.state().disabled(Switch::autoban) = true;
                                  e.state().disabled(Switch::wordban) = true;
@@ -208,7 +208,7 @@ TEST_F(ChatLines, an_op_using_a_banned_word_is_ejected_even_when_removing_it) {
 TEST_F(ChatLines, during_the_pause_an_ops_command_is_read_and_no_list_enforced) {
     engine.state().append_op("Rogue");
     engine.state().lst_words = {"darn"};
-    engine.pause().paused = true;
+    engine.pause().start();
     says("Rogue", "rkw darn/");
     EXPECT_EQ(answers(), Lines{"darn has been removed from word ban"});
     EXPECT_EQ(requests(), Lines{});

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "moderation/command_table.h"
+#include "support/ban_pause_steps.h"
 #include "support/core_fixture.h"
 #include "support/room_frames.h"
 
@@ -45,7 +46,7 @@ TEST_F(HelpExamples, each_example_runs_its_own_command) {
         SCOPED_TRACE(std::string(h.word));
         engine.history().clear();
         engine.chat().lst_chatsend.clear();
-        engine.pause().paused = false;
+        test::run_out(engine.pause());
         from_server(test::room::chat_line({"Boss"}, h.help.example));
         if (h.word == "help/") {
             ASSERT_EQ(engine.chat().lst_chatsend.size(), 1u);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "moderation/commands_fixture.h"
+#include "support/ban_pause_steps.h"
 
 namespace tovi {
 namespace {
@@ -40,11 +41,8 @@ struct Refusal {
 
 void PrintTo(const Refusal& r, std::ostream* os) { *os << '"' << r.line << '"'; }
 
-void paused(Engine& e) {
-    e.pause().paused = true;
-    e.pause().elapsed_seconds = 4;
-}
-void rated(Engine& e) { e.pause().backing_off = true; }
+void paused(Engine& e) { test::stand_paused(e.pause(), 4); }
+void rated(Engine& e) { e.pause().start_backoff(); }
 void paused_and_rated(Engine& e) {
     paused(e);
     rated(e);
@@ -59,14 +57,14 @@ TEST_P(CommandRefusals, answer_one_line_and_change_nothing) {
     if (r.also != Also::nothing) withdraw(r.permission);
     if (r.prepare) r.prepare(engine);
     const Lists before = Lists::of(engine.state());
-    const bool was_paused = engine.pause().paused;
+    const bool was_paused = engine.pause().paused();
 
     op_says(r.line);
 
     EXPECT_EQ(answers(), std::vector<std::string>{r.answer});
     EXPECT_EQ(requests(), std::vector<std::string>{});
     EXPECT_EQ(Lists::of(engine.state()), before);
-    EXPECT_EQ(engine.pause().paused, was_paused);
+    EXPECT_EQ(engine.pause().paused(), was_paused);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -334,7 +332,7 @@ TEST_P(CommandSuccess, answers_changes_and_sends) {
     EXPECT_EQ(answers(), s.answers);
     EXPECT_EQ(requests(), s.requests);
     EXPECT_EQ(pending_kind(), s.kind);
-    EXPECT_EQ(engine.pause().paused, !s.kind.empty());
+    EXPECT_EQ(engine.pause().paused(), !s.kind.empty());
     if (s.check) s.check(engine.state());
 }
 
@@ -394,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
                     e.state().lst_ejected = {{"Ann", EjectKind::ban},
                                              {"Bo Jones", BanTag::time_ban(7)},
                                              {"Joe", EjectKind::ban}};
-                    e.pause().backing_off = true;
+                    e.pause().start_backoff();
                 },
                 [](const ModerationState& m) {
                     EXPECT_EQ(m.lst_ejected, (std::vector<BannedName>{{"Ann", EjectKind::ban},

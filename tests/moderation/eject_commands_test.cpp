@@ -8,6 +8,7 @@
 
 #include "moderation/command_table.h"
 #include "moderation/commands_fixture.h"
+#include "support/ban_pause_steps.h"
 #include "support/room_frames.h"
 
 namespace tovi {
@@ -109,7 +110,7 @@ TEST_F(EjectCommands, ban_and_kick_as_the_service_confirms_them) {
     EXPECT_EQ(engine.state().lst_ejected, (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
     EXPECT_EQ(answers(), Lines{"Joe has been banned. Ban no 1"});
 
-    engine.pause().paused = false;
+    test::run_out(engine.pause());
     op_says("kick jonas/");
     take_to_server();
     from_server(test::room::confirmation("Jonas"));

@@ -78,8 +78,8 @@ TEST_P(ProxyFieldRefusal, shows_its_error_and_keeps_the_operator_in_the_field) {
     // Nothing took effect: no re-bind, the client stays, the pause in force stays.
     EXPECT_EQ(listens(), listens_before);
     EXPECT_TRUE(link.client_connected);
-    EXPECT_EQ(engine.pause().pause_seconds, 30);
-    EXPECT_FALSE(engine.pause().paused);
+    EXPECT_EQ(engine.pause().pause_seconds(), 30);
+    EXPECT_FALSE(engine.pause().paused());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,7 +167,7 @@ TEST_F(ProxyFieldsTest, leaving_unchanged_fields_touches_nothing) {
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_EQ(listens(), 1u);  // the start-up's
     EXPECT_TRUE(link.client_connected);
-    EXPECT_FALSE(engine.pause().paused);
+    EXPECT_FALSE(engine.pause().paused());
     EXPECT_FALSE(timers.is_running(TimerId::ban));
 }
 
@@ -295,51 +295,51 @@ TEST(ProxyFieldsBeforeAnyConnection, every_server_port_differs) {
 
 TEST_F(ProxyFieldsTest, a_new_ban_pause_starts_a_pause_of_that_length_at_once) {
     EXPECT_TRUE(leave(ProxyField::ban_pause, "500"));
-    EXPECT_EQ(engine.pause().pause_seconds, 500);
-    EXPECT_EQ(engine.pause().elapsed_seconds, 0);
-    EXPECT_TRUE(engine.pause().paused);
+    EXPECT_EQ(engine.pause().pause_seconds(), 500);
+    EXPECT_EQ(engine.pause().elapsed_seconds(), 0);
+    EXPECT_TRUE(engine.pause().paused());
     EXPECT_TRUE(timers.is_running(TimerId::ban));
     advance(1000);
     EXPECT_EQ(engine.pause().seconds_left_text(), "499");
     advance(498'000);
-    EXPECT_TRUE(engine.pause().paused);
+    EXPECT_TRUE(engine.pause().paused());
     advance(1000);
-    EXPECT_FALSE(engine.pause().paused);
+    EXPECT_FALSE(engine.pause().paused());
     EXPECT_FALSE(timers.is_running(TimerId::ban));
 }
 
 TEST_F(ProxyFieldsTest,
        the_same_ban_pause_does_nothing_and_a_refused_one_keeps_the_pause_in_force) {
     EXPECT_TRUE(leave(ProxyField::ban_pause, "30"));
-    EXPECT_FALSE(engine.pause().paused);
+    EXPECT_FALSE(engine.pause().paused());
     EXPECT_FALSE(timers.is_running(TimerId::ban));
 
     EXPECT_FALSE(leave(ProxyField::ban_pause, "501"));
-    EXPECT_EQ(engine.pause().txt_banpause, "");
-    EXPECT_EQ(engine.pause().pause_seconds, 30);
-    EXPECT_FALSE(engine.pause().paused);
+    EXPECT_EQ(engine.pause().field_text(), "");
+    EXPECT_EQ(engine.pause().pause_seconds(), 30);
+    EXPECT_FALSE(engine.pause().paused());
 }
 
 TEST_F(ProxyFieldsTest, a_new_ban_pause_during_a_pause_counts_again_from_nothing) {
     engine.requests().send_eject("Someone", {.kind = EjectKind::ban});
     advance(10'500);
-    ASSERT_EQ(engine.pause().elapsed_seconds, 10);
+    ASSERT_EQ(engine.pause().elapsed_seconds(), 10);
     EXPECT_TRUE(leave(ProxyField::ban_pause, "12"));
-    EXPECT_EQ(engine.pause().elapsed_seconds, 0);
+    EXPECT_EQ(engine.pause().elapsed_seconds(), 0);
     EXPECT_EQ(engine.pause().seconds_left_text(), "0");
     advance(11'000);  // the timer keeps its phase: eleven ticks
     EXPECT_EQ(engine.pause().seconds_left_text(), "1");
-    EXPECT_TRUE(engine.pause().paused);
+    EXPECT_TRUE(engine.pause().paused());
     advance(1000);
-    EXPECT_FALSE(engine.pause().paused);
+    EXPECT_FALSE(engine.pause().paused());
 }
 
 // A ban pause loaded from a settings file takes effect only when the field is left.
 TEST_F(ProxyFieldsTest, the_field_and_the_pause_in_force_differ_until_the_field_is_left) {
-    engine.pause().txt_banpause = "45";
-    EXPECT_EQ(engine.pause().pause_seconds, 30);
+    engine.pause().set_field_text("45");
+    EXPECT_EQ(engine.pause().pause_seconds(), 30);
     EXPECT_TRUE(fields().lost_focus(ProxyField::ban_pause));
-    EXPECT_EQ(engine.pause().pause_seconds, 45);
+    EXPECT_EQ(engine.pause().pause_seconds(), 45);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST_F(NoticesTest, a_full_room_is_tried_again_only_when_asked_and_the_notice_dr
         options.bust_full = bust;
         EXPECT_FALSE(from_server(room::room_full()));
         EXPECT_EQ(requests_sent(), bust ? Lines{join_request()} : Lines{});
-        EXPECT_FALSE(pause.backing_off);
+        EXPECT_FALSE(pause.backing_off());
         EXPECT_TRUE(queued().empty());
     }
 }
@@ -66,10 +66,13 @@ TEST_F(NoticesTest, a_repeated_notice_is_answered_by_one_join_until_that_join_is
 }
 
 TEST_F(NoticesTest, the_rate_notice_starts_the_back_off) {
-    pause.backoff_seconds = 77;
+    pause.start_backoff();  // an earlier back-off, ended by a new client with its count kept
+    for (int i = 0; i < 77; ++i) pause.tick_backoff();
+    pause.end_backoff();
+    ASSERT_EQ(pause.backoff_seconds(), 77);
     EXPECT_FALSE(from_server(room::rate_limit()));
-    EXPECT_TRUE(pause.backing_off);
-    EXPECT_EQ(pause.backoff_seconds, 0);
+    EXPECT_TRUE(pause.backing_off());
+    EXPECT_EQ(pause.backoff_seconds(), 0);
     EXPECT_TRUE(timers.is_running(TimerId::rated));
     EXPECT_EQ(queued(), Lines{kRateLine});
     EXPECT_TRUE(requests_sent().empty());
@@ -78,7 +81,7 @@ TEST_F(NoticesTest, the_rate_notice_starts_the_back_off) {
 TEST_F(NoticesTest, a_rate_notice_with_the_room_full_text_is_only_a_full_room) {
     options.bust_full = true;
     EXPECT_FALSE(from_server(room::rate_limit_and_room_full()));
-    EXPECT_FALSE(pause.backing_off);
+    EXPECT_FALSE(pause.backing_off());
     EXPECT_FALSE(timers.is_running(TimerId::rated));
     EXPECT_TRUE(queued().empty());
     EXPECT_EQ(requests_sent(), Lines{join_request()});
@@ -88,12 +91,12 @@ TEST_F(NoticesTest, the_back_off_ends_after_exactly_1500_ticks_with_one_line) {
     ASSERT_FALSE(from_server(room::rate_limit()));
     chat.clear();
     seconds(1499);
-    EXPECT_TRUE(pause.backing_off);
-    EXPECT_EQ(pause.backoff_seconds, 1499);
+    EXPECT_TRUE(pause.backing_off());
+    EXPECT_EQ(pause.backoff_seconds(), 1499);
     EXPECT_TRUE(queued().empty());
     seconds(1);
-    EXPECT_FALSE(pause.backing_off);
-    EXPECT_EQ(pause.backoff_seconds, 0);
+    EXPECT_FALSE(pause.backing_off());
+    EXPECT_EQ(pause.backoff_seconds(), 0);
     EXPECT_FALSE(timers.is_running(TimerId::rated));
     EXPECT_EQ(queued(), Lines{kBackOn});
     seconds(3000);
@@ -105,9 +108,9 @@ TEST_F(NoticesTest, a_second_rate_notice_counts_the_back_off_again_from_nothing)
     seconds(1000);
     ASSERT_FALSE(from_server(room::rate_limit()));
     seconds(1499);
-    EXPECT_TRUE(pause.backing_off);
+    EXPECT_TRUE(pause.backing_off());
     seconds(1);
-    EXPECT_FALSE(pause.backing_off);
+    EXPECT_FALSE(pause.backing_off());
     EXPECT_EQ(queued(), (Lines{kRateLine, kRateLine, kBackOn}));
 }
 
@@ -115,9 +118,9 @@ TEST_F(NoticesTest, a_new_client_ends_the_back_off_silently_and_keeps_the_count)
     ASSERT_FALSE(from_server(room::rate_limit()));
     seconds(200);
     pause.end_backoff();
-    EXPECT_FALSE(pause.backing_off);
+    EXPECT_FALSE(pause.backing_off());
     EXPECT_FALSE(timers.is_running(TimerId::rated));
-    EXPECT_EQ(pause.backoff_seconds, 200);
+    EXPECT_EQ(pause.backoff_seconds(), 200);
     seconds(2000);
     EXPECT_EQ(queued(), Lines{kRateLine});
 }
@@ -327,7 +330,7 @@ TEST_F(NoticesTest, a_confirmation_without_a_readable_name_is_shown_raw_and_reco
 
 TEST_F(NoticesTest, the_ban_pause_runs_its_length_from_the_first_request) {
     requests.send_eject("Bob", {.kind = EjectKind::ban});
-    EXPECT_TRUE(pause.paused);
+    EXPECT_TRUE(pause.paused());
     EXPECT_EQ(pause.seconds_left_text(), "0");
     seconds(1);
     EXPECT_EQ(pause.seconds_left_text(), "29");
@@ -336,22 +339,22 @@ TEST_F(NoticesTest, the_ban_pause_runs_its_length_from_the_first_request) {
     seconds(8);
     requests.send_eject("Ann", {.kind = EjectKind::ban});  // does not start the count again
     seconds(19);
-    EXPECT_TRUE(pause.paused);
+    EXPECT_TRUE(pause.paused());
     EXPECT_EQ(pause.seconds_left_text(), "1");
     seconds(1);
-    EXPECT_FALSE(pause.paused);
-    EXPECT_EQ(pause.elapsed_seconds, 0);
+    EXPECT_FALSE(pause.paused());
+    EXPECT_EQ(pause.elapsed_seconds(), 0);
     EXPECT_EQ(pause.seconds_left_text(), "0");
     EXPECT_FALSE(timers.is_running(TimerId::ban));
 }
 
 TEST_F(NoticesTest, a_pause_of_nothing_ends_at_the_first_tick) {
-    pause.pause_seconds = 0;
+    pause.set_length(0);
     requests.send_eject("Bob", {.kind = EjectKind::ban});
-    EXPECT_TRUE(pause.paused);
+    EXPECT_TRUE(pause.paused());
     seconds(1);
-    EXPECT_FALSE(pause.paused);
-    EXPECT_EQ(pause.elapsed_seconds, 0);
+    EXPECT_FALSE(pause.paused());
+    EXPECT_EQ(pause.elapsed_seconds(), 0);
     EXPECT_FALSE(timers.is_running(TimerId::ban));
 }
 

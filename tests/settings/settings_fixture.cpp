@@ -81,8 +81,8 @@ Snapshot snapshot(const Engine& e) {
     s["txt_bindport"] = shown(e.relay().address(RelayAddress::bind_port));
     s["cmb_fonts"] = shown(e.style().font());
     s["cmb_colours"] = shown(e.style().colour());
-    s["txt_banpause"] = shown(e.pause().txt_banpause);
-    s["int_ban_pause"] = std::to_string(e.pause().pause_seconds);
+    s["txt_banpause"] = shown(e.pause().field_text());
+    s["int_ban_pause"] = std::to_string(e.pause().pause_seconds());
     s["txt_chatname"] = shown(e.options().room);
 
     s["chk_full_join"] = flag(e.options().bust_full);
@@ -153,7 +153,7 @@ void configure(Engine& e, FakeDialogs& dialogs, const Configuration& c) {
     e.relay().set_address(RelayAddress::bind_port, c.bind_port);
     e.style().font_index = entry_named(e.style().fonts, c.font);
     e.style().colour_index = entry_named(e.style().colours, c.colour);
-    e.pause().txt_banpause = c.ban_pause;
+    e.pause().set_field_text(c.ban_pause);
     e.options().room = c.room;
     e.options().bust_full = c.bust_full;
     e.options().close_join = c.close_join;

@@ -21,7 +21,7 @@ void change_everything(Engine& e, test::FakeDialogs& dialogs) {
     m.add_user("Someone");
     m.lst_ejected.push_back({"Banned Guy", EjectKind::ban});
     e.room().show_chat_text = true;
-    e.pause().pause_seconds = 77;
+    e.pause().set_length(77);
     dialogs.boxes.clear();
     e.chat().lst_chatsend.clear();
     e.chat().queue_chat_line("pending");
