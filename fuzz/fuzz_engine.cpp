@@ -239,13 +239,15 @@ private:
                 break;
             case 1:
                 if (!m.lst_ejected().empty())
-                    return std::next(m.lst_ejected().begin(), s_.u8() % m.lst_ejected().size())->name;
+                    return std::next(m.lst_ejected().begin(), s_.u8() % m.lst_ejected().size())
+                        ->name;
                 break;
             case 2:
                 if (!m.lst_ops().empty()) return m.lst_ops()[s_.u8() % m.lst_ops().size()].name;
                 break;
             case 3:
-                if (!m.lst_autoban().empty()) return m.lst_autoban()[s_.u8() % m.lst_autoban().size()];
+                if (!m.lst_autoban().empty())
+                    return m.lst_autoban()[s_.u8() % m.lst_autoban().size()];
                 break;
             default:
                 break;

@@ -30,8 +30,8 @@ void sample(tovi::Engine& e) {
     e.state().set_list(tovi::RoomList::words, {"casino", "free money"});
     e.state().set_list(tovi::RoomList::imm, {"Boss Man"});
     for (const char* n : {"Ann", "Boss Man", "Carol", "Dave 2", "Night Owl"}) e.state().add_user(n);
-    e.state().set_ejected({{"Bad Guy 7", tovi::EjectKind::auto_ban},
-                           {"Troll", tovi::BanTag::time_ban(15)}});
+    e.state().set_ejected(
+        {{"Bad Guy 7", tovi::EjectKind::auto_ban}, {"Troll", tovi::BanTag::time_ban(15)}});
     e.state().set_switch(tovi::Switch::kick, true);
     e.chat().queue_chat_line("Dave 2 has been banned. Ban no 3");
     e.room().append(

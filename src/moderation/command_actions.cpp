@@ -28,9 +28,8 @@ std::string resolved(const ModerationState& m, const std::string& fragment) {
 }
 
 // ab and akw: the entry as typed, unless one with its key is listed already.
-void add_listed(const Call& call, RoomList list, const std::string& entry,
-                std::string_view already, bool disabled, std::string_view added,
-                std::string_view added_disabled) {
+void add_listed(const Call& call, RoomList list, const std::string& entry, std::string_view already,
+                bool disabled, std::string_view added, std::string_view added_disabled) {
     ModerationState& m = call.parts.moderation;
     if (m.list(list).find_key(screen_name_key(entry))) {
         call.say(entry + std::string(already));
@@ -164,8 +163,7 @@ void imm(const Call& call, const Command&, const Argument& a) {
 }
 
 void unimm(const Call& call, const Command&, const Argument& a) {
-    remove_listed(call, RoomList::imm, a.name, kNotFound,
-                  " has been deimmuned to ban");
+    remove_listed(call, RoomList::imm, a.name, kNotFound, " has been deimmuned to ban");
 }
 
 void eject(const Call& call, const Command& c, const Argument& a) {
@@ -218,13 +216,14 @@ void ab(const Call& call, const Command&, const Argument& a) {
     ModerationState& m = call.parts.moderation;
     // Not looked up in the room and not ejected now: the entry acts when the name
     // next speaks or joins.
-    add_listed(call, RoomList::autoban, a.name, " is already on auto ban", m.disabled(Switch::autoban),
-               " added to auto ban", " added to auto ban, but auto ban is currently disabled");
+    add_listed(call, RoomList::autoban, a.name, " is already on auto ban",
+               m.disabled(Switch::autoban), " added to auto ban",
+               " added to auto ban, but auto ban is currently disabled");
 }
 
 void ub(const Call& call, const Command&, const Argument& a) {
-    remove_listed(call, RoomList::autoban, a.name,
-                  "user not found in auto ban list", " has been removed from auto ban");
+    remove_listed(call, RoomList::autoban, a.name, "user not found in auto ban list",
+                  " has been removed from auto ban");
 }
 
 void akw(const Call& call, const Command&, const Argument& a) {
@@ -235,8 +234,8 @@ void akw(const Call& call, const Command&, const Argument& a) {
 }
 
 void rkw(const Call& call, const Command&, const Argument& a) {
-    remove_listed(call, RoomList::words, a.name,
-                  "Key word not found in word ban list", " has been removed from word ban");
+    remove_listed(call, RoomList::words, a.name, "Key word not found in word ban list",
+                  " has been removed from word ban");
 }
 
 }  // namespace tovi::commands

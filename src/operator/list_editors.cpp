@@ -7,13 +7,12 @@ namespace tovi {
 
 const std::array<RoomListInfo, kRoomListCount>& room_list_table() {
     static const std::array<RoomListInfo, kRoomListCount> table{{
-        {RoomList::autoban, "Enter user to add to autoban",
-         "Autoban", 2, " added to autoban", " removed from autoban", "ab", "ub",
-         &ModerationState::lbl_autoban},
-        {RoomList::words, "Enter word to add to wordban", "Wordban", 3,
-         " added to wordban", " removed from wordban", "akw", "rkw", &ModerationState::lbl_wordban},
-        {RoomList::imm, "Enter user to add to immune list", "Immune", 2,
-         " now immune", " removed from immune list", "imm", "unimm", &ModerationState::lbl_imm},
+        {RoomList::autoban, "Enter user to add to autoban", "Autoban", 2, " added to autoban",
+         " removed from autoban", "ab", "ub", &ModerationState::lbl_autoban},
+        {RoomList::words, "Enter word to add to wordban", "Wordban", 3, " added to wordban",
+         " removed from wordban", "akw", "rkw", &ModerationState::lbl_wordban},
+        {RoomList::imm, "Enter user to add to immune list", "Immune", 2, " now immune",
+         " removed from immune list", "imm", "unimm", &ModerationState::lbl_imm},
     }};
     return table;
 }

@@ -89,7 +89,8 @@ void OpEditor::box_click(OpPermission permission, bool checked) {
             m.set_permission(*index, permission, checked);
             break;
         case PermissionMode::all_users:
-            for (std::size_t i = 0; i < m.lst_ops().size(); ++i) m.set_permission(i, permission, checked);
+            for (std::size_t i = 0; i < m.lst_ops().size(); ++i)
+                m.set_permission(i, permission, checked);
             break;
         case PermissionMode::defaults:
             m.set_default_withdrawn(permission, checked);

@@ -91,11 +91,11 @@ std::string ModerationState::lbl_autoban() const {
 std::string ModerationState::lbl_wordban() const {
     return "Wordban: " + std::to_string(lst_words().size());
 }
-std::string ModerationState::lbl_imm() const { return "Immune: " + std::to_string(lst_imm().size()); }
-std::string ModerationState::lbl_peoplehere() const { return std::to_string(users_.size()); }
-std::string ModerationState::lbl_peopleejected() const {
-    return std::to_string(ejected_.size());
+std::string ModerationState::lbl_imm() const {
+    return "Immune: " + std::to_string(lst_imm().size());
 }
+std::string ModerationState::lbl_peoplehere() const { return std::to_string(users_.size()); }
+std::string ModerationState::lbl_peopleejected() const { return std::to_string(ejected_.size()); }
 
 std::optional<std::size_t> ModerationState::find_op(std::string_view name) const {
     return first_with_key(ops_, name, op_name);

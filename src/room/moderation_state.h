@@ -95,7 +95,7 @@ public:
     const KeyedList& lst_words() const { return lists_[index_of(RoomList::words)]; }
     const KeyedList& lst_imm() const { return lists_[index_of(RoomList::imm)]; }
     const KeyedList& list(RoomList l) const { return lists_[index_of(l)]; }
-    const RosterNames& lst_users() const { return users_; }    // ascending without regard to case
+    const RosterNames& lst_users() const { return users_; }      // ascending without regard to case
     const BannedNames& lst_ejected() const { return ejected_; }  // with lst_ban_tag
 
     // d_imm ... d_abremove, by OpPermission.
@@ -149,10 +149,14 @@ public:
 
     // An entry of a keyed list, as given, at its end. The caller checked for a
     // duplicate (a settings file may hold repeats, and keeps them).
-    void append_entry(RoomList l, std::string entry) { lists_[index_of(l)].push_back(std::move(entry)); }
+    void append_entry(RoomList l, std::string entry) {
+        lists_[index_of(l)].push_back(std::move(entry));
+    }
     void remove_entry_at(RoomList l, std::size_t index);
     // The whole list replaced, repeats kept as given.
-    void set_list(RoomList l, const std::vector<std::string>& entries) { lists_[index_of(l)] = entries; }
+    void set_list(RoomList l, const std::vector<std::string>& entries) {
+        lists_[index_of(l)] = entries;
+    }
 
     // A name of the roster or the banned list, given as hex pieces: an incomplete
     // piece waits in partial_name_buffer and gives nothing yet; a complete one is

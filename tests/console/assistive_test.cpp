@@ -336,7 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
                        e.state().append_op("Ann");
                        e.op_editor().select(0);
                    }},
-        ValueLabel{"lbl_autoban", "Opt_AutoBan", [](Engine& e) { e.state().set_list(RoomList::autoban, {"x1"}); }},
+        ValueLabel{"lbl_autoban", "Opt_AutoBan",
+                   [](Engine& e) { e.state().set_list(RoomList::autoban, {"x1"}); }},
         ValueLabel{"lbl_stat2", "Opt_proxy",
                    [](Engine& e) { e.relay().on_error(Side::Server, "Connection refused"); }},
         // A client's first byte names its framing.

@@ -182,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
         Holdback{"engine_off", [](ModerationState& s, BanPause&) { s.set_engine_enabled(false); }},
         Holdback{"rate_limited", [](ModerationState&, BanPause& p) { p.start_backoff(); }},
         Holdback{"ban_paused", [](ModerationState&, BanPause& p) { p.start(); }},
-        Holdback{"immune", [](ModerationState& s, BanPause&) { s.set_list(RoomList::imm, {"spam mer"}); }},
+        Holdback{"immune",
+                 [](ModerationState& s, BanPause&) { s.set_list(RoomList::imm, {"spam mer"}); }},
         Holdback{"switched_off",
                  [](ModerationState& s, BanPause&) { s.set_switch(Switch::autoban, true); }}),
     [](const auto& info) { return std::string(info.param.why); });
@@ -272,9 +273,9 @@ TEST_F(TimeBans, a_ban_of_two_minutes_is_lifted_at_the_second_walk_unban_first) 
 
 TEST_F(TimeBans, adjacent_bans_that_run_out_together_are_both_lifted) {
     state.set_ejected({{"A", BanTag::time_ban(1)},
-                         {"B", BanTag::time_ban(1)},
-                         {"C", BanTag::time_ban(3)},
-                         {"D", BanTag::time_ban(0)}});
+                       {"B", BanTag::time_ban(1)},
+                       {"C", BanTag::time_ban(3)},
+                       {"D", BanTag::time_ban(0)}});
     ticks(62);
     EXPECT_EQ(take_payloads(), (Names{unban_of("A"), unban_of("B"), unban_of("D")}));
     EXPECT_EQ(queued(), (Names{passed("A"), passed("B"), passed("D")}));

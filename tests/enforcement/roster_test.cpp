@@ -173,7 +173,8 @@ TEST_F(RoomSections, a_banned_list_without_an_item_in_its_frame_is_sought_in_the
     // While the section flag is set the interpreter hands on each payload of the room stream.
     roster.parse_room_sections(at_payload(item_0b("Bad Guy") + item_8c("worse") + end_marker()),
                                kStream);
-    EXPECT_EQ(state.lst_ejected(), (Banned{{"Bad Guy", EjectKind::ban}, {"worse", EjectKind::ban}}));
+    EXPECT_EQ(state.lst_ejected(),
+              (Banned{{"Bad Guy", EjectKind::ban}, {"worse", EjectKind::ban}}));
     EXPECT_EQ(state.lbl_peopleejected(), "2");
     EXPECT_EQ(queued(), (Names{build_line(), build_line()}));
     EXPECT_EQ(roster.phase(), Phase::idle);

@@ -150,12 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
                   op("rkw hec/"),
                   {{"Boss", "rkw", "heck", "heck has been removed from word ban"}}},
         // Refusals are rows too, with the line that refused.
-        EventCase{
-            "no_permission",
-            [](Core&
-                   f) { f.engine.state().set_permission(0, OpPermission::ban, true); },
-            op("ban bob/"),
-            {{"Boss", "ban", "bob", "Boss does not have permission to ban"}}},
+        EventCase{"no_permission",
+                  [](Core& f) { f.engine.state().set_permission(0, OpPermission::ban, true); },
+                  op("ban bob/"),
+                  {{"Boss", "ban", "bob", "Boss does not have permission to ban"}}},
         EventCase{"switched_off",
                   [](Core& f) { f.engine.state().set_switch(Switch::kick, true); },
                   op("kick bob/"),

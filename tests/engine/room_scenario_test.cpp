@@ -22,7 +22,8 @@ protected:
 };
 
 TEST_F(RoomScenario, entering_a_room_reads_its_roster_and_says_the_build_line) {
-    engine.state().set_list(RoomList::autoban, {"bob"});  // the people present are never ejected at entry
+    engine.state().set_list(RoomList::autoban,
+                            {"bob"});  // the people present are never ejected at entry
     enter_room();
     EXPECT_EQ(engine.state().lst_users(), (std::vector<std::string>{"Ann", "Bob", "Carol"}));
     EXPECT_EQ(engine.state().lbl_peoplehere(), "3");

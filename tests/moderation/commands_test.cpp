@@ -289,8 +289,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"akw " + k15 + "/", Switch::addword, OpPermission::akw, Also::nothing,
                               "Keyword must be under 15 chars long"},
                       Refusal{"akw Spam/", Switch::addword, OpPermission::akw, Also::nothing,
-                              "spam is already in word ban list",
-                              [](Engine& e) { e.state().set_list(RoomList::words, {"S P A M"}); }}));
+                              "spam is already in word ban list", [](Engine& e) {
+                                  e.state().set_list(RoomList::words, {"S P A M"});
+                              }}));
 
 INSTANTIATE_TEST_SUITE_P(
     Rkw, CommandRefusals,
@@ -390,13 +391,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 [](Engine& e) {
                     e.state().set_ejected({{"Ann", EjectKind::ban},
-                                             {"Bo Jones", BanTag::time_ban(7)},
-                                             {"Joe", EjectKind::ban}});
+                                           {"Bo Jones", BanTag::time_ban(7)},
+                                           {"Joe", EjectKind::ban}});
                     e.pause().start_backoff();
                 },
                 [](const ModerationState& m) {
                     EXPECT_EQ(m.lst_ejected(), (std::vector<BannedName>{{"Ann", EjectKind::ban},
-                                                                      {"Joe", EjectKind::ban}}));
+                                                                        {"Joe", EjectKind::ban}}));
                     EXPECT_EQ(m.lbl_peopleejected(), "2");
                 }},
         Success{"imm jon/",

@@ -123,8 +123,9 @@ TEST_F(EjectCommands, unban_lifts_the_first_banned_name_with_the_fragment) {
     op_says("tban jonas,5/");
     take_to_server();
     from_server(test::room::confirmation("Jonas"));
-    engine.state().set_ejected({
-        {"Ann", EjectKind::ban}, engine.state().lst_ejected().front(), {"Big Jon", EjectKind::ban}});
+    engine.state().set_ejected({{"Ann", EjectKind::ban},
+                                engine.state().lst_ejected().front(),
+                                {"Big Jon", EjectKind::ban}});
     answers();
 
     op_says("unban jon/");  // during the pause that the time ban started

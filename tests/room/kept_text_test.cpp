@@ -95,7 +95,7 @@ TEST(KeptNames, the_roster_and_the_banned_list_keep_long_names_cut_and_find_them
     m.add_banned_name(hex_from_bytes(second), true, EjectKind::unasked);
     m.add_banned_name(hex_from_bytes(first), true, EjectKind::kick);
     EXPECT_EQ(m.lst_ejected(), (std::vector<BannedName>{{kept_name(first), EjectKind::ban},
-                                                      {kept_name(second), EjectKind::unasked}}));
+                                                        {kept_name(second), EjectKind::unasked}}));
     EXPECT_EQ(m.lst_ejected().find_containing("bytes"), m.lst_ejected().end());
     const ModerationState copy = m;
     m = copy;

@@ -171,7 +171,7 @@ TEST(ModerationState, the_key_index_follows_every_change_of_the_room_lists) {
                       EjectKind::unasked);                            // listed again after removal
     m.add_banned_name(hex_from_bytes("ANN"), true, EjectKind::kick);  // still listed
     EXPECT_EQ(m.lst_ejected(), (std::vector<BannedName>{{"Ann", EjectKind::auto_ban},
-                                                      {"joe smith", EjectKind::unasked}}));
+                                                        {"joe smith", EjectKind::unasked}}));
 
     // Replaced whole by a list of the same length.
     m.set_ejected({{"Bo", EjectKind::ban}, {"Cy", EjectKind::ban}});

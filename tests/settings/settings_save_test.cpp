@@ -180,8 +180,9 @@ TEST_F(SettingsSave, save_replaces_a_longer_file_entirely) {
 // that line is read.
 TEST_F(SettingsSave, values_cannot_break_out_of_their_line) {
     engine.state().set_list(RoomList::words, {"a\r\nop:evil:False"});
-    engine.state().set_list(RoomList::imm, {
-        "b\",op:evil2:False:False:False:False:False:False:False:False:False:False:False:False"});
+    engine.state().set_list(
+        RoomList::imm,
+        {"b\",op:evil2:False:False:False:False:False:False:False:False:False:False:False:False"});
     engine.state().set_list(RoomList::autoban, {"c\rd\ne"});
     save_as("inject.aol");
     const std::string text = read_file(path("inject.aol"));
