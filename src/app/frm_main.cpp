@@ -147,6 +147,7 @@ void Frm_Main::start() {
     for (const QString& f : families) fonts.push_back(bytes(f));
     run([this, fonts = std::move(fonts),
          folder = QCoreApplication::applicationDirPath().toStdString()]() mutable {
+        if (history_store_) engine_->history.set_store(history_store_.get());
         engine_->start(std::move(fonts), std::move(folder));
     });
     choose_page("opt_ops");
