@@ -9,7 +9,7 @@
 #   setup.sh release       that, the Windows build and what the Debian package needs
 set -euo pipefail
 
-run=(g++ cmake ninja-build pkg-config qt6-base-dev)
+run=(g++ cmake ninja-build pkg-config qt6-base-dev libsqlite3-dev)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth socat procps appstream desktop-file-utils)
 windows_core=(g++-mingw-w64-x86-64-posix wine64 wine googletest)

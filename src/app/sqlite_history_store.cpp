@@ -241,6 +241,10 @@ std::vector<HistoryRow> SqliteHistoryStore::search(const HistorySearch& search,
                                                    std::size_t limit) {
     std::vector<HistoryRow> rows;
     if (!problem_.empty()) return rows;
+    // A bound that is no day would compare as text with the times: it finds nothing.
+    for (const std::string* day : {&search.from, &search.to}) {
+        if (!day->empty() && !is_day(*day)) return rows;
+    }
     const HistoryFilter filter(search.text);
     const std::string sql = std::string("SELECT ") + kColumns +
                             " FROM history WHERE time >= ?1 AND time < ?2"

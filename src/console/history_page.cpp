@@ -160,13 +160,13 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     txt_history_filter_ = named(new QLineEdit(this), "txt_history_filter", "Filter");
     txt_history_filter_->setPlaceholderText("who or target");
     filter_label->setBuddy(txt_history_filter_);
-    auto* from_label = new QLabel("From", this);
-    txt_history_from_ = named(new QLineEdit(this), "txt_history_from", "From day");
+    auto* from_label = new QLabel("From:", this);
+    txt_history_from_ = named(new QLineEdit(this), "txt_history_from", "From");
     txt_history_from_->setPlaceholderText("YYYY-MM-DD");
     txt_history_from_->setFixedWidth(day_width);
     from_label->setBuddy(txt_history_from_);
-    auto* to_label = new QLabel("to", this);
-    txt_history_to_ = named(new QLineEdit(this), "txt_history_to", "To day");
+    auto* to_label = new QLabel("To:", this);
+    txt_history_to_ = named(new QLineEdit(this), "txt_history_to", "To");
     txt_history_to_->setPlaceholderText("YYYY-MM-DD");
     txt_history_to_->setFixedWidth(day_width);
     to_label->setBuddy(txt_history_to_);
@@ -223,8 +223,8 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     buttons->setSpacing(4);
     lbl_history_count_ = label("Rows: 0", "lbl_history_count", this);
     lbl_history_count_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* keep_label = new QLabel("Keep", this);
-    txt_history_keep_days_ = named(new QSpinBox(this), "txt_history_keep_days", "Days kept on disk");
+    auto* keep_label = new QLabel("Kept on disk:", this);
+    txt_history_keep_days_ = named(new QSpinBox(this), "txt_history_keep_days", "Kept on disk");
     txt_history_keep_days_->setRange(1, 36500);
     txt_history_keep_days_->setSuffix(" days");
     txt_history_keep_days_->setToolTip("How many days the saved history keeps its rows");

@@ -33,8 +33,10 @@ struct Started {
     FakeDialogs* dialogs = nullptr;
     std::uint16_t port = 0;
 };
+// `prepare` readies the program before its start (a history store).
 template <class Dialogs = FakeDialogs>
-Started start_on_a_free_port(const std::function<void(Relay&)>& set_up = {});
+Started start_on_a_free_port(const std::function<void(Relay&)>& set_up = {},
+                             const std::function<void(Frm_Main&)>& prepare = {});
 
 // The service end: accepts connections and keeps what each one received.
 class FakeService {
@@ -74,7 +76,9 @@ private:
 class Loopback {
 public:
     enum class Boxes { scripted, real };
-    explicit Loopback(Boxes boxes = Boxes::scripted);
+    // With a history file, the program keeps its history there, as it does in
+    // the user's data folder.
+    explicit Loopback(Boxes boxes = Boxes::scripted, const QString& history_file = {});
     Frm_Main& main() { return *main_; }
     Engine& engine() { return main_->engine(); }
     FakeDialogs& dialogs() { return *dialogs_; }  // scripted boxes only
@@ -98,7 +102,8 @@ inline std::string sbytes(const QByteArray& b) {
 }
 
 template <class Dialogs>
-Started start_on_a_free_port(const std::function<void(Relay&)>& set_up) {
+Started start_on_a_free_port(const std::function<void(Relay&)>& set_up,
+                             const std::function<void(Frm_Main&)>& prepare) {
     Started s;
     for (int attempt = 0; attempt < 20; ++attempt) {
         if constexpr (std::is_void_v<Dialogs>) {
@@ -112,6 +117,7 @@ Started start_on_a_free_port(const std::function<void(Relay&)>& set_up) {
         Relay& relay = s.main->engine().relay;
         relay.txt_bindport = std::to_string(s.port);
         if (set_up) set_up(relay);
+        if (prepare) prepare(*s.main);
         s.main->start();
         if (relay.bound_port() == s.port) break;
     }
