@@ -51,7 +51,7 @@ protected:
         loop.engine().settings.program_folder = folder.path().toStdString();
         loop.main().run([&] { loop.engine().state.append_op("Boss Man"); });
         loop.main().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&loop.main()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&loop.main(), test::kSafetyNetMs));
         client = loop.connect_client();
         ASSERT_TRUE(client->connected());
         client->send(qbytes(bytes_from_hex(room::client_ph())));
