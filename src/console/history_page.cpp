@@ -45,7 +45,7 @@ QString plain_cell(std::string_view bytes) {
 QString row_text(const HistoryRow& row) {
     QString text;
     for (int column = 0; column < 5; ++column) {
-        if (column != 0) text += '\n';
+        if (column != 0) text += "   ";
         text += QString(kColumns[column]) + ": " + plain_cell(field(row, column));
     }
     return text;
@@ -192,15 +192,15 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     lst_history_->setCornerButtonEnabled(false);  // rows are not selected all at once
     lst_history_->verticalHeader()->hide();
     lst_history_->verticalHeader()->setDefaultSectionSize(lst_history_->fontMetrics().height() + 4);
-    lst_history_->horizontalHeader()->setStretchLastSection(true);
-    lst_history_->horizontalHeader()->setMinimumSectionSize(24);
-    // The time whole and every column in view; each cell whole in its tooltip, and
-    // the selected row whole below the table.
+    // The time whole and every column in view at any width of the window: the
+    // others share what is left. Each cell is whole in its tooltip, and the
+    // selected row whole below the table.
+    QHeaderView* header = lst_history_->horizontalHeader();
+    header->setMinimumSectionSize(24);
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
     const QFontMetrics metrics = lst_history_->fontMetrics();
     lst_history_->setColumnWidth(0, metrics.horizontalAdvance("0000-00-00 00:00:00") + 8);
-    lst_history_->setColumnWidth(1, 56);
-    lst_history_->setColumnWidth(2, 70);
-    lst_history_->setColumnWidth(3, 56);
     column->addWidget(lst_history_, 1);
 
     txt_history_row_ = named(new QPlainTextEdit(this), "txt_history_row", "Selected row");
@@ -222,12 +222,15 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
     lbl_history_count_ = label("Rows: 0", "lbl_history_count", this);
+    // Room for a filtered count at the bound; a longer one is cut, whole in its tooltip.
+    lbl_history_count_->setMinimumWidth(page_metrics.horizontalAdvance("Rows: 10000 of 10000"));
     lbl_history_count_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* keep_label = new QLabel("Kept on disk:", this);
-    txt_history_keep_days_ = named(new QSpinBox(this), "txt_history_keep_days", "Kept on disk");
+    auto* keep_label = new QLabel("Keep:", this);
+    txt_history_keep_days_ = named(new QSpinBox(this), "txt_history_keep_days", "Keep");
     txt_history_keep_days_->setRange(1, 36500);
+    txt_history_keep_days_->setValue(HistoryStore::kDefaultKeepDays);
     txt_history_keep_days_->setSuffix(" days");
-    txt_history_keep_days_->setToolTip("How many days the saved history keeps its rows");
+    txt_history_keep_days_->setToolTip("How many days the history on disk keeps its rows");
     txt_history_keep_days_->setKeyboardTracking(false);
     keep_label->setBuddy(txt_history_keep_days_);
     cmd_history_latest_ = button("Latest", "cmd_history_latest", this);
@@ -321,8 +324,9 @@ void HistoryPage::refresh() {
         filtered_anew = rows_->filter() != panel.txt_history_filter;
         rows_->show(engine.history, panel.txt_history_filter);
     }
-    show_text(lbl_history_count_,
-              panel.lbl_history_count(static_cast<std::size_t>(rows_->rowCount())));
+    const std::string count = panel.lbl_history_count(static_cast<std::size_t>(rows_->rowCount()));
+    show_text(lbl_history_count_, count);
+    lbl_history_count_->setToolTip(qs(count));
     const std::string saving = panel.lbl_history_saving();
     show_text(lbl_history_saving_, saving);
     lbl_history_saving_->setToolTip(qs(saving));

@@ -60,7 +60,7 @@ private:
     std::string filter_;
 };
 
-// A row whole, one field a line, as the page shows the selected one.
+// A row whole, each field after its heading, as the page shows the selected one.
 QString row_text(const HistoryRow& row);
 
 // "History": one row per moderation event, the filter box, the search of the

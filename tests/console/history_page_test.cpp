@@ -242,17 +242,25 @@ TEST_F(HistoryPageTest, the_selected_row_is_shown_whole_and_each_cell_in_its_too
     EXPECT_NE(whole->lineWrapMode(), QPlainTextEdit::NoWrap);
     table->selectRow(0);
     EXPECT_EQ(whole->toPlainText().toStdString(),
-              "Time: 2026-12-30 11:20:05\nWho: Boss Of The Room\nWhat: ban\nTarget: " + name +
-                  "\nOutcome: " + outcome);
+              "Time: 2026-12-30 11:20:05   Who: Boss Of The Room   What: ban   Target: " + name +
+                  "   Outcome: " + outcome);
     table->clearSelection();
     EXPECT_TRUE(whole->toPlainText().isEmpty());
 
-    QHeaderView* header = table->horizontalHeader();
-    const int viewport = table->viewport()->width();
-    const int outcome_at = header->sectionViewportPosition(4);
-    EXPECT_GE(outcome_at, 0);
-    EXPECT_LE(outcome_at + table->fontMetrics().horizontalAdvance("Outcome"), viewport)
-        << "the Outcome column starts at " << outcome_at << " of " << viewport;
+    // At the window's first size and at a narrower one.
+    for (const int narrower_by : {0, 80}) {
+        main->resize(main->width() - narrower_by, main->height());
+        QCoreApplication::processEvents();
+        QHeaderView* header = table->horizontalHeader();
+        const int viewport = table->viewport()->width();
+        const int outcome_at = header->sectionViewportPosition(4);
+        EXPECT_GE(outcome_at, 0);
+        EXPECT_LE(outcome_at + table->fontMetrics().horizontalAdvance("Outcome"), viewport)
+            << "the Outcome column starts at " << outcome_at << " of " << viewport;
+        EXPECT_EQ(header->sectionViewportPosition(4) + header->sectionSize(4), viewport);
+        EXPECT_EQ(header->sectionSize(0),
+                  table->fontMetrics().horizontalAdvance("0000-00-00 00:00:00") + 8);
+    }
 }
 
 // A history that can't be saved says so in one line, and the rows stay on the page.
