@@ -52,9 +52,9 @@ QString row_text(const HistoryRow& row) {
 }
 
 void HistoryTableModel::show_found(const std::vector<HistoryRow>& rows, std::uint64_t revision) {
-    if (found_ == &rows && found_revision_ == revision) return;
+    if (found_ && found_revision_ == revision) return;
     beginResetModel();
-    found_ = &rows;
+    found_ = rows;
     found_revision_ = revision;
     numbers_.clear();
     endResetModel();
@@ -62,7 +62,7 @@ void HistoryTableModel::show_found(const std::vector<HistoryRow>& rows, std::uin
 
 void HistoryTableModel::show(const ModerationHistory& history, const std::string& filter) {
     if (found_) {
-        found_ = nullptr;
+        found_.reset();
         show_all(history, filter);
         return;
     }

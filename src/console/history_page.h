@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,9 @@ private:
     void show_all(const ModerationHistory& history, const std::string& filter);
 
     const ModerationHistory* history_ = nullptr;
-    const std::vector<HistoryRow>* found_ = nullptr;
+    // A copy: the table may be asked for its rows while the window closes, after
+    // the core that found them is gone.
+    std::optional<std::vector<HistoryRow>> found_;
     std::uint64_t found_revision_ = 0;
     std::deque<std::uint64_t> numbers_;  // of the rows shown, newest first
     std::uint64_t revision_ = ~std::uint64_t{0};
