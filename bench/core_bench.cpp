@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,7 +186,7 @@ void fill_lists(BenchRoom& room, int wanted) {
     });
     s.lst_users = std::move(users);
     s.lst_ejected.clear();
-    for (int i = 0; i < n; ++i) s.lst_ejected.push_back({banned_listed(i), "b"});
+    for (int i = 0; i < n; ++i) s.lst_ejected.push_back({banned_listed(i), EjectKind::ban});
 }
 
 struct ListEvent {
@@ -193,7 +194,7 @@ struct ListEvent {
     const char* figure;  // its rows in the table
     std::string (*frames)();
     int frame_count;
-    const char* pending_kind;  // set before each feed; nullptr: none
+    std::optional<EjectKind> asked;  // asked for before each feed, if anything
 };
 
 std::string kick_confirmation_frame() { return test::bytes(room::confirmation("Kicked Visitor")); }
@@ -201,9 +202,9 @@ std::string kick_confirmation_frame() { return test::bytes(room::confirmation("K
 // A kick's confirmation records the name and lifts the ban at once, so the lists
 // keep their length however often it runs.
 const ListEvent kListEvents[] = {
-    {"list_confirmation", "eject confirmation (kick)", kick_confirmation_frame, 1, "k"},
-    {"list_join_leave", "join, then its leave", join_leave_frames, 2, nullptr},
-    {"list_chat_line", "chat line", chat_line_frame, 1, nullptr},
+    {"list_confirmation", "eject confirmation (kick)", kick_confirmation_frame, 1, EjectKind::kick},
+    {"list_join_leave", "join, then its leave", join_leave_frames, 2, std::nullopt},
+    {"list_chat_line", "chat line", chat_line_frame, 1, std::nullopt},
 };
 
 std::string list_name(const ListEvent& event, int n) {
@@ -215,7 +216,7 @@ void feed_with_lists(benchmark::State& state, const ListEvent& event, int n) {
     fill_lists(room, n);
     const std::string chunk = event.frames();
     for (auto _ : state) {
-        if (event.pending_kind) room.engine.interpreter.pending_eject_kind = event.pending_kind;
+        if (event.asked) room.engine.requests.send_eject("Kicked Visitor", {.kind = *event.asked});
         room.feed(chunk);
         benchmark::DoNotOptimize(room.link.written);
     }
@@ -382,8 +383,7 @@ void history_event(benchmark::State& state, std::size_t bound) {
         history.moderated({.who = "Room Owner",
                            .what = "ban",
                            .target = "Unwelcome Visitor",
-                           .outcome = "eject sent",
-                           .sends_eject = true});
+                           .outcome = "eject sent"});
     };
     for (std::size_t i = 0; i < bound; ++i) event();
     for (auto _ : state) event();

@@ -119,9 +119,9 @@ public:
 std::unique_ptr<Frm_Main> start_relay(std::uint16_t listen_port, std::uint16_t service_port) {
     auto main = std::make_unique<Frm_Main>(std::make_unique<BenchDialogs>());
     Relay& relay = main->engine().relay;
-    relay.txt_bindport = std::to_string(listen_port);
-    relay.txt_server = "127.0.0.1";
-    relay.txt_Server_port = std::to_string(service_port);
+    relay.set_address(RelayAddress::bind_port, std::to_string(listen_port));
+    relay.set_address(RelayAddress::server, "127.0.0.1");
+    relay.set_address(RelayAddress::server_port, std::to_string(service_port));
     main->show();
     main->start();
     if (relay.bound_port() != listen_port) return nullptr;

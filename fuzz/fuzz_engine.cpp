@@ -338,7 +338,7 @@ private:
                 fields.got_focus(field, [](bool) {});
                 break;
             case 1:
-                fields.text(field) = std::move(text);
+                fields.set_text(field, std::move(text));
                 fields.lost_focus(field);
                 break;
             default:
@@ -347,7 +347,7 @@ private:
                 for (char c : text) {
                     if (ProxyFields::accepts_key(field, c)) typed.push_back(c);
                 }
-                fields.text(field) = std::move(typed);
+                fields.set_text(field, std::move(typed));
                 fields.lost_focus(field);
                 break;
         }

@@ -100,7 +100,7 @@ void first_item(std::string_view data) {
 // Every chat frame is a whole 2A frame whose length field counts its payload, and
 // the pieces carry the line.
 void chat_frames(std::string_view line) {
-    const auto frames = ChatOutput::build_chat_frames(line);
+    const auto frames = tovi::chat_frames(line);
     if (line.size() >= 233) {
         TOVI_FUZZ_CHECK(frames.empty());
         return;

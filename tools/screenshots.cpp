@@ -30,7 +30,8 @@ void sample(tovi::Engine& e) {
     e.state.lst_words = {"casino", "free money"};
     e.state.lst_imm = {"Boss Man"};
     for (const char* n : {"Ann", "Boss Man", "Carol", "Dave 2", "Night Owl"}) e.state.add_user(n);
-    e.state.lst_ejected = {{"Bad Guy 7", "a"}, {"Troll", "15"}};
+    e.state.lst_ejected = {{"Bad Guy 7", tovi::EjectKind::auto_ban},
+                           {"Troll", tovi::BanTag::time_ban(15)}};
     e.state.disabled(tovi::Switch::kick) = true;
     e.chat.queue_chat_line("Dave 2 has been banned. Ban no 3");
     e.room.append(
@@ -45,21 +46,20 @@ void sample(tovi::Engine& e) {
         second += 37;
         return std::string(text);
     });
-    e.history.moderated({"operator", "akw", "casino", "casino added to wordban", false});
-    e.history.moderated({"Boss Man", "ban", "Dave 2", "eject sent", true});
-    e.history.eject_confirmed("Dave 2", "b", 3, "Dave 2 has been banned. Ban no 3");
+    e.history.moderated({"operator", "akw", "casino", "casino added to wordban"});
+    e.history.moderated({"Boss Man", "ban", "Dave 2", "eject sent"});
     e.history.moderated(
-        {"Night Owl", "ban", "Carol", "Night Owl does not have permission to ban", false});
-    e.history.moderated({"word ban", "eject sent", "Spammer",
-                         "Spammer will be banned for using the word: casino", true});
-    e.history.eject_failed(
-        "Spammer", "user is no longer in the room",
-        "Ejecting of Spammer failed due to error: user is no longer in the room");
+        {"Boss Man", "eject confirmed, ban no 3", "Dave 2", "Dave 2 has been banned. Ban no 3"});
+    e.history.moderated({"Night Owl", "ban", "Carol", "Night Owl does not have permission to ban"});
     e.history.moderated(
-        {"Boss Man", "time ban, 15 min", "Troll", "Troll now banned for 15 mins", true});
-    e.history.eject_confirmed("Troll", "15", 4, "");
-    e.history.moderated({"auto-ban", "eject sent", "Bad Guy 7", "", true});
-    e.history.eject_confirmed("Bad Guy 7", "a", 5, "Bad Guy 7 has been auto banned. Ban no 5");
+        {"word ban", "eject sent", "Spammer", "Spammer will be banned for using the word: casino"});
+    e.history.moderated({"word ban", "eject failed: user is no longer in the room", "Spammer",
+                         "Ejecting of Spammer failed due to error: user is no longer in the room"});
+    e.history.moderated({"Boss Man", "time ban, 15 min", "Troll", "Troll now banned for 15 mins"});
+    e.history.moderated({"Boss Man", "eject confirmed, ban no 4", "Troll", "banned for 15 mins"});
+    e.history.moderated({"auto-ban", "eject sent", "Bad Guy 7", ""});
+    e.history.moderated({"auto-ban", "eject confirmed, ban no 5", "Bad Guy 7",
+                         "Bad Guy 7 has been auto banned. Ban no 5"});
     e.history.set_clock(tovi::local_time_now);
 }
 
@@ -75,12 +75,13 @@ int main(int argc, char** argv) {
         // Any free port will do for a picture.
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
-        window.engine().relay.txt_bindport = std::to_string(probe.serverPort());
+        window.engine().relay.set_address(tovi::RelayAddress::bind_port,
+                                          std::to_string(probe.serverPort()));
     }
     window.start();
     window.run([&] { sample(window.engine()); });
     // The help tells the default port, as the README does, whatever port the picture took.
-    window.run([&] { window.engine().relay.txt_bindport = "5190"; });
+    window.run([&] { window.engine().relay.set_address(tovi::RelayAddress::bind_port, "5190"); });
     window.show();
     const std::pair<const char*, const char*> pages[] = {{"opt_ops", "ops"},
                                                          {"Opt_AutoBan", "autoban"},

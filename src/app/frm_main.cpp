@@ -1,5 +1,6 @@
 #include "app/frm_main.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -146,11 +147,34 @@ void Frm_Main::start() {
     fonts.reserve(static_cast<std::size_t>(families.size()));
     for (const QString& f : families) fonts.push_back(bytes(f));
     run([this, fonts = std::move(fonts),
-         folder = QCoreApplication::applicationDirPath().toStdString()]() mutable {
+         folder = settings_folder(QCoreApplication::applicationDirPath(), folder_choice_)
+                      .toStdString()]() mutable {
         if (history_store_) engine_->history.set_store(history_store_.get());
         engine_->start(std::move(fonts), std::move(folder));
     });
     choose_page("opt_ops");
+}
+
+void Frm_Main::closeEvent(QCloseEvent* event) {
+    if (!close_allowed_) {
+        // The core answers at once when nothing has changed; otherwise it asks, and
+        // the answer closes the window later, as an event of its own.
+        in_close_event_ = true;
+        run([this] {
+            engine_->settings.before_close([this] {
+                close_allowed_ = true;
+                if (!in_close_event_)
+                    QMetaObject::invokeMethod(
+                        this, [this] { close(); }, Qt::QueuedConnection);
+            });
+        });
+        in_close_event_ = false;
+    }
+    if (close_allowed_) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void Frm_Main::choose_page(const QString& option_name) {
@@ -190,8 +214,8 @@ void Frm_Main::run(const std::function<void()>& action) {
             pending_.pop_front();
             guarded(next);
         }
-        // An event may have made a side readable again that the relay had asked
-        // to leave unread (the upstream came up, the client named the framing).
+        // An event may have made a side readable again that the relay had held
+        // back (the upstream came up, the client named the framing).
         const auto resumable = resumable_side();
         if (!resumable) break;
         guarded([this, side = *resumable] { read_side(side, link_->generation(side)); });
@@ -238,19 +262,8 @@ void Frm_Main::read_side(Side side, unsigned generation) {
     // What waits is handed on in pieces of one buffer: no read allocates, and a
     // burst of any size is converted and cut while it is still in the cache.
     // A piece that ends the connection (or replaces it) ends the reading.
-    auto& stalled = stalled_[side_index(side)];
-    stalled = false;
-    while (generation == link_->generation(side)) {
-        // While the other side cannot take more, the rest waits in this side's
-        // socket. A side that has closed is read to its end all the same: what it
-        // sent before closing is still relayed.
-        // The relay may ask for a side to wait too: bytes it has to hold until it
-        // can pass them on are bounded the same way.
-        if (link_->is_connected(side) && (link_->backlog(other(side)) > limits::kMaxBacklog ||
-                                          !engine_->relay.accepts_data(side))) {
-            stalled = true;
-            break;
-        }
+    // What the relay does not want now waits in this side's socket.
+    while (generation == link_->generation(side) && engine_->relay.wants_read(side)) {
         const qint64 n =
             link_->read(side, read_buffer_.data(), static_cast<qint64>(read_buffer_.size()));
         if (n <= 0) break;
@@ -258,18 +271,16 @@ void Frm_Main::read_side(Side side, unsigned generation) {
     }
 }
 
-std::optional<Side> Frm_Main::resumable_side() const {
+std::optional<Side> Frm_Main::resumable_side() {
     for (Side side : {Side::Client, Side::Server}) {
-        if (stalled_[side_index(side)] && link_->is_connected(side) &&
-            link_->backlog(other(side)) <= limits::kLowBacklog && engine_->relay.accepts_data(side))
-            return side;
+        if (engine_->relay.held_back(side) && engine_->relay.wants_read(side)) return side;
     }
     return std::nullopt;
 }
 
 void Frm_Main::link_drained(Side side, unsigned generation) {
     const Side reader = other(side);
-    if (!stalled_[side_index(reader)] || generation != link_->generation(side)) return;
+    if (!engine_->relay.held_back(reader) || generation != link_->generation(side)) return;
     run([this, reader] { read_side(reader, link_->generation(reader)); });
 }
 

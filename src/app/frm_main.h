@@ -15,6 +15,7 @@
 
 #include "app/qt_link.h"
 #include "app/qt_timers.h"
+#include "app/settings_folder.h"
 #include "console/console.h"
 #include "engine/engine.h"
 
@@ -53,8 +54,17 @@ public:
     void show_page(Page* page) override;
     QtLink& link() { return *link_; }
 
+    // How start() decides where the file dialogs open; tests hand in their own
+    // answers before the start.
+    void set_folder_choice(SettingsFolderChoice choice) { folder_choice_ = std::move(choice); }
+
     // Shows the page of a menu entry, as a click on it does.
     void choose_page(const QString& option_name);
+
+protected:
+    // Closing with settings changed since the last save or load asks first; the
+    // close waits for the answer, which closes the window or leaves it open.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build_window();
@@ -71,7 +81,7 @@ private:
     // Hands what waits on a side's connection to the core (see link_data).
     void read_side(Side side, unsigned generation);
     // A side left unread that may be read again now.
-    std::optional<Side> resumable_side() const;
+    std::optional<Side> resumable_side();
 
     // Dialogs: a box is handed to the real ones after the event that asked for it,
     // once the window has been brought up to date, so that a box never stands over
@@ -86,12 +96,12 @@ private:
     std::unique_ptr<QtTimers> timers_;
     std::unique_ptr<HistoryStore> history_store_;  // outlives the engine that writes to it
     std::unique_ptr<Engine> engine_;
+    SettingsFolderChoice folder_choice_ = real_folder_choice();
 
     // Socket data is read through this buffer (see link_data).
     std::vector<char> read_buffer_ = std::vector<char>(64 * 1024);
     // A side left unread while the other side's backlog is full or the relay holds
     // all it will of the side's bytes, by Side.
-    std::array<bool, 2> stalled_{};
 
     bool busy_ = false;
     std::deque<std::function<void()>> pending_;
@@ -101,6 +111,9 @@ private:
     std::optional<std::string> new_text_;
     // Answers that come while the window is being torn down are dropped.
     bool closing_ = false;
+    // The core has let the window close; inside closeEvent, or after it.
+    bool close_allowed_ = false;
+    bool in_close_event_ = false;
     std::array<bool, kTimerCount> tick_pending_{};
 
     QButtonGroup* menu_ = nullptr;

@@ -29,9 +29,11 @@ QString help_html(const Engine& e) {
         "service and acts for the room's owner.</p>";
 
     html += "<h4>Pointing the AOL client at Tovi</h4>";
-    html += "<p>Tovi listens on host " + code(relay.txt_bind) + ", port " +
-            code(relay.txt_bindport) + ": set the AOL client to connect there. Tovi connects on " +
-            "to " + code(relay.txt_server) + ", port " + code(relay.txt_Server_port) +
+    html += "<p>Tovi listens on host " + code(relay.address(RelayAddress::bind)) + ", port " +
+            code(relay.address(RelayAddress::bind_port)) +
+            ": set the AOL client to connect there. Tovi connects on " + "to " +
+            code(relay.address(RelayAddress::server)) + ", port " +
+            code(relay.address(RelayAddress::server_port)) +
             ". Both are changed on the \"Proxy Settings\" page.</p>";
 
     html += "<h4>Commands</h4>";
@@ -39,29 +41,39 @@ QString help_html(const Engine& e) {
         "<p>An op says a command in the room, ending it with \"/\"; case and spaces do not "
         "matter, and a name may be a fragment of a name in the room. Each op's permission "
         "boxes are on the \"Ops\" page, the feature switches on \"Tovi2 Settings\".</p>";
-    html += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">";
-    html +=
-        "<tr><th>Command</th><th>Example</th><th>Answers</th><th>Permission box</th>"
-        "<th>Switch</th></tr>";
+    // One block per command, each part on a line of its own: at any scale the
+    // text wraps between words only, and the syntax a user types never wraps.
     for (const CommandHelpEntry& c : command_help()) {
         const QString box = c.permission ? permission_caption(*c.permission).toHtmlEscaped()
                                          : QStringLiteral("none");
         const QString feature =
             c.feature ? esc(switch_info(*c.feature).caption) : QStringLiteral("none");
-        html += "<tr><td>" + code(c.help.syntax) + "</td><td>" + code(c.help.example) +
-                "</td><td>" + esc(c.help.answers) + "</td><td>" + box + "</td><td>" + feature +
-                "</td></tr>";
+        html += "<p style=\"white-space:pre; margin-top:8px; margin-bottom:0px\"><b>" +
+                code(c.help.syntax) + "</b></p>";
+        html +=
+            "<p style=\"white-space:pre; margin:0px\">Example: " + code(c.help.example) + "</p>";
+        html += "<p style=\"margin:0px\">" + esc(c.help.answers) + "</p>";
+        html += "<p style=\"margin:0px\">Permission box: " + box + "</p>";
+        html += "<p style=\"margin:0px\">Switch: " + feature + "</p>";
     }
-    html += "</table>";
 
     html += "<h4>Settings files</h4>";
+    // The folder on a line of its own: a path is never wrapped at its slashes.
     html +=
         "<p>The whole configuration is saved to and loaded from a settings file (\".aol\") "
-        "on the \"Tovi2 Settings\" page; its dialogs open in " +
-        code(e.settings.program_folder) +
-        ". Nothing is saved automatically: what is not saved is gone when the window "
-        "closes. The \"History\" page is kept in memory only, and written to a file only "
-        "by its \"Export…\" button.</p>";
+        "on the \"Tovi2 Settings\" page. Its dialogs open in the program's own folder when "
+        "Tovi may write there, and otherwise in your documents folder; here that is:</p>";
+    html += "<p style=\"white-space:pre; margin-left:12px\">" + code(e.settings.program_folder) +
+            "</p>";
+    html +=
+        "<p>The load dialogs propose the file last saved or loaded, in its own folder. "
+        "Nothing is saved automatically: closing the window with settings changed since the "
+        "last save or load asks whether to save them first.</p>";
+    html +=
+        "<p>The \"History\" page's rows are saved as they happen to history.sqlite in your "
+        "data folder (%APPDATA%\\Tovi on Windows, ~/.local/share/Tovi on Linux), for the "
+        "days its \"Keep\" box shows (365 unless you change it); its \"Search\" looks "
+        "through all of them. Nothing of the traffic is saved.</p>";
     return html;
 }
 
@@ -71,15 +83,18 @@ HelpPage::HelpPage(Console& console, QWidget* parent) : Page(console, "frm_helpa
     txt_help_ = named(new QTextBrowser(this), "txt_help", "About / Help");
     txt_help_->setOpenLinks(false);
     txt_help_->setTabChangesFocus(true);  // Tab leaves the text for the menu
+    // A line is broken between words only; a word longer than the line scrolls.
+    txt_help_->setWordWrapMode(QTextOption::WordWrap);
     column->addWidget(txt_help_);
 }
 
 void HelpPage::refresh() {
     // What the help reads from the core; the commands are fixed at build time.
     const Engine& e = console_.engine();
-    const std::string inputs = e.caption + '\n' + e.relay.txt_bind + '\n' + e.relay.txt_bindport +
-                               '\n' + e.relay.txt_server + '\n' + e.relay.txt_Server_port + '\n' +
-                               e.settings.program_folder;
+    const std::string inputs =
+        e.caption + '\n' + e.relay.address(RelayAddress::bind) + '\n' +
+        e.relay.address(RelayAddress::bind_port) + '\n' + e.relay.address(RelayAddress::server) +
+        '\n' + e.relay.address(RelayAddress::server_port) + '\n' + e.settings.program_folder;
     if (inputs == shown_) return;
     shown_ = inputs;
     txt_help_->setHtml(help_html(e));

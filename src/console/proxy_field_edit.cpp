@@ -32,7 +32,7 @@ ProxyFieldEdit::ProxyFieldEdit(Console& console, QLineEdit* edit, ProxyField fie
         if (edit_->hasFocus()) {
             // Typed, pasted or set while the operator is in the field: checked on leaving.
             console_.run([this, value = bytes(text)] {
-                console_.engine().proxy_fields.text(field_) = value;
+                console_.engine().proxy_fields.set_text(field_, value);
             });
         } else {
             set_from_outside(bytes(text));
@@ -96,7 +96,7 @@ void ProxyFieldEdit::set_from_outside(std::string value) {
         console_.run([this, value] {
             console_.engine().proxy_fields.got_focus(field_, [this, value](bool may_edit) {
                 if (!may_edit) return;
-                console_.engine().proxy_fields.text(field_) = value;
+                console_.engine().proxy_fields.set_text(field_, value);
                 check();
             });
         });

@@ -84,11 +84,12 @@ QLineEdit* ProxyPage::field(const char* name, const char* accessible) {
 void ProxyPage::refresh() {
     Engine& engine = console_.engine();
     const Relay& relay = engine.relay;
-    show_text(lbl_stat1_, relay.lbl_stat1);
-    show_text(lbl_stat2_, relay.lbl_stat2);
-    show_text(lbl_proto_, relay.lbl_proto);
+    const RelayLabels labels = relay.labels();
+    show_text(lbl_stat1_, labels.stat1);
+    show_text(lbl_stat2_, labels.stat2);
+    show_text(lbl_proto_, labels.proto);
     for (ProxyFieldEdit* f : fields_) show_text(f->edit(), engine.proxy_fields.text(f->field()));
-    show_text(txt_localhost_, relay.txt_localhost);
+    show_text(txt_localhost_, relay.local_host());
     show_checked(chk_packet_, engine.options.chk_packet);
 }
 

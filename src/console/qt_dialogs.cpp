@@ -39,12 +39,16 @@ QMessageBox* message_box(QWidget* parent, const Question& q) {
             box->setIcon(QMessageBox::Critical);
             break;
     }
-    // Enter gives the default answer; Escape (or closing the box) answers No, or
-    // closes an OK box.
+    // Enter gives the default answer; Escape (or closing the box) answers No or
+    // Cancel, or closes an OK box.
     if (q.buttons == Buttons::YesNo) {
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box->setDefaultButton(QMessageBox::Yes);
         box->setEscapeButton(QMessageBox::No);
+    } else if (q.buttons == Buttons::SaveDiscardCancel) {
+        box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Save);
+        box->setEscapeButton(QMessageBox::Cancel);
     } else {
         box->setStandardButtons(QMessageBox::Ok);
         box->setDefaultButton(QMessageBox::Ok);
@@ -129,8 +133,19 @@ void QtDialogs::open(const Question& q, ReplyFn reply) {
             QMessageBox* box = message_box(parent_, q);
             answer = [box, buttons = q.buttons](int) {
                 if (buttons == Buttons::Ok) return Reply{Answer::Ok, std::nullopt};
-                const bool yes = box->standardButton(box->clickedButton()) == QMessageBox::Yes;
-                return Reply{yes ? Answer::Yes : Answer::No, std::nullopt};
+                switch (box->standardButton(box->clickedButton())) {
+                    case QMessageBox::Yes:
+                        return Reply{Answer::Yes, std::nullopt};
+                    case QMessageBox::Save:
+                        return Reply{Answer::Save, std::nullopt};
+                    case QMessageBox::Discard:
+                        return Reply{Answer::Discard, std::nullopt};
+                    case QMessageBox::Cancel:
+                        return Reply{Answer::Cancel, std::nullopt};
+                    default:  // No, or the box's window closed
+                        return Reply{buttons == Buttons::YesNo ? Answer::No : Answer::Cancel,
+                                     std::nullopt};
+                }
             };
             dialog = box;
             break;

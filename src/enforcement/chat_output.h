@@ -1,34 +1,15 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "protocol/chat_frames.h"
 
 namespace tovi {
 
 class ChatLines;
 class ModerationState;
 class Relay;
-
-// The chat font and colour choices (cmb_fonts, cmb_colours).
-struct ChatStyle {
-    std::vector<std::string> cmb_fonts;
-    std::size_t font_index = 0;
-    std::vector<std::string> cmb_colours{"black", "blue", "red", "yellow", "pink", "green"};
-    std::size_t colour_index = 0;
-
-    // Fills the font list in the system's order, selecting "Tahoma" when present
-    // (exact, case-sensitive), else the first font.
-    void set_fonts(std::vector<std::string> fonts);
-    // Selects the first "Tahoma"; without one the selection stays.
-    void select_tahoma();
-
-    std::string font() const { return font_index < cmb_fonts.size() ? cmb_fonts[font_index] : ""; }
-    std::string colour() const {
-        return colour_index < cmb_colours.size() ? cmb_colours[colour_index] : "";
-    }
-};
 
 // The paced chat output: says the first queued line per tick of tmr_chatsend
 // (600 ms), wrapped in the chosen font face and colour.
@@ -43,9 +24,6 @@ public:
     std::string wrap(std::string_view line) const;
     // Writes the one to three chat frames of a wrapped line at once, bypassing the queue.
     void send_chat_frames(std::string_view wrapped_line);
-    // The chat frames of a wrapped line, as hex with a zero sequence field; none
-    // for a line of 233 characters or more.
-    static std::vector<std::string> build_chat_frames(std::string_view wrapped_line);
 
 private:
     ChatLines& lines_;

@@ -1,7 +1,5 @@
 #include "enforcement/join_leave.h"
 
-#include <algorithm>
-
 #include "protocol/requests.h"
 #include "relay/hex_packet.h"
 #include "room/auto_ban.h"
@@ -12,44 +10,6 @@
 #include "room/room_view.h"
 
 namespace tovi {
-
-namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// One minute off a time ban's tag. Worked on the digits themselves, so that no
-// tag is too long to count down.
-struct Countdown {
-    enum Outcome { not_minutes, counted, run_out } outcome;
-    std::string tag;  // counted: the minutes left
-};
-
-Countdown count_down(std::string_view tag) {
-    // A time typed with a plus sign ("+5") is a number all the same.
-    if (tag.size() > 1 && tag.front() == '+') tag.remove_prefix(1);
-    if (tag.empty() || !std::all_of(tag.begin(), tag.end(), is_digit)) {
-        return {Countdown::not_minutes, {}};
-    }
-    const std::size_t first = tag.find_first_not_of('0');
-    if (first == std::string_view::npos) return {Countdown::run_out, {}};
-    std::string m(tag.substr(first));
-    if (m == "1") return {Countdown::run_out, {}};
-    // m is at least 2 and has no leading zero, so the borrow stops inside it.
-    std::size_t i = m.size() - 1;
-    while (m[i] == '0') {
-        m[i--] = '9';
-    }
-    --m[i];
-    if (m.front() == '0') m.erase(0, 1);  // 10 became 09
-    return {Countdown::counted, std::move(m)};
-}
-
-// An empty tag, or one of the kind letters: not a time ban.
-bool never_expires(std::string_view tag) {
-    return tag.empty() || std::string_view("abknw").find(tag.front()) != std::string_view::npos;
-}
-
-}  // namespace
 
 std::string clean_name(std::string name) {
     const std::size_t paren = name.find('(');
@@ -89,12 +49,8 @@ void JoinLeave::tick_autoban() {
     // A new client connection forgets the name; an empty eject would only start a pause.
     const std::string& name = p_.moderation.auto_ban_name;
     if (name.empty()) return;
-    events_->moderated({.who = "auto-ban",
-                        .what = "eject sent",
-                        .target = name,
-                        .outcome = "",
-                        .sends_eject = true});
-    p_.requests.send_eject(name, "a");
+    events_->moderated({.who = "auto-ban", .what = "eject sent", .target = name, .outcome = ""});
+    p_.requests.send_eject(name, {.kind = EjectKind::auto_ban, .asked_by = "auto-ban"});
 }
 
 void JoinLeave::tick_autoowner() {
@@ -106,17 +62,13 @@ void JoinLeave::tick_ban_check() {
     if (countdown_mark_) {
         BannedNames& banned = p_.moderation.lst_ejected;
         for (auto at = banned.begin(); at != banned.end();) {
-            if (never_expires(at->tag)) {
+            BanTag tag = at->tag;
+            if (!tag.expires()) {
                 ++at;
                 continue;
             }
-            Countdown c = count_down(at->tag);
-            if (c.outcome == Countdown::not_minutes) {
-                ++at;  // not a tag this program writes: left as it is
-                continue;
-            }
-            if (c.outcome == Countdown::counted) {
-                banned.set_tag(at++, std::move(c.tag));
+            if (!tag.count_down()) {
+                banned.set_tag(at++, tag);
                 continue;
             }
             const std::string name = at->name;

@@ -258,7 +258,7 @@ void Roster::parse_people_list(std::string_view hex, std::string_view room_strea
 void Roster::parse_ejected_list(std::string_view hex, std::string_view room_stream) {
     if (!banned_list_flag) return;
     const Walk walk = walk_items(hex, room_stream, [this](std::string_view name, bool complete) {
-        p_.moderation.add_banned_name(name, complete, "b");
+        p_.moderation.add_banned_name(name, complete, BanTag(EjectKind::ban));
     });
     switch (walk.outcome) {
         case Walk::parts_exhausted:

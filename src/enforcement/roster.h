@@ -64,7 +64,7 @@ public:
     // looks for the banned list's first item, in this text or in later payloads
     // (section_flag), then reads the list from there.
     void parse_room_sections(std::string_view hex, std::string_view room_stream);
-    // The banned list, while banned_list_flag is set: every name with the tag "b".
+    // The banned list, while banned_list_flag is set: every name tagged as a ban.
     // A payload with which parse_room_sections started the list has been read
     // already and is not to be offered here again.
     void parse_ejected_list(std::string_view hex, std::string_view room_stream);

@@ -9,7 +9,8 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       relay(link, questions),
       pause(timers, chat),
       chat_output(chat, state, style, relay),
-      requests(relay, pause, interpreter),
+      requests(relay, pause),
+      ejects({requests, state, chat}),
       protocol({interpreter, options, pause, state, chat, room, requests, *this}),
       roster({state, chat, room, questions, *this}),
       joins({state, chat, requests, pause, options, room, timers}),
@@ -20,10 +21,11 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       list_editors({state, chat, questions}),
       proxy_fields({relay, pause, questions}),
       chat_panel({chat, requests, options, relay, questions}),
-      history_panel({history, questions}),
+      history_panel({history, questions, settings.program_folder}),
       timers_(timers) {
     relay.set_listener(this);
-    protocol.set_moderation_events(history);
+    protocol.set_eject_events(ejects);
+    ejects.set_events(history);
     joins.set_events(history);
     commands.set_events(history);
     op_editor.set_events(history);
@@ -41,6 +43,8 @@ void Engine::start(std::vector<std::string> screen_fonts, std::string program_fo
     timers_.start(TimerId::chatsend);
     timers_.start(TimerId::ban_check);
     relay.start();
+    // What closing the window compares with until the first save or load.
+    settings.keep_as_unchanged();
 }
 
 void Engine::tick(TimerId id) {

@@ -7,6 +7,7 @@
 #include "enforcement/join_leave.h"
 #include "enforcement/roster.h"
 #include "moderation/commands.h"
+#include "moderation/eject_outcomes.h"
 #include "operator/chat_panel.h"
 #include "operator/history_panel.h"
 #include "operator/list_editors.h"
@@ -67,6 +68,7 @@ public:
     ChatStyle style;
     ChatOutput chat_output;
     RoomRequests requests;
+    EjectOutcomes ejects;  // what follows from the service's answers to ejects
     RoomProtocol protocol;
     Roster roster;
     JoinLeave joins;

@@ -103,6 +103,14 @@ std::optional<std::string> time_refusal(std::string_view time) {
     return std::nullopt;
 }
 
+int time_minutes(std::string_view time) {
+    int value = 0;
+    for (char c : time) {
+        if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 void help(const Call& call, const Command&, const Argument&) {
     if (call.parts.pause.backing_off) {
         call.say(
@@ -164,7 +172,7 @@ void eject(const Call& call, const Command& c, const Argument& a) {
         call.say(std::move(*r));
         return;
     }
-    const bool timed = e.kind.empty();
+    const bool timed = e.kind == EjectKind::time_ban;
     if (timed) {
         if (auto r = time_refusal(a.time)) {
             call.say(std::move(*r));
@@ -182,7 +190,9 @@ void eject(const Call& call, const Command& c, const Argument& a) {
         call.say(std::string(e.immune_before) + *name + std::string(e.immune_after));
         return;
     }
-    call.parts.requests.send_eject(*name, timed ? std::string_view(a.time) : e.kind);
+    call.parts.requests.send_eject(
+        *name,
+        {.kind = e.kind, .minutes = timed ? time_minutes(a.time) : 0, .asked_by = call.sender});
     call.report.sent_eject = true;
     if (timed) call.say(*name + " now banned for " + a.time + " mins");
 }

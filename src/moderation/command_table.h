@@ -2,7 +2,8 @@
 
 // The chat commands as data. Each row holds what the shared checks need (the
 // word, the switch, the permission, the refusal lines and the length limits) and
-// the command's own action; commands.cpp runs the checks once for all of them.
+// the command's own action; the rows are in command_table.cpp, and commands.cpp
+// runs the checks once for all of them.
 // Internal to the moderation module.
 
 #include <array>
@@ -13,6 +14,7 @@
 
 #include "moderation/command_help.h"
 #include "moderation/commands.h"
+#include "room/eject.h"
 #include "room/moderation_state.h"
 
 namespace tovi::commands {
@@ -59,7 +61,7 @@ struct EjectRule {
     std::string_view paused_closing;
     std::string_view immune_before;
     std::string_view immune_after;
-    std::string_view kind;  // empty: the minutes as typed (tban)
+    EjectKind kind;
 };
 
 struct Command;
@@ -102,5 +104,7 @@ const std::array<Command, 13>& command_table();
 
 // tban's time check: the refusal line, or nothing for a whole number of 1 to 800.
 std::optional<std::string> time_refusal(std::string_view time);
+// The minutes of a time that passed the check ("+05" is 5).
+int time_minutes(std::string_view time);
 
 }  // namespace tovi::commands

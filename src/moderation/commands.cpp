@@ -15,40 +15,6 @@ namespace commands {
 
 namespace {
 
-constexpr std::string_view kNameTooShort = "Screen name must be 2 or more chars long";
-constexpr std::string_view kNameTooLong = "Screen name must be under 25 chars long";
-constexpr std::string_view kKeywordTooLong = "Keyword must be under 15 chars long";
-
-constexpr EjectRule kBan{
-    .pause_before_backoff = false,
-    .backoff_line = "Ban is disabled due to rate limit.",
-    .paused_text = "ban is currently paused, ",
-    .paused_closing = " seconds untill ban is unpaused",
-    .immune_before = "ban failed, ",
-    .immune_after = " is imm'd",
-    .kind = "b",
-};
-
-constexpr EjectRule kTimeBan{
-    .pause_before_backoff = true,
-    .backoff_line = "Time ban disabled due to rate limit",
-    .paused_text = "Time ban is currently paused, ",
-    .paused_closing = " seconds untill time ban is unpaused",
-    .immune_before = "Time ban failed, ",
-    .immune_after = " is imm",
-    .kind = "",
-};
-
-constexpr EjectRule kKick{
-    .pause_before_backoff = false,
-    .backoff_line = "Kick is disabled due to rate limit.",
-    .paused_text = "Kick is currently paused, ",
-    .paused_closing = " seconds untill kick is unpaused",
-    .immune_before = "Kick failed, ",
-    .immune_after = " is imm'd",
-    .kind = "k",
-};
-
 // Everything after the word, cut into the argument; nothing when a tban line is
 // not "name,minutes/" (its refusal is the line that shows the format).
 std::optional<Argument> cut_argument(Cut cut, std::string_view rest) {
@@ -119,202 +85,6 @@ void Call::say(std::string line) const {
     parts.chat.queue_chat_line(std::move(line));
 }
 
-const std::array<Command, 13>& command_table() {
-    static constexpr std::array<Command, 13> kTable{{
-        {.word = "help/",
-         .cut = Cut::none,
-         .action = help,
-         .help = {"help/", "help/",
-                  "The list of commands; during a rate-limit back-off ban, tban and kick are "
-                  "struck through."}},
-        {.word = "op",
-         .cut = Cut::before_slash,
-         .feature = Switch::op,
-         .permission = OpPermission::op,
-         .empty_line = "You must enter a user to op",
-         .disabled_line = "Op is currently disabled",
-         .permission_text = " does not have permission to op",
-         .min_length = 2,
-         .too_short = kNameTooShort,
-         .max_length = 24,
-         .too_long = kNameTooLong,
-         .action = op,
-         .help = {"op<sn>/", "op joe/",
-                  "Adds the name to the op list with the default permissions, spelt as the room "
-                  "spells it when someone there matches: \"<sn> has been op'd\"."}},
-        {.word = "deop",
-         .cut = Cut::before_slash,
-         .feature = Switch::deop,
-         .permission = OpPermission::deop,
-         .empty_line = "You must enter a user to deop",
-         .disabled_line = "Deop is currently disabled",
-         .permission_text = " does not have permission to deop",
-         .min_length = 2,
-         .too_short = kNameTooShort,
-         .max_length = 24,
-         .too_long = kNameTooLong,
-         .action = deop,
-         .help =
-             {"deop<sn>/", "deop jo/",
-              "Removes the first op whose name contains the fragment: \"<sn> has been deop'd\"."}},
-        {.word = "ban",
-         .cut = Cut::before_slash,
-         .feature = Switch::ban,
-         .permission = OpPermission::ban,
-         .empty_line = "You must enter a user to ban",
-         .disabled_line = "Ban is currently disabled",
-         .permission_text = " does not have permission to ban",
-         .min_length = 2,
-         .too_short = "Screen name must be two or more chars long",
-         .max_length = 24,
-         .too_long = kNameTooLong,
-         .action = eject,
-         .eject = &kBan,
-         .help = {"ban<sn>/", "ban joe/",
-                  "Ejects the first person in the room whose name contains the fragment; once the "
-                  "service confirms: \"<sn> has been banned. Ban no <n>\"."}},
-        {.word = "unban",
-         .cut = Cut::before_slash,
-         .feature = Switch::unban,
-         .permission = OpPermission::unban,
-         .empty_line = "You must enter a user to unban",
-         .disabled_line = "Unban is currently disabled",
-         .permission_text = " does not have permission to unban",
-         .min_length = 2,
-         .too_short = kNameTooShort,
-         .max_length = 24,
-         .too_long = kNameTooLong,
-         .action = unban,
-         .help = {"unban<sn>/", "unban joe/",
-                  "Lets back in the first banned name containing the fragment: \"<sn> has been "
-                  "unbanned\"."}},
-        {.word = "imm",
-         .cut = Cut::before_slash,
-         .feature = Switch::imm,
-         .permission = OpPermission::imm,
-         .empty_line = "You must enter a user to immune",
-         .disabled_line = "Imm is currently disabled",
-         .permission_text = " does not have permission to imm",
-         .min_length = 2,
-         .too_short = kNameTooShort,
-         .max_length = 24,
-         .too_long = kNameTooLong,
-         .action = imm,
-         .help = {"imm<sn>/", "imm joe/",
-                  "Puts the name on the immune list; immune names are never ejected: \"<sn> has "
-                  "been immuned to ban\"."}},
-        {.word = "unimm",
-         .cut = Cut::before_slash,
-         .feature = Switch::unimm,
-         .permission = OpPermission::unimm,
-         .empty_line = "You must enter a user to unimm",
-         .disabled_line = "Unimm is currently disabled",
-         .permission_text = " does not have permission to unimm",
-         .min_length = 2,
-         .too_short = kNameTooShort,
-         .max_length = 24,
-         .too_long = kNameTooLong,
-         .action = unimm,
-         .help = {"unimm<sn>/", "unimm joe/",
-                  "Takes the first immune name containing the fragment off the list: \"<sn> has "
-                  "been deimmuned to ban\"."}},
-        {.word = "tban",
-         .cut = Cut::name_and_time,
-         .feature = Switch::timeban,
-         .permission = OpPermission::tban,
-         .empty_line = "Error must be in the format screenname,time",
-         .disabled_line = "Time ban is currently disabled",
-         .permission_text = " does not have permission to time ban",
-         .min_length = 2,
-         .too_short = kNameTooShort,
-         .max_length = 24,
-         .too_long = kNameTooLong,
-         .action = eject,
-         .eject = &kTimeBan,
-         .help = {"tban<sn>,<minutes>/", "tban joe,30/",
-                  "Ejects for 1 to 800 minutes, lifted by itself when they have run: \"<sn> now "
-                  "banned for <minutes> mins\"."}},
-        {.word = "kick",
-         .cut = Cut::before_slash,
-         .feature = Switch::kick,
-         .permission = OpPermission::kick,
-         .empty_line = "You must enter a user to kick",
-         .disabled_line = "Kick is currently disabled",
-         .permission_text = " does not have permission to kick",
-         .min_length = 2,
-         .too_short = kNameTooShort,
-         .max_length = 24,
-         .too_long = kNameTooLong,
-         .action = eject,
-         .eject = &kKick,
-         .help = {"kick<sn>/", "kick joe/",
-                  "Ejects and lets back in at once; once the service confirms: \"<sn> has been "
-                  "kicked\"."}},
-        {.word = "ab",
-         .cut = Cut::wildcard,
-         .feature = Switch::abadd,
-         .permission = OpPermission::abadd,
-         .empty_line = "You must enter a user to ab",
-         .disabled_line = "Autoban add is currently disabled",
-         .permission_text = " does not have permission to ab",
-         .min_length = 3,
-         .too_short = "Screen name must be 3 or more chars long",
-         .max_length = 24,
-         .too_long = kNameTooLong,
-         .action = ab,
-         .help = {"ab<sn>/", "ab *spam/",
-                  "Adds the name to the auto-ban list (with a \"*\" it matches every name that "
-                  "contains the rest); it acts when the name next joins or speaks: \"<sn> added "
-                  "to auto ban\"."}},
-        {.word = "ub",
-         .cut = Cut::before_slash,
-         .feature = Switch::abremove,
-         .permission = OpPermission::abremove,
-         .empty_line = "You must enter a user to to remove from auto ban",
-         .disabled_line = "Autoban remove is currently disabled",
-         .permission_text = " does not have permission to ub",
-         .min_length = 2,
-         .too_short = kNameTooShort,
-         .max_length = 24,
-         .too_long = kNameTooLong,
-         .action = ub,
-         .help = {"ub<sn>/", "ub spam/",
-                  "Removes the first auto-ban entry containing the fragment: \"<sn> has been "
-                  "removed from auto ban\"."}},
-        {.word = "akw",
-         .cut = Cut::before_slash,
-         .feature = Switch::addword,
-         .permission = OpPermission::akw,
-         .empty_line = "You must enter a word to add",
-         .disabled_line = "Add word is currently disabled",
-         .permission_text = " does not have permission to add words",
-         .min_length = 3,
-         .too_short = "Keyword must be 3 or more chars long",
-         .max_length = 14,
-         .too_long = kKeywordTooLong,
-         .action = akw,
-         .help = {"akw<word>/", "akw badword/",
-                  "Adds the word to the word-ban list; whoever says it is ejected: \"<word> added "
-                  "to word ban\"."}},
-        {.word = "rkw",
-         .cut = Cut::before_slash,
-         .feature = Switch::removeword,
-         .permission = OpPermission::rkw,
-         .empty_line = "You must enter a word to to remove from word ban list",
-         .disabled_line = "Remove word is currently disabled",
-         .permission_text = " does not have permission to remove words",
-         .min_length = 3,
-         .too_short = "Keyword name must be 3 or more chars long",
-         .max_length = 14,
-         .too_long = kKeywordTooLong,
-         .action = rkw,
-         .help = {"rkw<word>/", "rkw badw/",
-                  "Removes the first banned word containing the fragment: \"<word> has been "
-                  "removed from word ban\"."}},
-    }};
-    return kTable;
-}
-
 }  // namespace commands
 
 std::vector<CommandHelpEntry> command_help() {
@@ -367,13 +137,10 @@ bool ChatCommands::enforce(const std::string& speaker, std::string_view text) {
     if (!word) return false;
     std::string line = speaker + " will be banned for using the word: " + *word;
     // The history keeps the word and the name, never the line that was said.
-    events_->moderated({.who = "word ban",
-                        .what = "eject sent",
-                        .target = speaker,
-                        .outcome = line,
-                        .sends_eject = true});
+    events_->moderated(
+        {.who = "word ban", .what = "eject sent", .target = speaker, .outcome = line});
     p_.chat.queue_chat_line(std::move(line));
-    p_.requests.send_eject(speaker, "w");
+    p_.requests.send_eject(speaker, {.kind = EjectKind::word_ban, .asked_by = "word ban"});
     return true;
 }
 
@@ -389,11 +156,8 @@ void ChatCommands::dispatch(const std::string& sender, std::size_t op_index,
         std::string what = c.cut == commands::Cut::name_and_time ? "time ban" : std::string(c.word);
         if (!report.time.empty()) what += ", " + report.time + " min";
         if (report.said.empty() && report.sent_eject) report.said = "eject sent";
-        events_->moderated({.who = sender,
-                            .what = what,
-                            .target = report.target,
-                            .outcome = report.said,
-                            .sends_eject = report.sent_eject});
+        events_->moderated(
+            {.who = sender, .what = what, .target = report.target, .outcome = report.said});
         return;
     }
 }

@@ -117,7 +117,7 @@ void HistoryPanel::clear_click() {
 void HistoryPanel::export_click() {
     const std::string proposed = last_export.empty() ? "tovi-history.csv" : last_export;
     p_.questions.ask_save_file(
-        {"", kCsvFilter, proposed, "csv"}, [this](const std::optional<std::string>& chosen) {
+        {p_.folder, kCsvFilter, proposed, "csv"}, [this](const std::optional<std::string>& chosen) {
             if (!chosen || chosen->empty()) return;
             last_export = *chosen;
             // The rows as they are now: those that came while the dialog was open too.

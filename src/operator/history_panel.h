@@ -17,6 +17,7 @@ public:
     struct Parts {
         ModerationHistory& history;
         Questions& questions;
+        const std::string& folder;  // where the export dialog opens, as the settings dialogs do
     };
     explicit HistoryPanel(Parts parts) : p_(parts) {}
 

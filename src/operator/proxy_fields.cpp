@@ -65,20 +65,34 @@ std::optional<unsigned> read_number(std::string_view text, unsigned max) {
 
 }  // namespace
 
-std::string& ProxyFields::text(ProxyField field) {
+namespace {
+RelayAddress address_of(ProxyField field) {
     switch (field) {
         case ProxyField::server:
-            return p_.relay.txt_server;
+            return RelayAddress::server;
         case ProxyField::server_port:
-            return p_.relay.txt_Server_port;
+            return RelayAddress::server_port;
         case ProxyField::bind:
-            return p_.relay.txt_bind;
+            return RelayAddress::bind;
         case ProxyField::bind_port:
-            return p_.relay.txt_bindport;
         case ProxyField::ban_pause:
             break;
     }
-    return p_.pause.txt_banpause;
+    return RelayAddress::bind_port;
+}
+}  // namespace
+
+const std::string& ProxyFields::text(ProxyField field) const {
+    if (field == ProxyField::ban_pause) return p_.pause.txt_banpause;
+    return p_.relay.address(address_of(field));
+}
+
+void ProxyFields::set_text(ProxyField field, std::string text) {
+    if (field == ProxyField::ban_pause) {
+        p_.pause.txt_banpause = std::move(text);
+    } else {
+        p_.relay.set_address(address_of(field), std::move(text));
+    }
 }
 
 bool ProxyFields::accepts_key(ProxyField field, char key) {
@@ -98,7 +112,7 @@ void ProxyFields::got_focus(ProxyField field, std::function<void(bool may_edit)>
 
 std::variant<unsigned, std::string> ProxyFields::checked_number(ProxyField field) {
     const NumberRules& rules = number_rules(field);
-    std::string& t = text(field);
+    const std::string& t = text(field);
     if (t.empty()) return rules.empty;
     const auto value = read_number(t, rules.max);
     const char* refusal = !value               ? rules.not_a_number
@@ -106,23 +120,23 @@ std::variant<unsigned, std::string> ProxyFields::checked_number(ProxyField field
                           : *value > rules.max ? rules.too_large
                                                : nullptr;
     if (refusal) {
-        t.clear();
+        set_text(field, {});
         return refusal;
     }
     // Written back plainly ("05190" becomes "5190"), so the relay reads the value
     // that was checked.
-    t = std::to_string(*value);
+    set_text(field, std::to_string(*value));
     return *value;
 }
 
 std::optional<std::string> ProxyFields::bind_to_fields(ProxyField field) {
     if (p_.relay.close_and_listen()) return std::nullopt;
-    std::string refusal =
-        "Error binding socket to " + p_.relay.txt_bind + ":" + p_.relay.txt_bindport;
+    std::string refusal = "Error binding socket to " + p_.relay.address(RelayAddress::bind) + ":" +
+                          p_.relay.address(RelayAddress::bind_port);
     if (field == ProxyField::bind) {
-        p_.relay.txt_bind = kDefaultBindAddress;
+        p_.relay.set_address(RelayAddress::bind, kDefaultBindAddress);
     } else {
-        p_.relay.txt_bindport.clear();
+        p_.relay.set_address(RelayAddress::bind_port, {});
     }
     return refusal;
 }
@@ -138,9 +152,8 @@ bool ProxyFields::lost_focus(ProxyField field, std::function<void()> refusal_see
 std::optional<std::string> ProxyFields::check(ProxyField field) {
     switch (field) {
         case ProxyField::server: {
-            std::string& t = p_.relay.txt_server;
-            if (!remove_spaces(t).empty()) return std::nullopt;
-            t.clear();
+            if (!remove_spaces(text(field)).empty()) return std::nullopt;
+            set_text(field, {});
             return "Error, you must enter a server to connect to!";
         }
         case ProxyField::server_port: {
@@ -151,12 +164,11 @@ std::optional<std::string> ProxyFields::check(ProxyField field) {
             return std::nullopt;
         }
         case ProxyField::bind: {
-            std::string& t = p_.relay.txt_bind;
-            if (remove_spaces(t).empty()) {
-                t.clear();
+            if (remove_spaces(text(field)).empty()) {
+                set_text(field, {});
                 return "Error, you must enter an ip to bind";
             }
-            if (p_.relay.bound_address() == t) return std::nullopt;
+            if (p_.relay.bound_address() == text(field)) return std::nullopt;
             return bind_to_fields(field);
         }
         case ProxyField::bind_port: {

@@ -27,7 +27,9 @@ public:
     };
     explicit ProxyFields(Parts parts) : p_(parts) {}
 
-    std::string& text(ProxyField field);
+    const std::string& text(ProxyField field) const;
+    // Typed, pasted or set from outside; checked when the field is left.
+    void set_text(ProxyField field, std::string text);
 
     // Typing: the three numeric fields take only digits and Backspace (8); the
     // host and the bind address take anything.

@@ -79,8 +79,8 @@ public:
 };
 
 enum class Icon { None, Information, Question, Warning, Error };
-enum class Buttons { Ok, YesNo };
-enum class Answer { Ok, Yes, No };
+enum class Buttons { Ok, YesNo, SaveDiscardCancel };
+enum class Answer { Ok, Yes, No, Save, Discard, Cancel };
 
 struct FileDialogRequest {
     std::string folder;             // initial folder

@@ -52,6 +52,15 @@ void Questions::ask_yes_no(std::string text, std::string title, Icon icon,
             [then = std::move(then)](const Reply& r) { then(r.button == Answer::Yes); });
 }
 
+void Questions::ask_save_discard_cancel(std::string text, std::string title, Icon icon,
+                                        std::function<void(Answer)> then) {
+    enqueue(message(std::move(text), std::move(title), icon, Buttons::SaveDiscardCancel),
+            [then = std::move(then)](const Reply& r) {
+                const bool given = r.button == Answer::Save || r.button == Answer::Discard;
+                then(given ? r.button : Answer::Cancel);
+            });
+}
+
 void Questions::ask_text(std::string prompt, std::string title,
                          std::function<void(std::string)> then) {
     Question q = message(std::move(prompt), std::move(title), Icon::None, Buttons::Ok);

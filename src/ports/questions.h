@@ -42,6 +42,9 @@ public:
     // Yes and No: `then` gets true for Yes, false for No or a closed box.
     void ask_yes_no(std::string text, std::string title, Icon icon,
                     std::function<void(bool yes)> then);
+    // Save, Discard and Cancel: `then` gets the button; a closed box is Cancel.
+    void ask_save_discard_cancel(std::string text, std::string title, Icon icon,
+                                 std::function<void(Answer)> then);
     // A one-line input box: `then` gets the typed text, empty on Cancel.
     void ask_text(std::string prompt, std::string title, std::function<void(std::string)> then);
     // The file dialogs: `then` gets the chosen path, none on Cancel.

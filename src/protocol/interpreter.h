@@ -8,7 +8,6 @@
 #include "protocol/interpreter_state.h"
 #include "relay/framing.h"
 #include "room/ban_pause.h"
-#include "room/moderation_history.h"
 #include "room/room_options.h"
 
 namespace tovi {
@@ -35,6 +34,21 @@ public:
     virtual bool room_payload(std::string_view payload, std::string_view room_stream) = 0;
 };
 
+// The service's answers to the program's ejects, as the interpreter reads them;
+// what follows from each is decided above it.
+class EjectEvents {
+public:
+    virtual ~EjectEvents() = default;
+    // The service ejected `name` (hex_name: the name field as it came).
+    virtual void eject_confirmed(std::string_view name, std::string_view hex_name) = 0;
+    virtual void eject_failed(std::string_view name, std::string_view reason) = 0;
+    // A confirmation whose name could not be read: it answers the eject all the same.
+    virtual void eject_unreadable() = 0;
+
+    // A listener that does nothing, for an interpreter built without one.
+    static EjectEvents& none();
+};
+
 // The frame interpreter: reads every whole 2A frame of both directions, follows
 // the room (entry, roster, joins and leaves, chat lines), reacts to the service's
 // notices and eject results, and says which frames are forwarded.
@@ -52,7 +66,7 @@ public:
     };
     explicit RoomProtocol(Parts parts) : p_(parts) {}
     // Where the service's answers to ejects are reported.
-    void set_moderation_events(ModerationEvents& events) { moderation_events_ = &events; }
+    void set_eject_events(EjectEvents& events) { eject_events_ = &events; }
 
     // Returns whether the frame is forwarded; a forwarded frame is never altered.
     bool interpret_frame(std::string_view frame, Direction direction) override;
@@ -81,7 +95,7 @@ private:
     void eject_confirmation(std::string_view payload);
 
     Parts p_;
-    ModerationEvents* moderation_events_ = &ModerationEvents::none();
+    EjectEvents* eject_events_ = &EjectEvents::none();
 };
 
 // Turns a chat line's markup into plain text: "<BR>" becomes a carriage return,

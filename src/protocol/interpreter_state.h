@@ -15,7 +15,6 @@ struct InterpreterState {
     std::string chat_text;
     std::int64_t expected_chat_length = 0;  // in hex digits
     std::string event_name;
-    std::string pending_eject_kind;  // set by send_eject, consumed by a confirmation
 };
 
 }  // namespace tovi

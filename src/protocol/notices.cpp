@@ -1,5 +1,6 @@
 // What the service says about the program's own requests: room full, too many
-// requests, the user no longer in the room, and the eject confirmations.
+// requests, the user no longer in the room, and the eject confirmations (read here,
+// acted on by the moderation's eject outcomes).
 
 #include "protocol/hex_fields.h"
 #include "protocol/interpreter.h"
@@ -65,12 +66,7 @@ void RoomProtocol::eject_failure(std::string_view payload) {
     const std::size_t at = t.find(kMark);
     const std::size_t length = (at == std::string::npos || at == 0) ? 0 : at - 1;
     p_.state.event_name.assign(t, 0, length);
-    const std::string& name = p_.state.event_name;
-    std::string line =
-        "Ejecting of " + name + " failed due to error: user is no longer in the room";
-    moderation_events_->eject_failed(name, "user is no longer in the room", line);
-    p_.chat.queue_chat_line(std::move(line));
-    p_.moderation.remove_banned_name(name);
+    eject_events_->eject_failed(p_.state.event_name, "user is no longer in the room");
 }
 
 void RoomProtocol::eject_confirmation(std::string_view payload) {
@@ -80,33 +76,23 @@ void RoomProtocol::eject_confirmation(std::string_view payload) {
         // Shown raw so the operator can see what came; nobody is recorded or announced
         // on a confirmation whose name cannot be read.
         p_.room.append(std::string(t) + "\r\n" + without_nuls(bytes_from_hex(t)) + "\r\n\r\n");
-        p_.state.pending_eject_kind.clear();
+        eject_events_->eject_unreadable();
         return;
     }
     p_.state.event_name.assign(*name_field);
     const std::string name = bytes_from_hex(*name_field);
     p_.room.append(name + " ban confirmed\r\n");
+    eject_events_->eject_confirmed(name, *name_field);
+}
 
-    const std::string kind =
-        p_.state.pending_eject_kind.empty() ? std::string("n") : p_.state.pending_eject_kind;
-    p_.moderation.add_banned_name(*name_field, true, kind);
-    const std::size_t ban_number = p_.moderation.lst_ejected.size();
-    const std::string count = std::to_string(ban_number);
-    std::string line;
-    if (kind == "k") {
-        p_.requests.send_unban(name);
-        p_.moderation.remove_banned_name(name);
-        line = name + " has been kicked";
-    } else if (kind == "a") {
-        line = name + " has been auto banned. Ban no " + count;
-    } else if (kind == "b") {
-        line = name + " has been banned. Ban no " + count;
-    } else if (kind == "n") {
-        line = name + " has been ejected. Ban no " + count;
-    }
-    moderation_events_->eject_confirmed(name, kind, ban_number, line);
-    if (!line.empty()) p_.chat.queue_chat_line(std::move(line));
-    p_.state.pending_eject_kind.clear();
+EjectEvents& EjectEvents::none() {
+    struct None : EjectEvents {
+        void eject_confirmed(std::string_view, std::string_view) override {}
+        void eject_failed(std::string_view, std::string_view) override {}
+        void eject_unreadable() override {}
+    };
+    static None none;
+    return none;
 }
 
 }  // namespace tovi

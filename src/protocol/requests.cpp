@@ -3,6 +3,7 @@
 #include "relay/hex_packet.h"
 #include "relay/relay.h"
 #include "room/ban_pause.h"
+#include "room/kept_text.h"
 
 namespace tovi {
 
@@ -45,12 +46,20 @@ std::optional<std::string> join_room_frame(std::string_view room) {
     return frame("0101", payload);
 }
 
-void RoomRequests::send_eject(std::string_view name, std::string_view kind) {
+void RoomRequests::send_eject(std::string_view name, PendingEject eject) {
     const auto f = eject_frame(name);
     if (!f) return;
     pause_.start();
-    interpreter_.pending_eject_kind.assign(kind);
+    // The asker's name is kept as the history keeps names.
+    eject.asked_by = kept_name(eject.asked_by);
+    pending_eject_ = std::move(eject);
     relay_.inject_frames({*f});
+}
+
+std::optional<PendingEject> RoomRequests::take_pending_eject() {
+    std::optional<PendingEject> taken;
+    taken.swap(pending_eject_);
+    return taken;
 }
 
 void RoomRequests::send_unban(std::string_view name) {

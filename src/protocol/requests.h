@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "ports/ports.h"
-#include "protocol/interpreter_state.h"
 #include "room/ban_pause.h"
+#include "room/eject.h"
 #include "room/room_options.h"
 
 namespace tovi {
@@ -28,12 +28,16 @@ inline constexpr const char* kCloseChatFrame =
 // written at once; none reports a failure.
 class RoomRequests {
 public:
-    RoomRequests(Relay& relay, BanPause& pause, InterpreterState& interpreter)
-        : relay_(relay), pause_(pause), interpreter_(interpreter) {}
+    RoomRequests(Relay& relay, BanPause& pause) : relay_(relay), pause_(pause) {}
 
-    // Starts the ban pause (a running one is not restarted) and records the kind
-    // code that the service's confirmation will be read with.
-    void send_eject(std::string_view name, std::string_view kind);
+    // Starts the ban pause (a running one is not restarted) and records the eject
+    // that the service's answer will be read as (a name too long to send records
+    // nothing).
+    void send_eject(std::string_view name, PendingEject eject);
+    // The eject asked for that the service has not answered yet, if any.
+    const std::optional<PendingEject>& pending_eject() const { return pending_eject_; }
+    // The service answered: the eject asked for, which is no longer pending.
+    std::optional<PendingEject> take_pending_eject();
     void send_unban(std::string_view name);
     void send_join_room(std::string_view room);
     // A join in answer to a notice the service may send again and again (room
@@ -46,7 +50,7 @@ public:
 private:
     Relay& relay_;
     BanPause& pause_;
-    InterpreterState& interpreter_;
+    std::optional<PendingEject> pending_eject_;
 };
 
 }  // namespace tovi

@@ -20,10 +20,73 @@ std::optional<std::uint16_t> parse_port(std::string_view text) {
     return static_cast<std::uint16_t>(value);
 }
 
+const std::string& Relay::address(RelayAddress field) const {
+    return addresses_[static_cast<std::size_t>(field)];
+}
+
+void Relay::set_address(RelayAddress field, std::string text) {
+    addresses_[static_cast<std::size_t>(field)] = std::move(text);
+}
+
+RelayLabels Relay::labels() const {
+    RelayLabels shown;
+    switch (proto_seen_) {
+        case ProtoSeen::none:
+            shown.proto = "N/A";
+            break;
+        case ProtoSeen::named:
+            shown.proto = framing_ == Framing::Type2A ? "Type 2A" : "Type 5A";
+            break;
+        case ProtoSeen::unknown:
+            shown.proto = "Error Unkown protcol";
+            break;
+    }
+    switch (state_) {
+        case RelayState::awaiting_upstream:
+            shown.stat1 = "connected";
+            shown.stat2 = "connecting..";
+            return shown;
+        case RelayState::awaiting_framing:
+        case RelayState::relaying_2a:
+        case RelayState::relaying_5a:
+            shown.stat1 = "connected";
+            shown.stat2 = "connected";
+            return shown;
+        case RelayState::listening:
+            break;
+    }
+    switch (ending_) {
+        case Ending::none:
+            shown.stat1 = "Ready..";
+            shown.stat2 = "Ready..";
+            break;
+        case Ending::started:
+            shown.stat1 = "Waiting for connection....";
+            shown.stat2 = "Ready..";
+            break;
+        case Ending::dropped:
+            shown.stat1 = "connected";
+            shown.stat2 = dropped_upstream_up_ ? "connected" : "connecting..";
+            break;
+        case Ending::peer_closed:
+            shown.stat1 = "sock closed";
+            shown.stat2 = "sock closed";
+            break;
+        case Ending::error: {
+            std::string erring = "reset due to error: " + error_description_;
+            shown.stat1 = erring_side_ == Side::Client ? erring : "closed";
+            shown.stat2 = erring_side_ == Side::Server ? std::move(erring) : "closed";
+            break;
+        }
+    }
+    if (bind_failed_) shown.stat1 = kBindFailedLabel;
+    return shown;
+}
+
 void Relay::start() {
-    txt_localhost = link_.local_host_name() + " / " + link_.local_address();
+    local_host_ = link_.local_host_name() + " / " + link_.local_address();
     link_.stop_listening();
-    lbl_stat1 = "Waiting for connection....";
+    ending_ = Ending::started;
     rebind_listener();
 }
 
@@ -44,21 +107,23 @@ bool Relay::close_and_listen() {
     // go on sending to a client that is gone, and take the program's frames.
     if (link_.is_connected(Side::Client)) {
         close_both(Side::Client);
+        end_connection(Ending::dropped);
     } else {
         link_.close(Side::Client);
     }
     link_.stop_listening();
-    return listen_on(txt_bind, txt_bindport);
+    return listen_on(address(RelayAddress::bind), address(RelayAddress::bind_port));
 }
 
 bool Relay::rebind_listener() {
     if (close_and_listen()) return true;
     // A peer's close or error re-binds too: the same failure again is one box.
     questions_.tell(PeerBox::bind_failed,
-                    "Error binding socket to " + txt_bind + ":" + txt_bindport +
+                    "Error binding socket to " + address(RelayAddress::bind) + ":" +
+                        address(RelayAddress::bind_port) +
                         " You must set a new address in 'Proxy Settings'",
                     "Error", Icon::Error);
-    lbl_stat1 = kBindFailedLabel;
+    bind_failed_ = true;
     return false;
 }
 
@@ -66,29 +131,32 @@ void Relay::on_connection_request() {
     link_.accept_client();
     ++connection_;
     link_.stop_listening();
-    lbl_stat1 = "connected";
 
     framer_2a_.reset_carry();
     framer_5a_.reset_carry();
-    awaiting_upstream = true;
+    state_ = RelayState::awaiting_upstream;
     framing_known_ = false;
+    bind_failed_ = false;
     clear_held();
     if (listener_) listener_->client_accepted();
 
     link_.close(Side::Server);
-    lbl_stat2 = "connecting..";
-    const auto port = parse_port(txt_Server_port);
+    const std::string& port_text = address(RelayAddress::server_port);
+    const auto port = parse_port(port_text);
     if (!port) {
-        on_error(Side::Server, "invalid server port \"" + txt_Server_port + "\"");
+        on_error(Side::Server, "invalid server port \"" + port_text + "\"");
         return;
     }
     upstream_port_ = *port;
-    link_.connect_upstream(txt_server, *port);
+    link_.connect_upstream(address(RelayAddress::server), *port);
 }
 
 void Relay::on_connected() {
-    lbl_stat2 = "connected";
-    awaiting_upstream = false;
+    // A stale report (the connection was dropped meanwhile) changes nothing.
+    if (state_ != RelayState::awaiting_upstream) return;
+    state_ = !framing_known_               ? RelayState::awaiting_framing
+             : framing_ == Framing::Type2A ? RelayState::relaying_2a
+                                           : RelayState::relaying_5a;
     std::vector<std::string> held;
     held.swap(held_client_);
     held_client_bytes_ = 0;
@@ -108,18 +176,20 @@ void Relay::on_data(Side side, std::string_view bytes) {
     }
     if (!framing_known_) {
         if (bytes[0] == 0x2A) {
-            framing = Framing::Type2A;
-            lbl_proto = "Type 2A";
+            framing_ = Framing::Type2A;
         } else if (bytes[0] == 0x5A) {
-            framing = Framing::Type5A;
-            lbl_proto = "Type 5A";
+            framing_ = Framing::Type5A;
         } else {
             drop_client_unknown_framing();
             return;
         }
         framing_known_ = true;
+        proto_seen_ = ProtoSeen::named;
+        if (state_ == RelayState::awaiting_framing)
+            state_ =
+                framing_ == Framing::Type2A ? RelayState::relaying_2a : RelayState::relaying_5a;
     }
-    if (awaiting_upstream) {
+    if (state_ == RelayState::awaiting_upstream) {
         held_client_.emplace_back(bytes);
         held_client_bytes_ += bytes.size();
     } else {
@@ -134,7 +204,7 @@ void Relay::on_data(Side side, std::string_view bytes) {
 }
 
 bool Relay::relaying_2a() const {
-    return framing_known_ && framing == Framing::Type2A && link_.is_connected(Side::Server);
+    return state_ == RelayState::relaying_2a && link_.is_connected(Side::Server);
 }
 
 bool Relay::inject_frames(const std::vector<std::string>& frames) {
@@ -155,8 +225,23 @@ bool Relay::join_in_flight() {
 
 bool Relay::accepts_data(Side side) const {
     if (side == Side::Client)
-        return !awaiting_upstream || held_client_bytes_ < limits::kMaxHeldBytes;
+        return state_ != RelayState::awaiting_upstream ||
+               held_client_bytes_ < limits::kMaxHeldBytes;
     return framing_known_ || held_server_bytes_ < limits::kMaxHeldBytes;
+}
+
+bool Relay::wants_read(Side side) {
+    bool& held = held_back_[side_index(side)];
+    if (!link_.is_connected(side)) {
+        held = false;
+        return true;
+    }
+    // Once held back, the side waits until the other has drained well below the
+    // bound, so that reading does not stop and start at every write.
+    const std::size_t unsent = link_.backlog(other(side));
+    const bool full = unsent > (held ? limits::kLowBacklog : limits::kMaxBacklog);
+    held = full || !accepts_data(side);
+    return !held;
 }
 
 void Relay::clear_held() {
@@ -168,7 +253,7 @@ void Relay::clear_held() {
 }
 
 void Relay::forward_client_chunk(std::string_view bytes) {
-    if (framing == Framing::Type2A) {
+    if (framing_ == Framing::Type2A) {
         framer_2a_.relay_to_server(bytes);
     } else {
         framer_5a_.relay_to_server(bytes);
@@ -176,7 +261,7 @@ void Relay::forward_client_chunk(std::string_view bytes) {
 }
 
 void Relay::forward_server_chunk(std::string_view bytes) {
-    if (framing == Framing::Type2A) {
+    if (framing_ == Framing::Type2A) {
         framer_2a_.relay_to_client(bytes);
     } else {
         framer_5a_.relay_to_client(bytes);
@@ -186,33 +271,42 @@ void Relay::forward_server_chunk(std::string_view bytes) {
 void Relay::close_both(Side first) {
     link_.close(first);
     link_.close(other(first));
-    awaiting_upstream = false;
     framing_known_ = false;
+    held_back_ = {};
     clear_held();
 }
 
+void Relay::end_connection(Ending ending) {
+    if (state_ != RelayState::listening) {
+        dropped_upstream_up_ = state_ != RelayState::awaiting_upstream;
+        state_ = RelayState::listening;
+    }
+    ending_ = ending;
+    bind_failed_ = false;
+}
+
 void Relay::drop_client_unknown_framing() {
-    lbl_proto = "Error Unkown protcol";
+    proto_seen_ = ProtoSeen::unknown;
     close_both(Side::Client);
+    end_connection(Ending::dropped);
     // Listen again with the binding the relay had before it accepted the client.
-    const std::string address = bound_address_.value_or(txt_bind);
-    const std::string port = bound_port_ ? std::to_string(*bound_port_) : txt_bindport;
-    if (!listen_on(address, port)) rebind_listener();
+    const std::string bound = bound_address_.value_or(address(RelayAddress::bind));
+    const std::string port =
+        bound_port_ ? std::to_string(*bound_port_) : address(RelayAddress::bind_port);
+    if (!listen_on(bound, port)) rebind_listener();
 }
 
 void Relay::on_closed(Side side) {
     close_both(side);
-    lbl_stat1 = "sock closed";
-    lbl_stat2 = "sock closed";
+    end_connection(Ending::peer_closed);
     rebind_listener();
 }
 
 void Relay::on_error(Side side, const std::string& description) {
     close_both(side);
-    std::string& erring = side == Side::Client ? lbl_stat1 : lbl_stat2;
-    std::string& other_label = side == Side::Client ? lbl_stat2 : lbl_stat1;
-    erring = "reset due to error: " + description;
-    other_label = "closed";
+    end_connection(Ending::error);
+    erring_side_ = side;
+    error_description_ = description;
     rebind_listener();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,8 +31,25 @@ public:
 // A text field's port number: decimal digits only, 1 to 65535.
 std::optional<std::uint16_t> parse_port(std::string_view text);
 
-// The relay's two endpoints and its connection state machine:
-// Listening -> Accepted (upstream connecting) -> Relaying -> closed -> Listening.
+// Where the relay connects to and where it waits for the client: the texts of the
+// proxy page's four address fields, read when a connection is made or a bind is
+// asked for.
+enum class RelayAddress { server, server_port, bind, bind_port };
+
+// The connection's state. A client accepted waits for the upstream connection
+// (its bytes held), then for its first byte to name the framing (the service's
+// bytes held), then relays in that framing until either side closes.
+enum class RelayState { listening, awaiting_upstream, awaiting_framing, relaying_2a, relaying_5a };
+
+// What the proxy page shows of the relay: the client's side, the service's side,
+// and the client's framing.
+struct RelayLabels {
+    std::string stat1;  // lbl_stat1
+    std::string stat2;  // lbl_stat2
+    std::string proto;  // lbl_proto
+    bool operator==(const RelayLabels&) const = default;
+};
+
 class Relay {
 public:
     Relay(Link& link, Questions& questions)
@@ -39,27 +57,22 @@ public:
 
     void set_listener(ConnectionListener* listener) { listener_ = listener; }
 
-    // Proxy page fields; this class only reads the four address fields.
-    std::string txt_server = kDefaultServerHost;
-    std::string txt_Server_port = kDefaultPort;
-    std::string txt_bind = kDefaultBindAddress;
-    std::string txt_bindport = kDefaultPort;
-    std::string txt_localhost;
+    // The address fields' texts, as the operator typed them; the relay reads them
+    // when it binds and when it connects upstream.
+    const std::string& address(RelayAddress field) const;
+    void set_address(RelayAddress field, std::string text);
+    // This computer's name and address, for the proxy page (txt_localhost).
+    const std::string& local_host() const { return local_host_; }
 
-    // Status labels.
-    std::string lbl_stat1 = "Ready..";
-    std::string lbl_stat2 = "Ready..";
-    std::string lbl_proto = "N/A";
-
-    Framing framing = Framing::Type5A;  // the protocol flag: chosen by the client's first chunk
-    // bl_1st: a client is accepted and the upstream connection is not up yet
-    bool awaiting_upstream = false;
+    RelayState state() const { return state_; }
+    // The proxy page's three labels, from the state and how the last connection ended.
+    RelayLabels labels() const;
 
     // The relay's part of the start-up: local host text, then bind and listen.
     void start();
 
-    // Closes the client side (dropping a connected client), binds to txt_bind and
-    // txt_bindport and listens. A failure shows the bind-failure box and label.
+    // Closes the client side (dropping a connected client), binds to the bind
+    // address and port and listens. A failure shows the bind-failure box and label.
     bool rebind_listener();
     // The same without the box and the label, for callers with their own message.
     bool close_and_listen();
@@ -89,11 +102,17 @@ public:
     void injected_join_written() { join_in_flight_ = link_.backlog(Side::Server) > 0; }
     bool join_in_flight();
 
-    // Whether the socket layer should read the side now. A side whose bytes must
-    // be held until the relay can pass them on (the client's before the upstream
-    // connection is up, the service's before the client has named the framing)
-    // is left unread past a bound, so TCP holds its sender back.
-    bool accepts_data(Side side) const;
+    // Whether the shell should read the side now; it asks before every read, and
+    // again for a side held back once the other side drains or an event ends. A
+    // side is held back while the other side has more than kMaxBacklog unsent, and
+    // read again once no more than kLowBacklog is left, so TCP holds its sender
+    // back; and while the relay holds kMaxHeldBytes of its bytes that it cannot
+    // pass on yet (the client's before the upstream connection is up, the
+    // service's before the client has named the framing). A side that has closed
+    // is read to its end: what it sent before closing is still relayed.
+    bool wants_read(Side side);
+    // The side was refused a read and has not been read since.
+    bool held_back(Side side) const { return held_back_[side_index(side)]; }
 
     Framer2A& framer_2a() { return framer_2a_; }
     const Framer2A& framer_2a() const { return framer_2a_; }
@@ -124,8 +143,36 @@ private:
     Framer2A framer_2a_;
     Framer5A framer_5a_;
 
-    // The client's first chunk of this connection was seen.
+    // How the relay last came back to listening: what the side labels say then.
+    enum class Ending {
+        none,         // not started: "Ready.."
+        started,      // listening from start-up
+        dropped,      // the operator's re-bind or an unknown framing: the labels stay
+        peer_closed,  // "sock closed" on both
+        error,        // "reset due to error: " on the erring side, "closed" on the other
+    };
+    enum class ProtoSeen { none, named, unknown };
+
+    bool accepts_data(Side side) const;
+    void end_connection(Ending ending);
+
+    std::array<std::string, 4> addresses_{kDefaultServerHost, kDefaultPort, kDefaultBindAddress,
+                                          kDefaultPort};
+    std::string local_host_;
+    RelayState state_ = RelayState::listening;
+    // The client's framing, once its first byte named it (kept for the label after
+    // the connection ends).
+    Framing framing_ = Framing::Type5A;
     bool framing_known_ = false;
+    ProtoSeen proto_seen_ = ProtoSeen::none;
+    Ending ending_ = Ending::none;
+    Side erring_side_ = Side::Client;
+    std::string error_description_;
+    // Whether the upstream was up when the connection was dropped.
+    bool dropped_upstream_up_ = false;
+    // The last bind failed and nothing has happened since.
+    bool bind_failed_ = false;
+    std::array<bool, 2> held_back_{};
     // Client chunks waiting for the upstream connection.
     std::vector<std::string> held_client_;
     // Service chunks waiting for the client to name the framing.

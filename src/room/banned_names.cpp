@@ -19,11 +19,11 @@ BannedNames& BannedNames::operator=(const BannedNames& other) {
     return *this;
 }
 
-bool BannedNames::add(std::string_view name, std::string tag) {
+bool BannedNames::add(std::string_view name, BanTag tag) {
     if (nodes_.size() >= limits::kMaxBannedNames) return false;
     std::string key = kept_key(name);
     if (by_key_.find(key)) return false;
-    nodes_.push_back({{kept_name(name), std::move(tag)}, std::move(key)});
+    nodes_.push_back({{kept_name(name), tag}, std::move(key)});
     by_key_.insert(std::prev(nodes_.end()));
     return true;
 }
@@ -54,10 +54,10 @@ bool BannedNames::remove(std::string_view name) {
     return true;
 }
 
-void BannedNames::set_tag(const_iterator at, std::string tag) {
+void BannedNames::set_tag(const_iterator at, BanTag tag) {
     // The list is this object's own: the iterator is only a place in it.
     const auto mutable_at = nodes_.erase(at.at_, at.at_);
-    mutable_at->entry.tag = std::move(tag);
+    mutable_at->entry.tag = tag;
 }
 
 void BannedNames::clear() {

@@ -9,13 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "room/eject.h"
+
 namespace tovi {
 
-// An entry of lst_ejected with its ban tag (lst_ban_tag): a kind letter, or a
-// time ban's minutes still to run.
+// An entry of lst_ejected with its ban tag (lst_ban_tag).
 struct BannedName {
     std::string name;
-    std::string tag;
+    BanTag tag;
     bool operator==(const BannedName&) const = default;
 };
 
@@ -82,7 +83,7 @@ public:
     // Records a name (the whole name, as it came) with its tag, at the end, unless
     // a name with its key is listed (whose tag stays) or the list is full.
     // Whether it was added.
-    bool add(std::string_view name, std::string tag);
+    bool add(std::string_view name, BanTag tag);
     void push_back(const BannedName& entry) { add(entry.name, entry.tag); }
     // The entry with the name's key, or end().
     const_iterator find(std::string_view name) const;
@@ -93,7 +94,7 @@ public:
     const_iterator erase(const_iterator at);
     // Removes the entry with the name's key; whether there was one.
     bool remove(std::string_view name);
-    void set_tag(const_iterator at, std::string tag);
+    void set_tag(const_iterator at, BanTag tag);
     void clear();
 
     std::size_t size() const { return nodes_.size(); }

@@ -12,9 +12,6 @@ namespace {
 class NoEvents : public ModerationEvents {
 public:
     void moderated(const ModerationEvent&) override {}
-    void eject_confirmed(std::string_view, std::string_view, std::size_t,
-                         std::string_view) override {}
-    void eject_failed(std::string_view, std::string_view, std::string_view) override {}
 };
 
 bool needs_quotes(std::string_view field) {
@@ -25,8 +22,18 @@ bool needs_quotes(std::string_view field) {
     return false;
 }
 
+// A spreadsheet runs a cell that begins with one of these as a formula (or, for
+// a tab or a carriage return, may drop the character and run what follows).
+bool formula_start(std::string_view field) {
+    if (field.empty()) return false;
+    const char c = field.front();
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
 void append_field(std::string& out, std::string_view field) {
-    const std::string text = utf8_from_latin1(field);
+    // A leading ' makes such a cell plain text; the rest stays as it is.
+    std::string text = formula_start(field) ? "'" : "";
+    text += utf8_from_latin1(field);
     if (!needs_quotes(field)) {
         out += text;
         return;
@@ -106,32 +113,7 @@ const HistoryRow* ModerationHistory::row_numbered(std::uint64_t number) const {
 }
 
 void ModerationHistory::moderated(const ModerationEvent& e) {
-    if (e.sends_eject) eject_asker_ = kept_name(e.who);
     add(e.who, e.what, e.target, e.outcome);
-}
-
-void ModerationHistory::eject_confirmed(std::string_view name, std::string_view kind,
-                                        std::size_t ban_number, std::string_view announced) {
-    // "n": an eject nobody here asked for (made from the client itself).
-    std::string who = kind == "n" ? std::string() : eject_asker_;
-    eject_asker_.clear();
-    std::string what = "eject confirmed";
-    std::string outcome(announced);
-    if (kind == "k") {
-        // Let back in at once: no ban, so no number.
-    } else {
-        what += ", ban no " + std::to_string(ban_number);
-    }
-    if (outcome.empty()) {
-        const bool timed = !kind.empty() && kind.front() >= '0' && kind.front() <= '9';
-        outcome = timed ? "banned for " + std::string(kind) + " mins" : "banned";
-    }
-    add(who, what, name, outcome);
-}
-
-void ModerationHistory::eject_failed(std::string_view name, std::string_view reason,
-                                     std::string_view said) {
-    add(eject_asker_, "eject failed: " + std::string(reason), name, said);
 }
 
 void ModerationHistory::clear(std::size_t keep_newest) {
@@ -141,7 +123,6 @@ void ModerationHistory::clear(std::size_t keep_newest) {
         rows_.pop_front();
     }
     dropped_ = 0;
-    if (keep_newest == 0) eject_asker_.clear();
     ++revision_;
 }
 
@@ -155,11 +136,13 @@ std::vector<HistoryRow> ModerationHistory::shown(std::string_view filter) const 
     return out;
 }
 
-HistoryFilter::HistoryFilter(std::string_view text) : key_(screen_name_key(text)) {}
+HistoryFilter::HistoryFilter(std::string_view text) : key_(folded_name_key(text)) {}
 
 bool HistoryFilter::keeps(std::string_view who, std::string_view target) const {
-    return key_.empty() || key_contains(name_part(who), key_) ||
-           key_contains(name_part(target), key_);
+    const auto contains = [this](std::string_view name) {
+        return folded_name_key(name).find(key_) != std::string::npos;
+    };
+    return key_.empty() || contains(name_part(who)) || contains(name_part(target));
 }
 
 bool is_day(std::string_view t) {

@@ -19,8 +19,6 @@ struct ModerationEvent {
     std::string_view what;
     std::string_view target;
     std::string_view outcome;
-    // The service's answer to this eject is put down to `who`.
-    bool sends_eject = false;
 };
 
 // What the parts that moderate report, as events only: commands (refused ones
@@ -30,18 +28,13 @@ class ModerationEvents {
 public:
     virtual ~ModerationEvents() = default;
     virtual void moderated(const ModerationEvent& event) = 0;
-    // kind: the kind code the confirmation was read with; ban_number: the banned
-    // list's size once the name was recorded; announced: the line said, if any.
-    virtual void eject_confirmed(std::string_view name, std::string_view kind,
-                                 std::size_t ban_number, std::string_view announced) = 0;
-    virtual void eject_failed(std::string_view name, std::string_view reason,
-                              std::string_view said) = 0;
 
     // A listener that keeps nothing, for parts built without a history.
     static ModerationEvents& none();
 };
 
-// The "History" page's rows: the latest events, in memory only, the oldest
+// The "History" page's rows: the latest events (each also written to the store,
+// when there is one, which keeps them beyond the page and the program), the oldest
 // leaving first once either bound is reached: the count of rows, or the bytes
 // they hold (limits::kMaxHistoryBytes). A name is kept cut past
 // limits::kMaxKeptName, every other text past limits::kMaxKeptLine, each with its
@@ -56,10 +49,6 @@ public:
                                std::size_t byte_limit = limits::kMaxHistoryBytes);
 
     void moderated(const ModerationEvent& event) override;
-    void eject_confirmed(std::string_view name, std::string_view kind, std::size_t ban_number,
-                         std::string_view announced) override;
-    void eject_failed(std::string_view name, std::string_view reason,
-                      std::string_view said) override;
 
     void set_clock(Clock clock) { clock_ = std::move(clock); }
 
@@ -108,15 +97,15 @@ private:
     std::size_t dropped_ = 0;
     std::uint64_t revision_ = 0;
     std::uint64_t added_ = 0;
-    std::string eject_asker_;  // who asked for the eject the service answers next
 };
 
 // The local time now, to the second: "YYYY-MM-DD HH:MM:SS".
 std::string local_time_now();
 
 // The rows whose who or target contains the filter's text, as names compare
-// (spaces and letter case do not matter; a cut name by what was kept of it, not
-// by its mark). Made once for a walk of the rows; an empty filter keeps all.
+// (spaces and letter case do not matter, Latin-1 capitals folded too; a cut name
+// by what was kept of it, not by its mark). Made once for a walk of the rows; an empty filter keeps
+// all.
 class HistoryFilter {
 public:
     explicit HistoryFilter(std::string_view text);
@@ -135,7 +124,9 @@ bool is_day(std::string_view text);
 
 // The rows as CSV (RFC 4180): a header line, then one record per row, CR LF after
 // each; a field holding a comma, a quote, a line break or another control
-// character is quoted, its quotes doubled. Names are bytes, one a character as
+// character is quoted, its quotes doubled. A field that begins with =, +, -, @, a
+// tab or a carriage return is written with a ' before it, so that a spreadsheet
+// shows it as text rather than running it as a formula. Names are bytes, one a character as
 // the window shows them, so each byte is written as the UTF-8 of that character.
 std::string history_csv(const std::vector<HistoryRow>& rows);
 

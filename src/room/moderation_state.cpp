@@ -66,6 +66,18 @@ std::string screen_name_key(std::string_view name) {
     return out;
 }
 
+std::string folded_name_key(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (char c : name) {
+        if (c == ' ') continue;
+        const auto u = static_cast<unsigned char>(c);
+        const bool latin1_capital = u >= 0xC0 && u <= 0xDE && u != 0xD7;
+        out.push_back(latin1_capital ? static_cast<char>(u + 0x20) : lower(c));
+    }
+    return out;
+}
+
 bool key_contains(std::string_view name, std::string_view fragment) {
     return screen_name_key(name).find(fragment) != std::string::npos;
 }
@@ -148,9 +160,9 @@ std::optional<std::string> ModerationState::take_name(std::string_view hex_name,
     return name;
 }
 
-void ModerationState::add_banned_name(std::string_view hex_name, bool complete, std::string tag) {
+void ModerationState::add_banned_name(std::string_view hex_name, bool complete, BanTag tag) {
     const auto name = take_name(hex_name, complete);
-    if (name) lst_ejected.add(*name, std::move(tag));
+    if (name) lst_ejected.add(*name, tag);
 }
 
 bool ModerationState::add_user(std::string name) {

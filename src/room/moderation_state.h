@@ -19,6 +19,10 @@ std::string remove_spaces(std::string_view text);
 std::string ascii_lower(std::string_view text);
 // Whether the key of `name` contains `fragment` (already a key: lower case, no spaces).
 bool key_contains(std::string_view name, std::string_view fragment);
+// For a person looking names up (the History filter): the key with the Latin-1
+// capitals folded too, À-Þ to à-þ (× and ÷ are no letters): "ZOË" finds "Zoë".
+// The room's own matching stays with screen_name_key.
+std::string folded_name_key(std::string_view name);
 
 // The twelve per-op permissions, in their fixed order (the order of the flags on
 // an op line of the settings file).
@@ -126,7 +130,7 @@ public:
 
     // Records a banned name (hex). An incomplete piece waits in partial_name_buffer;
     // a name whose key is listed already is not added again (its tag stays).
-    void add_banned_name(std::string_view hex_name, bool complete, std::string tag);
+    void add_banned_name(std::string_view hex_name, bool complete, BanTag tag);
     // Removes the banned entry with the name's key (the name as the service sends
     // it), and its tag.
     void remove_banned_name(std::string_view name) { lst_ejected.remove(name); }

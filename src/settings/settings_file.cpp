@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "enforcement/chat_output.h"
+#include "protocol/chat_frames.h"
 #include "enforcement/join_leave.h"
 #include "operator/switches.h"
 #include "ports/file_save.h"
@@ -71,17 +71,54 @@ std::string with_default_extension(std::string name) {
 
 }  // namespace
 
-void SettingsFile::save_click() {
-    t_.questions.ask_save_file({program_folder, kTovi2Filter, t_.options.txt_chatname, "aol"},
-                               [this](const std::optional<std::string>& chosen) {
-                                   if (!chosen || chosen->empty()) return;
-                                   const std::string name = with_default_extension(*chosen);
-                                   last_file_name = name;
-                                   if (!write_whole_file(name, settings_text(configuration()))) {
-                                       t_.questions.tell("Could not save the settings file " + name,
-                                                         "Error", Icon::Error);
-                                   }
-                               });
+void SettingsFile::save_as(std::function<void(bool saved)> done) {
+    t_.questions.ask_save_file(
+        {program_folder, kTovi2Filter, t_.options.txt_chatname, "aol"},
+        [this, done = std::move(done)](const std::optional<std::string>& chosen) {
+            const bool saved = chosen && !chosen->empty() && save_to(*chosen);
+            if (done) done(saved);
+        });
+}
+
+bool SettingsFile::save_to(const std::string& chosen) {
+    const std::string name = with_default_extension(chosen);
+    last_file_name = name;
+    const Configuration written = configuration();
+    if (!write_whole_file(name, settings_text(written))) {
+        t_.questions.tell("Could not save the settings file " + name, "Error", Icon::Error);
+        return false;
+    }
+    last_kept_ = written;
+    return true;
+}
+
+void SettingsFile::before_close(std::function<void()> close) {
+    if (!changed()) {
+        close();
+        return;
+    }
+    // A second close while the first is being asked is the same request.
+    if (asking_to_close_) return;
+    asking_to_close_ = true;
+    t_.questions.ask_save_discard_cancel("Save changes to the settings before closing?", "Tovi2",
+                                         Icon::Question,
+                                         [this, close = std::move(close)](Answer answer) {
+                                             switch (answer) {
+                                                 case Answer::Save:
+                                                     save_as([this, close](bool saved) {
+                                                         asking_to_close_ = false;
+                                                         if (saved) close();
+                                                     });
+                                                     return;
+                                                 case Answer::Discard:
+                                                     asking_to_close_ = false;
+                                                     close();
+                                                     return;
+                                                 default:
+                                                     asking_to_close_ = false;
+                                                     return;
+                                             }
+                                         });
 }
 
 void SettingsFile::choose_file_to_load(const char* filter,
@@ -108,6 +145,7 @@ void SettingsFile::load_tovi2(const std::string& filename) {
     auto text = read_file(filename);
     if (!text) return;
     apply_settings_text(std::move(*text), t_, [this] {
+        last_kept_ = configuration();
         t_.chat.queue_chat_line("Tovi2 settings loaded");
         t_.questions.tell("Loaded settings file", "Tovi2", Icon::Information);
     });
@@ -143,10 +181,10 @@ void SettingsFile::reset() {
     m.lst_ops.clear();
 
     // No re-bind: the relay uses the addresses the next time it binds or connects.
-    t_.relay.txt_server = kDefaultServerHost;
-    t_.relay.txt_Server_port = kDefaultPort;
-    t_.relay.txt_bind = kDefaultBindAddress;
-    t_.relay.txt_bindport = kDefaultPort;
+    t_.relay.set_address(RelayAddress::server, kDefaultServerHost);
+    t_.relay.set_address(RelayAddress::server_port, kDefaultPort);
+    t_.relay.set_address(RelayAddress::bind, kDefaultBindAddress);
+    t_.relay.set_address(RelayAddress::bind_port, kDefaultPort);
 
     t_.style.select_tahoma();
     t_.style.colour_index = 0;

@@ -24,7 +24,7 @@ struct SettingsTargets {
     ModerationState& moderation;  // defaults, lists, switches (raw), ops
     FeatureSwitches& switches;    // switch and packet-filter changes, with their handling
     RoomOptions& options;         // room and filter boxes, txt_chatname
-    Relay& relay;                 // txt_server, txt_Server_port, txt_bind, txt_bindport
+    Relay& relay;                 // the four address fields
     ChatStyle& style;             // cmb_fonts, cmb_colours
     BanPause& pause;              // txt_banpause
     JoinLeave& joins;             // chk_autoowner
@@ -49,7 +49,8 @@ void apply_nirel3_text(std::string_view text, SettingsTargets& t);
 // the one file dialog they share (dlg_settings), which remembers the last file.
 class SettingsFile {
 public:
-    explicit SettingsFile(SettingsTargets targets) : t_(targets) {}
+    explicit SettingsFile(SettingsTargets targets)
+        : t_(targets), last_kept_(configuration_of(t_)) {}
 
     std::string program_folder;  // the dialogs' initial folder
     std::string last_file_name;  // what dlg_settings proposes again
@@ -59,7 +60,7 @@ public:
 
     // cmd_save_settings: what is written is the configuration when the operator
     // has chosen the file, changes made meanwhile (from the room) included.
-    void save_click();
+    void save_click() { save_as({}); }
     void load_click();  // cmd_load_settings
     void load_tovi2(const std::string& filename);
     // cmd_reset_settings: a Yes resets what there is when it is given.
@@ -67,15 +68,33 @@ public:
     void nirel3_click();  // cmd_nirel3_load
     void load_nirel3(const std::string& filename);
 
+    // Whether the configuration differs from the one last saved or loaded (or the
+    // one the program started with, before either).
+    bool changed() const { return configuration() != last_kept_; }
+    // The configuration now is the one to compare with (the start-up's).
+    void keep_as_unchanged() { last_kept_ = configuration(); }
+    // The window is to close: at once when nothing has changed; otherwise once the
+    // operator has answered "Save changes to the settings before closing?" with
+    // Discard, or with Save and the file has been written. Cancel, a cancelled or
+    // failed save, keep the window open. `close` runs at most once per request.
+    void before_close(std::function<void()> close);
+
 private:
     // The open dialog with the filter given; the chosen name is remembered and
     // handed to `load`.
     void choose_file_to_load(const char* filter, void (SettingsFile::*load)(const std::string&));
     // The file in full; none (and the operator told) when it cannot be read.
     std::optional<std::string> read_file(const std::string& filename);
+    // The save dialog, then the save; `done`, if given, learns whether the file
+    // was written (not on Cancel).
+    void save_as(std::function<void(bool saved)> done);
+    // Writes the configuration now to the chosen file; whether it was written.
+    bool save_to(const std::string& chosen);
     void reset();
 
     SettingsTargets t_;
+    Configuration last_kept_;
+    bool asking_to_close_ = false;  // the close question, or the save it led to, is under way
 };
 
 }  // namespace tovi

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "enforcement/chat_output.h"
+#include "protocol/chat_frames.h"
 #include "enforcement/join_leave.h"
 #include "operator/switches.h"
 #include "relay/relay.h"
@@ -43,7 +43,8 @@ struct Setting {
     Switch feature{};
     // Where a list, a text or a box is read into, and where a configuration keeps it.
     KeyedList& (*list)(const T&) = nullptr;
-    std::string& (*text)(const T&) = nullptr;
+    const std::string& (*text)(const T&) = nullptr;
+    void (*set_text)(const T&, std::string_view) = nullptr;
     bool& (*box)(const T&) = nullptr;
     std::vector<std::string> Configuration::*stored_list = nullptr;
     std::string Configuration::*stored_text = nullptr;
@@ -59,8 +60,15 @@ Setting feature(Switch s) {
     return {.key = switch_info(s).settings_key, .kind = Kind::feature, .feature = s};
 }
 Setting text(std::string_view key, std::string Configuration::*stored,
-             std::string& (*of)(const T&)) {
-    return {.key = key, .kind = Kind::text, .text = of, .stored_text = stored};
+             const std::string& (*of)(const T&), void (*set)(const T&, std::string_view)) {
+    return {.key = key, .kind = Kind::text, .text = of, .set_text = set, .stored_text = stored};
+}
+// A relay address field's row.
+template <RelayAddress field>
+Setting address(std::string_view key, std::string Configuration::*stored) {
+    return text(
+        key, stored, [](const T& t) -> const std::string& { return t.relay.address(field); },
+        [](const T& t, std::string_view v) { t.relay.set_address(field, std::string(v)); });
 }
 Setting box(std::string_view key, bool Configuration::*stored, bool& (*of)(const T&)) {
     return {.key = key, .kind = Kind::box, .box = of, .stored_box = stored};
@@ -101,20 +109,20 @@ const std::vector<Setting>& settings_table() {
         feature(Switch::autoban),
         feature(Switch::wordban),
         {.key = "op", .kind = Kind::op},
-        text("server", &Configuration::server,
-             [](const T& t) -> std::string& { return t.relay.txt_server; }),
-        text("serverport", &Configuration::server_port,
-             [](const T& t) -> std::string& { return t.relay.txt_Server_port; }),
-        text("bind", &Configuration::bind,
-             [](const T& t) -> std::string& { return t.relay.txt_bind; }),
-        text("bindport", &Configuration::bind_port,
-             [](const T& t) -> std::string& { return t.relay.txt_bindport; }),
+        address<RelayAddress::server>("server", &Configuration::server),
+        address<RelayAddress::server_port>("serverport", &Configuration::server_port),
+        address<RelayAddress::bind>("bind", &Configuration::bind),
+        address<RelayAddress::bind_port>("bindport", &Configuration::bind_port),
         {.key = "font", .kind = Kind::font},
         {.key = "fontcolour", .kind = Kind::colour},
-        text("pause", &Configuration::ban_pause,
-             [](const T& t) -> std::string& { return t.pause.txt_banpause; }),
-        text("chat", &Configuration::room,
-             [](const T& t) -> std::string& { return t.options.txt_chatname; }),
+        text(
+            "pause", &Configuration::ban_pause,
+            [](const T& t) -> const std::string& { return t.pause.txt_banpause; },
+            [](const T& t, std::string_view v) { t.pause.txt_banpause.assign(v); }),
+        text(
+            "chat", &Configuration::room,
+            [](const T& t) -> const std::string& { return t.options.txt_chatname; },
+            [](const T& t, std::string_view v) { t.options.txt_chatname.assign(v); }),
         box("bustfull", &Configuration::bust_full,
             [](const T& t) -> bool& { return t.options.chk_full_join; }),
         box("closejoin", &Configuration::close_join,
@@ -299,7 +307,7 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
                 break;
             }
             case Kind::text:
-                s->text(t).assign(*value);
+                s->set_text(t, *value);
                 break;
             case Kind::font:
                 select_entry(t.style.cmb_fonts, t.style.font_index, *value);

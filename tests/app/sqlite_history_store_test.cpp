@@ -250,7 +250,9 @@ TEST(HistoryFileFlood, writes_rows_until_killed) {
     ModerationHistory history;
     history.set_store(&store);
     for (int i = 0; i < 1'000'000 && store.problem().empty(); ++i) {
-        history.eject_confirmed("Flooder " + std::to_string(i), "b", i + 1, "");
+        const std::string name = "Flooder " + std::to_string(i);
+        const std::string what = "eject confirmed, ban no " + std::to_string(i + 1);
+        history.moderated({.who = "", .what = what, .target = name, .outcome = "banned"});
         std::printf("%d\n", i + 1);
         std::fflush(stdout);
     }

@@ -338,25 +338,26 @@ INSTANTIATE_TEST_SUITE_P(
                        e.op_editor.select(0);
                    }},
         ValueLabel{"lbl_autoban", "Opt_AutoBan", [](Engine& e) { e.state.lst_autoban = {"x1"}; }},
-        ValueLabel{"lbl_stat2", "Opt_proxy", [](Engine& e) { e.relay.lbl_stat2 = "connecting.."; }},
-        ValueLabel{"lbl_proto", "Opt_proxy", [](Engine& e) { e.relay.lbl_proto = "Type 2A"; }},
+        ValueLabel{"lbl_stat2", "Opt_proxy",
+                   [](Engine& e) { e.relay.on_error(Side::Server, "Connection refused"); }},
+        // A client's first byte names its framing.
+        ValueLabel{"lbl_proto", "Opt_proxy",
+                   [](Engine& e) { e.relay.on_data(Side::Client, std::string(1, '\x2A')); }},
         ValueLabel{"Label8", "Opt_chat_Settings",
                    [](Engine& e) {
                        e.pause.pause_seconds = 500;
                        e.pause.elapsed_seconds = 1;
                    }},
         ValueLabel{"lbl_peoplehere", "Opt_chat", [](Engine& e) { e.state.add_user("Ann"); }},
-        ValueLabel{"lbl_history_count", "opt_history",
-                   [](Engine& e) {
-                       e.history.moderated({.who = "Boss",
-                                            .what = "ban",
-                                            .target = "Joe",
-                                            .outcome = "eject sent",
-                                            .sends_eject = true});
-                   }},
+        ValueLabel{
+            "lbl_history_count", "opt_history",
+            [](Engine& e) {
+                e.history.moderated(
+                    {.who = "Boss", .what = "ban", .target = "Joe", .outcome = "eject sent"});
+            }},
         ValueLabel{"lbl_peopleejected", "Opt_chat",
                    [](Engine& e) {
-                       e.state.lst_ejected = {{"Troll", "b"}};
+                       e.state.lst_ejected = {{"Troll", EjectKind::ban}};
                    }}),
     [](const auto& info) { return std::string(info.param.label); });
 

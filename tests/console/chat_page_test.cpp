@@ -62,7 +62,7 @@ TEST_F(ChatPageTest, one_list_shows_at_a_time_and_both_counts_keep_up) {
     run([&] {
         engine().state.add_user("Zed");
         engine().state.add_user("amy");
-        engine().state.add_banned_name("426164", true, "b");  // "Bad"
+        engine().state.add_banned_name("426164", true, EjectKind::ban);  // "Bad"
     });
     EXPECT_TRUE(shown("lst_users"));
     EXPECT_TRUE(shown("lbl_peoplehere"));
@@ -91,8 +91,8 @@ TEST_F(ChatPageTest, one_list_shows_at_a_time_and_both_counts_keep_up) {
 
 TEST_F(ChatPageTest, choosing_a_banned_name_selects_its_ban_tag_too) {
     run([&] {
-        engine().state.add_banned_name("416E6E", true, "b");  // "Ann"
-        engine().state.add_banned_name("426F62", true, "5");  // "Bob", five minutes
+        engine().state.add_banned_name("416E6E", true, EjectKind::ban);       // "Ann"
+        engine().state.add_banned_name("426F62", true, BanTag::time_ban(5));  // "Bob", five minutes
     });
     click("cmd_ejected_show");
     auto* list = find<QListView>("lst_ejected");
@@ -100,7 +100,8 @@ TEST_F(ChatPageTest, choosing_a_banned_name_selects_its_ban_tag_too) {
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
     ASSERT_EQ(engine().chat_panel.ejected_selected, std::optional<std::size_t>(1));
-    EXPECT_EQ(engine().state.lst_ejected.entries()[*engine().chat_panel.ejected_selected].tag, "5");
+    EXPECT_EQ(engine().state.lst_ejected.entries()[*engine().chat_panel.ejected_selected].tag,
+              BanTag::time_ban(5));
 }
 
 TEST_F(ChatPageTest, show_chat_text_switches_the_echo) {

@@ -79,7 +79,7 @@ TEST_F(ChatSettingsPageTest, the_queue_is_shown_as_it_changes_and_clear_empties_
 TEST_F(ChatSettingsPageTest, the_pause_remaining_follows_the_ban_timer) {
     EXPECT_EQ(find<QLabel>("Label13")->text(), "Current ban pause remaining: ");
     EXPECT_EQ(Label8()->text(), "0");
-    run([&] { engine().requests.send_eject("Someone", "b"); });
+    run([&] { engine().requests.send_eject("Someone", {.kind = EjectKind::ban}); });
     // Whole seconds, counted down by the pause's one-second ticks.
     EXPECT_TRUE(test::wait_until("the label shows 29", [&] { return Label8()->text() == "29"; }));
     EXPECT_TRUE(test::wait_until("the label shows 28", [&] { return Label8()->text() == "28"; }));

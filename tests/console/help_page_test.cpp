@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextTable>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 
 #include "moderation/command_table.h"
 #include "operator/switches.h"
@@ -22,53 +27,130 @@ protected:
         choose("opt_helpabout");
         help = find<QTextBrowser>("txt_help");
     }
-    QTextTable* command_table_shown() {
-        for (QTextFrame* f : help->document()->rootFrame()->childFrames())
-            if (auto* t = qobject_cast<QTextTable*>(f)) return t;
-        return nullptr;
-    }
-    std::string cell(QTextTable* t, int row, int column) {
-        return t->cellAt(row, column).firstCursorPosition().block().text().toStdString();
+    // The page's paragraphs, as the document holds them.
+    std::vector<std::string> blocks() {
+        std::vector<std::string> out;
+        for (QTextBlock b = help->document()->begin(); b.isValid(); b = b.next())
+            out.push_back(b.text().toStdString());
+        return out;
     }
     QTextBrowser* help = nullptr;
 };
 
+// One block per command: the syntax alone, then the example, the answer, the
+// permission box and the switch, each a paragraph of its own.
 TEST_F(HelpPageTest, lists_exactly_the_commands_of_the_engines_table_in_order) {
     EXPECT_TRUE(find<QWidget>("frm_helpabout")->isVisible());
-    QTextTable* t = command_table_shown();
-    ASSERT_TRUE(t);
+    const std::vector<std::string> shown = blocks();
     const auto& table = commands::command_table();
-    ASSERT_EQ(t->rows(), static_cast<int>(table.size()) + 1);  // and the heading
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const commands::Command& c = table[i];
-        const int row = static_cast<int>(i) + 1;
+    auto at = shown.begin();
+    std::map<std::string, std::string> box_of;
+    for (const commands::Command& c : table) {
         SCOPED_TRACE(std::string(c.word));
-        EXPECT_EQ(cell(t, row, 0), c.help.syntax);
-        EXPECT_EQ(cell(t, row, 1), c.help.example);
+        at = std::find(at, shown.end(), std::string(c.help.syntax));
+        ASSERT_GE(shown.end() - at, 5) << "no block of its own for " << c.help.syntax;
+        EXPECT_EQ(at[1], "Example: " + std::string(c.help.example));
+        EXPECT_EQ(at[2], c.help.answers);
+        ASSERT_EQ(at[3].rfind("Permission box: ", 0), 0u) << at[3];
+        box_of[std::string(c.word)] = at[3].substr(16);
         if (c.cut == commands::Cut::none) {
-            EXPECT_EQ(cell(t, row, 4), "none");
+            EXPECT_EQ(at[4], "Switch: none");
         } else {
-            EXPECT_EQ(cell(t, row, 4), switch_info(c.feature).caption);
-            EXPECT_FALSE(cell(t, row, 3).empty());
+            EXPECT_EQ(at[4], "Switch: " + std::string(switch_info(c.feature).caption));
+            EXPECT_NE(box_of[std::string(c.word)], "none");
         }
+        at += 5;
     }
-    EXPECT_EQ(cell(t, 4, 3), "Ban");      // ban's permission box
-    EXPECT_EQ(cell(t, 10, 3), "AB add");  // ab's
+    EXPECT_EQ(box_of["ban"], "Ban");
+    EXPECT_EQ(box_of["ab"], "AB add");
 }
 
 TEST_F(HelpPageTest, tells_the_caption_the_addresses_in_use_and_where_settings_are) {
     const QString text = help->toPlainText();
     EXPECT_TRUE(text.startsWith(QString::fromStdString(test::caption_text())))
         << text.toStdString();
-    const std::string port = engine().relay.txt_bindport;
+    const std::string port = engine().relay.address(RelayAddress::bind_port);
     EXPECT_TRUE(text.contains(QString::fromStdString("listens on host 127.0.0.1, port " + port)));
     EXPECT_TRUE(text.contains("connects on to americaonline.aol.com, port 5190"));
     EXPECT_TRUE(text.contains("Nothing is saved automatically"));
     EXPECT_TRUE(text.contains(QString::fromStdString(engine().settings.program_folder)));
 
     // Changed on "Proxy Settings", and anything typed there shows as text.
-    run([&] { engine().relay.txt_server = "<b>chat.example.net</b>"; });
+    run([&] { engine().relay.set_address(RelayAddress::server, "<b>chat.example.net</b>"); });
     EXPECT_TRUE(help->toPlainText().contains("connects on to <b>chat.example.net</b>, port 5190"));
+}
+
+// What a screen reader or a magnifier is told: the text line by line, and where
+// each line starts on the screen. Run at each display scale (QT_SCALE_FACTOR, as
+// CTest sets it for this test at 1, 1.25, 1.5 and 2).
+TEST_F(HelpPageTest, breaks_lines_between_words_only_and_tells_where_each_line_is) {
+    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+    if (!scale.isEmpty()) {
+        EXPECT_DOUBLE_EQ(help->devicePixelRatioF(), scale.toDouble());
+    }
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(help);
+    ASSERT_TRUE(accessible);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    ASSERT_TRUE(text);
+
+    // The lines in order; what lies between two of them (a space where a line
+    // wraps, a paragraph's end) is on neither.
+    struct Line {
+        int start, end;
+        QString text;
+        QString before;  // what separates it from the line above
+    };
+    std::vector<Line> lines;
+    const int count = text->characterCount();
+    QString between;
+    for (int offset = 0; offset < count;) {
+        int start = 0, end = 0;
+        const QString line = text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+        if (end <= offset) {
+            between += text->text(offset, offset + 1);
+            ++offset;
+            continue;
+        }
+        ASSERT_EQ(start, offset);
+        lines.push_back({start, end, line, between});
+        between.clear();
+        offset = end;
+    }
+    ASSERT_GT(lines.size(), commands::command_table().size() * 5);
+
+    const auto space = [](QChar c) { return c.isSpace() || c == QChar::ParagraphSeparator; };
+    QTextCursor cursor(help->document());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        SCOPED_TRACE("line " + std::to_string(i) + ": " + line.text.toStdString());
+        // A line starts after a space or a paragraph's end, never inside a word.
+        if (i > 0) {
+            const QString& above = lines[i - 1].text;
+            EXPECT_TRUE(
+                (!line.before.isEmpty() &&
+                 std::all_of(line.before.begin(), line.before.end(), space)) ||
+                (line.before.isEmpty() && (above.isEmpty() || line.text.isEmpty() ||
+                                           space(above.back()) || space(line.text.front()))))
+                << "broken after: " << above.toStdString();
+        }
+        // Where the reader says the line starts is where the window draws it.
+        cursor.setPosition(line.start);
+        const QPoint drawn = help->viewport()->mapToGlobal(help->cursorRect(cursor).topLeft());
+        const QRect told = text->characterRect(line.start);
+        EXPECT_LE(std::abs(told.x() - drawn.x()), 1) << told.x() << " vs " << drawn.x();
+        EXPECT_LE(std::abs(told.y() - drawn.y()), 1) << told.y() << " vs " << drawn.y();
+        if (i > 0) {
+            EXPECT_GT(told.y(), text->characterRect(lines[i - 1].start).y());
+        }
+    }
+    // What an op types is never split: each syntax is a line of its own, whole.
+    for (const commands::Command& c : commands::command_table()) {
+        const QString syntax =
+            QString::fromUtf8(c.help.syntax.data(), static_cast<qsizetype>(c.help.syntax.size()));
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const Line& l) { return l.text.trimmed() == syntax; }))
+            << syntax.toStdString() << " is not a line of its own";
+    }
 }
 
 }  // namespace

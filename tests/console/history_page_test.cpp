@@ -95,14 +95,26 @@ TEST_F(HistoryPageTest, the_filter_narrows_and_clear_empties) {
     EXPECT_EQ(find<QLabel>("lbl_history_count")->text(), "Rows: 0");
 }
 
+// Typed capitals find a name spelled with their small letters, accented ones too.
+TEST_F(HistoryPageTest, the_filter_typed_in_capitals_finds_a_latin1_name) {
+    run([&] {
+        for (const char* target : {"Zo\xEB", "zo\xEB 2", "Zoe"})
+            engine().history.moderated({.who = "Boss",
+                                        .what = "kick",
+                                        .target = target,
+                                        .outcome = ""});
+    });
+    auto* filter = find<QLineEdit>("txt_history_filter");
+    filter->setFocus();
+    QTest::keyClicks(filter, QString::fromUtf8("ZO\u00CB"));
+    EXPECT_EQ(column(3), (Lines{"zo\u00EB 2", "Zo\u00EB"}));
+}
+
 TEST_F(HistoryPageTest, the_count_says_how_many_were_dropped) {
     run([&] {
         for (std::size_t i = 0; i < ModerationHistory::kDefaultLimit + 3; ++i)
-            engine().history.moderated({.who = "Boss",
-                                        .what = "ban",
-                                        .target = "x",
-                                        .outcome = "y",
-                                        .sends_eject = false});
+            engine().history.moderated(
+                {.who = "Boss", .what = "ban", .target = "x", .outcome = "y"});
     });
     EXPECT_EQ(table->model()->rowCount(), static_cast<int>(ModerationHistory::kDefaultLimit));
     EXPECT_EQ(find<QLabel>("lbl_history_count")->text(), "Rows: 10000 (3 older dropped)");
@@ -113,8 +125,7 @@ TEST_F(HistoryPageTest, the_count_says_how_many_were_dropped) {
 // again.
 TEST_F(HistoryPageTest, a_new_event_at_the_bound_moves_one_row_in_and_one_out) {
     const auto event = [&](const std::string& target) {
-        engine().history.moderated(
-            {.who = "Boss", .what = "ban", .target = target, .outcome = "", .sends_eject = false});
+        engine().history.moderated({.who = "Boss", .what = "ban", .target = target, .outcome = ""});
     };
     run([&] {
         for (std::size_t i = 0; i < ModerationHistory::kDefaultLimit; ++i) {
@@ -160,7 +171,12 @@ TEST_F(HistoryPageTest, a_new_event_at_the_bound_moves_one_row_in_and_one_out) {
 // reads the core's own rows rather than a copy of them.
 TEST_F(HistoryPageTest, a_long_name_shows_cut_with_its_mark_from_the_cores_own_row) {
     const std::string name(65000, 'N');
-    run([&] { engine().history.eject_failed(name, "user is no longer in the room", "said"); });
+    run([&] {
+        engine().history.moderated({.who = "",
+                                    .what = "eject failed: user is no longer in the room",
+                                    .target = name,
+                                    .outcome = "said"});
+    });
     EXPECT_EQ(column(3), Lines{kept_name(name)});
     EXPECT_TRUE(column(3)[0].ends_with("N... (65000 bytes)")) << column(3)[0];
     auto* rows = qobject_cast<HistoryTableModel*>(table->model());
@@ -179,11 +195,8 @@ TEST_F(HistoryPageTest, rows_pouring_in_are_painted_once_a_pause) {
     auto* page = find<QWidget>("frm_history");
     const auto event = [&](const std::string& target) {
         run([&] {
-            engine().history.moderated({.who = "Boss",
-                                        .what = "ban",
-                                        .target = target,
-                                        .outcome = "",
-                                        .sends_eject = false});
+            engine().history.moderated(
+                {.who = "Boss", .what = "ban", .target = target, .outcome = ""});
         });
     };
     event("first");
@@ -209,8 +222,7 @@ TEST_F(HistoryPageTest, rows_pouring_in_are_painted_once_a_pause) {
 TEST_F(HistoryPageTest, names_show_as_plain_text) {
     const std::string name = std::string("<b>Bad</b>,\"x\"\r\n\x1B\xE9", 18);
     run([&] {
-        engine().history.moderated(
-            {.who = name, .what = "ban", .target = name, .outcome = "", .sends_eject = false});
+        engine().history.moderated({.who = name, .what = "ban", .target = name, .outcome = ""});
     });
     const QString shown = table->model()->index(0, 1).data().toString();
     EXPECT_EQ(shown, QString::fromUtf8("<b>Bad</b>,\"x\"\u240D\u240A\u241B\u00E9"));
@@ -227,8 +239,7 @@ TEST_F(HistoryPageTest, the_selected_row_is_shown_whole_and_each_cell_in_its_too
         engine().history.moderated({.who = "Boss Of The Room",
                                     .what = "ban",
                                     .target = name,
-                                    .outcome = outcome,
-                                    .sends_eject = false});
+                                    .outcome = outcome});
     });
     for (int c = 0; c < 5; ++c) {
         const QModelIndex cell = table->model()->index(0, c);

@@ -29,8 +29,8 @@ protected:
 
     // A client relayed to a fake service, so that the relay is connected upstream.
     void connect_through(test::FakeService& service) {
-        relay().txt_server = "127.0.0.1";
-        relay().txt_Server_port = std::to_string(service.port());
+        relay().set_address(RelayAddress::server, "127.0.0.1");
+        relay().set_address(RelayAddress::server_port, std::to_string(service.port()));
         client = std::make_unique<test::FakeClient>(*relay().bound_port());
         ASSERT_TRUE(test::wait_until("the relay connected upstream",
                                      [&] { return relay().upstream_connected(); }));
@@ -100,7 +100,7 @@ TEST_F(ProxyPageTest, the_port_fields_take_only_digits_and_backspace) {
     }
     // The address fields take anything.
     retype(edit("txt_server"), "chat-1.example.net");
-    EXPECT_EQ(relay().txt_server, "chat-1.example.net");
+    EXPECT_EQ(relay().address(RelayAddress::server), "chat-1.example.net");
 }
 
 TEST_F(ProxyPageTest, a_pasted_value_that_is_not_a_number_is_refused_on_leaving) {
@@ -147,7 +147,8 @@ TEST_F(ProxyPageTest, a_bind_address_that_cannot_be_bound_falls_back_to_the_loop
     retype(edit("txt_bind"), "192.0.2.1");
     leave(edit("txt_bind"));
     ASSERT_EQ(dialogs->boxes.size(), 1u);
-    EXPECT_EQ(dialogs->boxes[0].text, "Error binding socket to 192.0.2.1:" + relay().txt_bindport);
+    EXPECT_EQ(dialogs->boxes[0].text,
+              "Error binding socket to 192.0.2.1:" + relay().address(RelayAddress::bind_port));
     EXPECT_EQ(edit("txt_bind")->text(), "127.0.0.1");
     EXPECT_EQ(focus(), edit("txt_bind"));
     // Leaving it now binds the loopback again.
@@ -160,8 +161,8 @@ TEST_F(ProxyPageTest, a_bind_address_that_cannot_be_bound_falls_back_to_the_loop
 // back and forth: the field the operator left keeps it, and the other is not checked.
 TEST_F(ProxyPageTest, a_refusal_does_not_start_a_second_fields_check) {
     run([&] {
-        relay().txt_bind = "";
-        relay().txt_bindport = "";
+        relay().set_address(RelayAddress::bind, "");
+        relay().set_address(RelayAddress::bind_port, "");
     });
     edit("txt_bind")->setFocus(Qt::MouseFocusReason);
     settle();
@@ -352,8 +353,8 @@ TEST_F(ProxyPageTest,
 
     test::FakeService service;
     run([&] {
-        relay().txt_server = "127.0.0.1";
-        relay().txt_Server_port = std::to_string(service.port());
+        relay().set_address(RelayAddress::server, "127.0.0.1");
+        relay().set_address(RelayAddress::server_port, std::to_string(service.port()));
     });
     {
         test::FakeClient client(*bound);
@@ -445,8 +446,8 @@ TEST_F(ProxyPageTest, a_text_from_outside_asks_first_while_connected) {
 
 TEST_F(ProxyPageTest, a_value_the_core_sets_is_shown_and_not_checked) {
     run([&] {
-        relay().txt_bindport = "0";
-        relay().txt_server = "";
+        relay().set_address(RelayAddress::bind_port, "0");
+        relay().set_address(RelayAddress::server, "");
     });
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(edit("txt_bindport")->text(), "0");

@@ -106,6 +106,55 @@ TEST_F(StandardDialogs, a_question_takes_yes_on_enter_and_no_on_escape) {
     EXPECT_TRUE(seen);
 }
 
+// Save, Discard or Cancel: Enter saves, Escape and closing cancel, and each button
+// is reached from the keyboard and pressed by a screen reader.
+TEST_F(StandardDialogs, the_save_question_is_answered_from_the_keyboard_and_by_a_screen_reader) {
+    const auto pressed_by_key = [](QMessageBox::StandardButton b) {
+        return [b](QWidget* modal) {
+            QAbstractButton* button = qobject_cast<QMessageBox*>(modal)->button(b);
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Space);
+        };
+    };
+    const auto pressed_by_reader = [](QMessageBox::StandardButton b) {
+        return [b](QWidget* modal) {
+            QAbstractButton* button = qobject_cast<QMessageBox*>(modal)->button(b);
+            QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+        };
+    };
+    const struct {
+        const char* label;
+        std::function<void(QWidget*)> act;
+        Answer answer;
+    } cases[] = {
+        {"enter", [](QWidget* modal) { key(modal, Qt::Key_Return); }, Answer::Save},
+        {"escape", [](QWidget* modal) { key(modal, Qt::Key_Escape); }, Answer::Cancel},
+        {"window closed", [](QWidget* modal) { modal->close(); }, Answer::Cancel},
+        {"discard by key", pressed_by_key(QMessageBox::Discard), Answer::Discard},
+        {"cancel by key", pressed_by_key(QMessageBox::Cancel), Answer::Cancel},
+        {"discard by reader", pressed_by_reader(QMessageBox::Discard), Answer::Discard},
+        {"save by reader", pressed_by_reader(QMessageBox::Save), Answer::Save},
+    };
+    for (const auto& c : cases) {
+        QString read;
+        when_shown([&](QWidget* modal) {
+            QAccessibleInterface* box = QAccessible::queryAccessibleInterface(modal);
+            for (int i = 0; i < box->childCount(); ++i) {
+                if (box->child(i)->role() == QAccessible::StaticText)
+                    read += box->child(i)->text(QAccessible::Name);
+            }
+            c.act(modal);
+        });
+        EXPECT_EQ(ask(box("Save changes to the settings before closing?", "Tovi2", Icon::Question,
+                          Buttons::SaveDiscardCancel))
+                      .button,
+                  c.answer)
+            << c.label;
+        EXPECT_TRUE(read.contains("Save changes to the settings before closing?")) << c.label;
+    }
+}
+
 TEST_F(StandardDialogs, the_input_box_takes_the_text_on_enter_and_nothing_on_escape) {
     when_shown([](QWidget* modal) {
         QTest::keyClicks(modal->findChild<QLineEdit*>(), "Joe");

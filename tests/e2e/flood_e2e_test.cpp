@@ -134,7 +134,7 @@ TEST(FloodEndToEnd, eject_failures_fill_the_chat_queue_to_its_cap_and_are_counte
 
     client.reset();
     ASSERT_TRUE(wait_until("the relay closed",
-                           [&] { return loop.engine().relay.lbl_stat1 == "sock closed"; }));
+                           [&] { return loop.engine().relay.labels().stat1 == "sock closed"; }));
     auto next = connect_2a(loop);
     EXPECT_LE(chat.lst_chatsend.size(), limits::kMaxQueuedChatLines);
 }
@@ -198,8 +198,9 @@ TEST(FloodEndToEnd, repeated_floods_do_not_keep_growing_the_program) {
         expect_fresh_frame_after_the_flood(loop, *client);
         if (round == 0) after_first = test::resident_kb();
         client.reset();
-        ASSERT_TRUE(wait_until("the relay closed",
-                               [&] { return loop.engine().relay.lbl_stat1 == "sock closed"; }));
+        ASSERT_TRUE(wait_until("the relay closed", [&] {
+            return loop.engine().relay.labels().stat1 == "sock closed";
+        }));
     }
     EXPECT_EQ(loop.engine().state.lst_users.size(), 20'000u);
     EXPECT_TRUE(loop.engine().state.lst_ejected.empty());
@@ -248,9 +249,10 @@ TEST(FloodEndToEnd, a_service_that_speaks_before_the_client_is_held_back_not_hel
         flood += bytes(frame_2a("4174" + std::string(1996, 'E')));
     loop.service().send(qbytes(flood));
     QTcpSocket& service_end = *loop.service().connection();
-    ASSERT_TRUE(test::held_back(service_end,
-                                [&] { return !loop.engine().relay.accepts_data(Side::Server); }));
-    EXPECT_FALSE(loop.engine().relay.accepts_data(Side::Server));
+    ASSERT_TRUE(
+        test::held_back(service_end, [&] { return loop.engine().relay.held_back(Side::Server); }));
+    EXPECT_TRUE(loop.engine().relay.held_back(Side::Server));
+    EXPECT_EQ(loop.engine().relay.state(), RelayState::awaiting_framing);
     EXPECT_LT(resident.grown_mb(), 2 * 32 + 16);  // the test's own two copies of the flood
 
     client->send(qbytes(bytes_from_hex(room::client_ph())));

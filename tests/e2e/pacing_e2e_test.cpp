@@ -26,8 +26,10 @@ namespace room = test::room;
 class StampedLoopback {
 public:
     StampedLoopback() {
-        loop.main().run(
-            [&] { loop.engine().relay.txt_Server_port = std::to_string(service.serverPort()); });
+        loop.main().run([&] {
+            loop.engine().relay.set_address(RelayAddress::server_port,
+                                            std::to_string(service.serverPort()));
+        });
         client = std::make_unique<test::FakeClient>(loop.relay_port());
         EXPECT_TRUE(wait_until("the client connected and the relay at the service",
                                [&] { return client->connected() && service.connections() > 0; }));
@@ -105,8 +107,8 @@ TEST(PacingEndToEndLong, a_one_minute_time_ban_is_lifted_61_seconds_after_the_wa
     StampedLoopback room;
     room.loop.main().run([&] {
         ModerationState& s = room.loop.engine().state;
-        s.add_banned_name(hex_from_bytes("First Out"), true, "1");
-        s.add_banned_name(hex_from_bytes("Second Out"), true, "2");
+        s.add_banned_name(hex_from_bytes("First Out"), true, BanTag::time_ban(1));
+        s.add_banned_name(hex_from_bytes("Second Out"), true, BanTag::time_ban(2));
     });
     // An unban frame from its length on: its number is the relay's.
     const auto unban_after_number = [](const char* name) {

@@ -555,9 +555,9 @@ public:
         main_ = std::make_unique<Frm_Main>(std::move(dialogs));
         relay_port_ = test::free_port();
         Relay& relay = main_->engine().relay;
-        relay.txt_bindport = std::to_string(relay_port_);
-        relay.txt_server = "127.0.0.1";
-        relay.txt_Server_port = std::to_string(service_.port());
+        relay.set_address(RelayAddress::bind_port, std::to_string(relay_port_));
+        relay.set_address(RelayAddress::server, "127.0.0.1");
+        relay.set_address(RelayAddress::server_port, std::to_string(service_.port()));
         main_->start();
         c2s_ = counter(Direction::ClientToServer);
         s2c_ = counter(Direction::ServerToClient);
@@ -681,8 +681,8 @@ bool Soak::round(int index) {
     clock.start();
     auto stuck = [&] {
         if (clock.elapsed() < test::kSafetyNetMs) return false;
-        ADD_FAILURE() << "the connection made no progress; relay: " << engine().relay.lbl_stat1
-                      << " / " << engine().relay.lbl_stat2;
+        ADD_FAILURE() << "the connection made no progress; relay: " << engine().relay.labels().stat1
+                      << " / " << engine().relay.labels().stat2;
         return true;
     };
     while (true) {
@@ -764,7 +764,7 @@ bool Soak::round(int index) {
     if (!ended) {
         Peer* upstream = service_.connection();
         ADD_FAILURE() << "the connection did not end, or the relay does not listen again; relay: "
-                      << engine().relay.lbl_stat1 << " / " << engine().relay.lbl_stat2
+                      << engine().relay.labels().stat1 << " / " << engine().relay.labels().stat2
                       << "; client gone " << client.gone() << ", service side gone "
                       << (!upstream || upstream->gone()) << ", listening " << listening()
                       << ", relay sockets " << relay_sockets();

@@ -29,7 +29,7 @@ class ChatFrameSplit : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(ChatFrameSplit, a_wrapped_line_goes_out_in_one_to_three_frames) {
     const std::string line(GetParam().length, 'x');
-    const auto frames = ChatOutput::build_chat_frames(line);
+    const auto frames = chat_frames(line);
     EXPECT_EQ(piece_lengths(frames), GetParam().pieces);
     if (frames.empty()) return;
     EXPECT_EQ(test::chat_lines_of(frames), std::vector<std::string>{line});
@@ -47,14 +47,14 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, ChatFrameSplit,
                                            SplitCase{232, {119, 81, 32}}, SplitCase{233, {}}));
 
 TEST(ChatFrames, prefixes_are_the_fixed_ones) {
-    const auto one = ChatOutput::build_chat_frames("hi");
+    const auto one = chat_frames("hi");
     EXPECT_EQ(one[0],
               "2A0200000027"
               "41450B0800010001070400000036030B0400000001010A040000006C0301"
               "02"
               "6869"
               "011D00000200");
-    const auto three = ChatOutput::build_chat_frames(std::string(201, 'a'));
+    const auto three = chat_frames(std::string(201, 'a'));
     EXPECT_TRUE(three[0].substr(12).starts_with(
         "414503E100010001070400000011030B0400000001010A040000006C00040203010005"
         "77"));

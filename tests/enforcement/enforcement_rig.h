@@ -27,7 +27,7 @@
 
 namespace tovi {
 inline void PrintTo(const BannedName& b, std::ostream* os) {
-    *os << '"' << b.name << "\" tag \"" << b.tag << '"';
+    *os << '"' << b.name << "\" tag \"" << describe(b.tag) << '"';
 }
 }  // namespace tovi
 
@@ -108,7 +108,7 @@ protected:
     ChatLines chat;
     BanPause pause{timers, chat};
     InterpreterState interpreter;
-    RoomRequests requests{relay, pause, interpreter};
+    RoomRequests requests{relay, pause};
     JoinLeave joins{{state, chat, requests, pause, options, room, timers}};
     Roster roster{{state, chat, room, questions, *this}};
 };

@@ -114,7 +114,8 @@ TEST_F(JoinLeaveTest, an_auto_ban_name_is_ejected_once_after_the_frame) {
 
     timers.run_deferred();
     EXPECT_EQ(take_to_server(), Names{eject_of("Spam Mer")});
-    EXPECT_EQ(interpreter.pending_eject_kind, "a");
+    EXPECT_EQ(requests.pending_eject(),
+              (PendingEject{.kind = EjectKind::auto_ban, .asked_by = "auto-ban"}));
     EXPECT_TRUE(pause.paused);
     timers.run_deferred();
     EXPECT_TRUE(take_to_server().empty());
@@ -238,7 +239,7 @@ protected:
 };
 
 TEST_F(TimeBans, the_first_walk_is_on_the_sixty_second_tick) {
-    state.lst_ejected = {{"Tim", "1"}};
+    state.lst_ejected = {{"Tim", BanTag::time_ban(1)}};
     timers.start(TimerId::ban_check);
     timers.advance(61 * 1000);
     EXPECT_EQ(state.lst_ejected.size(), 1u);
@@ -249,13 +250,14 @@ TEST_F(TimeBans, the_first_walk_is_on_the_sixty_second_tick) {
 }
 
 TEST_F(TimeBans, a_ban_of_two_minutes_is_lifted_at_the_second_walk_unban_first) {
-    state.lst_ejected = {{"Joe Smith", "2"}, {"Keep", "b"}};
+    state.lst_ejected = {{"Joe Smith", BanTag::time_ban(2)}, {"Keep", EjectKind::ban}};
     std::vector<std::size_t> queued_at_write;
     link.on_write = [&](Side side) {
         if (side == Side::Server) queued_at_write.push_back(chat.lst_chatsend.size());
     };
     ticks(62);
-    EXPECT_EQ(state.lst_ejected, (Banned{{"Joe Smith", "1"}, {"Keep", "b"}}));
+    EXPECT_EQ(state.lst_ejected,
+              (Banned{{"Joe Smith", BanTag::time_ban(1)}, {"Keep", EjectKind::ban}}));
     EXPECT_TRUE(take_to_server().empty());
     ticks(60);
     EXPECT_EQ(state.lst_ejected.size(), 2u);  // the next walk is 61 ticks on
@@ -264,59 +266,49 @@ TEST_F(TimeBans, a_ban_of_two_minutes_is_lifted_at_the_second_walk_unban_first) 
     EXPECT_EQ(take_to_server(), Names{unban_of("Joe Smith")});
     EXPECT_EQ(queued_at_write, std::vector<std::size_t>{0});  // written before the line is queued
     EXPECT_EQ(queued(), Names{passed("Joe Smith")});
-    EXPECT_EQ(state.lst_ejected, (Banned{{"Keep", "b"}}));
+    EXPECT_EQ(state.lst_ejected, (Banned{{"Keep", EjectKind::ban}}));
     EXPECT_EQ(state.lbl_peopleejected(), "1");
 }
 
 TEST_F(TimeBans, adjacent_bans_that_run_out_together_are_both_lifted) {
-    state.lst_ejected = {{"A", "1"}, {"B", "1"}, {"C", "3"}, {"D", "0"}};
+    state.lst_ejected = {{"A", BanTag::time_ban(1)},
+                         {"B", BanTag::time_ban(1)},
+                         {"C", BanTag::time_ban(3)},
+                         {"D", BanTag::time_ban(0)}};
     ticks(62);
     EXPECT_EQ(take_to_server(), (Names{unban_of("A"), unban_of("B"), unban_of("D")}));
     EXPECT_EQ(queued(), (Names{passed("A"), passed("B"), passed("D")}));
-    EXPECT_EQ(state.lst_ejected, (Banned{{"C", "2"}}));
+    EXPECT_EQ(state.lst_ejected, (Banned{{"C", BanTag::time_ban(2)}}));
 }
 
 TEST_F(TimeBans, run_out_during_a_pause_a_back_off_or_with_the_engine_off) {
     state.engine_enabled = false;
     pause.backing_off = true;
     pause.paused = true;
-    state.lst_ejected = {{"Tim", "1"}};
+    state.lst_ejected = {{"Tim", BanTag::time_ban(1)}};
     ticks(62);
     EXPECT_TRUE(state.lst_ejected.empty());
     EXPECT_EQ(take_to_server(), Names{unban_of("Tim")});
 }
 
 struct TagCase {
-    const char* tag;
-    std::optional<const char*> after;  // nothing: lifted
+    BanTag tag;
+    std::optional<BanTag> after;  // nothing: lifted
 };
 
 TEST_F(TimeBans, one_walk_counts_minutes_down_and_leaves_other_tags) {
     const std::vector<TagCase> cases = {
-        {"b", "b"},
-        {"a", "a"},
-        {"k", "k"},
-        {"n", "n"},
-        {"w", "w"},
-        {"", ""},
-        {"banned", "banned"},
-        {"x5", "x5"},
-        {"5a", "5a"},
-        {"5 ", "5 "},
-        {" 5", " 5"},
-        {"+5", "4"},  // tban accepts a signed time
-        {"+1", std::nullopt},
-        {"-1", "-1"},
-        {"B", "B"},
-        {"2", "1"},
-        {"10", "9"},
-        {"007", "6"},
-        {"100", "99"},
-        {"99999999999999999999999", "99999999999999999999998"},
-        {"100000000000000000000", "99999999999999999999"},
-        {"1", std::nullopt},
-        {"0", std::nullopt},
-        {"00", std::nullopt},
+        {EjectKind::ban, EjectKind::ban},
+        {EjectKind::auto_ban, EjectKind::auto_ban},
+        {EjectKind::kick, EjectKind::kick},
+        {EjectKind::unasked, EjectKind::unasked},
+        {EjectKind::word_ban, EjectKind::word_ban},
+        {BanTag::time_ban(2), BanTag::time_ban(1)},
+        {BanTag::time_ban(10), BanTag::time_ban(9)},
+        {BanTag::time_ban(100), BanTag::time_ban(99)},
+        {BanTag::time_ban(800), BanTag::time_ban(799)},
+        {BanTag::time_ban(1), std::nullopt},
+        {BanTag::time_ban(0), std::nullopt},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         state.lst_ejected.push_back({"user" + std::to_string(i), cases[i].tag});

@@ -38,7 +38,8 @@ struct RosterBench : JoinSink {
         out << "joins " << joins.str() << "\nusers";
         for (const auto& u : state.lst_users) out << " [" << u << "]";
         out << "\nbanned";
-        for (const auto& b : state.lst_ejected) out << " [" << b.name << "/" << b.tag << "]";
+        for (const auto& b : state.lst_ejected)
+            out << " [" << b.name << "/" << describe(b.tag) << "]";
         out << "\nlisting " << roster.listing << " sections " << roster.section_flag
             << " banned list " << roster.banned_list_flag << " expected "
             << roster.banned_list_expected << " held '" << roster.held_section_text << "'\nsaid";
@@ -88,7 +89,7 @@ TEST_F(RosterCapture, room_entry_resets_the_capture_and_the_section_reading) {
 
 TEST_F(RosterCapture, the_room_form_empties_the_roster_and_the_banned_list) {
     bench.state.lst_users = {"Ann", "Bob"};
-    bench.state.lst_ejected = {{"Eve", "b"}, {"Mal", "10"}};
+    bench.state.lst_ejected = {{"Eve", EjectKind::ban}, {"Mal", BanTag::time_ban(10)}};
     bench.roster.listing = true;
     bench.roster.banned_list_expected = true;
 

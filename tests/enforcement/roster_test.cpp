@@ -92,7 +92,7 @@ TEST_F(PeopleList, may_read_the_roster_text_it_empties) {
                            collected({item_8c("Bad") + end_marker(), item_8c("Late")});
     roster.parse_people_list(roster.captured_text, kStream);
     EXPECT_EQ(users(), Names{"Al"});
-    EXPECT_EQ(state.lst_ejected, (Banned{{"Bad", "b"}}));
+    EXPECT_EQ(state.lst_ejected, (Banned{{"Bad", EjectKind::ban}}));
     EXPECT_EQ(roster.captured_text, "");
 }
 
@@ -167,7 +167,7 @@ TEST_F(RoomSections, a_banned_list_without_an_item_in_its_frame_is_sought_in_the
     // While the section flag is set the interpreter hands on each payload of the room stream.
     roster.parse_room_sections(at_payload(item_0b("Bad Guy") + item_8c("worse") + end_marker()),
                                kStream);
-    EXPECT_EQ(state.lst_ejected, (Banned{{"Bad Guy", "b"}, {"worse", "b"}}));
+    EXPECT_EQ(state.lst_ejected, (Banned{{"Bad Guy", EjectKind::ban}, {"worse", EjectKind::ban}}));
     EXPECT_EQ(state.lbl_peopleejected(), "2");
     EXPECT_EQ(queued(), (Names{build_line(), build_line()}));
     EXPECT_FALSE(roster.section_flag);
@@ -185,7 +185,7 @@ TEST_F(RoomSections, the_search_for_the_first_banned_name_keeps_no_more_than_a_f
         ASSERT_TRUE(roster.section_flag);
     }
     roster.parse_room_sections(at_payload(item_8c("Bad") + end_marker()), kStream);
-    EXPECT_EQ(state.lst_ejected, (Banned{{"Bad", "b"}}));
+    EXPECT_EQ(state.lst_ejected, (Banned{{"Bad", EjectKind::ban}}));
     EXPECT_FALSE(roster.section_flag);
 }
 
@@ -195,7 +195,8 @@ TEST_F(RoomSections, a_banned_list_runs_over_parts_and_stops_at_its_end) {
         collected({item_8c("Bad1") + item_0b_0005("Split"), item_00(" Name") + end_marker(),
                    item_8c("NotBanned") + "77"});
     roster.parse_room_sections(text, kStream);
-    EXPECT_EQ(state.lst_ejected, (Banned{{"Bad1", "b"}, {"Split Name", "b"}}));
+    EXPECT_EQ(state.lst_ejected,
+              (Banned{{"Bad1", EjectKind::ban}, {"Split Name", EjectKind::ban}}));
     EXPECT_TRUE(dialogs.boxes.empty());  // what follows the list is not read as names
     EXPECT_FALSE(roster.banned_list_flag);
     EXPECT_FALSE(roster.section_flag);
@@ -211,7 +212,9 @@ TEST_F(RoomSections, a_banned_list_goes_on_in_later_frames_until_its_end) {
     roster.parse_ejected_list(at_payload(item_00("il") + item_2b("Bad2") + end_marker()), kStream);
     EXPECT_FALSE(roster.banned_list_flag);
     roster.parse_ejected_list(at_payload(item_8c("Late")), kStream);
-    EXPECT_EQ(state.lst_ejected, (Banned{{"Bad1", "b"}, {"Evil", "b"}, {"Bad2", "b"}}));
+    EXPECT_EQ(
+        state.lst_ejected,
+        (Banned{{"Bad1", EjectKind::ban}, {"Evil", EjectKind::ban}, {"Bad2", EjectKind::ban}}));
 }
 
 struct CodeCase {
@@ -251,7 +254,7 @@ TEST_F(RoomSections, a_short_text_is_held_for_the_next_call) {
     roster.parse_room_sections("211D", kStream);
     EXPECT_EQ(roster.held_section_text, "211D");
     roster.parse_room_sections(at_payload("212A" + item_8c("Bad")), kStream);
-    EXPECT_EQ(state.lst_ejected, (Banned{{"Bad", "b"}}));
+    EXPECT_EQ(state.lst_ejected, (Banned{{"Bad", EjectKind::ban}}));
     EXPECT_EQ(queued(), (Names{build_line(), build_line()}));
 }
 
@@ -294,7 +297,7 @@ TEST_F(UnknownItems, include_lengths_that_are_not_hex) {
     roster.parse_ejected_list(item_8c("Bad") + "8CZZ41", kStream);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, "error unkown= 8CZZ41");
-    EXPECT_EQ(state.lst_ejected, (Banned{{"Bad", "b"}}));
+    EXPECT_EQ(state.lst_ejected, (Banned{{"Bad", EjectKind::ban}}));
     EXPECT_TRUE(roster.banned_list_flag);
 }
 

@@ -84,8 +84,8 @@ public:
     void side_closes(Side side) {
         (side == Side::Client ? link.client_connected : link.server_connected) = false;
         engine.on_closed(side);
-        EXPECT_EQ(engine.relay.lbl_stat1, "sock closed");
-        EXPECT_EQ(engine.relay.lbl_stat2, "sock closed");
+        EXPECT_EQ(engine.relay.labels().stat1, "sock closed");
+        EXPECT_EQ(engine.relay.labels().stat2, "sock closed");
         EXPECT_TRUE(link.listening);
     }
     bool close_frame_sent() {
@@ -370,7 +370,7 @@ TEST_F(Asking, a_warning_answered_after_the_connection_ended_drops_nothing) {
     const std::size_t closes = link.closes.size();
     dialogs.answer(Answer::Yes);
     EXPECT_EQ(may_edit, true);
-    engine.relay.txt_Server_port = "5191";
+    engine.relay.set_address(RelayAddress::server_port, "5191");
     EXPECT_TRUE(engine.proxy_fields.lost_focus(ProxyField::server_port));
     EXPECT_TRUE(link.listening);
     EXPECT_FALSE(link.client_connected);

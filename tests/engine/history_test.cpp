@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <regex>
@@ -115,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Ejecting of Bob failed due to error: user is no longer in the room"}}},
         EventCase{"unban",
                   [](Core& f) {
-                      f.engine.state.lst_ejected = {{"Troll", "b"}};
+                      f.engine.state.lst_ejected = {{"Troll", EjectKind::ban}};
                   },
                   op("unban tro/"),
                   {{"Boss", "unban", "Troll", "Troll has been unbanned"}}},
@@ -198,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"word ban", "eject confirmed, ban no 1", "Bob", "banned"}}},
         EventCase{"time_ban_running_out",
                   [](Core& f) {
-                      f.engine.state.lst_ejected = {{"Troll", "1"}};
+                      f.engine.state.lst_ejected = {{"Troll", BanTag::time_ban(1)}};
                   },
                   [](Core& f) { f.timers.advance(62 * 1000); },
                   {{"time-ban expiry", "time ban lifted", "Troll",
@@ -257,6 +259,23 @@ TEST_F(HistoryFixture, the_confirmation_goes_to_whoever_asked_last) {
     EXPECT_EQ(r[3].who, "auto-ban");
     EXPECT_EQ(r[4].who, "");
     EXPECT_EQ(r[4].what, "eject confirmed, ban no 2");
+}
+
+// A word a spreadsheet would run as a formula opens as text.
+TEST_F(HistoryFixture, a_word_ban_word_that_reads_as_a_formula_exports_as_text) {
+    op_says("akw =1+1/");
+    ASSERT_EQ(rows().back(), (Row{"Boss", "akw", "=1+1", "=1+1 added to word ban"}));
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        ("tovi-formula-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         ".csv");
+    dialogs.files = {file.string()};
+    engine.history_panel.export_click();
+    std::ifstream in(file, std::ios::binary);
+    const std::string csv(std::istreambuf_iterator<char>(in), {});
+    in.close();
+    std::filesystem::remove(file);
+    EXPECT_NE(csv.find(",Boss,akw,'=1+1,'=1+1 added to word ban\r\n"), std::string::npos) << csv;
 }
 
 TEST(HistoryClock, rows_carry_the_local_time_to_the_second) {

@@ -51,7 +51,7 @@ TEST_F(RoomScenario, a_listed_user_joining_is_ejected_and_the_ban_announced) {
     EXPECT_TRUE(engine.pause.paused);
 
     from_server(room::confirmation("Dave 2"));
-    EXPECT_EQ(engine.state.lst_ejected, (std::vector<BannedName>{{"Dave 2", "a"}}));
+    EXPECT_EQ(engine.state.lst_ejected, (std::vector<BannedName>{{"Dave 2", EjectKind::auto_ban}}));
     EXPECT_TRUE(engine.room.text().ends_with("Dave 2 ban confirmed\r\n"));
     advance(600);
     EXPECT_EQ(take_said(), std::vector<std::string>{"Dave 2 has been auto banned. Ban no 1"});
@@ -75,7 +75,7 @@ TEST_F(RoomScenario, chat_lines_stop_at_the_relay_and_reach_the_room_view) {
 
 TEST_F(RoomScenario, a_kick_confirmation_lets_the_name_back_in) {
     enter_room();
-    engine.requests.send_eject("Bob", "k");
+    engine.requests.send_eject("Bob", {.kind = EjectKind::kick});
     take_to_server();
     from_server(room::confirmation("Bob"));
     const auto sent = take_to_server();

@@ -115,7 +115,7 @@ TEST_F(ChatLines, a_speaker_on_the_auto_ban_list_is_ejected_after_the_frame) {
     EXPECT_EQ(requests(), Lines{});  // deferred to after the current frame
     timers.run_deferred();
     EXPECT_EQ(requests(), Lines{"eject Jonas"});
-    EXPECT_EQ(pending_kind(), "a");
+    EXPECT_EQ(pending_kind(), "auto-ban");
     EXPECT_EQ(answers(), Lines{});  // the room hears of it from the confirmation
 }
 
@@ -124,7 +124,7 @@ TEST_F(ChatLines, a_banned_word_ejects_at_once_naming_the_word_as_listed) {
     says("Jonas", "that is a BADWORD!");
     EXPECT_EQ(answers(), Lines{"Jonas will be banned for using the word: Bad Word"});
     EXPECT_EQ(requests(), Lines{"eject Jonas"});
-    EXPECT_EQ(pending_kind(), "w");
+    EXPECT_EQ(pending_kind(), "word ban");
     EXPECT_TRUE(engine.pause.paused);
 }
 
@@ -183,7 +183,7 @@ TEST_F(ChatLines, the_auto_ban_switch_leaves_the_word_ban_to_act) {
     says("Jonas", "darn");
     EXPECT_FALSE(timers.is_running(TimerId::autoban));
     EXPECT_EQ(requests(), Lines{"eject Jonas"});
-    EXPECT_EQ(pending_kind(), "w");
+    EXPECT_EQ(pending_kind(), "word ban");
 }
 
 TEST_F(ChatLines, an_op_on_the_auto_ban_list_is_ejected_and_his_command_ignored) {
@@ -193,7 +193,7 @@ TEST_F(ChatLines, an_op_on_the_auto_ban_list_is_ejected_and_his_command_ignored)
     EXPECT_EQ(answers(), Lines{});
     timers.run_deferred();
     EXPECT_EQ(requests(), Lines{"eject Rogue"});
-    EXPECT_EQ(pending_kind(), "a");
+    EXPECT_EQ(pending_kind(), "auto-ban");
 }
 
 TEST_F(ChatLines, an_op_using_a_banned_word_is_ejected_even_when_removing_it) {

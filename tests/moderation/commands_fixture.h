@@ -57,7 +57,14 @@ protected:
         return out;
     }
 
-    std::string pending_kind() const { return engine.interpreter.pending_eject_kind; }
+    // The eject the service's next answer will be read as: "ban", "time ban, 5 min", ...,
+    // or nothing.
+    std::string pending_kind() const {
+        const auto& p = engine.requests.pending_eject();
+        if (!p) return "";
+        return describe(p->kind == EjectKind::time_ban ? BanTag::time_ban(p->minutes)
+                                                       : BanTag(p->kind));
+    }
 };
 
 // The lists a refused command must leave as they were.

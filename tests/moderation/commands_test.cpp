@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "user not found",
                               [](Engine& e) {
                                   e.state.lst_autoban = {"zztop"};
-                                  e.state.lst_ejected = {{"ZZ Top", "b"}};
+                                  e.state.lst_ejected = {{"ZZ Top", EjectKind::ban}};
                               }},
                       Refusal{"ban an/", Switch::ban, OpPermission::ban, Also::nothing,
                               "ban failed, Ann is imm'd"}));
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // In the room, but not banned.
                       Refusal{"unban joe/", Switch::unban, OpPermission::unban, Also::nothing,
                               "user not found in banned list", [](Engine& e) {
-                                  e.state.lst_ejected = {{"Jonas", "b"}};
+                                  e.state.lst_ejected = {{"Jonas", EjectKind::ban}};
                               }}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -384,18 +384,21 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(m.lst_ops[1].name, "Ann Smith");
                     EXPECT_EQ(m.lbl_cur_ops(), "Current Ops: 2");
                 }},
-        Success{"ban jo/", {}, {"eject Joe"}, "b", nullptr, nullptr},
+        Success{"ban jo/", {}, {"eject Joe"}, "ban", nullptr, nullptr},
         // Not held back by the pause or the back-off.
         Success{"unban jo/",
                 {"Bo Jones has been unbanned"},
                 {"unban Bo Jones"},
                 "",
                 [](Engine& e) {
-                    e.state.lst_ejected = {{"Ann", "b"}, {"Bo Jones", "7"}, {"Joe", "b"}};
+                    e.state.lst_ejected = {{"Ann", EjectKind::ban},
+                                           {"Bo Jones", BanTag::time_ban(7)},
+                                           {"Joe", EjectKind::ban}};
                     e.pause.backing_off = true;
                 },
                 [](const ModerationState& m) {
-                    EXPECT_EQ(m.lst_ejected, (std::vector<BannedName>{{"Ann", "b"}, {"Joe", "b"}}));
+                    EXPECT_EQ(m.lst_ejected, (std::vector<BannedName>{{"Ann", EjectKind::ban},
+                                                                      {"Joe", EjectKind::ban}}));
                     EXPECT_EQ(m.lbl_peopleejected(), "2");
                 }},
         Success{"imm jon/",
@@ -425,16 +428,16 @@ INSTANTIATE_TEST_SUITE_P(
         Success{"tban jo,800/",
                 {"Joe now banned for 800 mins"},
                 {"eject Joe"},
-                "800",
+                "time ban, 800 min",
                 nullptr,
                 nullptr},
         Success{"tban jonas,0005/",
                 {"Jonas now banned for 0005 mins"},
                 {"eject Jonas"},
-                "0005",
+                "time ban, 5 min",
                 nullptr,
                 nullptr},
-        Success{"kick jonas/", {}, {"eject Jonas"}, "k", nullptr, nullptr},
+        Success{"kick jonas/", {}, {"eject Jonas"}, "kick", nullptr, nullptr},
         Success{"ab b*o*b/",
                 {"*bob added to auto ban"},
                 {},

@@ -58,7 +58,8 @@ TEST_P(TimeBanMinutes, whole_numbers_from_1_to_800) {
     EXPECT_EQ(answers(), Lines{m.answer});
     const bool accepted = m.answer.ends_with(" mins") && m.answer.starts_with("Joe now");
     EXPECT_EQ(requests(), accepted ? Lines{"eject Joe"} : Lines{});
-    EXPECT_EQ(pending_kind(), accepted ? m.time : "");
+    EXPECT_EQ(pending_kind(),
+              accepted ? "time ban, " + std::to_string(std::stoi(m.time)) + " min" : "");
 }
 
 const std::string k40 = "1234567890123456789012345678901234567890";
@@ -96,7 +97,7 @@ TEST_F(EjectCommands, a_time_ban_is_recorded_with_its_minutes_and_not_announced_
     EXPECT_EQ(answers(), Lines{"Jonas now banned for 5 mins"});
     take_to_server();
     from_server(test::room::confirmation("Jonas"));
-    EXPECT_EQ(engine.state.lst_ejected, (std::vector<BannedName>{{"Jonas", "5"}}));
+    EXPECT_EQ(engine.state.lst_ejected, (std::vector<BannedName>{{"Jonas", BanTag::time_ban(5)}}));
     EXPECT_EQ(answers(), Lines{});
 }
 
@@ -104,7 +105,7 @@ TEST_F(EjectCommands, ban_and_kick_as_the_service_confirms_them) {
     op_says("ban joe/");
     take_to_server();
     from_server(test::room::confirmation("Joe"));
-    EXPECT_EQ(engine.state.lst_ejected, (std::vector<BannedName>{{"Joe", "b"}}));
+    EXPECT_EQ(engine.state.lst_ejected, (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
     EXPECT_EQ(answers(), Lines{"Joe has been banned. Ban no 1"});
 
     engine.pause.paused = false;
@@ -113,20 +114,22 @@ TEST_F(EjectCommands, ban_and_kick_as_the_service_confirms_them) {
     from_server(test::room::confirmation("Jonas"));
     EXPECT_EQ(requests(), Lines{"unban Jonas"});
     EXPECT_EQ(answers(), Lines{"Jonas has been kicked"});
-    EXPECT_EQ(engine.state.lst_ejected, (std::vector<BannedName>{{"Joe", "b"}}));
+    EXPECT_EQ(engine.state.lst_ejected, (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
 }
 
 TEST_F(EjectCommands, unban_lifts_the_first_banned_name_with_the_fragment) {
     op_says("tban jonas,5/");
     take_to_server();
     from_server(test::room::confirmation("Jonas"));
-    engine.state.lst_ejected = {{"Ann", "b"}, engine.state.lst_ejected.front(), {"Big Jon", "b"}};
+    engine.state.lst_ejected = {
+        {"Ann", EjectKind::ban}, engine.state.lst_ejected.front(), {"Big Jon", EjectKind::ban}};
     answers();
 
     op_says("unban jon/");  // during the pause that the time ban started
     EXPECT_EQ(answers(), Lines{"Jonas has been unbanned"});
     EXPECT_EQ(requests(), Lines{"unban Jonas"});
-    EXPECT_EQ(engine.state.lst_ejected, (std::vector<BannedName>{{"Ann", "b"}, {"Big Jon", "b"}}));
+    EXPECT_EQ(engine.state.lst_ejected,
+              (std::vector<BannedName>{{"Ann", EjectKind::ban}, {"Big Jon", EjectKind::ban}}));
     EXPECT_EQ(engine.state.lbl_peopleejected(), "2");
 }
 

@@ -41,7 +41,8 @@ protected:
     ModerationHistory history;
     test::FakeDialogs dialogs;
     Questions questions{dialogs};
-    HistoryPanel panel{{history, questions}};
+    std::string folder = "/home/owner/Documents";
+    HistoryPanel panel{{history, questions, folder}};
 };
 
 TEST_F(HistoryExport, writes_the_rows_shown_newest_first_to_the_file_chosen) {
@@ -55,6 +56,7 @@ TEST_F(HistoryExport, writes_the_rows_shown_newest_first_to_the_file_chosen) {
     EXPECT_TRUE(dialogs.boxes.empty());
     ASSERT_EQ(dialogs.file_requests.size(), 1u);
     EXPECT_EQ(dialogs.file_requests[0].default_extension, "csv");
+    EXPECT_EQ(dialogs.file_requests[0].folder, folder);  // where the settings dialogs open
 
     // The filter narrows what is written; the same file is proposed again.
     panel.txt_history_filter = "dav";
@@ -90,7 +92,7 @@ TEST_F(HistoryExport, cancelling_the_dialog_writes_nothing) {
 
 TEST_F(HistoryExport, the_count_says_how_many_rows_are_shown_of_how_many_and_how_many_left) {
     ModerationHistory small(2);
-    HistoryPanel over{{small, questions}};
+    HistoryPanel over{{small, questions, folder}};
     for (const char* who : {"Ann", "Bob", "Annie"}) {
         small.moderated({.who = who, .what = "ban", .target = "Joe", .outcome = "eject sent"});
     }
@@ -127,7 +129,7 @@ protected:
     }
     test::FakeHistoryStore store;
     ModerationHistory small{3};
-    HistoryPanel saved{{small, questions}};
+    HistoryPanel saved{{small, questions, folder}};
 };
 
 TEST_F(SavedHistory, shows_the_newest_saved_rows_again_and_saves_each_new_one) {
@@ -261,6 +263,18 @@ TEST_F(SavedHistory, the_days_kept_are_the_stores_and_are_set_there) {
     saved.set_keep_days(0);
     EXPECT_EQ(store.days, 30);
     EXPECT_FALSE(panel.keep_days());  // nothing saved: nothing to keep
+}
+
+TEST_F(HistoryExport, the_count_says_how_many_rows_left_for_the_bound) {
+    EXPECT_EQ(panel.lbl_history_count(2), "Rows: 2");
+    ModerationHistory small(1);
+    HistoryPanel over{{small, questions, folder}};
+    small.moderated({.who = "a", .what = "b", .target = "c", .outcome = "d"});
+    small.moderated({.who = "a", .what = "b", .target = "c", .outcome = "d"});
+    EXPECT_EQ(over.lbl_history_count(1), "Rows: 1 (1 older dropped)");
+    dialogs.answers = {Answer::Yes};
+    over.clear_click();
+    EXPECT_EQ(over.lbl_history_count(0), "Rows: 0");
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ class ProxyFieldsTest : public test::EngineFixture {
 protected:
     ProxyFields& fields() { return engine.proxy_fields; }
     bool leave(ProxyField f, const std::string& text) {
-        fields().text(f) = text;
+        fields().set_text(f, text);
         return fields().lost_focus(f);
     }
     // Whether the operator may edit the field he entered; none while he is asked.
@@ -189,7 +189,7 @@ TEST_F(ProxyFieldsTest, accepted_numbers_are_written_back_plainly) {
     }
     EXPECT_TRUE(dialogs.boxes.empty());
     // The relay can use what the fields hold.
-    EXPECT_EQ(parse_port(engine.relay.txt_Server_port), 5190);
+    EXPECT_EQ(parse_port(engine.relay.address(RelayAddress::server_port)), 5190);
     EXPECT_EQ(engine.relay.bound_port(), 5190);
 }
 
@@ -225,7 +225,7 @@ TEST_F(ProxyFieldsTest, a_new_bind_address_or_port_drops_the_client_and_listens_
 }
 
 TEST_F(ProxyFieldsTest, a_bind_that_fails_reports_the_fields_and_resets_the_field) {
-    const std::string stat1 = engine.relay.lbl_stat1;
+    const std::string stat1 = engine.relay.labels().stat1;
     link.fail_listen = true;
 
     EXPECT_FALSE(leave(ProxyField::bind, "10.9.9.9"));
@@ -233,14 +233,14 @@ TEST_F(ProxyFieldsTest, a_bind_that_fails_reports_the_fields_and_resets_the_fiel
     EXPECT_EQ(dialogs.boxes[0].text, "Error binding socket to 10.9.9.9:5190");
     EXPECT_EQ(dialogs.boxes[0].title, "Error");
     EXPECT_EQ(dialogs.boxes[0].icon, Icon::Error);
-    EXPECT_EQ(engine.relay.txt_bind, "127.0.0.1");
+    EXPECT_EQ(engine.relay.address(RelayAddress::bind), "127.0.0.1");
     EXPECT_FALSE(engine.relay.bound_address());
-    EXPECT_EQ(engine.relay.lbl_stat1, stat1);  // only the relay's own re-bind says so
+    EXPECT_EQ(engine.relay.labels().stat1, stat1);  // only the relay's own re-bind says so
 
     EXPECT_FALSE(leave(ProxyField::bind_port, "6001"));
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.boxes[1].text, "Error binding socket to 127.0.0.1:6001");
-    EXPECT_EQ(engine.relay.txt_bindport, "");
+    EXPECT_EQ(engine.relay.address(RelayAddress::bind_port), "");
 
     // Without a listener even the text that was bound before binds again.
     link.fail_listen = false;
@@ -274,7 +274,7 @@ TEST_F(ProxyFieldsTest, a_server_port_change_whose_rebind_fails_shows_the_relays
         dialogs.boxes[0].text,
         "Error binding socket to 127.0.0.1:5190 You must set a new address in 'Proxy Settings'");
     EXPECT_EQ(
-        engine.relay.lbl_stat1,
+        engine.relay.labels().stat1,
         "Error binding socket, please set new address/port to use tovi or connection will fail.");
 }
 
@@ -320,7 +320,7 @@ TEST_F(ProxyFieldsTest,
 }
 
 TEST_F(ProxyFieldsTest, a_new_ban_pause_during_a_pause_counts_again_from_nothing) {
-    engine.requests.send_eject("Someone", "b");
+    engine.requests.send_eject("Someone", {.kind = EjectKind::ban});
     advance(10'500);
     ASSERT_EQ(engine.pause.elapsed_seconds, 10);
     EXPECT_TRUE(leave(ProxyField::ban_pause, "12"));

@@ -139,13 +139,14 @@ struct FailureCase {
 };
 
 TEST_F(NoticesTest, an_eject_failure_is_said_and_the_name_leaves_the_banned_list) {
-    const Banned listed = {{"Eve", "b"}, {"Joe Smith", "10"}, {"Al", "k"}};
+    const Banned listed = {
+        {"Eve", EjectKind::ban}, {"Joe Smith", BanTag::time_ban(10)}, {"Al", EjectKind::kick}};
     const std::string mark = room::hex("is no longer in this room.");
     const std::vector<FailureCase> cases = {
         {"listed name, written differently",
          room::eject_failure("JOE SMITH"),
          "JOE SMITH",
-         {{"Eve", "b"}, {"Al", "k"}}},
+         {{"Eve", EjectKind::ban}, {"Al", EjectKind::kick}}},
         {"name not listed", room::eject_failure("Zed"), "Zed", listed},
         {"nothing before the mark", room::eject_failure_text("is no longer in this room."), "",
          listed},
@@ -172,15 +173,16 @@ TEST_F(NoticesTest, a_long_name_is_kept_cut_and_its_failure_finds_it_all_the_sam
     const std::string name = std::string(200, 'L') + "ong";
     const std::string other = std::string(200, 'L') + "ast";  // the same first bytes
     for (const std::string& n : {name, other}) {
-        requests.send_eject(n, "b");
+        requests.send_eject(n, {.kind = EjectKind::ban});
         EXPECT_TRUE(from_server(room::confirmation(n)));
     }
     // Alike as shown, told apart by their whole names.
-    EXPECT_EQ(moderation.lst_ejected, (Banned{{kept_name(name), "b"}, {kept_name(other), "b"}}));
+    EXPECT_EQ(moderation.lst_ejected,
+              (Banned{{kept_name(name), EjectKind::ban}, {kept_name(other), EjectKind::ban}}));
     chat.clear();
 
     EXPECT_FALSE(from_server(room::eject_failure(name)));
-    EXPECT_EQ(moderation.lst_ejected, (Banned{{kept_name(other), "b"}}));
+    EXPECT_EQ(moderation.lst_ejected, (Banned{{kept_name(other), EjectKind::ban}}));
     // What is said is the program's own line, kept within what the queue holds.
     EXPECT_EQ(queued(), Lines{kept_text("Ejecting of " + name +
                                             " failed due to error: user is no longer in the room",
@@ -191,7 +193,7 @@ TEST_F(NoticesTest, a_long_name_is_kept_cut_and_its_failure_finds_it_all_the_sam
 
 struct ConfirmationCase {
     const char* name;
-    std::optional<std::string> kind;  // the eject request before it, if any
+    std::optional<PendingEject> asked;  // the eject request before it, if any
     std::string who;
     NameForm form;
     Banned before, after;
@@ -199,52 +201,70 @@ struct ConfirmationCase {
 };
 
 TEST_F(NoticesTest, a_confirmation_is_recorded_and_announced_by_the_kind_requested) {
-    const Banned eve = {{"Eve", "b"}};
+    const Banned eve = {{"Eve", EjectKind::ban}};
     const std::vector<ConfirmationCase> cases = {
         {"ban",
-         "b",
+         PendingEject{.kind = EjectKind::ban},
          "Bob",
          NameForm::counted,
          {},
-         {{"Bob", "b"}},
+         {{"Bob", EjectKind::ban}},
          {"Bob has been banned. Ban no 1"}},
         {"auto-ban",
-         "a",
+         PendingEject{.kind = EjectKind::auto_ban},
          "Bob",
          NameForm::counted,
          eve,
-         {{"Eve", "b"}, {"Bob", "a"}},
+         {{"Eve", EjectKind::ban}, {"Bob", EjectKind::auto_ban}},
          {"Bob has been auto banned. Ban no 2"}},
         {"not asked for",
          std::nullopt,
          "Joe Smith",
          NameForm::counted,
          {},
-         {{"Joe Smith", "n"}},
+         {{"Joe Smith", EjectKind::unasked}},
          {"Joe Smith has been ejected. Ban no 1"}},
-        {"word ban", "w", "Bob", NameForm::counted, {}, {{"Bob", "w"}}, {}},
-        {"time ban", "15", "Bob", NameForm::counted, {}, {{"Bob", "15"}}, {}},
+        {"word ban",
+         PendingEject{.kind = EjectKind::word_ban},
+         "Bob",
+         NameForm::counted,
+         {},
+         {{"Bob", EjectKind::word_ban}},
+         {}},
+        {"time ban",
+         PendingEject{.kind = EjectKind::time_ban, .minutes = 15},
+         "Bob",
+         NameForm::counted,
+         {},
+         {{"Bob", BanTag::time_ban(15)}},
+         {}},
         {"one-digit name form",
-         "b",
+         PendingEject{.kind = EjectKind::ban},
          "Al",
          NameForm::one_digit,
          eve,
-         {{"Eve", "b"}, {"Al", "b"}},
+         {{"Eve", EjectKind::ban}, {"Al", EjectKind::ban}},
          {"Al has been banned. Ban no 2"}},
         {"already listed",
-         "b",
+         PendingEject{.kind = EjectKind::ban},
          "EVE",
          NameForm::counted,
          eve,
          eve,
          {"EVE has been banned. Ban no 1"}},
-        {"kick", "k", "Bob", NameForm::counted, eve, eve, {"Bob has been kicked"}},
+        {"kick",
+         PendingEject{.kind = EjectKind::kick},
+         "Bob",
+         NameForm::counted,
+         eve,
+         eve,
+         {"Bob has been kicked"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         moderation.lst_ejected = c.before;
-        state.pending_eject_kind.clear();
-        if (c.kind) requests.send_eject(c.who, *c.kind);
+        requests.take_pending_eject();
+        if (c.asked) requests.send_eject(c.who, *c.asked);
         take_to_server();
         chat.clear();
         room.clear();
@@ -254,8 +274,10 @@ TEST_F(NoticesTest, a_confirmation_is_recorded_and_announced_by_the_kind_request
         EXPECT_EQ(moderation.lst_ejected, c.after);
         EXPECT_EQ(queued(), c.said);
         EXPECT_EQ(state.event_name, room::hex(c.who));
-        EXPECT_EQ(state.pending_eject_kind, "");
-        EXPECT_EQ(requests_sent(), c.kind == "k" ? Lines{*unban_frame(c.who)} : Lines{});
+        EXPECT_FALSE(requests.pending_eject());
+        EXPECT_EQ(requests_sent(), c.asked && c.asked->kind == EjectKind::kick
+                                       ? Lines{*unban_frame(c.who)}
+                                       : Lines{});
     }
 }
 
@@ -266,11 +288,12 @@ TEST_F(NoticesTest, the_room_view_shows_a_confirmation_whether_or_not_chat_is_sh
 }
 
 TEST_F(NoticesTest, two_confirmations_after_one_ban_request_are_a_ban_then_an_eject) {
-    requests.send_eject("Bob", "b");
+    requests.send_eject("Bob", {.kind = EjectKind::ban});
     EXPECT_TRUE(from_server(room::confirmation("Bob")));
     EXPECT_TRUE(from_server(room::confirmation("Ann")));
     EXPECT_EQ(queued(), (Lines{"Bob has been banned. Ban no 1", "Ann has been ejected. Ban no 2"}));
-    EXPECT_EQ(moderation.lst_ejected, (Banned{{"Bob", "b"}, {"Ann", "n"}}));
+    EXPECT_EQ(moderation.lst_ejected,
+              (Banned{{"Bob", EjectKind::ban}, {"Ann", EjectKind::unasked}}));
 }
 
 TEST_F(NoticesTest, a_confirmation_without_a_readable_name_is_shown_raw_and_records_nothing) {
@@ -283,8 +306,8 @@ TEST_F(NoticesTest, a_confirmation_without_a_readable_name_is_shown_raw_and_reco
     };
     for (const auto& [name, t] : cases) {
         SCOPED_TRACE(name);
-        moderation.lst_ejected = {{"Eve", "b"}};
-        requests.send_eject("Bob", "b");
+        moderation.lst_ejected = {{"Eve", EjectKind::ban}};
+        requests.send_eject("Bob", {.kind = EjectKind::ban});
         take_to_server();
         room.clear();
         chat.clear();
@@ -294,16 +317,16 @@ TEST_F(NoticesTest, a_confirmation_without_a_readable_name_is_shown_raw_and_reco
         std::string shown = bytes_from_hex(t);
         std::erase(shown, '\0');
         EXPECT_EQ(room.text(), t + "\r\n" + shown + "\r\n\r\n");
-        EXPECT_EQ(moderation.lst_ejected, (Banned{{"Eve", "b"}}));
+        EXPECT_EQ(moderation.lst_ejected, (Banned{{"Eve", EjectKind::ban}}));
         EXPECT_TRUE(queued().empty());
         EXPECT_EQ(state.event_name, "before");
-        EXPECT_EQ(state.pending_eject_kind, "");
+        EXPECT_FALSE(requests.pending_eject());
         EXPECT_TRUE(requests_sent().empty());
     }
 }
 
 TEST_F(NoticesTest, the_ban_pause_runs_its_length_from_the_first_request) {
-    requests.send_eject("Bob", "b");
+    requests.send_eject("Bob", {.kind = EjectKind::ban});
     EXPECT_TRUE(pause.paused);
     EXPECT_EQ(pause.seconds_left_text(), "0");
     seconds(1);
@@ -311,7 +334,7 @@ TEST_F(NoticesTest, the_ban_pause_runs_its_length_from_the_first_request) {
     seconds(1);
     EXPECT_EQ(pause.seconds_left_text(), "28");
     seconds(8);
-    requests.send_eject("Ann", "b");  // does not start the count again
+    requests.send_eject("Ann", {.kind = EjectKind::ban});  // does not start the count again
     seconds(19);
     EXPECT_TRUE(pause.paused);
     EXPECT_EQ(pause.seconds_left_text(), "1");
@@ -324,7 +347,7 @@ TEST_F(NoticesTest, the_ban_pause_runs_its_length_from_the_first_request) {
 
 TEST_F(NoticesTest, a_pause_of_nothing_ends_at_the_first_tick) {
     pause.pause_seconds = 0;
-    requests.send_eject("Bob", "b");
+    requests.send_eject("Bob", {.kind = EjectKind::ban});
     EXPECT_TRUE(pause.paused);
     seconds(1);
     EXPECT_FALSE(pause.paused);

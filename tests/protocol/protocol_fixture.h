@@ -1,7 +1,8 @@
 #pragma once
 
 // A RoomProtocol over real state, a relay on a fake link (so the requests it
-// makes reach the link's server side) and a recording RoomEvents.
+// makes reach the link's server side), a recording RoomEvents, and the eject
+// outcomes that act on the service's answers.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "moderation/eject_outcomes.h"
 #include "protocol/interpreter.h"
 #include "protocol/interpreter_state.h"
 #include "protocol/requests.h"
@@ -81,6 +83,7 @@ protected:
     void SetUp() override {
         bring_up_2a(relay, link);
         relay.framer_2a().set_interpreter(&protocol);
+        protocol.set_eject_events(ejects);
         timers.set_tick([this](TimerId id) {
             if (id == TimerId::ban) pause.tick_pause();
             if (id == TimerId::rated) pause.tick_backoff();
@@ -121,7 +124,8 @@ protected:
     ChatLines chat;
     BanPause pause{timers, chat};
     InterpreterState state;
-    RoomRequests requests{relay, pause, state};
+    RoomRequests requests{relay, pause};
+    EjectOutcomes ejects{{requests, moderation, chat}};
     RecordingEvents events;
     RoomProtocol protocol{{state, options, pause, moderation, chat, room, requests, events}};
 };

@@ -54,7 +54,7 @@ class RoomRequestsTest : public test::EngineFixture {};
 
 TEST_F(RoomRequestsTest, each_request_is_numbered_in_the_client_series) {
     engine.relay.framer_2a().set_counter(Direction::ClientToServer, 9);
-    engine.requests.send_eject("Joe", "b");
+    engine.requests.send_eject("Joe", {.kind = EjectKind::ban});
     engine.requests.send_unban("Joe");
     engine.requests.send_join_room("blah");
     engine.requests.send_leave_chat();
@@ -71,20 +71,21 @@ TEST_F(RoomRequestsTest, each_request_is_numbered_in_the_client_series) {
 }
 
 TEST_F(RoomRequestsTest, an_eject_starts_the_pause_and_records_only_the_last_kind) {
-    engine.requests.send_eject("Joe", "b");
+    engine.requests.send_eject("Joe", {.kind = EjectKind::ban});
     EXPECT_TRUE(engine.pause.paused);
     EXPECT_TRUE(timers.is_running(TimerId::ban));
     advance(5000);
-    engine.requests.send_eject("Ann", "15");
-    EXPECT_EQ(engine.interpreter.pending_eject_kind, "15");
+    engine.requests.send_eject("Ann", {.kind = EjectKind::time_ban, .minutes = 15});
+    EXPECT_EQ(engine.requests.pending_eject(),
+              (PendingEject{.kind = EjectKind::time_ban, .minutes = 15}));
     EXPECT_EQ(engine.pause.elapsed_seconds, 5);  // the running pause was not restarted
     EXPECT_EQ(take_to_server().size(), 2u);
 }
 
 TEST_F(RoomRequestsTest, a_name_that_cannot_be_encoded_sends_nothing_and_starts_no_pause) {
-    engine.requests.send_eject(std::string(256, 'x'), "a");
+    engine.requests.send_eject(std::string(256, 'x'), {.kind = EjectKind::auto_ban});
     EXPECT_FALSE(engine.pause.paused);
-    EXPECT_TRUE(engine.interpreter.pending_eject_kind.empty());
+    EXPECT_FALSE(engine.requests.pending_eject());
     EXPECT_TRUE(take_to_server().empty());
 }
 
@@ -104,7 +105,7 @@ TEST_F(RoomRequestsTest, nothing_is_written_without_a_2a_connection) {
     engine.on_closed(Side::Server);
     const auto before = engine.relay.framer_2a().counter(Direction::ClientToServer);
     engine.requests.send_join_room("blah");
-    engine.requests.send_eject("Joe", "b");
+    engine.requests.send_eject("Joe", {.kind = EjectKind::ban});
     EXPECT_TRUE(link.received(Side::Server).empty());
     EXPECT_EQ(engine.relay.framer_2a().counter(Direction::ClientToServer), before);
 }

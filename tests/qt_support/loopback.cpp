@@ -65,8 +65,8 @@ void FakeClient::send(const QByteArray& bytes) {
 
 Loopback::Loopback(Boxes boxes, const QString& history_file) {
     const auto set_up = [this](Relay& relay) {
-        relay.txt_server = "127.0.0.1";
-        relay.txt_Server_port = std::to_string(service_.port());
+        relay.set_address(RelayAddress::server, "127.0.0.1");
+        relay.set_address(RelayAddress::server_port, std::to_string(service_.port()));
     };
     const auto prepare = [&history_file](Frm_Main& main) {
         if (!history_file.isEmpty()) {

@@ -33,10 +33,10 @@ struct Started {
     FakeDialogs* dialogs = nullptr;
     std::uint16_t port = 0;
 };
-// `prepare` readies the program before its start (a history store).
+// `before_start` sees the window before its start, as a test's seams need.
 template <class Dialogs = FakeDialogs>
 Started start_on_a_free_port(const std::function<void(Relay&)>& set_up = {},
-                             const std::function<void(Frm_Main&)>& prepare = {});
+                             const std::function<void(Frm_Main&)>& before_start = {});
 
 // The service end: accepts connections and keeps what each one received.
 class FakeService {
@@ -103,7 +103,7 @@ inline std::string sbytes(const QByteArray& b) {
 
 template <class Dialogs>
 Started start_on_a_free_port(const std::function<void(Relay&)>& set_up,
-                             const std::function<void(Frm_Main&)>& prepare) {
+                             const std::function<void(Frm_Main&)>& before_start) {
     Started s;
     for (int attempt = 0; attempt < 20; ++attempt) {
         if constexpr (std::is_void_v<Dialogs>) {
@@ -115,9 +115,9 @@ Started start_on_a_free_port(const std::function<void(Relay&)>& set_up,
         }
         s.port = free_port();
         Relay& relay = s.main->engine().relay;
-        relay.txt_bindport = std::to_string(s.port);
+        relay.set_address(RelayAddress::bind_port, std::to_string(s.port));
         if (set_up) set_up(relay);
-        if (prepare) prepare(*s.main);
+        if (before_start) before_start(*s.main);
         s.main->start();
         if (relay.bound_port() == s.port) break;
     }

@@ -16,13 +16,7 @@ using test::frame_5a;
 constexpr const char* kBindFailed =
     "Error binding socket, please set new address/port to use tovi or connection will fail.";
 
-struct Labels {
-    std::string stat1, stat2, proto;
-    bool operator==(const Labels&) const = default;
-    friend void PrintTo(const Labels& l, std::ostream* os) {
-        *os << "{" << l.stat1 << " | " << l.stat2 << " | " << l.proto << "}";
-    }
-};
+using Labels = RelayLabels;
 
 class RelayTest : public ::testing::Test, public ConnectionListener {
 protected:
@@ -39,7 +33,7 @@ protected:
         link.server_connected = true;
         relay.on_connected();
     }
-    Labels labels() const { return {relay.lbl_stat1, relay.lbl_stat2, relay.lbl_proto}; }
+    Labels labels() const { return relay.labels(); }
 
     test::FakeLink link;
     test::FakeDialogs dialogs;
@@ -49,7 +43,7 @@ protected:
 };
 
 TEST_F(RelayTest, start_up_listens_on_the_default_address) {
-    EXPECT_EQ(relay.txt_localhost, "testhost / 10.0.0.7");
+    EXPECT_EQ(relay.local_host(), "testhost / 10.0.0.7");
     ASSERT_EQ(link.listens.size(), 1u);
     EXPECT_EQ(link.listens[0].address, "127.0.0.1");
     EXPECT_EQ(link.listens[0].port, 5190);
@@ -60,7 +54,7 @@ TEST_F(RelayTest, start_up_listens_on_the_default_address) {
 
 TEST_F(RelayTest, a_failed_bind_shows_the_message_and_the_label) {
     link.fail_listen = true;
-    relay.txt_bindport = "6000";
+    relay.set_address(RelayAddress::bind_port, "6000");
     EXPECT_FALSE(relay.rebind_listener());
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(
@@ -68,14 +62,14 @@ TEST_F(RelayTest, a_failed_bind_shows_the_message_and_the_label) {
         "Error binding socket to 127.0.0.1:6000 You must set a new address in 'Proxy Settings'");
     EXPECT_EQ(dialogs.boxes[0].title, "Error");
     EXPECT_EQ(dialogs.boxes[0].icon, Icon::Error);
-    EXPECT_EQ(relay.lbl_stat1, kBindFailed);
+    EXPECT_EQ(relay.labels().stat1, kBindFailed);
     EXPECT_FALSE(relay.bound_port());
 }
 
 TEST_F(RelayTest, a_port_that_is_not_a_number_fails_like_a_bind) {
-    relay.txt_bindport = "51x0";
+    relay.set_address(RelayAddress::bind_port, "51x0");
     EXPECT_FALSE(relay.rebind_listener());
-    EXPECT_EQ(relay.lbl_stat1, kBindFailed);
+    EXPECT_EQ(relay.labels().stat1, kBindFailed);
     EXPECT_EQ(link.listens.size(), 1u);  // nothing was tried
 }
 
@@ -87,7 +81,7 @@ TEST_F(RelayTest, the_status_texts_follow_the_connection) {
     EXPECT_EQ(link.upstream_host, "americaonline.aol.com");
     EXPECT_EQ(link.upstream_port, 5190);
     EXPECT_EQ(accepted, 1);
-    EXPECT_TRUE(relay.awaiting_upstream);
+    EXPECT_EQ(relay.state(), RelayState::awaiting_upstream);
 
     relay.on_data(Side::Client, bytes(frame_2a("4252")));
     EXPECT_EQ(labels(), (Labels{"connected", "connecting..", "Type 2A"}));
@@ -96,7 +90,7 @@ TEST_F(RelayTest, the_status_texts_follow_the_connection) {
     link.server_connected = true;
     relay.on_connected();
     EXPECT_EQ(labels(), (Labels{"connected", "connected", "Type 2A"}));
-    EXPECT_FALSE(relay.awaiting_upstream);
+    EXPECT_EQ(relay.state(), RelayState::relaying_2a);
     EXPECT_EQ(test::seq_of(link.received(Side::Server)), 1u);
 
     relay.on_closed(Side::Server);
@@ -104,6 +98,7 @@ TEST_F(RelayTest, the_status_texts_follow_the_connection) {
     EXPECT_FALSE(link.client_connected);
     EXPECT_FALSE(link.server_connected);
     EXPECT_TRUE(link.listening);
+    EXPECT_EQ(relay.state(), RelayState::listening);
 }
 
 TEST_F(RelayTest, every_chunk_before_the_upstream_connection_is_forwarded_in_order) {
@@ -115,7 +110,7 @@ TEST_F(RelayTest, every_chunk_before_the_upstream_connection_is_forwarded_in_ord
     EXPECT_TRUE(link.received(Side::Server).empty());
     link.server_connected = true;
     relay.on_connected();
-    EXPECT_EQ(relay.lbl_proto, "Type 5A");
+    EXPECT_EQ(relay.labels().proto, "Type 5A");
     EXPECT_EQ(link.received(Side::Server), bytes(a + b));
 }
 
@@ -130,7 +125,7 @@ TEST_F(RelayTest, a_first_chunk_after_the_upstream_connection_still_names_the_fr
     relay.on_data(Side::Server, bytes(greeting));  // the service spoke first: held
     EXPECT_TRUE(link.received(Side::Client).empty());
     relay.on_data(Side::Client, bytes(frame_2a("4252")));
-    EXPECT_EQ(relay.lbl_proto, "Type 2A");
+    EXPECT_EQ(relay.labels().proto, "Type 2A");
     EXPECT_EQ(link.received(Side::Server).size(), 8u);
     EXPECT_EQ(link.received(Side::Client).size(), 8u);
 }
@@ -167,8 +162,8 @@ TEST_P(RelayEnd, closes_both_sides_and_listens_again) {
     } else {
         relay.on_closed(c.side);
     }
-    EXPECT_EQ(relay.lbl_stat1, c.stat1);
-    EXPECT_EQ(relay.lbl_stat2, c.stat2);
+    EXPECT_EQ(relay.labels().stat1, c.stat1);
+    EXPECT_EQ(relay.labels().stat2, c.stat2);
     EXPECT_FALSE(link.client_connected);
     EXPECT_FALSE(link.server_connected);
     EXPECT_TRUE(link.listening);
@@ -218,8 +213,8 @@ TEST_F(RelayTest, a_failed_rebind_after_a_close_leaves_the_failure_label) {
     connect_client();
     link.fail_listen = true;
     relay.on_closed(Side::Client);
-    EXPECT_EQ(relay.lbl_stat1, kBindFailed);
-    EXPECT_EQ(relay.lbl_stat2, "sock closed");
+    EXPECT_EQ(relay.labels().stat1, kBindFailed);
+    EXPECT_EQ(relay.labels().stat2, "sock closed");
     EXPECT_EQ(dialogs.boxes.size(), 1u);
 }
 
@@ -250,11 +245,11 @@ TEST_F(RelayTest, a_5a_partial_frame_does_not_leak_into_the_next_connection) {
 }
 
 TEST_F(RelayTest, an_upstream_port_that_is_not_a_number_is_reported_as_an_upstream_error) {
-    relay.txt_Server_port = "abc";
+    relay.set_address(RelayAddress::server_port, "abc");
     link.client_connected = true;
     relay.on_connection_request();
     EXPECT_EQ(link.connects, 0);
-    EXPECT_EQ(relay.lbl_stat2, "reset due to error: invalid server port \"abc\"");
+    EXPECT_EQ(relay.labels().stat2, "reset due to error: invalid server port \"abc\"");
     EXPECT_TRUE(link.listening);
 }
 
@@ -264,14 +259,15 @@ TEST_F(RelayTest, an_upstream_port_that_is_not_a_number_is_reported_as_an_upstre
 TEST_F(RelayTest, held_bytes_stop_the_reading_of_their_side_at_the_bound) {
     link.client_connected = true;
     relay.on_connection_request();
-    EXPECT_TRUE(relay.accepts_data(Side::Client));
-    EXPECT_TRUE(relay.accepts_data(Side::Server));
+    link.server_connected = true;  // the socket is there; the relay has not heard it connect
+    EXPECT_TRUE(relay.wants_read(Side::Client));
+    EXPECT_TRUE(relay.wants_read(Side::Server));
 
     // The service speaks before the client has named the framing.
     std::string piece;
     while (piece.size() < 64 * 1024) piece += bytes(frame_5a("0102"));
     std::size_t held = 0;
-    while (relay.accepts_data(Side::Server)) {
+    while (relay.wants_read(Side::Server)) {
         relay.on_data(Side::Server, piece);
         held += piece.size();
     }
@@ -282,13 +278,13 @@ TEST_F(RelayTest, held_bytes_stop_the_reading_of_their_side_at_the_bound) {
     // connection exists), and the client is held in turn until it does.
     std::string chunk;
     while (chunk.size() < 64 * 1024) chunk += bytes(frame_5a("0304"));
-    while (relay.accepts_data(Side::Client)) relay.on_data(Side::Client, chunk);
-    EXPECT_TRUE(relay.accepts_data(Side::Server));
+    while (relay.wants_read(Side::Client)) relay.on_data(Side::Client, chunk);
+    EXPECT_TRUE(relay.wants_read(Side::Server));
     EXPECT_EQ(link.received(Side::Client).size(), held);
 
-    link.server_connected = true;
     relay.on_connected();
-    EXPECT_TRUE(relay.accepts_data(Side::Client));
+    EXPECT_EQ(relay.state(), RelayState::relaying_5a);
+    EXPECT_TRUE(relay.wants_read(Side::Client));
     EXPECT_GE(link.received(Side::Server).size(), limits::kMaxHeldBytes);
     EXPECT_EQ(link.received(Side::Server).substr(0, chunk.size()), chunk);
 }
@@ -296,12 +292,15 @@ TEST_F(RelayTest, held_bytes_stop_the_reading_of_their_side_at_the_bound) {
 TEST_F(RelayTest, a_new_connection_starts_with_nothing_held) {
     link.client_connected = true;
     relay.on_connection_request();
+    link.server_connected = true;
     relay.on_data(Side::Server, std::string(limits::kMaxHeldBytes, 'x'));
-    EXPECT_FALSE(relay.accepts_data(Side::Server));
+    EXPECT_FALSE(relay.wants_read(Side::Server));
     relay.on_closed(Side::Server);
     link.client_connected = true;
     relay.on_connection_request();
-    EXPECT_TRUE(relay.accepts_data(Side::Server));
+    link.server_connected = true;
+    EXPECT_FALSE(relay.held_back(Side::Server));
+    EXPECT_TRUE(relay.wants_read(Side::Server));
 }
 
 // The program's own frames count against the service's backlog: while it holds
@@ -325,6 +324,44 @@ TEST_F(RelayTest, injected_frames_wait_for_no_one_when_the_service_is_not_readin
     EXPECT_TRUE(relay.join_in_flight());
     link.unsent[side_index(Side::Server)] = 0;
     EXPECT_FALSE(relay.join_in_flight());
+}
+
+// A side is left unread while the other side has more than the high mark unsent,
+// and read again only once it has drained to the low mark.
+TEST_F(RelayTest, a_side_is_read_while_the_other_side_takes_its_bytes) {
+    constexpr std::size_t high = limits::kMaxBacklog, low = limits::kLowBacklog;
+    struct Step {
+        std::size_t unsent;  // on the side the reader's bytes go to
+        bool read;
+    };
+    const std::vector<Step> steps{
+        {0, true},        {low + 1, true}, {high, true},    {high + 1, false}, {high, false},
+        {low + 1, false}, {low, true},     {low + 1, true}, {high + 1, false}, {0, true}};
+    connect_client();
+    relay.on_data(Side::Client, bytes(frame_5a("00")));
+    ASSERT_EQ(relay.state(), RelayState::relaying_5a);
+    for (const Side reader : {Side::Client, Side::Server}) {
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE((reader == Side::Client ? "client, step " : "server, step ") +
+                         std::to_string(i));
+            link.unsent[side_index(other(reader))] = steps[i].unsent;
+            EXPECT_EQ(relay.wants_read(reader), steps[i].read);
+            EXPECT_EQ(relay.held_back(reader), !steps[i].read);
+        }
+    }
+}
+
+TEST_F(RelayTest, a_closed_side_is_read_to_its_end_and_a_new_connection_starts_unheld) {
+    connect_client();
+    link.unsent[side_index(Side::Server)] = limits::kMaxBacklog + 1;
+    EXPECT_FALSE(relay.wants_read(Side::Client));
+    link.client_connected = false;  // what it sent before closing still goes on
+    EXPECT_TRUE(relay.wants_read(Side::Client));
+
+    link.client_connected = true;
+    EXPECT_FALSE(relay.wants_read(Side::Client));
+    relay.on_closed(Side::Client);
+    EXPECT_FALSE(relay.held_back(Side::Client));
 }
 
 TEST(ParsePort, accepts_one_to_65535_in_decimal_digits) {

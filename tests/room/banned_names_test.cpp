@@ -35,8 +35,8 @@ TEST(BannedNames, answers_as_a_walk_of_the_list_would_through_any_order_of_chang
             case 0:
             case 1: {
                 const bool listed = walk_find(name) != walked.end();
-                ASSERT_EQ(banned.add(name, "b"), !listed) << name;
-                if (!listed) walked.push_back({name, "b"});
+                ASSERT_EQ(banned.add(name, EjectKind::ban), !listed) << name;
+                if (!listed) walked.push_back({name, EjectKind::ban});
                 break;
             }
             case 2: {

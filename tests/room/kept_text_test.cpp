@@ -91,16 +91,16 @@ TEST(KeptNames, the_roster_and_the_banned_list_keep_long_names_cut_and_find_them
     m.lst_users = copied;
     EXPECT_TRUE(m.remove_user(first));
 
-    m.add_banned_name(hex_from_bytes(first), true, "b");
-    m.add_banned_name(hex_from_bytes(second), true, "n");
-    m.add_banned_name(hex_from_bytes(first), true, "k");
-    EXPECT_EQ(m.lst_ejected,
-              (std::vector<BannedName>{{kept_name(first), "b"}, {kept_name(second), "n"}}));
+    m.add_banned_name(hex_from_bytes(first), true, EjectKind::ban);
+    m.add_banned_name(hex_from_bytes(second), true, EjectKind::unasked);
+    m.add_banned_name(hex_from_bytes(first), true, EjectKind::kick);
+    EXPECT_EQ(m.lst_ejected, (std::vector<BannedName>{{kept_name(first), EjectKind::ban},
+                                                      {kept_name(second), EjectKind::unasked}}));
     EXPECT_EQ(m.lst_ejected.find_containing("bytes"), m.lst_ejected.end());
     const BannedNames copy = m.lst_ejected;
     m.lst_ejected = copy;
     m.remove_banned_name(first);
-    EXPECT_EQ(m.lst_ejected, (std::vector<BannedName>{{kept_name(second), "n"}}));
+    EXPECT_EQ(m.lst_ejected, (std::vector<BannedName>{{kept_name(second), EjectKind::unasked}}));
     m.remove_banned_name(kept_name(second));  // what was kept is not the name
     EXPECT_EQ(m.lst_ejected.size(), 1u);
 }

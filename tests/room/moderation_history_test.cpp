@@ -53,8 +53,10 @@ TEST(HistoryBound, long_texts_are_kept_cut_and_the_rows_bytes_are_bounded) {
     h.set_clock([] { return std::string("12:00"); });
     const std::string name(65000, 'n');
     for (int i = 0; i < 10; ++i) {
-        h.eject_failed(name + std::to_string(i), "user is no longer in the room",
-                       "Ejecting of " + name + " failed due to error");
+        h.moderated({.who = "Boss",
+                     .what = "eject failed: user is no longer in the room",
+                     .target = name + std::to_string(i),
+                     .outcome = "Ejecting of " + name + " failed due to error"});
         EXPECT_LE(h.bytes(), h.byte_limit());
     }
     ASSERT_EQ(h.rows().size() + h.dropped(), 10u);
@@ -126,18 +128,25 @@ TEST_P(HistoryFilter, keeps_the_rows_whose_who_or_target_contains_the_text) {
     op_bans(h, "Deputy", "Big Boss");
     h.moderated({.who = "auto-ban", .what = "eject sent", .target = "Dave", .outcome = ""});
     h.moderated({.who = "word ban", .what = "eject sent", .target = "Eve", .outcome = "joe"});
+    h.moderated({.who = "Zo\xEB", .what = "kick", .target = "\xC0ngel \xF7", .outcome = ""});
     EXPECT_EQ(targets(h.shown(GetParam().filter)), GetParam().targets);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HistoryFilter,
-    ::testing::Values(FilterCase{"", {"Eve", "Dave", "Big Boss", "Joe Smith"}},
+    ::testing::Values(FilterCase{"", {"\xC0ngel \xF7", "Eve", "Dave", "Big Boss", "Joe Smith"}},
                       FilterCase{"boss", {"Big Boss", "Joe Smith"}},  // who or target
                       FilterCase{"JOE S", {"Joe Smith"}},             // as names compare
                       FilterCase{"auto-ban", {"Dave"}},               // the engine's names
                       FilterCase{"eject", {}},                        // not the what
                       FilterCase{"zzz", {}},
-                      FilterCase{"   ", {"Eve", "Dave", "Big Boss", "Joe Smith"}}));
+                      FilterCase{"   ", {"\xC0ngel \xF7", "Eve", "Dave", "Big Boss", "Joe Smith"}},
+                      // Latin-1 capitals fold as ASCII ones do ("ZOË", "àngel")...
+                      FilterCase{"ZO\xCB", {"\xC0ngel \xF7"}},
+                      FilterCase{"zo\xEB", {"\xC0ngel \xF7"}},
+                      FilterCase{"\xE0NGEL", {"\xC0ngel \xF7"}},
+                      // ... but × is not the capital of ÷, nor ß of ÿ.
+                      FilterCase{"\xD7", {}}, FilterCase{"\xDF", {}}));
 
 struct CsvCase {
     const char* label;
@@ -166,7 +175,15 @@ INSTANTIATE_TEST_SUITE_P(
                       CsvCase{"markup", "<b>Joe</b>&amp;", "<b>Joe</b>&amp;"},
                       // Bytes as the window shows them: Latin-1, each as its UTF-8.
                       CsvCase{"eight_bit", "Zo\xEB \xA9\xFF", "Zo\xC3\xAB \xC2\xA9\xC3\xBF"},
-                      CsvCase{"empty", "", ""}),
+                      CsvCase{"empty", "", ""},
+                      // What a spreadsheet would run is written as text, with a ' first.
+                      CsvCase{"formula", "=1+1", "'=1+1"},
+                      CsvCase{"link", "=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+                      CsvCase{"plus", "+1", "'+1"}, CsvCase{"minus", "-2+3", "'-2+3"},
+                      CsvCase{"at", "@SUM(A1)", "'@SUM(A1)"}, CsvCase{"tab", "\t=1", "\"'\t=1\""},
+                      CsvCase{"carriage_return", "\r=1", "\"'\r=1\""},
+                      CsvCase{"formula_signs_later", "a=1+1 -@", "a=1+1 -@"},
+                      CsvCase{"space_first", " =1", " =1"}, CsvCase{"quote_first", "'=1", "'=1"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -96,25 +96,25 @@ TEST(ModerationState, ops_keep_their_twelve_flags_beside_them) {
 
 TEST(ModerationState, a_banned_name_split_in_pieces_uses_the_last_stored_piece) {
     ModerationState s;
-    s.add_banned_name(hex_from_bytes("Xx"), false, "b");
-    s.add_banned_name(hex_from_bytes("Joe "), false, "b");
+    s.add_banned_name(hex_from_bytes("Xx"), false, EjectKind::ban);
+    s.add_banned_name(hex_from_bytes("Joe "), false, EjectKind::ban);
     EXPECT_TRUE(s.lst_ejected.empty());
-    s.add_banned_name(hex_from_bytes("Smith"), true, "b");
+    s.add_banned_name(hex_from_bytes("Smith"), true, EjectKind::ban);
     ASSERT_EQ(s.lst_ejected.size(), 1u);
-    EXPECT_EQ(s.lst_ejected.front(), (BannedName{"Joe Smith", "b"}));
+    EXPECT_EQ(s.lst_ejected.front(), (BannedName{"Joe Smith", EjectKind::ban}));
     EXPECT_TRUE(s.partial_name_buffer.empty());
     EXPECT_EQ(s.lbl_peopleejected(), "1");
 }
 
 TEST(ModerationState, a_banned_name_written_differently_keeps_its_first_tag) {
     ModerationState s;
-    s.add_banned_name(hex_from_bytes("Joe Smith"), true, "b");
-    s.add_banned_name(hex_from_bytes("joesmith"), true, "15");
+    s.add_banned_name(hex_from_bytes("Joe Smith"), true, EjectKind::ban);
+    s.add_banned_name(hex_from_bytes("joesmith"), true, BanTag::time_ban(15));
     ASSERT_EQ(s.lst_ejected.size(), 1u);
-    EXPECT_EQ(s.lst_ejected.front().tag, "b");
-    s.add_banned_name(hex_from_bytes("Ann"), true, "k");
+    EXPECT_EQ(s.lst_ejected.front().tag, BanTag(EjectKind::ban));
+    s.add_banned_name(hex_from_bytes("Ann"), true, EjectKind::kick);
     s.remove_banned_name("JOE SMITH");
-    EXPECT_EQ(s.lst_ejected, (std::vector<BannedName>{{"Ann", "k"}}));
+    EXPECT_EQ(s.lst_ejected, (std::vector<BannedName>{{"Ann", EjectKind::kick}}));
     s.remove_banned_name("nobody");
     EXPECT_EQ(s.lst_ejected.size(), 1u);
     EXPECT_EQ(s.lst_ejected.find_containing("an"), s.lst_ejected.begin());
@@ -161,16 +161,18 @@ TEST(ModerationState, counters_read_as_the_window_shows_them) {
 // an entry came or went, a lookup must answer as a walk of the list would.
 TEST(ModerationState, the_key_index_follows_every_change_of_the_room_lists) {
     ModerationState m;
-    m.add_banned_name(hex_from_bytes("Joe Smith"), true, "b");
-    m.add_banned_name(hex_from_bytes("Ann"), true, "a");
+    m.add_banned_name(hex_from_bytes("Joe Smith"), true, EjectKind::ban);
+    m.add_banned_name(hex_from_bytes("Ann"), true, EjectKind::auto_ban);
     m.remove_banned_name("JOESMITH");
-    m.add_banned_name(hex_from_bytes("joe smith"), true, "n");  // listed again after removal
-    m.add_banned_name(hex_from_bytes("ANN"), true, "k");        // still listed
-    EXPECT_EQ(m.lst_ejected, (std::vector<BannedName>{{"Ann", "a"}, {"joe smith", "n"}}));
+    m.add_banned_name(hex_from_bytes("joe smith"), true,
+                      EjectKind::unasked);                            // listed again after removal
+    m.add_banned_name(hex_from_bytes("ANN"), true, EjectKind::kick);  // still listed
+    EXPECT_EQ(m.lst_ejected, (std::vector<BannedName>{{"Ann", EjectKind::auto_ban},
+                                                      {"joe smith", EjectKind::unasked}}));
 
     // Replaced whole by a list of the same length.
-    m.lst_ejected = {{"Bo", "b"}, {"Cy", "b"}};
-    m.add_banned_name(hex_from_bytes("Ann"), true, "a");
+    m.lst_ejected = {{"Bo", EjectKind::ban}, {"Cy", EjectKind::ban}};
+    m.add_banned_name(hex_from_bytes("Ann"), true, EjectKind::auto_ban);
     EXPECT_EQ(m.lst_ejected.size(), 3u);
 
     EXPECT_TRUE(m.add_user("Zed"));
@@ -183,8 +185,8 @@ TEST(ModerationState, the_key_index_follows_every_change_of_the_room_lists) {
     EXPECT_TRUE(m.lst_users.empty());
     EXPECT_TRUE(m.lst_ejected.empty());
     EXPECT_TRUE(m.add_user("Zed"));
-    m.add_banned_name(hex_from_bytes("Ann"), true, "b");
-    EXPECT_EQ(m.lst_ejected, (std::vector<BannedName>{{"Ann", "b"}}));
+    m.add_banned_name(hex_from_bytes("Ann"), true, EjectKind::ban);
+    EXPECT_EQ(m.lst_ejected, (std::vector<BannedName>{{"Ann", EjectKind::ban}}));
 }
 
 TEST(ModerationState, the_roster_and_the_banned_list_stop_growing_at_their_caps) {
@@ -199,12 +201,12 @@ TEST(ModerationState, the_roster_and_the_banned_list_stop_growing_at_their_caps)
     EXPECT_TRUE(m.add_user("one more"));
 
     for (std::size_t i = 0; i < limits::kMaxBannedNames; ++i)
-        m.lst_ejected.push_back({std::to_string(i) + "b", "b"});
-    m.add_banned_name(hex_from_bytes("one more"), true, "b");
+        m.lst_ejected.push_back({std::to_string(i) + "b", EjectKind::ban});
+    m.add_banned_name(hex_from_bytes("one more"), true, EjectKind::ban);
     EXPECT_EQ(m.lst_ejected.size(), limits::kMaxBannedNames);
     m.remove_banned_name("0b");
-    m.add_banned_name(hex_from_bytes("one more"), true, "b");
-    EXPECT_EQ(m.lst_ejected.back(), (BannedName{"one more", "b"}));
+    m.add_banned_name(hex_from_bytes("one more"), true, EjectKind::ban);
+    EXPECT_EQ(m.lst_ejected.back(), (BannedName{"one more", EjectKind::ban}));
 }
 
 }  // namespace

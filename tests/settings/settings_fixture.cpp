@@ -68,17 +68,17 @@ Snapshot snapshot(const Engine& e) {
     s["lst_words"] = listed(m.lst_words);
     s["lst_users"] = listed(m.lst_users);
     std::vector<std::string> banned;
-    for (const BannedName& b : m.lst_ejected) banned.push_back(b.name + "/" + b.tag);
+    for (const BannedName& b : m.lst_ejected) banned.push_back(b.name + "/" + describe(b.tag));
     s["lst_ejected"] = listed(banned);
     s["lbl_cur_ops"] = m.lbl_cur_ops();
     s["lbl_autoban"] = m.lbl_autoban();
     s["lbl_wordban"] = m.lbl_wordban();
     s["lbl_imm"] = m.lbl_imm();
 
-    s["txt_server"] = shown(e.relay.txt_server);
-    s["txt_Server_port"] = shown(e.relay.txt_Server_port);
-    s["txt_bind"] = shown(e.relay.txt_bind);
-    s["txt_bindport"] = shown(e.relay.txt_bindport);
+    s["txt_server"] = shown(e.relay.address(RelayAddress::server));
+    s["txt_Server_port"] = shown(e.relay.address(RelayAddress::server_port));
+    s["txt_bind"] = shown(e.relay.address(RelayAddress::bind));
+    s["txt_bindport"] = shown(e.relay.address(RelayAddress::bind_port));
     s["cmb_fonts"] = shown(e.style.font());
     s["cmb_colours"] = shown(e.style.colour());
     s["txt_banpause"] = shown(e.pause.txt_banpause);
@@ -147,10 +147,10 @@ void configure(Engine& e, FakeDialogs& dialogs, const Configuration& c) {
     for (const SwitchInfo& info : switch_table())
         e.switches.set(info.id, c.disabled[index_of(info.id)]);
     m.lst_ops = c.ops;
-    e.relay.txt_server = c.server;
-    e.relay.txt_Server_port = c.server_port;
-    e.relay.txt_bind = c.bind;
-    e.relay.txt_bindport = c.bind_port;
+    e.relay.set_address(RelayAddress::server, c.server);
+    e.relay.set_address(RelayAddress::server_port, c.server_port);
+    e.relay.set_address(RelayAddress::bind, c.bind);
+    e.relay.set_address(RelayAddress::bind_port, c.bind_port);
     e.style.font_index = entry_named(e.style.cmb_fonts, c.font);
     e.style.colour_index = entry_named(e.style.cmb_colours, c.colour);
     e.pause.txt_banpause = c.ban_pause;

@@ -275,13 +275,13 @@ TEST_F(SettingsLoad, round_trip_saved_reset_loaded_gives_the_same_state) {
 }
 
 TEST_F(SettingsLoad, a_colon_in_a_value_survives_only_up_to_the_colon) {
-    engine.relay.txt_server = "host:5190";
+    engine.relay.set_address(RelayAddress::server, "host:5190");
     engine.state.lst_words = {"re:ply"};
     engine.state.append_op("Joe:Smith", {});
     save_as("colon.aol");
     reset(Answer::Yes);
     load("colon.aol");
-    EXPECT_EQ(engine.relay.txt_server, "host");
+    EXPECT_EQ(engine.relay.address(RelayAddress::server), "host");
     EXPECT_EQ(engine.state.lst_words, (std::vector<std::string>{"re"}));
     // The rest of the name is read as the first flag, which it is not.
     ASSERT_EQ(engine.state.lst_ops.size(), 1u);

@@ -19,7 +19,7 @@ void change_everything(Engine& e, test::FakeDialogs& dialogs) {
     ModerationState& m = e.state;
     m.engine_enabled = false;
     m.add_user("Someone");
-    m.lst_ejected.push_back({"Banned Guy", "b"});
+    m.lst_ejected.push_back({"Banned Guy", EjectKind::ban});
     e.room.Chk_showchattext = true;
     e.pause.pause_seconds = 77;
     dialogs.boxes.clear();
