@@ -17,7 +17,8 @@ endif()
 set(TOVI_LICENSE_FILES ${PROJECT_SOURCE_DIR}/licenses/LGPL-3.0.txt
     ${PROJECT_SOURCE_DIR}/licenses/GCC-exception-3.1.txt
     ${PROJECT_SOURCE_DIR}/licenses/qt6-base.copyright.txt
-    ${PROJECT_SOURCE_DIR}/licenses/mingw-w64.copyright.txt)
+    ${PROJECT_SOURCE_DIR}/licenses/mingw-w64.copyright.txt
+    ${PROJECT_SOURCE_DIR}/licenses/sqlite3.copyright.txt)
 
 set(CPACK_PACKAGE_NAME tovi)
 set(CPACK_PACKAGE_VENDOR "The Tovi developers")

@@ -5,15 +5,15 @@
 #   setup.sh               that and everything the tests, fuzzing and benchmarks need
 #   setup.sh windows-core  that and what the core's Windows tests need
 #   setup.sh windows       that and what the Windows build needs (MinGW-w64, Wine,
-#                          NSIS, the host tools and the source of Qt)
+#                          NSIS, the host tools and the sources of Qt and SQLite)
 #   setup.sh release       that, the Windows build and what the Debian package needs
 set -euo pipefail
 
-run=(g++ cmake ninja-build pkg-config qt6-base-dev)
+run=(g++ cmake ninja-build pkg-config qt6-base-dev libsqlite3-dev)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth socat procps appstream desktop-file-utils)
 windows_core=(g++-mingw-w64-x86-64-posix wine64 wine googletest)
-windows=(nsis zip unzip qt6-base-dev-tools dpkg-dev xz-utils perl python3 x11-utils util-linux
+windows=(nsis zip unzip qt6-base-dev-tools dpkg-dev xz-utils perl python3 tcl make x11-utils util-linux
   iproute2)
 
 case "${1:-}" in

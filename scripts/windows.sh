@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds Tovi for 64-bit Windows on Debian 12, from Debian's packages only:
 #   1. installs MinGW-w64, Wine, NSIS and Qt's host tools;
-#   2. cross-builds Qt 6 (Core, Gui, Widgets, Network, the windows platform) from
-#      Debian's own qtbase source, once, into a cache folder outside the checkout
-#      (TOVI_WINDOWS_CACHE, by default ~/.cache/tovi-windows); later runs reuse it;
+#   2. cross-builds Qt 6 (Core, Gui, Widgets, Network, the windows platform) and
+#      SQLite from Debian's own qtbase and sqlite3 sources, once, into a cache folder
+#      outside the checkout (TOVI_WINDOWS_CACHE, by default ~/.cache/tovi-windows);
+#      later runs reuse it;
 #   3. builds tovi.exe and the tests for Windows and runs them under Wine (the
 #      window's tests on Xvfb);
 #   4. packs the installer and the zip into build-windows/, then unpacks the zip
@@ -150,11 +151,60 @@ else
 fi
 exec {qt_lock}>&-
 
+# --- SQLite for Windows, cached -------------------------------------------------------------------
+# The moderation history's library, from the source of the very package the Linux build
+# links (libsqlite3-dev): its amalgamation made on the host, then built for Windows as a
+# static library, so the packages ship no DLL more.
+sqlite_version=$(dpkg-query -W -f='${source:Version}' libsqlite3-dev)
+sqlite_cflags=(-O2 -DSQLITE_OMIT_LOAD_EXTENSION)
+sqlite_key=$(printf '%s\n' "$sqlite_version" "${sqlite_cflags[*]}" "$compiler_version" |
+  cat - "$toolchain" | sha256sum | cut -c1-12)
+sqlite_prefix=$cache/sqlite-$sqlite_key
+hold_lock "$cache/sqlite-$sqlite_key.lock" "the SQLite cache $sqlite_prefix"
+sqlite_lock=$lock_fd
+if [ -f "$sqlite_prefix/.complete" ]; then
+  echo "== SQLite for Windows: reusing $sqlite_prefix"
+else
+  begin "SQLite $sqlite_version for Windows: source and build"
+  work=$cache/work-sqlite-$sqlite_key
+  rm -rf "$work" "$sqlite_prefix"
+  mkdir -p "$work/apt/lists/partial" "$work/apt/parts" "$work/src" "$work/build" \
+    "$sqlite_prefix/include" "$sqlite_prefix/lib"
+  # A private source list, as for Qt; its point releases and security fixes come from
+  # the suite's updates and the security archive.
+  suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  mirror=$(bash scripts/debian-mirror.sh)
+  {
+    echo "deb-src $mirror $suite main"
+    echo "deb-src $mirror $suite-updates main"
+    echo "deb-src ${mirror%/debian}/debian-security $suite-security main"
+  } >"$work/apt/sources.list"
+  apt_private=(-o "Dir::Etc::SourceList=$work/apt/sources.list"
+    -o "Dir::Etc::SourceParts=$work/apt/parts" -o "Dir::State::Lists=$work/apt/lists"
+    -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=" -o "APT::Sandbox::User=")
+  apt-get "${apt_private[@]}" update -q >/dev/null
+  (cd "$work/src" && apt-get "${apt_private[@]}" source --download-only \
+    "sqlite3=$sqlite_version" >/dev/null && dpkg-source --no-check -x ./*.dsc sqlite >/dev/null)
+  (cd "$work/build" && "$work/src/sqlite/configure" --disable-tcl >"$work/configure.log" 2>&1 &&
+    make -j "$jobs" sqlite3.c >"$work/build.log" 2>&1) ||
+    { tail -n 40 "$work/configure.log" "$work/build.log"; exit 1; }
+  x86_64-w64-mingw32-gcc-posix "${sqlite_cflags[@]}" -c "$work/build/sqlite3.c" \
+    -o "$work/build/sqlite3.o"
+  x86_64-w64-mingw32-ar rcs "$sqlite_prefix/lib/libsqlite3.a" "$work/build/sqlite3.o"
+  cp "$work/build/sqlite3.h" "$work/build/sqlite3ext.h" "$sqlite_prefix/include/"
+  touch "$sqlite_prefix/.complete"
+  rm -rf "$work"
+  end
+fi
+exec {sqlite_lock}>&-
+
 # --- Tovi for Windows ---------------------------------------------------------------------------
 begin "Tovi and its tests for Windows: build"
 out=build-windows/full
 cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DTOVI_GUI=ON -DTOVI_WERROR=ON -DCMAKE_PREFIX_PATH="$qt_prefix" -DQT_HOST_PATH=/usr >/dev/null
+  -DTOVI_GUI=ON -DTOVI_WERROR=ON -DCMAKE_PREFIX_PATH="$qt_prefix" -DQT_HOST_PATH=/usr \
+  -DSQLite3_INCLUDE_DIR="$sqlite_prefix/include" \
+  -DSQLite3_LIBRARY="$sqlite_prefix/lib/libsqlite3.a" >/dev/null
 cmake --build "$out" -j "$jobs"
 end
 
@@ -203,7 +253,8 @@ begin "installer and zip"
 # THIRD-PARTY.md names the source of every part the packages ship: it must name these.
 for shipped in "qt6-base $qt_version" \
   "gcc-mingw-w64 $(dpkg-query -W -f='${source:Version}' gcc-mingw-w64-x86-64-posix-runtime)" \
-  "mingw-w64 $(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev)"; do
+  "mingw-w64 $(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev)" \
+  "sqlite3 $sqlite_version"; do
   grep -qF "\`${shipped% *}\` ${shipped#* }" THIRD-PARTY.md ||
     { echo "THIRD-PARTY.md does not name $shipped, which the packages ship" >&2; exit 1; }
 done
@@ -213,7 +264,8 @@ end
 
 # What each package holds beside the program: the licence texts and the notice.
 notices=(licenses/GPL-3.0.txt licenses/LGPL-3.0.txt licenses/GCC-exception-3.1.txt
-  licenses/qt6-base.copyright.txt licenses/mingw-w64.copyright.txt THIRD-PARTY.md)
+  licenses/qt6-base.copyright.txt licenses/mingw-w64.copyright.txt
+  licenses/sqlite3.copyright.txt THIRD-PARTY.md)
 check_notices() {
   local folder=$1 f
   for f in "${notices[@]}"; do
@@ -228,8 +280,10 @@ check_notices() {
 # untouched, and a network namespace with only its own loopback, so that the
 # program's port 5190 and the fake service's are nobody else's. Wine makes its
 # sockets in its wineserver, which is therefore started afresh in there.
+# A third argument: a name the fake service confirms ejected, which the program keeps
+# in its history on disk.
 check_program() {
-  local exe=$1 what=$2 log
+  local exe=$1 what=$2 confirm=${3:-} log
   log=$root/$out/check-$what.log
   printf '127.0.0.1 localhost\n127.0.0.2 americaonline.aol.com\n' >"$root/$out/hosts"
   local unshare_args=(--net --mount)
@@ -240,20 +294,34 @@ check_program() {
   if ! WINEPATH= unshare "${unshare_args[@]}" bash -c '
       ip link set lo up
       mount --bind "$1" /etc/hosts
-      (cd "$(dirname "$2")" && exec wine "$2" "${@:6}") >"$3" 2>&1 &
+      (cd "$(dirname "$2")" && exec wine "$2" "${@:7}") >"$3" 2>&1 &
       for _ in $(seq 1 120); do
         xwininfo -root -tree 2>/dev/null | grep -qF "\"$5\"" && break
         sleep 0.5
       done
       xwininfo -root -tree | grep -qF "\"$5\"" || { echo "no window appeared" >&2; exit 1; }
       echo "the window \"$5\" is shown"
-      python3 "$4" --wait 60' _ "$root/$out/hosts" "$exe" "$log" \
-      "$root/tests/windows/relay_check.py" "$caption" "${qt_args[@]}"; then
+      python3 "$4" --wait 60 ${6:+--confirm "$6"}' _ "$root/$out/hosts" "$exe" "$log" \
+      "$root/tests/windows/relay_check.py" "$caption" "$confirm" "${qt_args[@]}"; then
     echo "$what: check failed (program output in $log)" >&2
     exit 1
   fi
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w 2>/dev/null || true
+}
+
+# The history file the program keeps in the Wine prefix's %APPDATA%: its targets, oldest
+# first, one a line, read with Python's sqlite3 as any other program would.
+history_targets() {
+  local file
+  file=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Tovi/history.sqlite' | head -n 1)
+  [ -n "$file" ] || { echo "the program left no history.sqlite in %APPDATA%\\Tovi" >&2; exit 1; }
+  python3 -c '
+import sqlite3, sys
+db = sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True)
+assert db.execute("PRAGMA integrity_check").fetchone()[0] == "ok"
+for (target,) in db.execute("SELECT target FROM history ORDER BY id"):
+    print(bytes(target).decode("latin-1"))' "$file"
 }
 
 begin "the zip unpacked alone into an empty folder: window and relay"
@@ -266,7 +334,14 @@ check_notices "$unpacked/$(basename "$installer")" "the zip"
 answer=$(WINEPATH= wine "$unpacked/$(basename "$installer")/tovi.exe" --version 2>/dev/null | tr -d '\r')
 [ "$answer" = "Tovi $version" ] || { echo "tovi.exe --version said '$answer'" >&2; exit 1; }
 echo "tovi.exe --version: $answer"
-check_program "$unpacked/$(basename "$installer")/tovi.exe" zip
+# Two starts, each ended as a kill ends it: the history on disk holds the rows of both.
+rm -rf "$WINEPREFIX/drive_c/users/"*/AppData/Roaming/Tovi
+check_program "$unpacked/$(basename "$installer")/tovi.exe" zip "Joe Smith"
+check_program "$unpacked/$(basename "$installer")/tovi.exe" zip "Ann Other"
+kept=$(history_targets | tr -d '\r' | paste -sd '|')
+[ "$kept" = "Joe Smith|Ann Other" ] ||
+  { echo "the history after two starts holds '$kept', not 'Joe Smith|Ann Other'" >&2; exit 1; }
+echo "the history on disk kept the rows of two starts: $kept"
 end
 
 begin "the installer, silent, into a fresh Wine prefix: window, relay, uninstall"

@@ -38,7 +38,14 @@ public:
     explicit Frm_Main(std::unique_ptr<Dialogs> dialogs = nullptr, QWidget* parent = nullptr);
     ~Frm_Main() override;
 
-    // The window's load: the core's start-up, then the "Ops" page.
+    // Where the moderation history is kept beyond the program; before start().
+    // Without one it is kept in memory only.
+    void set_history_store(std::unique_ptr<HistoryStore> store) {
+        history_store_ = std::move(store);
+    }
+
+    // The window's load: the core's start-up (the saved history shown again),
+    // then the "Ops" page.
     void start();
 
     // The owner reaches every part; the pages see it const, and act through the panels.
@@ -89,6 +96,7 @@ private:
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<QtLink> link_;
     std::unique_ptr<QtTimers> timers_;
+    std::unique_ptr<HistoryStore> history_store_;  // outlives the engine that writes to it
     std::unique_ptr<Engine> engine_;
     SettingsFolderChoice folder_choice_ = real_folder_choice();
 

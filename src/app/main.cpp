@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/frm_main.h"
 #include "app/platform/user_output.h"
+#include "app/sqlite_history_store.h"
 
 int main(int argc, char** argv) {
     // Read before QApplication exists: it needs a display, and --version must not.
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName("tovi");
     QApplication::setWindowIcon(tovi::program_icon());
     tovi::Frm_Main window;
+    window.set_history_store(
+        std::make_unique<tovi::SqliteHistoryStore>(tovi::SqliteHistoryStore::default_file()));
     window.show();
     // The start-up may ask the operator (a bind failure): let the window appear first.
     QTimer::singleShot(0, &window, [&window] { window.start(); });

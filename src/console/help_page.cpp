@@ -68,8 +68,12 @@ QString help_html(const Engine& e) {
     html +=
         "<p>The load dialogs propose the file last saved or loaded, in its own folder. "
         "Nothing is saved automatically: closing the window with settings changed since the "
-        "last save or load asks whether to save them first. The \"History\" page is kept in "
-        "memory only, and written to a file only by its \"Export…\" button.</p>";
+        "last save or load asks whether to save them first.</p>";
+    html +=
+        "<p>The \"History\" page's rows are saved as they happen to history.sqlite in your "
+        "data folder (%APPDATA%\\Tovi on Windows, ~/.local/share/Tovi on Linux), for the "
+        "days its \"Keep\" box shows (365 unless you change it); its \"Search\" looks "
+        "through all of them. Nothing of the traffic is saved.</p>";
     return html;
 }
 

@@ -42,7 +42,30 @@ QString plain_cell(std::string_view bytes) {
     return text;
 }
 
+QString row_text(const HistoryRow& row) {
+    QString text;
+    for (int column = 0; column < 5; ++column) {
+        if (column != 0) text += "   ";
+        text += QString(kColumns[column]) + ": " + plain_cell(field(row, column));
+    }
+    return text;
+}
+
+void HistoryTableModel::show_found(const std::vector<HistoryRow>& rows, std::uint64_t revision) {
+    if (found_ && found_revision_ == revision) return;
+    beginResetModel();
+    found_ = rows;
+    found_revision_ = revision;
+    numbers_.clear();
+    endResetModel();
+}
+
 void HistoryTableModel::show(const ModerationHistory& history, const std::string& filter) {
+    if (found_) {
+        found_.reset();
+        show_all(history, filter);
+        return;
+    }
     if (&history == history_ && history.revision() == revision_ && filter == filter_) return;
     const std::uint64_t fresh = history.added() - added_;
     // Every change since was a row added (a Clear changes the revision alone).
@@ -90,12 +113,18 @@ void HistoryTableModel::show_all(const ModerationHistory& history, const std::st
 }
 
 const HistoryRow* HistoryTableModel::row_at(int row) const {
+    if (found_) {
+        return row >= 0 && static_cast<std::size_t>(row) < found_->size()
+                   ? &(*found_)[static_cast<std::size_t>(row)]
+                   : nullptr;
+    }
     if (!history_ || row < 0 || static_cast<std::size_t>(row) >= numbers_.size()) return nullptr;
     return history_->row_numbered(numbers_[static_cast<std::size_t>(row)]);
 }
 
 int HistoryTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(numbers_.size());
+    if (parent.isValid()) return 0;
+    return static_cast<int>(found_ ? found_->size() : numbers_.size());
 }
 
 int HistoryTableModel::columnCount(const QModelIndex& parent) const {
@@ -123,21 +152,33 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     column->setContentsMargins(6, 6, 6, 6);
     column->setSpacing(4);
 
+    const QFontMetrics page_metrics = fontMetrics();
+    const int day_width = page_metrics.horizontalAdvance("0000-00-00") + 12;
     auto* top = new QHBoxLayout;
     top->setSpacing(4);
     auto* filter_label = new QLabel("Filter:", this);
     txt_history_filter_ = named(new QLineEdit(this), "txt_history_filter", "Filter");
     txt_history_filter_->setPlaceholderText("who or target");
     filter_label->setBuddy(txt_history_filter_);
-    lbl_history_count_ = label("Rows: 0", "lbl_history_count", this);
-    // Of a fixed size, room enough for its longest text: a count that changes with
-    // every row of a flood then lays the page out again never.
-    lbl_history_count_->setFixedSize(
-        lbl_history_count_->fontMetrics().size(0, "Rows: 10000 (4294967295 older dropped)") +
-        QSize(4, 2));
+    auto* from_label = new QLabel("From:", this);
+    txt_history_from_ = named(new QLineEdit(this), "txt_history_from", "From");
+    txt_history_from_->setPlaceholderText("YYYY-MM-DD");
+    txt_history_from_->setFixedWidth(day_width);
+    from_label->setBuddy(txt_history_from_);
+    auto* to_label = new QLabel("To:", this);
+    txt_history_to_ = named(new QLineEdit(this), "txt_history_to", "To");
+    txt_history_to_->setPlaceholderText("YYYY-MM-DD");
+    txt_history_to_->setFixedWidth(day_width);
+    to_label->setBuddy(txt_history_to_);
+    cmd_history_search_ = button("Search", "cmd_history_search", this);
+    cmd_history_search_->setToolTip("Search the saved history by who or target and days");
     top->addWidget(filter_label);
     top->addWidget(txt_history_filter_, 1);
-    top->addWidget(lbl_history_count_);
+    top->addWidget(from_label);
+    top->addWidget(txt_history_from_);
+    top->addWidget(to_label);
+    top->addWidget(txt_history_to_);
+    top->addWidget(cmd_history_search_);
     column->addLayout(top);
 
     rows_ = new HistoryTableModel(this);
@@ -151,20 +192,60 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     lst_history_->setCornerButtonEnabled(false);  // rows are not selected all at once
     lst_history_->verticalHeader()->hide();
     lst_history_->verticalHeader()->setDefaultSectionSize(lst_history_->fontMetrics().height() + 4);
-    lst_history_->horizontalHeader()->setStretchLastSection(true);
-    // The time whole; the rest as far as the page allows, whole in each cell's tooltip.
+    // The time whole and every column in view at any width of the window: the
+    // others share what is left. Each cell is whole in its tooltip, and the
+    // selected row whole below the table.
+    QHeaderView* header = lst_history_->horizontalHeader();
+    header->setMinimumSectionSize(24);
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
     const QFontMetrics metrics = lst_history_->fontMetrics();
-    lst_history_->setColumnWidth(0, metrics.horizontalAdvance("0000-00-00 00:00:00") + 10);
-    lst_history_->setColumnWidth(1, 62);
-    lst_history_->setColumnWidth(2, 80);
-    lst_history_->setColumnWidth(3, 62);
+    lst_history_->setColumnWidth(0, metrics.horizontalAdvance("0000-00-00 00:00:00") + 8);
     column->addWidget(lst_history_, 1);
+
+    txt_history_row_ = named(new QPlainTextEdit(this), "txt_history_row", "Selected row");
+    txt_history_row_->setReadOnly(true);
+    txt_history_row_->setTabChangesFocus(true);
+    txt_history_row_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txt_history_row_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    txt_history_row_->setFixedHeight(txt_history_row_->fontMetrics().lineSpacing() * 3 + 8);
+    txt_history_row_->setPlaceholderText("The selected row, whole");
+    column->addWidget(txt_history_row_);
+
+    lbl_history_saving_ = label("", "lbl_history_saving", this);
+    lbl_history_saving_->setWordWrap(false);
+    lbl_history_saving_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbl_history_saving_->setStyleSheet("color: #a00000;");
+    lbl_history_saving_->hide();
+    column->addWidget(lbl_history_saving_);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
+    lbl_history_count_ = label("Rows: 0", "lbl_history_count", this);
+    // Room for a filtered count at the bound; a longer one is cut, whole in its tooltip.
+    lbl_history_count_->setMinimumWidth(page_metrics.horizontalAdvance("Rows: 10000 of 10000"));
+    lbl_history_count_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* keep_label = new QLabel("Keep:", this);
+    txt_history_keep_days_ = named(new QSpinBox(this), "txt_history_keep_days", "Keep");
+    txt_history_keep_days_->setRange(1, 36500);
+    txt_history_keep_days_->setValue(HistoryStore::kDefaultKeepDays);
+    txt_history_keep_days_->setSuffix(" days");
+    txt_history_keep_days_->setToolTip("How many days the history on disk keeps its rows");
+    txt_history_keep_days_->setKeyboardTracking(false);
+    keep_label->setBuddy(txt_history_keep_days_);
+    cmd_history_latest_ = button("Latest", "cmd_history_latest", this);
+    cmd_history_latest_->setToolTip("Back to the latest rows");
     cmd_history_clear_ = button("Clear", "cmd_history_clear", this);
     cmd_history_export_ = button("Export…", "cmd_history_export", this);
-    buttons->addStretch(1);
+    for (QPushButton* b :
+         {cmd_history_search_, cmd_history_latest_, cmd_history_clear_, cmd_history_export_}) {
+        b->setMinimumWidth(0);
+        b->setFixedWidth(page_metrics.horizontalAdvance(b->text()) + 18);
+    }
+    buttons->addWidget(lbl_history_count_, 1);
+    buttons->addWidget(keep_label);
+    buttons->addWidget(txt_history_keep_days_);
+    buttons->addWidget(cmd_history_latest_);
     buttons->addWidget(cmd_history_clear_);
     buttons->addWidget(cmd_history_export_);
     column->addLayout(buttons);
@@ -176,6 +257,14 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     connect(paint_pause_, &QTimer::timeout, this, &HistoryPage::paint_pending);
 
     wire();
+}
+
+void HistoryPage::show_selected_row() {
+    const QModelIndex current = lst_history_->selectionModel()->currentIndex();
+    const bool selected = lst_history_->selectionModel()->isRowSelected(current.row(), {});
+    const HistoryRow* row = current.isValid() && selected ? rows_->row_at(current.row()) : nullptr;
+    const QString text = row ? row_text(*row) : QString();
+    if (txt_history_row_->toPlainText() != text) txt_history_row_->setPlainText(text);
 }
 
 void HistoryPage::paint_later() {
@@ -201,18 +290,56 @@ void HistoryPage::paint_pending() {
 void HistoryPage::wire() {
     on_text(console_, txt_history_filter_,
             [](Panels& p, const std::string& text) { p.history.set_filter(text); });
+    on_text(console_, txt_history_from_,
+            [](Panels& p, const std::string& text) { p.history.set_from_day(text); });
+    on_text(console_, txt_history_to_,
+            [](Panels& p, const std::string& text) { p.history.set_to_day(text); });
+    on_press(console_, cmd_history_search_, [](Panels& p) { p.history.search_click(); });
+    on_press(console_, cmd_history_latest_, [](Panels& p) { p.history.latest_click(); });
     on_press(console_, cmd_history_clear_, [](Panels& p) { p.history.clear_click(); });
     on_press(console_, cmd_history_export_, [](Panels& p) { p.history.export_click(); });
+    // Enter in a field of the search runs it.
+    for (QLineEdit* field : {txt_history_from_, txt_history_to_}) {
+        connect(field, &QLineEdit::returnPressed, cmd_history_search_, &QPushButton::click);
+    }
+    connect(txt_history_keep_days_, &QSpinBox::valueChanged, this, [this](int days) {
+        console_.run([this, days] { console_.panels().history.set_keep_days(days); });
+    });
+    connect(lst_history_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &HistoryPage::show_selected_row);
 }
 
 void HistoryPage::refresh() {
     const Engine& engine = console_.engine();
     const HistoryPanel& panel = engine.history_panel();
     show_text(txt_history_filter_, panel.filter());
-    show_text(lbl_history_count_, panel.lbl_history_count());
+    show_text(txt_history_from_, panel.from_day());
+    show_text(txt_history_to_, panel.to_day());
     const std::uint64_t shown = engine.history().revision();
-    const bool filtered_anew = rows_->filter() != panel.filter();
-    rows_->show(engine.history(), panel.filter());
+    bool filtered_anew = false;
+    if (panel.found()) {
+        filtered_anew = true;
+        rows_->show_found(*panel.found(), panel.found_revision());
+    } else {
+        filtered_anew = rows_->filter() != panel.filter();
+        rows_->show(engine.history(), panel.filter());
+    }
+    const std::string count = panel.lbl_history_count(static_cast<std::size_t>(rows_->rowCount()));
+    show_text(lbl_history_count_, count);
+    lbl_history_count_->setToolTip(qs(count));
+    const std::string saving = panel.lbl_history_saving();
+    show_text(lbl_history_saving_, saving);
+    lbl_history_saving_->setToolTip(qs(saving));
+    lbl_history_saving_->setVisible(!saving.empty());
+    cmd_history_latest_->setEnabled(panel.found().has_value());
+    const std::optional<int> days = panel.keep_days();
+    txt_history_keep_days_->setEnabled(days.has_value());
+    if (days && txt_history_keep_days_->value() != *days) {
+        const bool blocked = txt_history_keep_days_->blockSignals(true);
+        txt_history_keep_days_->setValue(*days);
+        txt_history_keep_days_->blockSignals(blocked);
+    }
+    show_selected_row();
     if (filtered_anew) {
         // The operator's own change of the filter is painted at once.
         if (paint_waiting_) {

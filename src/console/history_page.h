@@ -3,11 +3,14 @@
 #include <QAbstractTableModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,9 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void show(const ModerationHistory& history, const std::string& filter);
+    // A search's result instead, until show() is called again; `revision` tells
+    // one result from the next.
+    void show_found(const std::vector<HistoryRow>& rows, std::uint64_t revision);
 
     // The core's row that a table row shows; none past the end, or for a row that
     // left the history since the table was last brought up to date.
@@ -47,13 +53,21 @@ private:
     void show_all(const ModerationHistory& history, const std::string& filter);
 
     const ModerationHistory* history_ = nullptr;
+    // A copy: the table may be asked for its rows while the window closes, after
+    // the core that found them is gone.
+    std::optional<std::vector<HistoryRow>> found_;
+    std::uint64_t found_revision_ = 0;
     std::deque<std::uint64_t> numbers_;  // of the rows shown, newest first
     std::uint64_t revision_ = ~std::uint64_t{0};
     std::uint64_t added_ = 0;
     std::string filter_;
 };
 
-// "History": one row per moderation event, the filter box, "Clear" and "Export…".
+// A row whole, each field after its heading, as the page shows the selected one.
+QString row_text(const HistoryRow& row);
+
+// "History": one row per moderation event, the filter box, the search of the
+// saved history, the selected row whole, "Clear" and "Export…".
 class HistoryPage : public Page {
     Q_OBJECT
 public:
@@ -67,8 +81,16 @@ private:
     // every read of a flood would cost the program many times the flood itself.
     void paint_later();
     void paint_pending();
+    void show_selected_row();
 
     QLineEdit* txt_history_filter_;
+    QLineEdit* txt_history_from_;
+    QLineEdit* txt_history_to_;
+    QPushButton* cmd_history_search_;
+    QPushButton* cmd_history_latest_;
+    QPlainTextEdit* txt_history_row_;
+    QLabel* lbl_history_saving_;
+    QSpinBox* txt_history_keep_days_;
     QLabel* lbl_history_count_;
     QTableView* lst_history_;
     HistoryTableModel* rows_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,7 +10,8 @@
 
 namespace tovi {
 
-// The "History" page: its filter box, "Clear" and "Export...".
+// The "History" page: its filter box, the search of the saved history, "Clear"
+// and "Export...".
 class HistoryPanel {
 public:
     struct Parts {
@@ -21,13 +24,41 @@ public:
     // Narrows the rows to a who or target containing it.
     const std::string& filter() const { return filter_; }
     void set_filter(std::string text) { filter_ = std::move(text); }
+    // The search's first and last day, "YYYY-MM-DD" or empty.
+    const std::string& from_day() const { return from_day_; }
+    void set_from_day(std::string day) { from_day_ = std::move(day); }
+    const std::string& to_day() const { return to_day_; }
+    void set_to_day(std::string day) { to_day_ = std::move(day); }
 
-    // Newest first, as the page shows them.
-    std::vector<HistoryRow> shown() const { return p_.history.shown(filter_); }
-    // "Rows: 12", with the count that left to keep within the bound once there is one.
-    std::string lbl_history_count() const;
+    // Newest first, as the page shows them: what the last search found, while its
+    // result is shown, else the latest rows the filter keeps.
+    std::vector<HistoryRow> shown() const;
+    // "Rows: 12", "Rows: 2 of 48" while the filter narrows them (shown: how many
+    // it keeps), with the count that left to keep within the bound once there is
+    // one; or what the search found.
+    std::string lbl_history_count(std::size_t shown) const;
+    // One line while the rows are not being saved, saying why; else empty.
+    std::string lbl_history_saving() const;
 
-    void clear_click();  // cmd_history_clear
+    // cmd_history_search: the filter's text and the days, over all the saved rows
+    // (the rows in memory when nothing is saved). Days that are no dates say so.
+    void search_click();
+    // cmd_history_latest: back to the latest rows.
+    void latest_click();
+    // The search's result while it is shown, newest first; its number changes
+    // with every search and its end.
+    const std::optional<std::vector<HistoryRow>>& found() const { return found_; }
+    std::uint64_t found_revision() const { return found_revision_; }
+    // Whether the result filled the bound, so that more rows would match.
+    bool found_more() const { return found_more_; }
+
+    // The days rows are kept on disk; none when nothing is saved.
+    std::optional<int> keep_days() const;
+    void set_keep_days(int days);  // txt_history_keep_days
+
+    // cmd_history_clear: asks "Delete all N rows of the moderation history?" and
+    // on Yes deletes them, on disk too.
+    void clear_click();
     // cmd_history_export: the rows shown when the operator has chosen the file, as
     // CSV; a failed write says so in an error box.
     void export_click();
@@ -35,9 +66,16 @@ public:
     // The file of the last export, proposed again next time.
     std::string last_export;
 
+    static constexpr std::size_t kFoundLimit = ModerationHistory::kDefaultLimit;
+
 private:
     Parts p_;
-    std::string filter_;  // txt_history_filter
+    std::string filter_;    // txt_history_filter
+    std::string from_day_;  // txt_history_from
+    std::string to_day_;    // txt_history_to
+    std::optional<std::vector<HistoryRow>> found_;
+    std::uint64_t found_revision_ = 0;
+    bool found_more_ = false;
 };
 
 }  // namespace tovi

@@ -77,6 +77,23 @@ void ModerationHistory::add(std::string_view who, std::string_view what, std::st
                             std::string_view outcome) {
     HistoryRow row{clock_(), kept_name(who), kept_text(what, limits::kMaxKeptLine),
                    kept_name(target), kept_text(outcome, limits::kMaxKeptLine)};
+    if (store_) store_->append(row);
+    keep(std::move(row));
+}
+
+void ModerationHistory::set_store(HistoryStore* store) {
+    store_ = store;
+    if (!store_) return;
+    // Rows were cut when they came; these bounds only hold a file changed since
+    // to what such rows can hold, marks and all.
+    const std::size_t bound = limits::kMaxKeptLine + 64;
+    for (HistoryRow& r : store_->newest(limit_)) {
+        keep({kept_text(r.time, bound), kept_text(r.who, bound), kept_text(r.what, bound),
+              kept_text(r.target, bound), kept_text(r.outcome, bound)});
+    }
+}
+
+void ModerationHistory::keep(HistoryRow row) {
     const std::size_t row_cost = cost(row);
     // At most a few out for one in: a full history costs what an empty one does.
     while (!rows_.empty() && (rows_.size() >= limit_ || bytes_ + row_cost > byte_limit_)) {
@@ -99,9 +116,12 @@ void ModerationHistory::moderated(const ModerationEvent& e) {
     add(e.who, e.what, e.target, e.outcome);
 }
 
-void ModerationHistory::clear() {
-    rows_.clear();
-    bytes_ = 0;
+void ModerationHistory::clear(std::size_t keep_newest) {
+    if (store_) store_->clear(keep_newest);
+    while (rows_.size() > keep_newest) {
+        bytes_ -= cost(rows_.front());
+        rows_.pop_front();
+    }
     dropped_ = 0;
     ++revision_;
 }
@@ -118,11 +138,33 @@ std::vector<HistoryRow> ModerationHistory::shown(std::string_view filter) const 
 
 HistoryFilter::HistoryFilter(std::string_view text) : key_(folded_name_key(text)) {}
 
-bool HistoryFilter::keeps(const HistoryRow& row) const {
+bool HistoryFilter::keeps(std::string_view who, std::string_view target) const {
     const auto contains = [this](std::string_view name) {
         return folded_name_key(name).find(key_) != std::string::npos;
     };
-    return key_.empty() || contains(name_part(row.who)) || contains(name_part(row.target));
+    return key_.empty() || contains(name_part(who)) || contains(name_part(target));
+}
+
+bool is_day(std::string_view t) {
+    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return false;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (t[i] < '0' || t[i] > '9') return false;
+    }
+    const auto number = [&](std::size_t at, std::size_t n) {
+        int v = 0;
+        for (std::size_t i = at; i < at + n; ++i) v = v * 10 + (t[i] - '0');
+        return v;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return !(month == 2 && day == 29 && !leap);
+}
+
+bool within_days(std::string_view time, const HistorySearch& search) {
+    const std::string_view day = time.substr(0, 10);
+    return (search.from.empty() || day >= search.from) && (search.to.empty() || day <= search.to);
 }
 
 std::string local_time_now() {

@@ -8,20 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "ports/history_store.h"
 #include "ports/limits.h"
 
 namespace tovi {
-
-// One moderation event as the history keeps it. Never the text of a chat line:
-// a word ban keeps the word, not the line it was said in.
-struct HistoryRow {
-    std::string time;  // local, to the second: "2026-12-30 11:20:05"
-    std::string who;   // the op, or "auto-ban", "word ban", "time-ban expiry", "operator"
-    std::string what;
-    std::string target;
-    std::string outcome;
-    bool operator==(const HistoryRow&) const = default;
-};
 
 // One row that a part of the engine reports.
 struct ModerationEvent {
@@ -43,7 +33,8 @@ public:
     static ModerationEvents& none();
 };
 
-// The "History" page's rows: the latest events, in memory only, the oldest
+// The "History" page's rows: the latest events (each also written to the store,
+// when there is one, which keeps them beyond the page and the program), the oldest
 // leaving first once either bound is reached: the count of rows, or the bytes
 // they hold (limits::kMaxHistoryBytes). A name is kept cut past
 // limits::kMaxKeptName, every other text past limits::kMaxKeptLine, each with its
@@ -60,6 +51,11 @@ public:
     void moderated(const ModerationEvent& event) override;
 
     void set_clock(Clock clock) { clock_ = std::move(clock); }
+
+    // Where every row is also written as it comes; none keeps them in memory only.
+    // The newest rows kept there are shown again (the store outlives the program).
+    void set_store(HistoryStore* store);
+    HistoryStore* store() const { return store_; }
 
     // Oldest first.
     const std::deque<HistoryRow>& rows() const { return rows_; }
@@ -79,8 +75,9 @@ public:
     // The row of that number, or none once it has left (or before it came).
     const HistoryRow* row_numbered(std::uint64_t number) const;
 
-    // "Clear": no rows, nothing dropped.
-    void clear();
+    // "Clear": no rows, nothing dropped, in the store too; but the newest
+    // `keep_newest` stay (those that came after the operator was asked).
+    void clear(std::size_t keep_newest = 0);
 
     // Newest first, those whose who or target contains the filter (compared as
     // names are: spaces and letter case do not matter); an empty filter keeps all.
@@ -89,10 +86,12 @@ public:
 private:
     void add(std::string_view who, std::string_view what, std::string_view target,
              std::string_view outcome);
+    void keep(HistoryRow row);
 
     std::size_t limit_;
     std::size_t byte_limit_;
     Clock clock_;
+    HistoryStore* store_ = nullptr;
     std::deque<HistoryRow> rows_;
     std::size_t bytes_ = 0;
     std::size_t dropped_ = 0;
@@ -111,11 +110,17 @@ class HistoryFilter {
 public:
     explicit HistoryFilter(std::string_view text);
     bool keeps_all() const { return key_.empty(); }
-    bool keeps(const HistoryRow& row) const;
+    bool keeps(const HistoryRow& row) const { return keeps(row.who, row.target); }
+    bool keeps(std::string_view who, std::string_view target) const;
 
 private:
     std::string key_;
 };
+
+// Whether a row's time falls within a search's days (HistorySearch::from, to).
+bool within_days(std::string_view time, const HistorySearch& search);
+// A day as a search takes it: "YYYY-MM-DD", a real date.
+bool is_day(std::string_view text);
 
 // The rows as CSV (RFC 4180): a header line, then one record per row, CR LF after
 // each; a field holding a comma, a quote, a line break or another control

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <functional>
@@ -255,11 +256,12 @@ std::vector<QWidget*> interactive_controls(QWidget* page) {
     for (QWidget* w : page->findChildren<QWidget*>()) {
         bool inner = false;
         for (QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
-            inner = inner || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractItemView*>(p);
+            inner = inner || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractItemView*>(p) ||
+                    qobject_cast<QAbstractSpinBox*>(p);
         if (inner) continue;
         if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
             qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w) ||
-            qobject_cast<QTextEdit*>(w)) {
+            qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QTextEdit*>(w)) {
             out.push_back(w);
         }
     }

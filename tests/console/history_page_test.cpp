@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
@@ -17,6 +19,7 @@
 #include "operator/utf8_path.h"
 #include "qt_support/console_fixture.h"
 #include "room/kept_text.h"
+#include "support/fake_history_store.h"
 #include "support/room_frames.h"
 
 namespace tovi {
@@ -81,6 +84,11 @@ TEST_F(HistoryPageTest, the_filter_narrows_and_clear_empties) {
     filter->clear();
     EXPECT_EQ(column(3), (Lines{"Ann", "Joe"}));
 
+    dialogs->answers = {Answer::No, Answer::Yes};
+    click("cmd_history_clear");
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes[0].text, "Delete all 2 rows of the moderation history?");
+    EXPECT_EQ(table->model()->rowCount(), 2) << "No keeps them";
     click("cmd_history_clear");
     EXPECT_TRUE(engine().history().rows().empty());
     EXPECT_EQ(table->model()->rowCount(), 0);
@@ -218,6 +226,69 @@ TEST_F(HistoryPageTest, names_show_as_plain_text) {
     const QString shown = table->model()->index(0, 1).data().toString();
     EXPECT_EQ(shown, QString::fromUtf8("<b>Bad</b>,\"x\"\u240D\u240A\u241B\u00E9"));
     EXPECT_EQ(shown, plain_cell(name));
+}
+
+// A row too long for its cells is read whole: in each cell's tooltip, and below the
+// table, all five fields wrapped, once the row is selected. Every column, Outcome
+// the last, is in view at the page's own widths.
+TEST_F(HistoryPageTest, the_selected_row_is_shown_whole_and_each_cell_in_its_tooltip) {
+    const std::string name = "Somebody With A Very Long Screen Name";
+    const std::string outcome = "ban is currently paused, try again in a moment please";
+    run([&] {
+        engine().history().moderated(
+            {.who = "Boss Of The Room", .what = "ban", .target = name, .outcome = outcome});
+    });
+    for (int c = 0; c < 5; ++c) {
+        const QModelIndex cell = table->model()->index(0, c);
+        EXPECT_EQ(cell.data(Qt::ToolTipRole), cell.data(Qt::DisplayRole)) << c;
+    }
+    EXPECT_EQ(table->model()->index(0, 3).data(Qt::ToolTipRole).toString().toStdString(), name);
+
+    auto* whole = find<QPlainTextEdit>("txt_history_row");
+    EXPECT_TRUE(whole->isVisible());
+    EXPECT_TRUE(whole->toPlainText().isEmpty()) << "no row selected yet";
+    EXPECT_NE(whole->lineWrapMode(), QPlainTextEdit::NoWrap);
+    table->selectRow(0);
+    EXPECT_EQ(whole->toPlainText().toStdString(),
+              "Time: 2026-12-30 11:20:05   Who: Boss Of The Room   What: ban   Target: " + name +
+                  "   Outcome: " + outcome);
+    table->clearSelection();
+    EXPECT_TRUE(whole->toPlainText().isEmpty());
+
+    // At the window's first size and at a narrower one.
+    for (const int narrower_by : {0, 80}) {
+        main->resize(main->width() - narrower_by, main->height());
+        QCoreApplication::processEvents();
+        QHeaderView* header = table->horizontalHeader();
+        const int viewport = table->viewport()->width();
+        const int outcome_at = header->sectionViewportPosition(4);
+        EXPECT_GE(outcome_at, 0);
+        EXPECT_LE(outcome_at + table->fontMetrics().horizontalAdvance("Outcome"), viewport)
+            << "the Outcome column starts at " << outcome_at << " of " << viewport;
+        EXPECT_EQ(header->sectionViewportPosition(4) + header->sectionSize(4), viewport);
+        EXPECT_EQ(header->sectionSize(0),
+                  table->fontMetrics().horizontalAdvance("0000-00-00 00:00:00") + 8);
+    }
+}
+
+// A history that can't be saved says so in one line, and the rows stay on the page.
+TEST_F(HistoryPageTest, a_history_not_being_saved_says_so_in_one_line) {
+    auto* saving = find<QLabel>("lbl_history_saving");
+    EXPECT_FALSE(saving->isVisible()) << "nothing to say while nothing is stored";
+    test::FakeHistoryStore store;
+    run([&] { engine().history().set_store(&store); });
+    op_says("op joe/");
+    EXPECT_FALSE(saving->isVisible());
+    store.fail("the disk is full");
+    op_says("op ann/");
+    EXPECT_TRUE(saving->isVisible());
+    EXPECT_EQ(saving->text().toStdString(),
+              "The history is not being saved (the disk is full); its rows are kept until the "
+              "program closes.");
+    EXPECT_FALSE(saving->wordWrap());
+    EXPECT_EQ(column(3), (Lines{"Ann", "Joe"}));
+    EXPECT_EQ(store.rows.size(), 1u);
+    run([&] { engine().history().set_store(nullptr); });
 }
 
 TEST_F(HistoryPageTest, export_writes_the_rows_shown_and_a_failure_says_so) {

@@ -32,6 +32,10 @@ inline std::vector<std::string> tab_order(QWidget* page) {
     for (QWidget* w = page->nextInFocusChain(); w && w != first; w = w->nextInFocusChain()) {
         if (!first) first = w;
         if (!page->isAncestorOf(w) || w->objectName().isEmpty()) continue;
+        // A control's own part that takes its focus (a spin box's line edit).
+        if (w->parentWidget() &&
+            (w->parentWidget()->focusProxy() == w || w->focusProxy() == w->parentWidget()))
+            continue;
         if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled()) {
             order.push_back(w->objectName().toStdString());
         }

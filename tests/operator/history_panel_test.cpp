@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "operator/utf8_path.h"
+#include "support/fake_history_store.h"
 #include "support/fakes.h"
 
 namespace tovi {
@@ -89,15 +90,192 @@ TEST_F(HistoryExport, cancelling_the_dialog_writes_nothing) {
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
+TEST_F(HistoryExport, the_count_says_how_many_rows_are_shown_of_how_many_and_how_many_left) {
+    ModerationHistory small(2);
+    HistoryPanel over{{small, questions, folder}};
+    for (const char* who : {"Ann", "Bob", "Annie"}) {
+        small.moderated({.who = who, .what = "ban", .target = "Joe", .outcome = "eject sent"});
+    }
+    const struct {
+        const char* filter;
+        std::size_t shown;  // as the page counts the rows it shows
+        const char* count;
+    } cases[] = {
+        {"", 2, "Rows: 2 (1 older dropped)"},
+        {"ann", 1, "Rows: 1 of 2 (1 older dropped)"},
+        {"  ", 2, "Rows: 2 (1 older dropped)"},  // spaces filter nothing out
+        {"zed", 0, "Rows: 0 of 2 (1 older dropped)"},
+    };
+    for (const auto& c : cases) {
+        over.set_filter(c.filter);
+        EXPECT_EQ(over.lbl_history_count(c.shown), c.count) << c.filter;
+    }
+    EXPECT_EQ(panel.lbl_history_count(2), "Rows: 2");
+}
+
+// The panel over a saved history: Clear asks first and deletes on disk too; a
+// search looks through everything saved; a store that fails says so.
+class SavedHistory : public HistoryExport {
+protected:
+    void SetUp() override {
+        HistoryExport::SetUp();
+        // Older rows than the page keeps, in the store from an earlier run.
+        store.rows = {{"2026-01-05 09:00:00", "Boss", "ban", "Old Timer", "eject sent"},
+                      {"2026-03-01 10:00:00", "Boss", "kick", "Zo\xEB", "eject sent"}};
+        for (int i = 0; i < 3; ++i) {
+            store.rows.push_back({"2026-12-29 08:00:00", "Ann", "ban", "Joe", "eject sent"});
+        }
+        small.set_store(&store);
+    }
+    test::FakeHistoryStore store;
+    ModerationHistory small{3};
+    HistoryPanel saved{{small, questions, folder}};
+};
+
+TEST_F(SavedHistory, shows_the_newest_saved_rows_again_and_saves_each_new_one) {
+    ASSERT_EQ(small.rows().size(), 3u);
+    EXPECT_EQ(small.rows().back().target, "Joe");
+    small.moderated({.who = "Bob", .what = "kick", .target = "Dave", .outcome = "eject sent"});
+    ASSERT_EQ(store.rows.size(), 6u);
+    EXPECT_EQ(store.rows.back(), small.rows().back());
+    EXPECT_EQ(store.rows.back().who, "Bob");
+}
+
+TEST_F(SavedHistory, clear_asks_with_the_count_saved_and_deletes_only_on_yes) {
+    for (Answer answer : {Answer::No, Answer::Yes}) {
+        dialogs.answers = {answer};
+        saved.clear_click();
+        ASSERT_FALSE(dialogs.boxes.empty());
+        EXPECT_EQ(dialogs.boxes.back().text, "Delete all 5 rows of the moderation history?");
+        EXPECT_EQ(dialogs.boxes.back().buttons, Buttons::YesNo);
+    }
+    EXPECT_TRUE(store.rows.empty());
+    EXPECT_TRUE(small.rows().empty());
+    EXPECT_EQ(saved.lbl_history_count(0), "Rows: 0");
+}
+
+TEST_F(SavedHistory, a_row_that_comes_while_clear_asks_is_not_deleted_with_those_counted) {
+    dialogs.hold = true;
+    saved.clear_click();
+    ASSERT_TRUE(dialogs.is_open());
+    small.moderated({.who = "Bob", .what = "kick", .target = "Dave", .outcome = "eject sent"});
+    dialogs.answer(Answer::Yes);
+    ASSERT_EQ(store.rows.size(), 1u);
+    EXPECT_EQ(store.rows[0].target, "Dave");
+    ASSERT_EQ(small.rows().size(), 1u);
+    EXPECT_EQ(small.rows()[0].target, "Dave");
+}
+
+TEST_F(SavedHistory, a_search_finds_saved_rows_the_page_no_longer_holds_and_export_writes_them) {
+    const struct {
+        const char* text;
+        const char* from;
+        const char* to;
+        std::vector<std::string> targets;  // newest first
+    } cases[] = {
+        {"old timer", "", "", {"Old Timer"}},
+        {"OLDTIMER", "2026-01-05", "2026-01-05", {"Old Timer"}},
+        {"old", "2026-01-06", "", {}},
+        {"", "2026-01-01", "2026-06-30", {"Zo\xEB", "Old Timer"}},
+        {"boss", "", "2026-02-01", {"Old Timer"}},
+    };
+    for (const auto& c : cases) {
+        saved.set_filter(c.text);
+        saved.set_from_day(c.from);
+        saved.set_to_day(c.to);
+        saved.search_click();
+        ASSERT_TRUE(saved.found()) << c.text;
+        std::vector<std::string> targets;
+        for (const HistoryRow& r : *saved.found()) targets.push_back(r.target);
+        EXPECT_EQ(targets, c.targets) << c.text << " " << c.from << " " << c.to;
+        EXPECT_EQ(saved.lbl_history_count(0), "Found: " + std::to_string(c.targets.size()));
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
+
+    saved.set_filter("old");
+    saved.set_from_day("");
+    saved.set_to_day("");
+    saved.search_click();
+    const std::string name = in_dir("found.csv");
+    dialogs.files = {name};
+    saved.export_click();
+    EXPECT_EQ(read(name),
+              "time,who,what,target,outcome\r\n"
+              "2026-01-05 09:00:00,Boss,ban,Old Timer,eject sent\r\n");
+
+    saved.latest_click();
+    EXPECT_FALSE(saved.found());
+    EXPECT_EQ(saved.shown().size(), 0u);  // "old" among the latest rows: none
+}
+
+TEST_F(SavedHistory, days_that_are_no_dates_are_refused_with_a_box) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* box;
+    } cases[] = {
+        {"2026-1-5", "", "\"2026-1-5\" is no date: write a day as YYYY-MM-DD."},
+        {"", "2026-02-30", "\"2026-02-30\" is no date: write a day as YYYY-MM-DD."},
+        {"2025-02-29", "", "\"2025-02-29\" is no date: write a day as YYYY-MM-DD."},
+        {"' OR 1=1 --", "", "\"' OR 1=1 --\" is no date: write a day as YYYY-MM-DD."},
+        {"2026-03-02", "2026-03-01", "The last day comes before the first."},
+    };
+    for (const auto& c : cases) {
+        dialogs.boxes.clear();
+        saved.set_from_day(c.from);
+        saved.set_to_day(c.to);
+        saved.search_click();
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << c.from << " " << c.to;
+        EXPECT_EQ(dialogs.boxes[0].text, c.box);
+        EXPECT_EQ(dialogs.boxes[0].icon, Icon::Error);
+        EXPECT_FALSE(saved.found());
+    }
+    EXPECT_EQ(store.searches, 0);
+    saved.set_from_day("2024-02-29");  // a leap day
+    saved.set_to_day("");
+    saved.search_click();
+    EXPECT_TRUE(saved.found());
+}
+
+TEST_F(SavedHistory, a_store_that_fails_says_why_in_one_line_and_the_rows_stay_in_memory) {
+    EXPECT_EQ(saved.lbl_history_saving(), "");
+    store.fail("the disk is full");
+    small.moderated({.who = "Bob", .what = "kick", .target = "Dave", .outcome = "eject sent"});
+    EXPECT_EQ(saved.lbl_history_saving(),
+              "The history is not being saved (the disk is full); its rows are kept until the "
+              "program closes.");
+    EXPECT_EQ(small.rows().back().target, "Dave");
+    // The search then looks through the rows in memory.
+    saved.set_filter("dave");
+    saved.search_click();
+    ASSERT_TRUE(saved.found());
+    ASSERT_EQ(saved.found()->size(), 1u);
+    // Clear counts and deletes what memory holds.
+    dialogs.answers = {Answer::Yes};
+    saved.clear_click();
+    EXPECT_EQ(dialogs.boxes.back().text, "Delete all 3 rows of the moderation history?");
+    EXPECT_TRUE(small.rows().empty());
+}
+
+TEST_F(SavedHistory, the_days_kept_are_the_stores_and_are_set_there) {
+    EXPECT_EQ(saved.keep_days(), 365);
+    saved.set_keep_days(30);
+    EXPECT_EQ(store.days, 30);
+    saved.set_keep_days(0);
+    EXPECT_EQ(store.days, 30);
+    EXPECT_FALSE(panel.keep_days());  // nothing saved: nothing to keep
+}
+
 TEST_F(HistoryExport, the_count_says_how_many_rows_left_for_the_bound) {
-    EXPECT_EQ(panel.lbl_history_count(), "Rows: 2");
+    EXPECT_EQ(panel.lbl_history_count(2), "Rows: 2");
     ModerationHistory small(1);
     HistoryPanel over{{small, questions, folder}};
     small.moderated({.who = "a", .what = "b", .target = "c", .outcome = "d"});
     small.moderated({.who = "a", .what = "b", .target = "c", .outcome = "d"});
-    EXPECT_EQ(over.lbl_history_count(), "Rows: 1 (1 older dropped)");
+    EXPECT_EQ(over.lbl_history_count(1), "Rows: 1 (1 older dropped)");
+    dialogs.answers = {Answer::Yes};
     over.clear_click();
-    EXPECT_EQ(over.lbl_history_count(), "Rows: 0");
+    EXPECT_EQ(over.lbl_history_count(0), "Rows: 0");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "qt_support/loopback.h"
 
+#include "app/sqlite_history_store.h"
+
 namespace tovi::test {
 
 std::uint16_t free_port() {
@@ -61,13 +63,18 @@ void FakeClient::send(const QByteArray& bytes) {
     socket_.flush();
 }
 
-Loopback::Loopback(Boxes boxes) {
+Loopback::Loopback(Boxes boxes, const QString& history_file) {
     const auto set_up = [this](Relay& relay) {
         relay.set_address(RelayAddress::server, "127.0.0.1");
         relay.set_address(RelayAddress::server_port, std::to_string(service_.port()));
     };
-    Started started = boxes == Boxes::scripted ? start_on_a_free_port(set_up)
-                                               : start_on_a_free_port<void>(set_up);
+    const auto prepare = [&history_file](Frm_Main& main) {
+        if (!history_file.isEmpty()) {
+            main.set_history_store(std::make_unique<SqliteHistoryStore>(history_file));
+        }
+    };
+    Started started = boxes == Boxes::scripted ? start_on_a_free_port(set_up, prepare)
+                                               : start_on_a_free_port<void>(set_up, prepare);
     main_ = std::move(started.main);
     dialogs_ = started.dialogs;
     relay_port_ = started.port;

@@ -76,7 +76,9 @@ private:
 class Loopback {
 public:
     enum class Boxes { scripted, real };
-    explicit Loopback(Boxes boxes = Boxes::scripted);
+    // With a history file, the program keeps its history there, as it does in
+    // the user's data folder.
+    explicit Loopback(Boxes boxes = Boxes::scripted, const QString& history_file = {});
     Frm_Main& main() { return *main_; }
     Engine& engine() { return main_->engine(); }
     FakeDialogs& dialogs() { return *dialogs_; }  // scripted boxes only
