@@ -59,7 +59,9 @@ hold_lock "$root/build-windows/.lock" "build-windows/"
 export WINEPREFIX=${TOVI_WINEPREFIX:-$root/build-windows/wine}
 [ -z "${TOVI_WINEPREFIX:-}" ] || hold_lock "$WINEPREFIX.lock" "the Wine prefix $WINEPREFIX"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko install prompts
+# No Mono or Gecko install prompts; and no debugger, so that a program that crashes
+# ends (and its check fails) instead of waiting in winedbg for ever.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 # The MinGW runtime DLLs the cross-built executables load, as the package ships them.
 mingw_dlls=(/usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
 export WINEPATH="${mingw_dlls[0]};${mingw_dlls[1]}"

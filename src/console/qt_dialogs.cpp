@@ -111,11 +111,18 @@ QFileDialog* file_dialog(QWidget* parent, const Question& q) {
     return dialog;
 }
 
+// Only the answer's own connection goes: Qt's accessibility cache listens for the
+// box's end too, and a box it was never told of leaves a dead entry that a later box
+// at the same address would be read through.
+void forget_answer(QDialog* dialog) {
+    QObject::disconnect(dialog, &QDialog::finished, nullptr, nullptr);
+}
+
 }  // namespace
 
 QtDialogs::~QtDialogs() {
     if (shown_) {
-        shown_->disconnect();
+        forget_answer(shown_.data());
         delete shown_.data();
     }
 }
@@ -123,7 +130,7 @@ QtDialogs::~QtDialogs() {
 void QtDialogs::open(const Question& q, ReplyFn reply) {
     // One box at a time is the core's rule; one left over would only be stale.
     if (shown_) {
-        shown_->disconnect();
+        forget_answer(shown_.data());
         shown_->deleteLater();
     }
     QDialog* dialog = nullptr;
@@ -176,7 +183,7 @@ void QtDialogs::open(const Question& q, ReplyFn reply) {
                      [this, dialog, answer = std::move(answer), reply = std::move(reply)](int r) {
                          const Reply given = answer(r);
                          if (shown_ == dialog) shown_.clear();
-                         dialog->disconnect();
+                         forget_answer(dialog);
                          dialog->deleteLater();
                          reply(given);
                      });
