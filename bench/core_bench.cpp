@@ -79,9 +79,9 @@ public:
 
         ModerationState& s = engine.state();
         for (const char* op : {"Room Owner", "Second Op", "Night Op"}) s.append_op(op);
-        s.lst_autoban = {"known spammer", "*flood", "bad actor"};
-        s.lst_words = {"badword", "spamlink.example"};
-        s.lst_imm = {"Friendly Regular"};
+        s.set_list(RoomList::autoban, {"known spammer", "*flood", "bad actor"});
+        s.set_list(RoomList::words, {"badword", "spamlink.example"});
+        s.set_list(RoomList::imm, {"Friendly Regular"});
         engine.on_data(Side::Server, test::bytes(room::room_entry()));
         for (int i = 1; i <= 30; ++i) s.add_user("Regular " + std::to_string(i));
         if (!engine.relay().relaying_2a())
@@ -184,9 +184,9 @@ void fill_lists(BenchRoom& room, int wanted) {
     std::sort(users.begin(), users.end(), [](const std::string& a, const std::string& b) {
         return ascii_lower(a) < ascii_lower(b);
     });
-    s.lst_users = std::move(users);
-    s.lst_ejected.clear();
-    for (int i = 0; i < n; ++i) s.lst_ejected.push_back({banned_listed(i), EjectKind::ban});
+    s.set_users(std::move(users));
+    s.lst_ejected().clear();
+    for (int i = 0; i < n; ++i) s.lst_ejected().push_back({banned_listed(i), EjectKind::ban});
 }
 
 struct ListEvent {
@@ -222,8 +222,8 @@ void feed_with_lists(benchmark::State& state, const ListEvent& event, int n) {
         benchmark::DoNotOptimize(room.link.written);
     }
     state.SetItemsProcessed(state.iterations() * event.frame_count);
-    if (room.engine.state().lst_users.size() != filled(n) ||
-        room.engine.state().lst_ejected.size() != filled(n))
+    if (room.engine.state().lst_users().size() != filled(n) ||
+        room.engine.state().lst_ejected().size() != filled(n))
         state.SkipWithError("the lists changed their length");
 }
 
@@ -296,7 +296,7 @@ void feed_banned(benchmark::State& state, const BannedEvent& event, Place place,
         benchmark::DoNotOptimize(room.link.written);
     }
     state.SetItemsProcessed(state.iterations());
-    const auto& banned = room.engine.state().lst_ejected;
+    const auto& banned = room.engine.state().lst_ejected();
     if (banned.size() != filled(wanted) || banned.back().name != banned_listed(from_place.back()))
         state.SkipWithError("the banned list is not as the events leave it");
 }
@@ -307,7 +307,7 @@ void feed_banned(benchmark::State& state, const BannedEvent& event, Place place,
 void feed_beside_a_big_word(benchmark::State& state) {
     BenchRoom room;
     fill_lists(room, 10);
-    room.engine.state().lst_words.push_back(std::string(std::size_t{100} << 20, 'Q'));
+    room.engine.state().append_entry(RoomList::words, std::string(std::size_t{100} << 20, 'Q'));
     const std::string chunk = chat_line_frame();
     for (auto _ : state) {
         room.feed(chunk);
@@ -363,9 +363,9 @@ void load_settings(benchmark::State& state, const std::string& file) {
     for (auto _ : state) {
         e.settings().load_tovi2(file);
         state.PauseTiming();
-        for (auto* list : {&e.state().lst_imm, &e.state().lst_autoban, &e.state().lst_words})
+        for (auto* list : {&e.state().lst_imm(), &e.state().lst_autoban(), &e.state().lst_words()})
             list->clear();
-        e.state().lst_ops.clear();
+        e.state().clear_ops();
         e.chat().clear();
         state.ResumeTiming();
     }

@@ -235,17 +235,19 @@ private:
         const unsigned pick = s_.u8();
         switch (pick % 5) {
             case 0:
-                if (!m.lst_users.empty()) return m.lst_users[s_.u8() % m.lst_users.size()];
+                if (!m.lst_users().empty()) return m.lst_users()[s_.u8() % m.lst_users().size()];
                 break;
             case 1:
-                if (!m.lst_ejected.empty())
-                    return std::next(m.lst_ejected.begin(), s_.u8() % m.lst_ejected.size())->name;
+                if (!m.lst_ejected().empty())
+                    return std::next(m.lst_ejected().begin(), s_.u8() % m.lst_ejected().size())
+                        ->name;
                 break;
             case 2:
-                if (!m.lst_ops.empty()) return m.lst_ops[s_.u8() % m.lst_ops.size()].name;
+                if (!m.lst_ops().empty()) return m.lst_ops()[s_.u8() % m.lst_ops().size()].name;
                 break;
             case 3:
-                if (!m.lst_autoban.empty()) return m.lst_autoban[s_.u8() % m.lst_autoban.size()];
+                if (!m.lst_autoban().empty())
+                    return m.lst_autoban()[s_.u8() % m.lst_autoban().size()];
                 break;
             default:
                 break;
@@ -256,8 +258,8 @@ private:
     void chat_line() {
         const ModerationState& m = engine_.state();
         std::string sender;
-        if (s_.bit() && !m.lst_ops.empty()) {
-            sender = m.lst_ops[s_.u8() % m.lst_ops.size()].name;
+        if (s_.bit() && !m.lst_ops().empty()) {
+            sender = m.lst_ops()[s_.u8() % m.lst_ops().size()].name;
         } else {
             sender = s_.short_bytes();
         }

@@ -24,15 +24,15 @@ void sample(tovi::Engine& e) {
     using tovi::OpPermission;
     e.state().append_op("Boss Man");
     e.state().append_op("Night Owl");
-    e.state().lst_ops[1].withdrawn[tovi::index_of(OpPermission::ban)] = true;
-    e.state().lst_ops[1].withdrawn[tovi::index_of(OpPermission::tban)] = true;
-    e.state().lst_autoban = {"*spam", "Bad Guy 7"};
-    e.state().lst_words = {"casino", "free money"};
-    e.state().lst_imm = {"Boss Man"};
+    e.state().set_permission(1, OpPermission::ban, true);
+    e.state().set_permission(1, OpPermission::tban, true);
+    e.state().set_list(tovi::RoomList::autoban, {"*spam", "Bad Guy 7"});
+    e.state().set_list(tovi::RoomList::words, {"casino", "free money"});
+    e.state().set_list(tovi::RoomList::imm, {"Boss Man"});
     for (const char* n : {"Ann", "Boss Man", "Carol", "Dave 2", "Night Owl"}) e.state().add_user(n);
-    e.state().lst_ejected = {{"Bad Guy 7", tovi::EjectKind::auto_ban},
-                             {"Troll", tovi::BanTag::time_ban(15)}};
-    e.state().disabled(tovi::Switch::kick) = true;
+    e.state().set_ejected(
+        {{"Bad Guy 7", tovi::EjectKind::auto_ban}, {"Troll", tovi::BanTag::time_ban(15)}});
+    e.state().set_switch(tovi::Switch::kick, true);
     e.chat().queue_chat_line("Dave 2 has been banned. Ban no 3");
     e.room().append(
         "Ann: hi all\r\nCarol: hello\r\nDave 2 has joined the room\r\nDave 2 ban confirmed\r\n");

@@ -117,7 +117,7 @@ void Tovi2Page::refresh() {
         show_checked(switches_[index_of(info.id)], state.disabled(info.id));
     }
     // The one to be chosen first: an exclusive group never has both unchosen.
-    const bool on = state.engine_enabled;
+    const bool on = state.engine_enabled();
     show_checked(on ? Opt_tovi_on_ : Opt_Tovi_off_, true);
     show_checked(on ? Opt_Tovi_off_ : Opt_tovi_on_, false);
 }

@@ -39,7 +39,7 @@ void JoinLeave::user_left(std::string_view hex_name) {
     if (screen_name_key(name).empty()) return;
     state.remove_user(name);
     if (p_.room.show_chat_text) p_.room.append(name + " has left the room\r\n");
-    if (p_.options.auto_owner && state.lst_users.size() == 1) {
+    if (p_.options.auto_owner && state.lst_users().size() == 1) {
         p_.requests.send_leave_chat();
         p_.timers.start(TimerId::autoowner);
     }
@@ -47,7 +47,7 @@ void JoinLeave::user_left(std::string_view hex_name) {
 
 void JoinLeave::tick_autoban() {
     // A new client connection forgets the name; an empty eject would only start a pause.
-    const std::string& name = p_.moderation.auto_ban_name;
+    const std::string& name = p_.moderation.auto_ban_name();
     if (name.empty()) return;
     events_->moderated({.who = "auto-ban", .what = "eject sent", .target = name, .outcome = ""});
     p_.requests.send_eject(name, {.kind = EjectKind::auto_ban, .asked_by = "auto-ban"});
@@ -60,20 +60,20 @@ void JoinLeave::tick_autoowner() {
 
 void JoinLeave::tick_ban_check() {
     if (countdown_mark_) {
-        BannedNames& banned = p_.moderation.lst_ejected;
-        for (auto at = banned.begin(); at != banned.end();) {
+        ModerationState& m = p_.moderation;
+        for (auto at = m.lst_ejected().begin(); at != m.lst_ejected().end();) {
             BanTag tag = at->tag;
             if (!tag.expires()) {
                 ++at;
                 continue;
             }
             if (!tag.count_down()) {
-                banned.set_tag(at++, tag);
+                m.set_ban_tag(at++, tag);
                 continue;
             }
             const std::string name = at->name;
             // Removed where it stands: a cut name would not find itself by what was kept.
-            at = banned.erase(at);
+            at = m.erase_banned(at);
             p_.requests.send_unban(name);
             std::string line = "Time ban for " + name + " has passed user unbanned";
             events_->moderated({.who = "time-ban expiry",

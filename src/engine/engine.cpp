@@ -37,7 +37,7 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
 }
 
 void Engine::start(std::vector<std::string> screen_fonts, std::string program_folder) {
-    state_.engine_enabled = true;
+    state_.set_engine_enabled(true);
     caption_ = std::string("Tovi 2.0 Build: ") + version::text;
     style_.set_fonts(std::move(screen_fonts));
     style_.colour_index = 0;
@@ -77,7 +77,7 @@ void Engine::tick(TimerId id) {
 
 void Engine::client_accepted() {
     pause_.end_backoff();
-    state_.auto_ban_name.clear();
+    state_.set_auto_ban_name({});
 }
 
 void Engine::handle_chat_line(const std::string& sender, const std::string& line) {

@@ -17,9 +17,9 @@ constexpr std::string_view kNotFound = "user not found";
 
 // The first roster entry whose key contains the fragment.
 std::optional<std::string> in_room(const ModerationState& m, std::string_view fragment) {
-    const auto i = m.lst_users.find_containing(fragment);
+    const auto i = m.lst_users().find_containing(fragment);
     if (!i) return std::nullopt;
-    return m.lst_users[*i];
+    return m.lst_users()[*i];
 }
 
 // op and imm take the room's spelling of a name when someone there matches.
@@ -28,28 +28,29 @@ std::string resolved(const ModerationState& m, const std::string& fragment) {
 }
 
 // ab and akw: the entry as typed, unless one with its key is listed already.
-void add_listed(const Call& call, KeyedList& list, const std::string& entry,
-                std::string_view already, bool disabled, std::string_view added,
-                std::string_view added_disabled) {
-    if (list.find_key(screen_name_key(entry))) {
+void add_listed(const Call& call, RoomList list, const std::string& entry, std::string_view already,
+                bool disabled, std::string_view added, std::string_view added_disabled) {
+    ModerationState& m = call.parts.moderation;
+    if (m.list(list).find_key(screen_name_key(entry))) {
         call.say(entry + std::string(already));
         return;
     }
-    list.push_back(entry);
+    m.append_entry(list, entry);
     call.say(entry + std::string(disabled ? added_disabled : added));
 }
 
 // unimm, ub and rkw: the first entry that contains the fragment leaves the list.
-void remove_listed(const Call& call, KeyedList& list, std::string_view fragment,
+void remove_listed(const Call& call, RoomList list, std::string_view fragment,
                    std::string_view not_found, std::string_view removed) {
-    const auto i = list.find_containing(fragment);
+    ModerationState& m = call.parts.moderation;
+    const auto i = m.list(list).find_containing(fragment);
     if (!i) {
         call.say(std::string(not_found));
         return;
     }
-    const std::string entry = list[*i];
+    const std::string entry = m.list(list)[*i];
     call.names(entry);
-    list.erase_at(*i);
+    m.remove_entry_at(list, *i);
     call.say(entry + std::string(removed));
 }
 
@@ -128,7 +129,7 @@ void op(const Call& call, const Command&, const Argument& a) {
     std::string name = resolved(m, a.name);
     call.names(name);
     if (const auto i = m.find_op(name)) {
-        call.say(m.lst_ops[*i].name + " is already on op list");
+        call.say(m.lst_ops()[*i].name + " is already on op list");
         return;
     }
     m.add_op(name);
@@ -142,7 +143,7 @@ void deop(const Call& call, const Command&, const Argument& a) {
         call.say(std::string(kNotFound));
         return;
     }
-    const std::string name = m.lst_ops[*i].name;
+    const std::string name = m.lst_ops()[*i].name;
     call.names(name);
     m.remove_op_at(*i);
     call.say(name + " has been deop'd");
@@ -150,20 +151,19 @@ void deop(const Call& call, const Command&, const Argument& a) {
 
 void imm(const Call& call, const Command&, const Argument& a) {
     ModerationState& m = call.parts.moderation;
-    if (const auto i = m.lst_imm.find_containing(a.name)) {
-        call.names(m.lst_imm[*i]);
-        call.say(m.lst_imm[*i] + " is already on immune list");
+    if (const auto i = m.lst_imm().find_containing(a.name)) {
+        call.names(m.lst_imm()[*i]);
+        call.say(m.lst_imm()[*i] + " is already on immune list");
         return;
     }
     std::string name = resolved(m, a.name);
     call.names(name);
-    m.lst_imm.push_back(name);
+    m.append_entry(RoomList::imm, name);
     call.say(name + " has been immuned to ban");
 }
 
 void unimm(const Call& call, const Command&, const Argument& a) {
-    remove_listed(call, call.parts.moderation.lst_imm, a.name, kNotFound,
-                  " has been deimmuned to ban");
+    remove_listed(call, RoomList::imm, a.name, kNotFound, " has been deimmuned to ban");
 }
 
 void eject(const Call& call, const Command& c, const Argument& a) {
@@ -199,15 +199,15 @@ void eject(const Call& call, const Command& c, const Argument& a) {
 
 void unban(const Call& call, const Command&, const Argument& a) {
     ModerationState& m = call.parts.moderation;
-    const auto banned = m.lst_ejected.find_containing(a.name);
-    if (banned == m.lst_ejected.end()) {
+    const auto banned = m.lst_ejected().find_containing(a.name);
+    if (banned == m.lst_ejected().end()) {
         call.say("user not found in banned list");
         return;
     }
     const std::string name = banned->name;
     call.names(name);
     // Removed where it stands: a cut name would not find itself by what was kept.
-    m.lst_ejected.erase(banned);
+    m.erase_banned(banned);
     call.parts.requests.send_unban(name);
     call.say(name + " has been unbanned");
 }
@@ -216,25 +216,26 @@ void ab(const Call& call, const Command&, const Argument& a) {
     ModerationState& m = call.parts.moderation;
     // Not looked up in the room and not ejected now: the entry acts when the name
     // next speaks or joins.
-    add_listed(call, m.lst_autoban, a.name, " is already on auto ban", m.disabled(Switch::autoban),
-               " added to auto ban", " added to auto ban, but auto ban is currently disabled");
+    add_listed(call, RoomList::autoban, a.name, " is already on auto ban",
+               m.disabled(Switch::autoban), " added to auto ban",
+               " added to auto ban, but auto ban is currently disabled");
 }
 
 void ub(const Call& call, const Command&, const Argument& a) {
-    remove_listed(call, call.parts.moderation.lst_autoban, a.name,
-                  "user not found in auto ban list", " has been removed from auto ban");
+    remove_listed(call, RoomList::autoban, a.name, "user not found in auto ban list",
+                  " has been removed from auto ban");
 }
 
 void akw(const Call& call, const Command&, const Argument& a) {
     ModerationState& m = call.parts.moderation;
-    add_listed(call, m.lst_words, a.name, " is already in word ban list",
+    add_listed(call, RoomList::words, a.name, " is already in word ban list",
                m.disabled(Switch::wordban), " added to word ban",
                " added to word ban but wont take effect because word ban is disabled");
 }
 
 void rkw(const Call& call, const Command&, const Argument& a) {
-    remove_listed(call, call.parts.moderation.lst_words, a.name,
-                  "Key word not found in word ban list", " has been removed from word ban");
+    remove_listed(call, RoomList::words, a.name, "Key word not found in word ban list",
+                  " has been removed from word ban");
 }
 
 }  // namespace tovi::commands

@@ -108,7 +108,7 @@ void ChatCommands::handle_chat_line(const std::string& sender, const std::string
     }
     if (p_.room.show_chat_text) p_.room.append(sender + ": " + text + "\r\n");
     ModerationState& m = p_.moderation;
-    if (!m.engine_enabled) return;
+    if (!m.engine_enabled()) return;
     // A speaker with nothing to compare his name by is nobody: no op, and no eject
     // of an empty name that would only start a pause.
     if (screen_name_key(sender).empty()) return;

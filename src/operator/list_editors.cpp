@@ -7,21 +7,18 @@ namespace tovi {
 
 const std::array<RoomListInfo, kRoomListCount>& room_list_table() {
     static const std::array<RoomListInfo, kRoomListCount> table{{
-        {RoomList::autoban, &ModerationState::lst_autoban, "Enter user to add to autoban",
-         "Autoban", 2, " added to autoban", " removed from autoban", "ab", "ub",
-         &ModerationState::lbl_autoban},
-        {RoomList::words, &ModerationState::lst_words, "Enter word to add to wordban", "Wordban", 3,
-         " added to wordban", " removed from wordban", "akw", "rkw", &ModerationState::lbl_wordban},
-        {RoomList::imm, &ModerationState::lst_imm, "Enter user to add to immune list", "Immune", 2,
-         " now immune", " removed from immune list", "imm", "unimm", &ModerationState::lbl_imm},
+        {RoomList::autoban, "Enter user to add to autoban", "Autoban", 2, " added to autoban",
+         " removed from autoban", "ab", "ub", &ModerationState::lbl_autoban},
+        {RoomList::words, "Enter word to add to wordban", "Wordban", 3, " added to wordban",
+         " removed from wordban", "akw", "rkw", &ModerationState::lbl_wordban},
+        {RoomList::imm, "Enter user to add to immune list", "Immune", 2, " now immune",
+         " removed from immune list", "imm", "unimm", &ModerationState::lbl_imm},
     }};
     return table;
 }
 
-KeyedList& ListEditors::list_of(RoomList list) { return p_.moderation.*room_list_info(list).list; }
-
 const std::vector<std::string>& ListEditors::entries(RoomList list) const {
-    return (p_.moderation.*room_list_info(list).list).entries();
+    return p_.moderation.list(list).entries();
 }
 
 std::string ListEditors::counter(RoomList list) const {
@@ -39,11 +36,10 @@ void ListEditors::add_typed(RoomList list, const std::string& text) {
     // Cancel gives empty text, which the length check refuses like any short entry.
     const std::string key = screen_name_key(text);
     if (key.size() < info.shortest_key) return;
-    KeyedList& entries = list_of(list);
     // Already there in any spacing or letter case.
-    if (entries.find_key(key)) return;
+    if (p_.moderation.list(list).find_key(key)) return;
     // Kept as typed; a leading "*" on an auto-ban entry makes it a wildcard.
-    entries.push_back(text);
+    p_.moderation.append_entry(list, text);
     std::string line = text + std::string(info.added_suffix);
     events_->moderated(
         {.who = "operator", .what = info.added_event, .target = text, .outcome = line});
@@ -53,7 +49,7 @@ void ListEditors::add_typed(RoomList list, const std::string& text) {
 void ListEditors::remove_click(RoomList list) {
     const auto index = selected(list);
     if (!index) return;
-    KeyedList& entries = list_of(list);
+    const KeyedList& entries = p_.moderation.list(list);
     const RoomListInfo& info = room_list_info(list);
     std::string line = entries[*index] + std::string(info.removed_suffix);
     events_->moderated({.who = "operator",
@@ -61,7 +57,7 @@ void ListEditors::remove_click(RoomList list) {
                         .target = entries[*index],
                         .outcome = line});
     p_.chat.queue_chat_line(std::move(line));
-    entries.erase_at(*index);
+    p_.moderation.remove_entry_at(list, *index);
     select(list, entries.empty() ? std::nullopt : std::optional<std::size_t>(entries.size() - 1));
 }
 

@@ -9,21 +9,15 @@
 #include "ports/questions.h"
 #include "room/keyed_list.h"
 #include "room/moderation_history.h"
+#include "room/moderation_state.h"
 
 namespace tovi {
 
-class ModerationState;
 class ChatLines;
-
-// The three room lists of the "AutoBan / Imm" page.
-enum class RoomList { autoban, words, imm };
-inline constexpr std::size_t kRoomListCount = 3;
-inline constexpr std::size_t index_of(RoomList l) { return static_cast<std::size_t>(l); }
 
 // What tells the three editors apart.
 struct RoomListInfo {
     RoomList id;
-    KeyedList ModerationState::*list;
     std::string_view prompt;                          // the input box's prompt
     std::string_view title;                           // and its title
     std::size_t shortest_key;                         // characters left once the spaces are removed
@@ -71,7 +65,6 @@ private:
         std::size_t index;
         std::string entry;
     };
-    KeyedList& list_of(RoomList list);
 
     Parts p_;
     ModerationEvents* events_ = &ModerationEvents::none();

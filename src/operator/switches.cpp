@@ -34,9 +34,8 @@ const std::array<SwitchInfo, kSwitchCount>& switch_table() {
 }
 
 void FeatureSwitches::set(Switch s, bool checked) {
-    bool& box = p_.moderation.disabled(s);
-    if (box == checked) return;
-    box = checked;
+    if (p_.moderation.disabled(s) == checked) return;
+    p_.moderation.set_switch(s, checked);
     if (s == Switch::chatsend) {
         p_.chat.chatsend_switch_changed(checked);
         return;
@@ -46,9 +45,9 @@ void FeatureSwitches::set(Switch s, bool checked) {
 }
 
 void FeatureSwitches::set_engine(bool enabled) {
-    if (p_.moderation.engine_enabled == enabled) return;
+    if (p_.moderation.engine_enabled() == enabled) return;
     p_.chat.queue_chat_line(enabled ? "Tovi Enabled" : "Tovi Disabled");
-    p_.moderation.engine_enabled = enabled;
+    p_.moderation.set_engine_enabled(enabled);
 }
 
 bool FeatureSwitches::packet_filter_box() const {

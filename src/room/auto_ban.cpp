@@ -8,12 +8,12 @@ namespace tovi {
 
 bool auto_ban_may_eject(const ModerationState& moderation, const BanPause& pause,
                         std::string_view name) {
-    return moderation.engine_enabled && !pause.holds_ejects() && !moderation.is_immune(name) &&
+    return moderation.engine_enabled() && !pause.holds_ejects() && !moderation.is_immune(name) &&
            !moderation.disabled(Switch::autoban) && moderation.auto_ban_match(name);
 }
 
 void schedule_auto_ban(ModerationState& moderation, Timers& timers, std::string_view name) {
-    moderation.auto_ban_name.assign(name);
+    moderation.set_auto_ban_name(name);
     timers.start(TimerId::autoban);
 }
 

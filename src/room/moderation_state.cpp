@@ -83,32 +83,32 @@ bool key_contains(std::string_view name, std::string_view fragment) {
 }
 
 std::string ModerationState::lbl_cur_ops() const {
-    return "Current Ops: " + std::to_string(lst_ops.size());
+    return "Current Ops: " + std::to_string(ops_.size());
 }
 std::string ModerationState::lbl_autoban() const {
-    return "AutoBan: " + std::to_string(lst_autoban.size());
+    return "AutoBan: " + std::to_string(lst_autoban().size());
 }
 std::string ModerationState::lbl_wordban() const {
-    return "Wordban: " + std::to_string(lst_words.size());
+    return "Wordban: " + std::to_string(lst_words().size());
 }
-std::string ModerationState::lbl_imm() const { return "Immune: " + std::to_string(lst_imm.size()); }
-std::string ModerationState::lbl_peoplehere() const { return std::to_string(lst_users.size()); }
-std::string ModerationState::lbl_peopleejected() const {
-    return std::to_string(lst_ejected.size());
+std::string ModerationState::lbl_imm() const {
+    return "Immune: " + std::to_string(lst_imm().size());
 }
+std::string ModerationState::lbl_peoplehere() const { return std::to_string(users_.size()); }
+std::string ModerationState::lbl_peopleejected() const { return std::to_string(ejected_.size()); }
 
 std::optional<std::size_t> ModerationState::find_op(std::string_view name) const {
-    return first_with_key(lst_ops, name, op_name);
+    return first_with_key(ops_, name, op_name);
 }
 
 bool ModerationState::is_immune(std::string_view name) const {
-    return lst_imm.find_key(screen_name_key(name)).has_value();
+    return lst_imm().find_key(screen_name_key(name)).has_value();
 }
 
 bool ModerationState::auto_ban_match(std::string_view name) const {
     const std::string key = screen_name_key(name);
-    for (std::size_t i = 0; i < lst_autoban.size(); ++i) {
-        const std::string_view e = lst_autoban.key(i);
+    for (std::size_t i = 0; i < lst_autoban().size(); ++i) {
+        const std::string_view e = lst_autoban().key(i);
         if (!e.empty() && e[0] == '*') {
             // A wildcard: the rest is a fragment; a lone "*" matches every name.
             if (key.find(e.substr(1)) != std::string::npos) return true;
@@ -121,60 +121,84 @@ bool ModerationState::auto_ban_match(std::string_view name) const {
 
 std::optional<std::string> ModerationState::word_ban_match(std::string_view line) const {
     const std::string k = screen_name_key(line);
-    for (std::size_t i = 0; i < lst_words.size(); ++i) {
-        const std::string_view w = lst_words.key(i);
+    for (std::size_t i = 0; i < lst_words().size(); ++i) {
+        const std::string_view w = lst_words().key(i);
         // An entry of spaces or nothing (possible from a settings file) would match
         // every line and eject everyone who speaks: it matches nothing.
         if (w.empty()) continue;
-        if (k.find(w) != std::string::npos) return lst_words[i];
+        if (k.find(w) != std::string::npos) return lst_words()[i];
     }
     return std::nullopt;
 }
 
 bool ModerationState::permission_withdrawn(std::size_t op_index, OpPermission permission) const {
-    return op_index < lst_ops.size() && lst_ops[op_index].withdrawn[index_of(permission)];
+    return op_index < ops_.size() && ops_[op_index].withdrawn[index_of(permission)];
 }
 
 std::optional<std::size_t> ModerationState::find_op_by_fragment(std::string_view fragment) const {
-    return first_containing(lst_ops, fragment, op_name);
+    return first_containing(ops_, fragment, op_name);
 }
 
-void ModerationState::add_op(std::string name) { append_op(std::move(name), defaults); }
+void ModerationState::add_op(std::string name) { append_op(std::move(name), defaults_); }
 
 void ModerationState::append_op(std::string name, PermissionFlags withdrawn) {
-    lst_ops.push_back({std::move(name), withdrawn});
+    ops_.push_back({std::move(name), withdrawn});
 }
 
 void ModerationState::remove_op_at(std::size_t index) {
-    if (index < lst_ops.size()) lst_ops.erase(lst_ops.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < ops_.size()) ops_.erase(ops_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void ModerationState::set_permission(std::size_t op_index, OpPermission permission,
+                                     bool withdrawn) {
+    if (op_index < ops_.size()) ops_[op_index].withdrawn[index_of(permission)] = withdrawn;
+}
+
+void ModerationState::set_permissions(std::size_t op_index, const PermissionFlags& withdrawn) {
+    if (op_index < ops_.size()) ops_[op_index].withdrawn = withdrawn;
+}
+
+void ModerationState::remove_entry_at(RoomList l, std::size_t index) {
+    KeyedList& entries = lists_[index_of(l)];
+    if (index < entries.size()) entries.erase_at(index);
 }
 
 std::optional<std::string> ModerationState::take_name(std::string_view hex_name, bool complete) {
     if (!complete) {
-        partial_name_buffer.assign(hex_name);
+        partial_name_buffer_.assign(hex_name);
         return std::nullopt;
     }
-    if (partial_name_buffer.empty()) return bytes_from_hex(hex_name);
-    std::string name = bytes_from_hex(partial_name_buffer + std::string(hex_name));
-    partial_name_buffer.clear();
+    if (partial_name_buffer_.empty()) return bytes_from_hex(hex_name);
+    std::string name = bytes_from_hex(partial_name_buffer_ + std::string(hex_name));
+    partial_name_buffer_.clear();
     return name;
 }
 
 void ModerationState::add_banned_name(std::string_view hex_name, bool complete, BanTag tag) {
     const auto name = take_name(hex_name, complete);
-    if (name) lst_ejected.add(*name, tag);
+    if (name) ejected_.add(*name, tag);
 }
 
 bool ModerationState::add_user(std::string name) {
-    if (lst_users.size() >= limits::kMaxRosterNames) return false;
-    return lst_users.add(std::move(name));
+    if (users_.size() >= limits::kMaxRosterNames) return false;
+    return users_.add(std::move(name));
 }
 
-bool ModerationState::remove_user(std::string_view name) { return lst_users.remove(name); }
+bool ModerationState::remove_user(std::string_view name) { return users_.remove(name); }
+
+void ModerationState::set_users(const std::vector<std::string>& names) {
+    users_.clear();
+    for (const std::string& name : names) add_user(name);
+}
+
+void ModerationState::set_ejected(const std::vector<BannedName>& entries) {
+    ejected_.clear();
+    for (const BannedName& entry : entries) add_banned(entry.name, entry.tag);
+}
 
 void ModerationState::clear_room_lists() {
-    lst_users.clear();
-    lst_ejected.clear();
+    users_.clear();
+    ejected_.clear();
 }
 
 }  // namespace tovi

@@ -74,31 +74,49 @@ enum class Switch : std::size_t {
 inline constexpr std::size_t kSwitchCount = 15;
 inline constexpr std::size_t index_of(Switch s) { return static_cast<std::size_t>(s); }
 
+// The three keyed lists of the "AutoBan / Imm" page.
+enum class RoomList { autoban, words, imm };
+inline constexpr std::size_t kRoomListCount = 3;
+inline constexpr std::size_t index_of(RoomList l) { return static_cast<std::size_t>(l); }
+
 // The one model all moderation works on. Each list is shown by the control of the
-// same name, in the same order; the counters are derived from the lists.
+// same name, in the same order; the counters are derived from the lists. The lists
+// change only through the verbs below, so each list's key index and limits stay in
+// step with its entries whoever writes to it.
 class ModerationState {
 public:
-    bool engine_enabled = true;  // toviEnabled: "Enabled" or "Disabled" chosen
+    // toviEnabled: "Enabled" or "Disabled" chosen.
+    bool engine_enabled() const { return engine_enabled_; }
+    void set_engine_enabled(bool enabled) { engine_enabled_ = enabled; }
 
-    std::vector<Op> lst_ops;
-    PermissionFlags defaults{};  // d_imm ... d_abremove, by OpPermission
-    std::array<bool, kSwitchCount> switches{};
+    // Read-only views of the lists, by the names of their controls.
+    const std::vector<Op>& lst_ops() const { return ops_; }
+    const KeyedList& lst_autoban() const { return lists_[index_of(RoomList::autoban)]; }
+    const KeyedList& lst_words() const { return lists_[index_of(RoomList::words)]; }
+    const KeyedList& lst_imm() const { return lists_[index_of(RoomList::imm)]; }
+    const KeyedList& list(RoomList l) const { return lists_[index_of(l)]; }
+    const RosterNames& lst_users() const { return users_; }      // ascending without regard to case
+    const BannedNames& lst_ejected() const { return ejected_; }  // with lst_ban_tag
 
-    KeyedList lst_autoban;
-    KeyedList lst_words;
-    KeyedList lst_imm;
-    RosterNames lst_users;    // the roster, ascending without regard to case
-    BannedNames lst_ejected;  // with lst_ban_tag
+    // d_imm ... d_abremove, by OpPermission.
+    const PermissionFlags& defaults() const { return defaults_; }
+    const std::array<bool, kSwitchCount>& switches() const { return switches_; }
 
-    std::string partial_name_buffer;  // first hex piece of a name split across frames
-    std::string auto_ban_name;        // abname: the name the auto-ban timer is to eject
+    // The first hex piece of a name split across frames.
+    const std::string& partial_name_buffer() const { return partial_name_buffer_; }
+    // abname: the name the auto-ban timer is to eject.
+    const std::string& auto_ban_name() const { return auto_ban_name_; }
+    void set_auto_ban_name(std::string_view name) { auto_ban_name_.assign(name); }
 
     // A feature switch (dis_ban, ...): checked, the feature is off for everybody.
-    bool disabled(Switch s) const { return switches[index_of(s)]; }
-    bool& disabled(Switch s) { return switches[index_of(s)]; }
+    bool disabled(Switch s) const { return switches_[index_of(s)]; }
+    void set_switch(Switch s, bool disabled) { switches_[index_of(s)] = disabled; }
     // A permission's default for new ops (d_ban, ...): true withdraws it.
-    bool default_withdrawn(OpPermission p) const { return defaults[index_of(p)]; }
-    bool& default_withdrawn(OpPermission p) { return defaults[index_of(p)]; }
+    bool default_withdrawn(OpPermission p) const { return defaults_[index_of(p)]; }
+    void set_default_withdrawn(OpPermission p, bool withdrawn) {
+        defaults_[index_of(p)] = withdrawn;
+    }
+    void set_defaults(const PermissionFlags& defaults) { defaults_ = defaults; }
 
     std::string lbl_cur_ops() const;        // "Current Ops: " + count
     std::string lbl_autoban() const;        // "AutoBan: " + count
@@ -122,6 +140,23 @@ public:
     // The window's, the settings file's and the import's addition: flags as given.
     void append_op(std::string name, PermissionFlags withdrawn = {});
     void remove_op_at(std::size_t index);
+    // One op's flag (the op editor's boxes); an index past the list changes nothing.
+    void set_permission(std::size_t op_index, OpPermission permission, bool withdrawn);
+    void set_permissions(std::size_t op_index, const PermissionFlags& withdrawn);
+    void clear_ops() { ops_.clear(); }
+    // The whole op list replaced, as given (the settings file's and the tests' lists).
+    void set_ops(std::vector<Op> ops) { ops_ = std::move(ops); }
+
+    // An entry of a keyed list, as given, at its end. The caller checked for a
+    // duplicate (a settings file may hold repeats, and keeps them).
+    void append_entry(RoomList l, std::string entry) {
+        lists_[index_of(l)].push_back(std::move(entry));
+    }
+    void remove_entry_at(RoomList l, std::size_t index);
+    // The whole list replaced, repeats kept as given.
+    void set_list(RoomList l, const std::vector<std::string>& entries) {
+        lists_[index_of(l)] = entries;
+    }
 
     // A name of the roster or the banned list, given as hex pieces: an incomplete
     // piece waits in partial_name_buffer and gives nothing yet; a complete one is
@@ -131,17 +166,40 @@ public:
     // Records a banned name (hex). An incomplete piece waits in partial_name_buffer;
     // a name whose key is listed already is not added again (its tag stays).
     void add_banned_name(std::string_view hex_name, bool complete, BanTag tag);
+    // The same for a name already decoded; whether it was added.
+    bool add_banned(std::string_view name, BanTag tag) { return ejected_.add(name, tag); }
     // Removes the banned entry with the name's key (the name as the service sends
     // it), and its tag.
-    void remove_banned_name(std::string_view name) { lst_ejected.remove(name); }
+    bool remove_banned_name(std::string_view name) { return ejected_.remove(name); }
+    // Removes the banned entry; the one after it.
+    BannedNames::const_iterator erase_banned(BannedNames::const_iterator at) {
+        return ejected_.erase(at);
+    }
+    void set_ban_tag(BannedNames::const_iterator at, BanTag tag) { ejected_.set_tag(at, tag); }
 
     // The roster: inserts in its sorted place unless an entry has the same key.
     // Returns whether it was added.
     bool add_user(std::string name);
     // Removes the first roster entry with the name's key; whether there was one.
     bool remove_user(std::string_view name);
+    // The roster read in whole: each name through add_user, so a repeat of a key
+    // is dropped as it would be when the service sends it again.
+    void set_users(const std::vector<std::string>& names);
+    // The banned list read in whole: each entry through add_banned.
+    void set_ejected(const std::vector<BannedName>& entries);
     // The room's form: the roster and the banned list are read in again.
     void clear_room_lists();
+
+private:
+    bool engine_enabled_ = true;
+    std::vector<Op> ops_;
+    PermissionFlags defaults_{};
+    std::array<bool, kSwitchCount> switches_{};
+    std::array<KeyedList, kRoomListCount> lists_;
+    RosterNames users_;
+    BannedNames ejected_;
+    std::string partial_name_buffer_;
+    std::string auto_ban_name_;
 };
 
 }  // namespace tovi

@@ -1,25 +1,10 @@
 #include "room/roster_names.h"
 
-#include <algorithm>
-
 #include "ports/limits.h"
 #include "room/kept_text.h"
 #include "room/moderation_state.h"
 
 namespace tovi {
-
-void RosterNames::insert(std::string name) {
-    std::string key = kept_key(name);
-    insert(std::move(key), std::move(name));
-}
-
-void RosterNames::insert(std::string key, std::string name) {
-    if (name.size() > limits::kMaxKeptName) name = kept_name(name);
-    std::string lowered = ascii_lower(name);
-    const auto at = entries_.insert({std::move(lowered), arrivals_++, std::move(name), key});
-    by_key_[std::move(key)].push_back(at);
-    view_current_ = false;
-}
 
 RosterNames& RosterNames::operator=(const RosterNames& other) {
     if (this == &other) return *this;
@@ -28,7 +13,7 @@ RosterNames& RosterNames::operator=(const RosterNames& other) {
     clear();
     for (const Entry& e : other.entries_) {
         const auto at = entries_.insert(entries_.end(), e);
-        by_key_[e.key].push_back(at);
+        by_key_.emplace(e.key, at);
     }
     arrivals_ = other.arrivals_;
     return *this;
@@ -37,21 +22,19 @@ RosterNames& RosterNames::operator=(const RosterNames& other) {
 bool RosterNames::add(std::string name) {
     std::string key = kept_key(name);
     if (by_key_.contains(key)) return false;
-    insert(std::move(key), std::move(name));
+    if (name.size() > limits::kMaxKeptName) name = kept_name(name);
+    std::string lowered = ascii_lower(name);
+    const auto at = entries_.insert({std::move(lowered), arrivals_++, std::move(name), key});
+    by_key_.emplace(std::move(key), at);
+    view_current_ = false;
     return true;
 }
 
 bool RosterNames::remove(std::string_view name) {
     const auto found = by_key_.find(kept_key(name));
     if (found == by_key_.end()) return false;
-    std::vector<Entries::const_iterator>& with_key = found->second;
-    // The first in list order among the entries with the key.
-    const auto first = std::min_element(
-        with_key.begin(), with_key.end(),
-        [](Entries::const_iterator a, Entries::const_iterator b) { return *a < *b; });
-    entries_.erase(*first);
-    with_key.erase(first);
-    if (with_key.empty()) by_key_.erase(found);
+    entries_.erase(found->second);
+    by_key_.erase(found);
     view_current_ = false;
     return true;
 }

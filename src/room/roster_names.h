@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,18 +20,8 @@ namespace tovi {
 class RosterNames {
 public:
     RosterNames() = default;
-    RosterNames(std::initializer_list<std::string> names) { assign(names.begin(), names.end()); }
-    RosterNames(const std::vector<std::string>& names) { assign(names.begin(), names.end()); }
     RosterNames(const RosterNames& other) { *this = other; }
     RosterNames& operator=(const RosterNames& other);
-    RosterNames& operator=(const std::vector<std::string>& names) {
-        assign(names.begin(), names.end());
-        return *this;
-    }
-    RosterNames& operator=(std::initializer_list<std::string> names) {
-        assign(names.begin(), names.end());
-        return *this;
-    }
 
     // Inserts in its sorted place unless an entry has the same key; whether it was added.
     bool add(std::string name);
@@ -71,17 +60,9 @@ private:
     };
     using Entries = std::multiset<Entry>;
 
-    template <class It>
-    void assign(It first, It last) {
-        clear();
-        for (; first != last; ++first) insert(*first);
-    }
-    void insert(std::string name);
-    void insert(std::string key, std::string name);
-
     Entries entries_;
-    // Each key with its entries (more than one only in a list given whole).
-    std::unordered_map<std::string, std::vector<Entries::const_iterator>> by_key_;
+    // Each key with its entry.
+    std::unordered_map<std::string, Entries::const_iterator> by_key_;
     std::size_t arrivals_ = 0;
     mutable std::vector<std::string> view_;
     mutable bool view_current_ = true;

@@ -47,13 +47,13 @@ void apply_nirel3_text(std::string_view text, SettingsTargets& t) {
                 m.append_op(std::string(*value));
                 break;
             case Nirel3Key::imm:
-                m.lst_imm.emplace_back(*value);
+                m.append_entry(RoomList::imm, std::string(*value));
                 break;
             case Nirel3Key::word:
-                m.lst_words.emplace_back(*value);
+                m.append_entry(RoomList::words, std::string(*value));
                 break;
             case Nirel3Key::autoban:
-                m.lst_autoban.emplace_back(*value);
+                m.append_entry(RoomList::autoban, std::string(*value));
                 break;
             case Nirel3Key::ignored:
                 break;

@@ -165,11 +165,11 @@ void SettingsFile::reset() {
          {OpPermission::ban, OpPermission::unban, OpPermission::imm, OpPermission::unimm,
           OpPermission::akw, OpPermission::rkw, OpPermission::abadd, OpPermission::abremove,
           OpPermission::tban, OpPermission::kick}) {
-        m.default_withdrawn(p) = false;
+        m.set_default_withdrawn(p, false);
     }
-    m.lst_imm.clear();
-    m.lst_autoban.clear();
-    m.lst_words.clear();
+    m.set_list(RoomList::imm, {});
+    m.set_list(RoomList::autoban, {});
+    m.set_list(RoomList::words, {});
 
     // dis_op, dis_deop, dis_chatsend, dis_autoban and dis_wordban stay as they are.
     for (Switch s :
@@ -177,7 +177,7 @@ void SettingsFile::reset() {
           Switch::removeword, Switch::abadd, Switch::abremove, Switch::timeban, Switch::kick}) {
         t_.switches.set(s, false);
     }
-    m.lst_ops.clear();
+    m.clear_ops();
 
     // No re-bind: the relay uses the addresses the next time it binds or connects.
     t_.relay.set_address(RelayAddress::server, kDefaultServerHost);

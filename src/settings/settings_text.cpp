@@ -41,7 +41,7 @@ struct Setting {
     OpPermission permission{};
     Switch feature{};
     // Where a list, a text or a box is read into, and where a configuration keeps it.
-    KeyedList& (*list)(const T&) = nullptr;
+    RoomList list{};
     const std::string& (*text)(const T&) = nullptr;
     void (*set_text)(const T&, std::string_view) = nullptr;
     bool& (*box)(const T&) = nullptr;
@@ -51,8 +51,7 @@ struct Setting {
 };
 
 Setting op_default(std::string_view key, OpPermission p) { return {key, Kind::op_default, p}; }
-Setting list(std::string_view key, std::vector<std::string> Configuration::*stored,
-             KeyedList& (*of)(const T&)) {
+Setting list(std::string_view key, std::vector<std::string> Configuration::*stored, RoomList of) {
     return {.key = key, .kind = Kind::list, .list = of, .stored_list = stored};
 }
 Setting feature(Switch s) {
@@ -86,12 +85,9 @@ const std::vector<Setting>& settings_table() {
         op_default("d_abremove", OpPermission::abremove),
         op_default("d_timeban", OpPermission::tban),
         op_default("d_kick", OpPermission::kick),
-        list("imm", &Configuration::immune,
-             [](const T& t) -> KeyedList& { return t.moderation.lst_imm; }),
-        list("ab", &Configuration::auto_ban,
-             [](const T& t) -> KeyedList& { return t.moderation.lst_autoban; }),
-        list("aw", &Configuration::words,
-             [](const T& t) -> KeyedList& { return t.moderation.lst_words; }),
+        list("imm", &Configuration::immune, RoomList::imm),
+        list("ab", &Configuration::auto_ban, RoomList::autoban),
+        list("aw", &Configuration::words, RoomList::words),
         // The stored switches (every one with a key), in the file's order, which
         // is not the order of the switch table.
         feature(Switch::ban),
@@ -214,14 +210,14 @@ PermissionFlags read_op_flags(settings::Fields& fields) {
 
 Configuration configuration_of(const SettingsTargets& t) {
     Configuration c;
-    c.defaults = t.moderation.defaults;
-    c.disabled = t.moderation.switches;
-    c.ops = t.moderation.lst_ops;
+    c.defaults = t.moderation.defaults();
+    c.disabled = t.moderation.switches();
+    c.ops = t.moderation.lst_ops();
     c.font = t.style.font();
     c.colour = t.style.colour();
     c.packet_filter = t.options.packet_filter;
     for (const Setting& s : settings_table()) {
-        if (s.kind == Kind::list) c.*s.stored_list = s.list(t).entries();
+        if (s.kind == Kind::list) c.*s.stored_list = t.moderation.list(s.list).entries();
         if (s.kind == Kind::text) c.*s.stored_text = s.text(t);
         if (s.kind == Kind::box) c.*s.stored_box = s.box(t);
     }
@@ -291,10 +287,10 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
         switch (s->kind) {
             case Kind::op_default:
                 if (const auto b = settings::read_boolean(*value))
-                    t.moderation.default_withdrawn(s->permission) = *b;
+                    t.moderation.set_default_withdrawn(s->permission, *b);
                 break;
             case Kind::list:
-                s->list(t).emplace_back(*value);
+                t.moderation.append_entry(s->list, std::string(*value));
                 break;
             case Kind::feature:
                 if (const auto checked = settings::read_state(*value))

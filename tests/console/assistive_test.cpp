@@ -112,10 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "dis_imm", false, [](Engine& e) { return !e.state().disabled(Switch::imm); },
                    Lines{"Imm enabled"}},
         ActionCase{"engine_option_toggled", "Opt_tovi2", nullptr, "Opt_Tovi_off", false,
-                   [](Engine& e) { return !e.state().engine_enabled; }, Lines{"Tovi Disabled"}},
+                   [](Engine& e) { return !e.state().engine_enabled(); }, Lines{"Tovi Disabled"}},
         ActionCase{"engine_option_toggled_on", "Opt_tovi2",
                    [](Engine& e, test::FakeDialogs&) { e.switches().set_engine(false); },
-                   "Opt_tovi_on", false, [](Engine& e) { return e.state().engine_enabled; },
+                   "Opt_tovi_on", false, [](Engine& e) { return e.state().engine_enabled(); },
                    Lines{"Tovi Enabled"}},
         ActionCase{"permission_box_toggled", "opt_ops", one_op_selected, "chk_kick_per", false,
                    [](Engine& e) { return e.state().permission_withdrawn(0, OpPermission::kick); },
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Engine& e) { return e.room().show_chat_text; }, Lines{}},
         ActionCase{"button_pressed", "Opt_AutoBan",
                    [](Engine&, test::FakeDialogs& d) { d.inputs = {"spam"}; }, "cmd_word_add", true,
-                   [](Engine& e) { return e.state().lst_words == Lines{"spam"}; },
+                   [](Engine& e) { return e.state().lst_words() == Lines{"spam"}; },
                    Lines{"spam added to wordban"}},
         ActionCase{"menu_entry_toggled", "opt_ops", nullptr, "Opt_chat", false,
                    [](Engine&) { return true; }, Lines{}}),
@@ -164,8 +164,8 @@ TEST_F(Assistive, what_the_core_sets_shows_without_being_handled_again) {
     // Set behind the page, as a settings file sets the raw switches: the page
     // shows it, and nothing is said for it.
     run([&] {
-        engine().state().disabled(Switch::kick) = true;
-        engine().state().engine_enabled = false;
+        engine().state().set_switch(Switch::kick, true);
+        engine().state().set_engine_enabled(false);
     });
     EXPECT_TRUE(find<QCheckBox>("dis_kick")->isChecked());
     EXPECT_TRUE(find<QRadioButton>("Opt_Tovi_off")->isChecked());
@@ -193,10 +193,10 @@ TEST_F(Assistive, a_list_entry_selected_by_the_tool_is_the_cores_selection) {
     EXPECT_EQ(find<QLabel>("lbl_userper")->text(), "Extra permissions for: Bob");
 
     choose("Opt_AutoBan");
-    run([&] { engine().state().lst_imm = {"Cy", "Di"}; });
+    run([&] { engine().state().set_list(RoomList::imm, {"Cy", "Di"}); });
     ASSERT_TRUE(accessible(find<QListView>("lst_imm"))->tableInterface()->selectRow(0));
     click("cmd_imm_remove");
-    EXPECT_EQ(engine().state().lst_imm, Lines{"Di"});
+    EXPECT_EQ(engine().state().lst_imm(), Lines{"Di"});
     EXPECT_EQ(said(), Lines{"Cy removed from immune list"});
 }
 
@@ -338,7 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
                        e.state().append_op("Ann");
                        e.op_editor().select(0);
                    }},
-        ValueLabel{"lbl_autoban", "Opt_AutoBan", [](Engine& e) { e.state().lst_autoban = {"x1"}; }},
+        ValueLabel{"lbl_autoban", "Opt_AutoBan",
+                   [](Engine& e) { e.state().set_list(RoomList::autoban, {"x1"}); }},
         ValueLabel{"lbl_stat2", "Opt_proxy",
                    [](Engine& e) { e.relay().on_error(Side::Server, "Connection refused"); }},
         // A client's first byte names its framing.
@@ -358,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
             }},
         ValueLabel{"lbl_peopleejected", "Opt_chat",
                    [](Engine& e) {
-                       e.state().lst_ejected = {{"Troll", EjectKind::ban}};
+                       e.state().set_ejected({{"Troll", EjectKind::ban}});
                    }}),
     [](const auto& info) { return std::string(info.param.label); });
 

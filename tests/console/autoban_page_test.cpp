@@ -96,7 +96,7 @@ TEST_F(AutoBanPageTest, each_add_button_lists_the_entry_and_says_so_or_refuses_s
 }
 
 TEST_F(AutoBanPageTest, remove_takes_the_clicked_entry_and_selects_the_new_last_one) {
-    run([this] { engine().state().lst_words = {"bad", "worse", "worst"}; });
+    run([this] { engine().state().set_list(RoomList::words, {"bad", "worse", "worst"}); });
     EXPECT_EQ(text("lbl_wordban"), "Wordban: 3");
     auto* words = find<QListView>("lst_words");
 
@@ -121,8 +121,8 @@ TEST_F(AutoBanPageTest, remove_takes_the_clicked_entry_and_selects_the_new_last_
 
 TEST_F(AutoBanPageTest, each_list_keeps_its_own_selection_for_its_own_remove_button) {
     run([this] {
-        engine().state().lst_autoban = {"*spam", "Bob"};
-        engine().state().lst_imm = {"Ann", "Cy"};
+        engine().state().set_list(RoomList::autoban, {"*spam", "Bob"});
+        engine().state().set_list(RoomList::imm, {"Ann", "Cy"});
     });
     test::click_row(find<QListView>("lst_autoban"), 0);
     test::click_row(find<QListView>("lst_imm"), 1);
@@ -138,7 +138,7 @@ TEST_F(AutoBanPageTest, each_list_keeps_its_own_selection_for_its_own_remove_but
 TEST_F(AutoBanPageTest, commands_from_the_room_show_and_a_moved_selection_is_dropped) {
     run([this] {
         engine().state().append_op("Boss");
-        engine().state().lst_imm = {"Ann", "Boss", "Bob"};
+        engine().state().set_list(RoomList::imm, {"Ann", "Boss", "Bob"});
         for (const char* name : {"Boss", "Ann", "Bob"}) engine().state().add_user(name);
     });
     auto* imm = find<QListView>("lst_imm");

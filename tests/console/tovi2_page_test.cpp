@@ -133,7 +133,7 @@ TEST_F(Tovi2PageTest, the_engine_options_switch_moderation_off_and_on) {
     click("Opt_tovi_on");  // already chosen
     EXPECT_TRUE(said().empty());
     click("Opt_Tovi_off");
-    EXPECT_FALSE(engine().state().engine_enabled);
+    EXPECT_FALSE(engine().state().engine_enabled());
     EXPECT_TRUE(off->isChecked());
     EXPECT_FALSE(on->isChecked());
     EXPECT_EQ(said(), std::vector<std::string>{"Tovi Disabled"});
@@ -142,7 +142,7 @@ TEST_F(Tovi2PageTest, the_engine_options_switch_moderation_off_and_on) {
     // The arrow keys move between the two and choose, as clicks do.
     off->setFocus();
     QTest::keyClick(off, Qt::Key_Left);
-    EXPECT_TRUE(engine().state().engine_enabled);
+    EXPECT_TRUE(engine().state().engine_enabled());
     EXPECT_TRUE(on->isChecked());
     EXPECT_EQ(said(), std::vector<std::string>{"Tovi Enabled"});
 }

@@ -85,7 +85,7 @@ TEST(HistoryEndToEnd, a_room_session_is_shown_again_when_the_program_starts_agai
         test::Loopback loop(test::Loopback::Boxes::scripted, file);
         loop.main().run([&] {
             loop.engine().state().append_op("Boss Man");
-            loop.engine().state().lst_autoban = {"bad guy"};
+            loop.engine().state().set_list(RoomList::autoban, {"bad guy"});
         });
         loop.main().show();
         loop.main().choose_page("opt_history");

@@ -118,7 +118,7 @@ TEST_F(ChatQueueTest, a_line_too_long_for_three_frames_is_dropped_silently) {
 
 TEST_F(ChatQueueTest, chatsend_disabled_drains_unsent_and_enabling_says_so) {
     engine.chat().queue_chat_line("a");
-    engine.state().disabled(Switch::chatsend) = true;
+    engine.state().set_switch(Switch::chatsend, true);
     engine.chat().queue_chat_line("b");
     engine.chat().queue_chat_line("c");
     advance(1800);
@@ -128,7 +128,7 @@ TEST_F(ChatQueueTest, chatsend_disabled_drains_unsent_and_enabling_says_so) {
     engine.chat().queue_chat_line("d");
     engine.chat().chatsend_switch_changed(true);  // the queue is emptied, nothing is sent
     EXPECT_TRUE(engine.chat().lst_chatsend.empty());
-    engine.state().disabled(Switch::chatsend) = false;
+    engine.state().set_switch(Switch::chatsend, false);
     engine.chat().chatsend_switch_changed(false);
     EXPECT_EQ(engine.chat().lst_chatsend, (std::deque<std::string>{"Chatsend enabled"}));
     EXPECT_TRUE(take_to_server().empty());

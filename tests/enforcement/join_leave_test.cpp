@@ -86,13 +86,13 @@ TEST_F(JoinLeaveTest, a_split_name_is_joined_from_its_last_first_piece) {
     EXPECT_EQ(room.text(), "");
     joins.user_joined(hex_from_bytes(" Smith"), true, false);
     EXPECT_EQ(users(), Names{"Joe Smith"});
-    EXPECT_EQ(state.partial_name_buffer, "");
+    EXPECT_EQ(state.partial_name_buffer(), "");
     EXPECT_EQ(room.text(), "Joe Smith has joined the room\r\n");
 }
 
 TEST_F(JoinLeaveTest, a_name_with_nothing_to_compare_by_is_nobody) {
     room.show_chat_text = true;
-    state.lst_autoban = {"*"};
+    state.set_list(RoomList::autoban, {"*"});
     join("");
     join("   ");
     leave("");
@@ -106,7 +106,7 @@ TEST_F(JoinLeaveTest, a_name_with_nothing_to_compare_by_is_nobody) {
 
 TEST_F(JoinLeaveTest, an_auto_ban_name_is_ejected_once_after_the_frame) {
     room.show_chat_text = true;
-    state.lst_autoban = {"Spammer"};
+    state.set_list(RoomList::autoban, {"Spammer"});
     join("Spam Mer");
     EXPECT_EQ(users(), Names{"Spam Mer"});
     EXPECT_EQ(room.text(), "Spam Mer has joined the room\r\n");
@@ -122,7 +122,7 @@ TEST_F(JoinLeaveTest, an_auto_ban_name_is_ejected_once_after_the_frame) {
 }
 
 TEST_F(JoinLeaveTest, of_two_matches_before_the_eject_only_the_later_is_ejected) {
-    state.lst_autoban = {"first", "second"};
+    state.set_list(RoomList::autoban, {"first", "second"});
     join("First");
     join("Second");
     timers.run_deferred();
@@ -130,7 +130,7 @@ TEST_F(JoinLeaveTest, of_two_matches_before_the_eject_only_the_later_is_ejected)
 }
 
 TEST_F(JoinLeaveTest, a_wildcard_entry_ejects_a_name_whose_key_holds_it) {
-    state.lst_autoban = {"*bad"};
+    state.set_list(RoomList::autoban, {"*bad"});
     join("Goodie");
     join("Very Bad Guy");
     timers.run_deferred();
@@ -139,7 +139,7 @@ TEST_F(JoinLeaveTest, a_wildcard_entry_ejects_a_name_whose_key_holds_it) {
 
 TEST_F(JoinLeaveTest, the_people_already_in_the_room_are_never_announced_or_ejected) {
     room.show_chat_text = true;
-    state.lst_autoban = {"*"};
+    state.set_list(RoomList::autoban, {"*"});
     joins.user_joined(hex_from_bytes("Anyone"), true, true);
     timers.run_deferred();
     EXPECT_EQ(users(), Names{"Anyone"});
@@ -148,9 +148,9 @@ TEST_F(JoinLeaveTest, the_people_already_in_the_room_are_never_announced_or_ejec
 }
 
 TEST_F(JoinLeaveTest, a_name_the_new_connection_forgot_is_not_ejected) {
-    state.lst_autoban = {"Spammer"};
+    state.set_list(RoomList::autoban, {"Spammer"});
     join("Spammer");
-    state.auto_ban_name.clear();  // a client connected in between
+    state.set_auto_ban_name({});  // a client connected in between
     timers.run_deferred();
     EXPECT_TRUE(take_to_server().empty());
     EXPECT_FALSE(pause.paused());
@@ -166,25 +166,26 @@ class AutoBanHeldBack : public JoinLeaveTest, public ::testing::WithParamInterfa
 
 TEST_P(AutoBanHeldBack, leaves_the_roster_entry_and_the_notice_only) {
     room.show_chat_text = true;
-    state.lst_autoban = {"Spammer"};
+    state.set_list(RoomList::autoban, {"Spammer"});
     GetParam().set(state, pause);
     join("Spammer");
     timers.run_deferred();
     EXPECT_EQ(users(), Names{"Spammer"});
     EXPECT_EQ(room.text(), "Spammer has joined the room\r\n");
     EXPECT_TRUE(take_to_server().empty());
-    EXPECT_EQ(state.auto_ban_name, "");
+    EXPECT_EQ(state.auto_ban_name(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutoBanHeldBack,
     ::testing::Values(
-        Holdback{"engine_off", [](ModerationState& s, BanPause&) { s.engine_enabled = false; }},
+        Holdback{"engine_off", [](ModerationState& s, BanPause&) { s.set_engine_enabled(false); }},
         Holdback{"rate_limited", [](ModerationState&, BanPause& p) { p.start_backoff(); }},
         Holdback{"ban_paused", [](ModerationState&, BanPause& p) { p.start(); }},
-        Holdback{"immune", [](ModerationState& s, BanPause&) { s.lst_imm = {"spam mer"}; }},
+        Holdback{"immune",
+                 [](ModerationState& s, BanPause&) { s.set_list(RoomList::imm, {"spam mer"}); }},
         Holdback{"switched_off",
-                 [](ModerationState& s, BanPause&) { s.disabled(Switch::autoban) = true; }}),
+                 [](ModerationState& s, BanPause&) { s.set_switch(Switch::autoban, true); }}),
     [](const auto& info) { return std::string(info.param.why); });
 
 // --- auto owner ------------------------------------------------------------
@@ -239,55 +240,55 @@ protected:
 };
 
 TEST_F(TimeBans, the_first_walk_is_on_the_sixty_second_tick) {
-    state.lst_ejected = {{"Tim", BanTag::time_ban(1)}};
+    state.set_ejected({{"Tim", BanTag::time_ban(1)}});
     timers.start(TimerId::ban_check);
     timers.advance(61 * 1000);
-    EXPECT_EQ(state.lst_ejected.size(), 1u);
+    EXPECT_EQ(state.lst_ejected().size(), 1u);
     EXPECT_TRUE(take_to_server().empty());
     timers.advance(1000);
-    EXPECT_TRUE(state.lst_ejected.empty());
+    EXPECT_TRUE(state.lst_ejected().empty());
     EXPECT_EQ(take_payloads(), Names{unban_of("Tim")});
 }
 
 TEST_F(TimeBans, a_ban_of_two_minutes_is_lifted_at_the_second_walk_unban_first) {
-    state.lst_ejected = {{"Joe Smith", BanTag::time_ban(2)}, {"Keep", EjectKind::ban}};
+    state.set_ejected({{"Joe Smith", BanTag::time_ban(2)}, {"Keep", EjectKind::ban}});
     std::vector<std::size_t> queued_at_write;
     link.on_write = [&](Side side) {
         if (side == Side::Server) queued_at_write.push_back(chat.lst_chatsend.size());
     };
     ticks(62);
-    EXPECT_EQ(state.lst_ejected,
+    EXPECT_EQ(state.lst_ejected(),
               (Banned{{"Joe Smith", BanTag::time_ban(1)}, {"Keep", EjectKind::ban}}));
     EXPECT_TRUE(take_to_server().empty());
     ticks(60);
-    EXPECT_EQ(state.lst_ejected.size(), 2u);  // the next walk is 61 ticks on
+    EXPECT_EQ(state.lst_ejected().size(), 2u);  // the next walk is 61 ticks on
 
     ticks(1);
     EXPECT_EQ(take_payloads(), Names{unban_of("Joe Smith")});
     EXPECT_EQ(queued_at_write, std::vector<std::size_t>{0});  // written before the line is queued
     EXPECT_EQ(queued(), Names{passed("Joe Smith")});
-    EXPECT_EQ(state.lst_ejected, (Banned{{"Keep", EjectKind::ban}}));
+    EXPECT_EQ(state.lst_ejected(), (Banned{{"Keep", EjectKind::ban}}));
     EXPECT_EQ(state.lbl_peopleejected(), "1");
 }
 
 TEST_F(TimeBans, adjacent_bans_that_run_out_together_are_both_lifted) {
-    state.lst_ejected = {{"A", BanTag::time_ban(1)},
-                         {"B", BanTag::time_ban(1)},
-                         {"C", BanTag::time_ban(3)},
-                         {"D", BanTag::time_ban(0)}};
+    state.set_ejected({{"A", BanTag::time_ban(1)},
+                       {"B", BanTag::time_ban(1)},
+                       {"C", BanTag::time_ban(3)},
+                       {"D", BanTag::time_ban(0)}});
     ticks(62);
     EXPECT_EQ(take_payloads(), (Names{unban_of("A"), unban_of("B"), unban_of("D")}));
     EXPECT_EQ(queued(), (Names{passed("A"), passed("B"), passed("D")}));
-    EXPECT_EQ(state.lst_ejected, (Banned{{"C", BanTag::time_ban(2)}}));
+    EXPECT_EQ(state.lst_ejected(), (Banned{{"C", BanTag::time_ban(2)}}));
 }
 
 TEST_F(TimeBans, run_out_during_a_pause_a_back_off_or_with_the_engine_off) {
-    state.engine_enabled = false;
+    state.set_engine_enabled(false);
     pause.start_backoff();
     pause.restart(120);  // outlasts the minute below
-    state.lst_ejected = {{"Tim", BanTag::time_ban(1)}};
+    state.set_ejected({{"Tim", BanTag::time_ban(1)}});
     ticks(62);
-    EXPECT_TRUE(state.lst_ejected.empty());
+    EXPECT_TRUE(state.lst_ejected().empty());
     EXPECT_EQ(take_payloads(), Names{unban_of("Tim")});
 }
 
@@ -311,7 +312,7 @@ TEST_F(TimeBans, one_walk_counts_minutes_down_and_leaves_other_tags) {
         {BanTag::time_ban(0), std::nullopt},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        state.lst_ejected.push_back({"user" + std::to_string(i), cases[i].tag});
+        state.add_banned("user" + std::to_string(i), cases[i].tag);
     }
     ticks(62);
     Banned kept;
@@ -324,7 +325,7 @@ TEST_F(TimeBans, one_walk_counts_minutes_down_and_leaves_other_tags) {
             lifted.push_back(passed(name));
         }
     }
-    EXPECT_EQ(state.lst_ejected, kept);
+    EXPECT_EQ(state.lst_ejected(), kept);
     EXPECT_EQ(queued(), lifted);
 }
 

@@ -16,7 +16,7 @@ struct EngineFixture : ::testing::Test {
 
 TEST_F(EngineFixture, start_up_fills_the_defaults_and_listens) {
     engine.start({"Arial", "Tahoma", "Verdana", "Tahoma"});
-    EXPECT_TRUE(engine.state().engine_enabled);
+    EXPECT_TRUE(engine.state().engine_enabled());
     EXPECT_EQ(engine.caption(), test::caption_text());
     EXPECT_EQ(engine.style().font(), "Tahoma");
     EXPECT_EQ(engine.style().font_index, 1u);

@@ -34,7 +34,7 @@ protected:
         EngineFixture::SetUp();
         engine.history().set_clock([] { return std::string("2026-12-30 11:20:05"); });
         engine.state().append_op("Boss");
-        engine.state().lst_imm = {"Boss", "Ann"};
+        engine.state().set_list(RoomList::imm, {"Boss", "Ann"});
         for (const auto& f : test::room_entry_with_roster()) from_server(f);  // Ann, Bob, Carol
     }
     void op_says(std::string_view line) { from_server(room::chat_line({"Boss"}, line)); }
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Ejecting of Bob failed due to error: user is no longer in the room"}}},
         EventCase{"unban",
                   [](Core& f) {
-                      f.engine.state().lst_ejected = {{"Troll", EjectKind::ban}};
+                      f.engine.state().set_ejected({{"Troll", EjectKind::ban}});
                   },
                   op("unban tro/"),
                   {{"Boss", "unban", "Troll", "Troll has been unbanned"}}},
@@ -140,24 +140,22 @@ INSTANTIATE_TEST_SUITE_P(
                   op("ab Spam Mer/"),
                   {{"Boss", "ab", "spammer", "spammer added to auto ban"}}},
         EventCase{"ub",
-                  [](Core& f) { f.engine.state().lst_autoban = {"*spam"}; },
+                  [](Core& f) { f.engine.state().set_list(RoomList::autoban, {"*spam"}); },
                   op("ub spa/"),
                   {{"Boss", "ub", "*spam", "*spam has been removed from auto ban"}}},
         EventCase{
             "akw", nullptr, op("akw darn/"), {{"Boss", "akw", "darn", "darn added to word ban"}}},
         EventCase{"rkw",
-                  [](Core& f) { f.engine.state().lst_words = {"heck"}; },
+                  [](Core& f) { f.engine.state().set_list(RoomList::words, {"heck"}); },
                   op("rkw hec/"),
                   {{"Boss", "rkw", "heck", "heck has been removed from word ban"}}},
         // Refusals are rows too, with the line that refused.
-        EventCase{
-            "no_permission",
-            [](Core&
-                   f) { f.engine.state().lst_ops[0].withdrawn[index_of(OpPermission::ban)] = true; },
-            op("ban bob/"),
-            {{"Boss", "ban", "bob", "Boss does not have permission to ban"}}},
+        EventCase{"no_permission",
+                  [](Core& f) { f.engine.state().set_permission(0, OpPermission::ban, true); },
+                  op("ban bob/"),
+                  {{"Boss", "ban", "bob", "Boss does not have permission to ban"}}},
         EventCase{"switched_off",
-                  [](Core& f) { f.engine.state().disabled(Switch::kick) = true; },
+                  [](Core& f) { f.engine.state().set_switch(Switch::kick, true); },
                   op("kick bob/"),
                   {{"Boss", "kick", "bob", "Kick is currently disabled"}}},
         EventCase{
@@ -178,30 +176,30 @@ INSTANTIATE_TEST_SUITE_P(
                   service(room::chat_line({"Bob"}, "ban carol/")),
                   {}},
         EventCase{"while_the_engine_is_off",
-                  [](Core& f) { f.engine.state().engine_enabled = false; },
+                  [](Core& f) { f.engine.state().set_engine_enabled(false); },
                   op("ban bob/"),
                   {}},
         // The engine's own ejects.
         EventCase{"auto_ban_on_joining",
-                  [](Core& f) { f.engine.state().lst_autoban = {"dave"}; },
+                  [](Core& f) { f.engine.state().set_list(RoomList::autoban, {"dave"}); },
                   then(then(service(room::join("Dave", room::JoinForm::counted)), deferred()),
                        service(room::confirmation("Dave"))),
                   {{"auto-ban", "eject sent", "Dave", ""},
                    {"auto-ban", "eject confirmed, ban no 1", "Dave",
                     "Dave has been auto banned. Ban no 1"}}},
         EventCase{"auto_ban_on_speaking",
-                  [](Core& f) { f.engine.state().lst_autoban = {"*aro"}; },
+                  [](Core& f) { f.engine.state().set_list(RoomList::autoban, {"*aro"}); },
                   then(service(room::chat_line({"Carol"}, "hello all")), deferred()),
                   {{"auto-ban", "eject sent", "Carol", ""}}},
         EventCase{"word_ban_keeps_the_word_not_the_line",
-                  [](Core& f) { f.engine.state().lst_words = {"darn"}; },
+                  [](Core& f) { f.engine.state().set_list(RoomList::words, {"darn"}); },
                   then(service(room::chat_line({"Bob"}, "oh darn, my secret plan")),
                        service(room::confirmation("Bob"))),
                   {{"word ban", "eject sent", "Bob", "Bob will be banned for using the word: darn"},
                    {"word ban", "eject confirmed, ban no 1", "Bob", "banned"}}},
         EventCase{"time_ban_running_out",
                   [](Core& f) {
-                      f.engine.state().lst_ejected = {{"Troll", BanTag::time_ban(1)}};
+                      f.engine.state().set_ejected({{"Troll", BanTag::time_ban(1)}});
                   },
                   [](Core& f) { f.timers.advance(62 * 1000); },
                   {{"time-ban expiry", "time ban lifted", "Troll",
@@ -245,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HistoryFixture, the_confirmation_goes_to_whoever_asked_last) {
     engine.state().append_op("Deputy");
-    engine.state().lst_autoban = {"dave"};
+    engine.state().set_list(RoomList::autoban, {"dave"});
     op_says("ban bob/");
     from_server(room::confirmation("Bob"));
     test::run_out(engine.pause());

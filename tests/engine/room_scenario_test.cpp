@@ -22,9 +22,10 @@ protected:
 };
 
 TEST_F(RoomScenario, entering_a_room_reads_its_roster_and_says_the_build_line) {
-    engine.state().lst_autoban = {"bob"};  // the people present are never ejected at entry
+    engine.state().set_list(RoomList::autoban,
+                            {"bob"});  // the people present are never ejected at entry
     enter_room();
-    EXPECT_EQ(engine.state().lst_users, (std::vector<std::string>{"Ann", "Bob", "Carol"}));
+    EXPECT_EQ(engine.state().lst_users(), (std::vector<std::string>{"Ann", "Bob", "Carol"}));
     EXPECT_EQ(engine.state().lbl_peoplehere(), "3");
     EXPECT_EQ(take_to_client().size(), 7u);  // every room frame reaches the client
     advance(600);
@@ -37,11 +38,11 @@ TEST_F(RoomScenario, a_listed_user_joining_is_ejected_and_the_ban_announced) {
     enter_room();
     advance(600);
     take_said();
-    engine.state().lst_autoban = {"*dav"};
+    engine.state().set_list(RoomList::autoban, {"*dav"});
     engine.room().show_chat_text = true;
 
     from_server(room::join("Dave 2", room::JoinForm::counted));
-    EXPECT_EQ(engine.state().lst_users.size(), 4u);
+    EXPECT_EQ(engine.state().lst_users().size(), 4u);
     EXPECT_EQ(engine.room().text(), "Dave 2 has joined the room\r\n");
     EXPECT_TRUE(take_to_server().empty());  // the eject waits for the current frame to end
     timers.run_deferred();
@@ -51,7 +52,7 @@ TEST_F(RoomScenario, a_listed_user_joining_is_ejected_and_the_ban_announced) {
     EXPECT_TRUE(engine.pause().paused());
 
     from_server(room::confirmation("Dave 2"));
-    EXPECT_EQ(engine.state().lst_ejected,
+    EXPECT_EQ(engine.state().lst_ejected(),
               (std::vector<BannedName>{{"Dave 2", EjectKind::auto_ban}}));
     EXPECT_TRUE(engine.room().text().ends_with("Dave 2 ban confirmed\r\n"));
     advance(600);
@@ -82,7 +83,7 @@ TEST_F(RoomScenario, a_kick_confirmation_lets_the_name_back_in) {
     const auto sent = take_to_server();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].substr(12, 8), "4145025A");  // the unban
-    EXPECT_TRUE(engine.state().lst_ejected.empty());
+    EXPECT_TRUE(engine.state().lst_ejected().empty());
     advance(600);
     EXPECT_EQ(take_said(), (std::vector<std::string>{test::loaded_line()}));
     advance(600);
@@ -93,14 +94,14 @@ TEST_F(RoomScenario, a_new_client_ends_the_backoff_and_forgets_the_pending_name)
     from_server(room::rate_limit());
     EXPECT_TRUE(engine.pause().backing_off());
     EXPECT_TRUE(timers.is_running(TimerId::rated));
-    engine.state().auto_ban_name = "Dave";
+    engine.state().set_auto_ban_name("Dave");
     advance(5000);
     engine.on_closed(Side::Client);
     test::bring_up_2a(engine.relay(), link);
     EXPECT_FALSE(engine.pause().backing_off());
     EXPECT_FALSE(timers.is_running(TimerId::rated));
     EXPECT_EQ(engine.pause().backoff_seconds(), 5);  // kept until the next back-off starts it again
-    EXPECT_TRUE(engine.state().auto_ban_name.empty());
+    EXPECT_TRUE(engine.state().auto_ban_name().empty());
 }
 
 TEST_F(RoomScenario, the_clients_sign_on_enters_the_room_named_in_the_settings) {

@@ -68,7 +68,7 @@ TEST_F(ChatLines, are_echoed_to_the_room_view_when_shown_without_nuls) {
 }
 
 TEST_F(ChatLines, nul_characters_hide_neither_a_banned_word_nor_a_command) {
-    engine.state().lst_words = {"darn"};
+    engine.state().set_list(RoomList::words, {"darn"});
     says("Joe", "d\0ar\0n"s);
     EXPECT_EQ(answers(), Lines{"Joe will be banned for using the word: darn"});
     EXPECT_EQ(requests(), Lines{"eject Joe"});
@@ -81,9 +81,9 @@ TEST_F(ChatLines, nul_characters_hide_neither_a_banned_word_nor_a_command) {
 
 TEST_F(ChatLines, with_the_engine_off_are_only_echoed) {
     engine.room().show_chat_text = true;
-    engine.state().engine_enabled = false;
-    engine.state().lst_autoban = {"*"};
-    engine.state().lst_words = {"joe"};
+    engine.state().set_engine_enabled(false);
+    engine.state().set_list(RoomList::autoban, {"*"});
+    engine.state().set_list(RoomList::words, {"joe"});
     op_says("ban joe/");
     says("Joe", "joe joe");
     EXPECT_EQ(engine.room().text(), "Boss: ban joe/\r\nJoe: joe joe\r\n");
@@ -109,9 +109,9 @@ TEST_F(ChatLines, of_strangers_are_never_commands) {
 }
 
 TEST_F(ChatLines, a_speaker_on_the_auto_ban_list_is_ejected_after_the_frame) {
-    engine.state().lst_autoban = {"*jon"};
+    engine.state().set_list(RoomList::autoban, {"*jon"});
     says("Jonas", "hello");
-    EXPECT_EQ(engine.state().auto_ban_name, "Jonas");
+    EXPECT_EQ(engine.state().auto_ban_name(), "Jonas");
     EXPECT_EQ(requests(), Lines{});  // deferred to after the current frame
     timers.run_deferred();
     EXPECT_EQ(requests(), Lines{"eject Jonas"});
@@ -120,7 +120,7 @@ TEST_F(ChatLines, a_speaker_on_the_auto_ban_list_is_ejected_after_the_frame) {
 }
 
 TEST_F(ChatLines, a_banned_word_ejects_at_once_naming_the_word_as_listed) {
-    engine.state().lst_words = {"eggs", "Bad Word"};
+    engine.state().set_list(RoomList::words, {"eggs", "Bad Word"});
     says("Jonas", "that is a BADWORD!");
     EXPECT_EQ(answers(), Lines{"Jonas will be banned for using the word: Bad Word"});
     EXPECT_EQ(requests(), Lines{"eject Jonas"});
@@ -140,8 +140,8 @@ class ChatLineChecks : public test::CommandsFixture,
                        public ::testing::WithParamInterface<Spared> {};
 
 TEST_P(ChatLineChecks, spare_the_speaker) {
-    engine.state().lst_autoban = {"*jon"};
-    engine.state().lst_words = {"darn"};
+    engine.state().set_list(RoomList::autoban, {"*jon"});
+    engine.state().set_list(RoomList::words, {"darn"});
     engine.state().append_op("Jonas Op");
     GetParam().arrange(engine);
     says("Jonas", "darn");
@@ -155,19 +155,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ChatLineChecks,
     ::testing::Values(Spared{"immune",
                              [](Engine& e) {
-                                 e.state().lst_imm = {"J O N A S", "jonasop"};
+                                 e.state().set_list(RoomList::imm, {"J O N A S", "jonasop"});
                              }},
                       Spared{"ban_paused", [](Engine& e) { e.pause().start(); }},
                       Spared{"backoff", [](Engine& e) { e.pause().start_backoff(); }},
                       Spared{"both_switches_checked", [](Engine& e) {
-                                 e.state().disabled(Switch::autoban) = true;
-                                 e.state().disabled(Switch::wordban) = true;
+                                 e.state().set_switch(Switch::autoban, true);
+                                 e.state().set_switch(Switch::wordban, true);
                              }}));
 
 // A malformed frame can give a line without a sender: nobody to eject or obey.
 TEST_F(ChatLines, a_nameless_speaker_is_nobody) {
-    engine.state().lst_autoban = {"*"};
-    engine.state().lst_words = {"darn"};
+    engine.state().set_list(RoomList::autoban, {"*"});
+    engine.state().set_list(RoomList::words, {"darn"});
     engine.state().append_op(" ");  // a blank entry, as a settings file may hold
     says("", "darn");
     says(" ", "help/");
@@ -177,9 +177,9 @@ TEST_F(ChatLines, a_nameless_speaker_is_nobody) {
 }
 
 TEST_F(ChatLines, the_auto_ban_switch_leaves_the_word_ban_to_act) {
-    engine.state().lst_autoban = {"*jon"};
-    engine.state().lst_words = {"darn"};
-    engine.state().disabled(Switch::autoban) = true;
+    engine.state().set_list(RoomList::autoban, {"*jon"});
+    engine.state().set_list(RoomList::words, {"darn"});
+    engine.state().set_switch(Switch::autoban, true);
     says("Jonas", "darn");
     EXPECT_FALSE(timers.is_running(TimerId::autoban));
     EXPECT_EQ(requests(), Lines{"eject Jonas"});
@@ -188,7 +188,7 @@ TEST_F(ChatLines, the_auto_ban_switch_leaves_the_word_ban_to_act) {
 
 TEST_F(ChatLines, an_op_on_the_auto_ban_list_is_ejected_and_his_command_ignored) {
     engine.state().append_op("Rogue");
-    engine.state().lst_autoban = {"rogue"};
+    engine.state().set_list(RoomList::autoban, {"rogue"});
     says("Rogue", "ban joe/");
     EXPECT_EQ(answers(), Lines{});
     timers.run_deferred();
@@ -198,16 +198,16 @@ TEST_F(ChatLines, an_op_on_the_auto_ban_list_is_ejected_and_his_command_ignored)
 
 TEST_F(ChatLines, an_op_using_a_banned_word_is_ejected_even_when_removing_it) {
     engine.state().append_op("Rogue");
-    engine.state().lst_words = {"darn"};
+    engine.state().set_list(RoomList::words, {"darn"});
     says("Rogue", "rkw darn/");
     EXPECT_EQ(answers(), Lines{"Rogue will be banned for using the word: darn"});
     EXPECT_EQ(requests(), Lines{"eject Rogue"});
-    EXPECT_EQ(engine.state().lst_words, Lines{"darn"});
+    EXPECT_EQ(engine.state().lst_words(), Lines{"darn"});
 }
 
 TEST_F(ChatLines, during_the_pause_an_ops_command_is_read_and_no_list_enforced) {
     engine.state().append_op("Rogue");
-    engine.state().lst_words = {"darn"};
+    engine.state().set_list(RoomList::words, {"darn"});
     engine.pause().start();
     says("Rogue", "rkw darn/");
     EXPECT_EQ(answers(), Lines{"darn has been removed from word ban"});

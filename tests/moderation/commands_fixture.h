@@ -19,7 +19,7 @@ protected:
         // Boss is immune, so that the lists his commands edit never eject him for
         // the line that edits them.
         engine.state().append_op("Boss");
-        engine.state().lst_imm = {"Ann", "Boss"};
+        engine.state().set_list(RoomList::imm, {"Ann", "Boss"});
         for (const char* name : {"Jonas", "Ann", "Joe", "Boss"}) engine.state().add_user(name);
         engine.chat().lst_chatsend.clear();
     }
@@ -28,7 +28,7 @@ protected:
     void says(const std::string& sender, const std::string& line) {
         engine.commands().handle_chat_line(sender, line);
     }
-    void withdraw(OpPermission p) { engine.state().lst_ops.at(0).withdrawn[index_of(p)] = true; }
+    void withdraw(OpPermission p) { engine.state().set_permission(0, p, true); }
 
     // The lines queued for the room since the last take.
     std::vector<std::string> answers() {
@@ -75,8 +75,8 @@ struct Lists {
     bool operator==(const Lists&) const = default;
 
     static Lists of(const ModerationState& s) {
-        return {s.lst_ops, s.lst_autoban, s.lst_words,
-                s.lst_imm, s.lst_users,   s.lst_ejected.entries()};
+        return {s.lst_ops(), s.lst_autoban(), s.lst_words(),
+                s.lst_imm(), s.lst_users(),   s.lst_ejected().entries()};
     }
 };
 

@@ -53,7 +53,7 @@ class CommandRefusals : public test::CommandsFixture,
 
 TEST_P(CommandRefusals, answer_one_line_and_change_nothing) {
     const Refusal& r = GetParam();
-    if (r.also == Also::switch_and_permission) engine.state().disabled(r.feature) = true;
+    if (r.also == Also::switch_and_permission) engine.state().set_switch(r.feature, true);
     if (r.also != Also::nothing) withdraw(r.permission);
     if (r.prepare) r.prepare(engine);
     const Lists before = Lists::of(engine.state());
@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"ban zz/", Switch::ban, OpPermission::ban, Also::nothing,
                               "user not found",
                               [](Engine& e) {
-                                  e.state().lst_autoban = {"zztop"};
-                                  e.state().lst_ejected = {{"ZZ Top", EjectKind::ban}};
+                                  e.state().set_list(RoomList::autoban, {"zztop"});
+                                  e.state().set_ejected({{"ZZ Top", EjectKind::ban}});
                               }},
                       Refusal{"ban an/", Switch::ban, OpPermission::ban, Also::nothing,
                               "ban failed, Ann is imm'd"}));
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // In the room, but not banned.
                       Refusal{"unban joe/", Switch::unban, OpPermission::unban, Also::nothing,
                               "user not found in banned list", [](Engine& e) {
-                                  e.state().lst_ejected = {{"Jonas", EjectKind::ban}};
+                                  e.state().set_ejected({{"Jonas", EjectKind::ban}});
                               }}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"imm jo/", Switch::imm, OpPermission::imm, Also::nothing,
                               "joey is already on immune list", [](Engine& e) {
                                   e.state().add_user("John");
-                                  e.state().lst_imm.push_back("joey");
+                                  e.state().append_entry(RoomList::imm, "joey");
                               }}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -254,10 +254,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "Screen name must be under 25 chars long"},
                       Refusal{"ab Bob/", Switch::abadd, OpPermission::abadd, Also::nothing,
                               "bob is already on auto ban",
-                              [](Engine& e) { e.state().lst_autoban = {"B O B"}; }},
+                              [](Engine& e) { e.state().set_list(RoomList::autoban, {"B O B"}); }},
                       Refusal{"ab bo*b/", Switch::abadd, OpPermission::abadd, Also::nothing,
                               "*bob is already on auto ban",
-                              [](Engine& e) { e.state().lst_autoban = {"*BOB"}; }}));
+                              [](Engine& e) { e.state().set_list(RoomList::autoban, {"*BOB"}); }}));
 
 INSTANTIATE_TEST_SUITE_P(
     Ub, CommandRefusals,
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                               Also::nothing, "Screen name must be under 25 chars long"},
                       Refusal{"ub joe/", Switch::abremove, OpPermission::abremove, Also::nothing,
                               "user not found in auto ban list",
-                              [](Engine& e) { e.state().lst_autoban = {"*bob"}; }}));
+                              [](Engine& e) { e.state().set_list(RoomList::autoban, {"*bob"}); }}));
 
 INSTANTIATE_TEST_SUITE_P(
     Akw, CommandRefusals,
@@ -289,8 +289,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"akw " + k15 + "/", Switch::addword, OpPermission::akw, Also::nothing,
                               "Keyword must be under 15 chars long"},
                       Refusal{"akw Spam/", Switch::addword, OpPermission::akw, Also::nothing,
-                              "spam is already in word ban list",
-                              [](Engine& e) { e.state().lst_words = {"S P A M"}; }}));
+                              "spam is already in word ban list", [](Engine& e) {
+                                  e.state().set_list(RoomList::words, {"S P A M"});
+                              }}));
 
 INSTANTIATE_TEST_SUITE_P(
     Rkw, CommandRefusals,
@@ -307,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                               Also::nothing, "Keyword must be under 15 chars long"},
                       Refusal{"rkw eggs/", Switch::removeword, OpPermission::rkw, Also::nothing,
                               "Key word not found in word ban list",
-                              [](Engine& e) { e.state().lst_words = {"spam"}; }}));
+                              [](Engine& e) { e.state().set_list(RoomList::words, {"spam"}); }}));
 
 // A command that succeeds: its one answer (or none), the requests it writes, the
 // kind recorded for the eject's confirmation, and what it leaves in the state.
@@ -353,13 +354,13 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Joe has been op'd"},
                 {},
                 "",
-                [](Engine& e) { e.state().default_withdrawn(OpPermission::kick) = true; },
+                [](Engine& e) { e.state().set_default_withdrawn(OpPermission::kick, true); },
                 [](const ModerationState& m) {
-                    ASSERT_EQ(m.lst_ops.size(), 2u);
-                    EXPECT_EQ(m.lst_ops[1].name, "Joe");
+                    ASSERT_EQ(m.lst_ops().size(), 2u);
+                    EXPECT_EQ(m.lst_ops()[1].name, "Joe");
                     PermissionFlags flags{};
                     flags[index_of(OpPermission::kick)] = true;
-                    EXPECT_EQ(m.lst_ops[1].withdrawn, flags);
+                    EXPECT_EQ(m.lst_ops()[1].withdrawn, flags);
                     EXPECT_EQ(m.lbl_cur_ops(), "Current Ops: 2");
                 }},
         // Nobody in the room matches: the name as typed.
@@ -368,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "",
                 nullptr,
-                [](const ModerationState& m) { EXPECT_EQ(m.lst_ops.back().name, "zz9"); }},
+                [](const ModerationState& m) { EXPECT_EQ(m.lst_ops().back().name, "zz9"); }},
         Success{"deop smith/",
                 {"Joe Smith has been deop'd"},
                 {},
@@ -378,8 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
                     e.state().append_op("Ann Smith");
                 },
                 [](const ModerationState& m) {
-                    ASSERT_EQ(m.lst_ops.size(), 2u);
-                    EXPECT_EQ(m.lst_ops[1].name, "Ann Smith");
+                    ASSERT_EQ(m.lst_ops().size(), 2u);
+                    EXPECT_EQ(m.lst_ops()[1].name, "Ann Smith");
                     EXPECT_EQ(m.lbl_cur_ops(), "Current Ops: 2");
                 }},
         Success{"ban jo/", {}, {"eject Joe"}, "ban", nullptr, nullptr},
@@ -389,14 +390,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {"unban Bo Jones"},
                 "",
                 [](Engine& e) {
-                    e.state().lst_ejected = {{"Ann", EjectKind::ban},
-                                             {"Bo Jones", BanTag::time_ban(7)},
-                                             {"Joe", EjectKind::ban}};
+                    e.state().set_ejected({{"Ann", EjectKind::ban},
+                                           {"Bo Jones", BanTag::time_ban(7)},
+                                           {"Joe", EjectKind::ban}});
                     e.pause().start_backoff();
                 },
                 [](const ModerationState& m) {
-                    EXPECT_EQ(m.lst_ejected, (std::vector<BannedName>{{"Ann", EjectKind::ban},
-                                                                      {"Joe", EjectKind::ban}}));
+                    EXPECT_EQ(m.lst_ejected(), (std::vector<BannedName>{{"Ann", EjectKind::ban},
+                                                                        {"Joe", EjectKind::ban}}));
                     EXPECT_EQ(m.lbl_peopleejected(), "2");
                 }},
         Success{"imm jon/",
@@ -405,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 nullptr,
                 [](const ModerationState& m) {
-                    EXPECT_EQ(m.lst_imm, (Names{"Ann", "Boss", "Jonas"}));
+                    EXPECT_EQ(m.lst_imm(), (Names{"Ann", "Boss", "Jonas"}));
                     EXPECT_EQ(m.lbl_imm(), "Immune: 3");
                 }},
         Success{"imm zz9/",
@@ -413,14 +414,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "",
                 nullptr,
-                [](const ModerationState& m) { EXPECT_EQ(m.lst_imm.back(), "zz9"); }},
+                [](const ModerationState& m) { EXPECT_EQ(m.lst_imm().back(), "zz9"); }},
         Success{"unimm an/",
                 {"Ann has been deimmuned to ban"},
                 {},
                 "",
                 nullptr,
                 [](const ModerationState& m) {
-                    EXPECT_EQ(m.lst_imm, (Names{"Boss"}));
+                    EXPECT_EQ(m.lst_imm(), (Names{"Boss"}));
                     EXPECT_EQ(m.lbl_imm(), "Immune: 1");
                 }},
         Success{"tban jo,800/",
@@ -440,9 +441,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"*bob added to auto ban"},
                 {},
                 "",
-                [](Engine& e) { e.state().lst_autoban = {"zed"}; },
+                [](Engine& e) { e.state().set_list(RoomList::autoban, {"zed"}); },
                 [](const ModerationState& m) {
-                    EXPECT_EQ(m.lst_autoban, (Names{"zed", "*bob"}));
+                    EXPECT_EQ(m.lst_autoban(), (Names{"zed", "*bob"}));
                     EXPECT_EQ(m.lbl_autoban(), "AutoBan: 2");
                 }},
         // In the room and immune: listed all the same, nobody ejected now.
@@ -450,17 +451,17 @@ INSTANTIATE_TEST_SUITE_P(
                 {"ann added to auto ban, but auto ban is currently disabled"},
                 {},
                 "",
-                [](Engine& e) { e.state().disabled(Switch::autoban) = true; },
-                [](const ModerationState& m) { EXPECT_EQ(m.lst_autoban, (Names{"ann"})); }},
+                [](Engine& e) { e.state().set_switch(Switch::autoban, true); },
+                [](const ModerationState& m) { EXPECT_EQ(m.lst_autoban(), (Names{"ann"})); }},
         Success{"ub bo/",
                 {"*bob has been removed from auto ban"},
                 {},
                 "",
                 [](Engine& e) {
-                    e.state().lst_autoban = {"zed", "*bob", "bob"};
+                    e.state().set_list(RoomList::autoban, {"zed", "*bob", "bob"});
                 },
                 [](const ModerationState& m) {
-                    EXPECT_EQ(m.lst_autoban, (Names{"zed", "bob"}));
+                    EXPECT_EQ(m.lst_autoban(), (Names{"zed", "bob"}));
                     EXPECT_EQ(m.lbl_autoban(), "AutoBan: 2");
                 }},
         Success{"akw Spam/",
@@ -469,24 +470,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 nullptr,
                 [](const ModerationState& m) {
-                    EXPECT_EQ(m.lst_words, (Names{"spam"}));
+                    EXPECT_EQ(m.lst_words(), (Names{"spam"}));
                     EXPECT_EQ(m.lbl_wordban(), "Wordban: 1");
                 }},
         Success{"akw spam/",
                 {"spam added to word ban but wont take effect because word ban is disabled"},
                 {},
                 "",
-                [](Engine& e) { e.state().disabled(Switch::wordban) = true; },
-                [](const ModerationState& m) { EXPECT_EQ(m.lst_words, (Names{"spam"})); }},
+                [](Engine& e) { e.state().set_switch(Switch::wordban, true); },
+                [](const ModerationState& m) { EXPECT_EQ(m.lst_words(), (Names{"spam"})); }},
         Success{"rkw pam/",
                 {"S P A M has been removed from word ban"},
                 {},
                 "",
                 [](Engine& e) {
-                    e.state().lst_words = {"eggs", "S P A M", "spam"};
+                    e.state().set_list(RoomList::words, {"eggs", "S P A M", "spam"});
                 },
                 [](const ModerationState& m) {
-                    EXPECT_EQ(m.lst_words, (Names{"eggs", "spam"}));
+                    EXPECT_EQ(m.lst_words(), (Names{"eggs", "spam"}));
                     EXPECT_EQ(m.lbl_wordban(), "Wordban: 2");
                 }}));
 

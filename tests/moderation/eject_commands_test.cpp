@@ -36,7 +36,7 @@ TEST_F(EjectCommands, a_second_ban_within_the_pause_is_told_the_seconds_left) {
 }
 
 TEST_F(EjectCommands, a_fragment_takes_the_first_name_in_the_rosters_order) {
-    engine.state().lst_users.clear();
+    engine.state().set_users({});
     for (const char* name : {"Jonas", "joe", "Ann"}) engine.state().add_user(name);
     op_says("ban jo/");
     EXPECT_EQ(requests(), Lines{"eject joe"});
@@ -98,7 +98,7 @@ TEST_F(EjectCommands, a_time_ban_is_recorded_with_its_minutes_and_not_announced_
     EXPECT_EQ(answers(), Lines{"Jonas now banned for 5 mins"});
     take_to_server();
     from_server(test::room::confirmation("Jonas"));
-    EXPECT_EQ(engine.state().lst_ejected,
+    EXPECT_EQ(engine.state().lst_ejected(),
               (std::vector<BannedName>{{"Jonas", BanTag::time_ban(5)}}));
     EXPECT_EQ(answers(), Lines{});
 }
@@ -107,7 +107,7 @@ TEST_F(EjectCommands, ban_and_kick_as_the_service_confirms_them) {
     op_says("ban joe/");
     take_to_server();
     from_server(test::room::confirmation("Joe"));
-    EXPECT_EQ(engine.state().lst_ejected, (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
+    EXPECT_EQ(engine.state().lst_ejected(), (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
     EXPECT_EQ(answers(), Lines{"Joe has been banned. Ban no 1"});
 
     test::run_out(engine.pause());
@@ -116,21 +116,22 @@ TEST_F(EjectCommands, ban_and_kick_as_the_service_confirms_them) {
     from_server(test::room::confirmation("Jonas"));
     EXPECT_EQ(requests(), Lines{"unban Jonas"});
     EXPECT_EQ(answers(), Lines{"Jonas has been kicked"});
-    EXPECT_EQ(engine.state().lst_ejected, (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
+    EXPECT_EQ(engine.state().lst_ejected(), (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
 }
 
 TEST_F(EjectCommands, unban_lifts_the_first_banned_name_with_the_fragment) {
     op_says("tban jonas,5/");
     take_to_server();
     from_server(test::room::confirmation("Jonas"));
-    engine.state().lst_ejected = {
-        {"Ann", EjectKind::ban}, engine.state().lst_ejected.front(), {"Big Jon", EjectKind::ban}};
+    engine.state().set_ejected({{"Ann", EjectKind::ban},
+                                engine.state().lst_ejected().front(),
+                                {"Big Jon", EjectKind::ban}});
     answers();
 
     op_says("unban jon/");  // during the pause that the time ban started
     EXPECT_EQ(answers(), Lines{"Jonas has been unbanned"});
     EXPECT_EQ(requests(), Lines{"unban Jonas"});
-    EXPECT_EQ(engine.state().lst_ejected,
+    EXPECT_EQ(engine.state().lst_ejected(),
               (std::vector<BannedName>{{"Ann", EjectKind::ban}, {"Big Jon", EjectKind::ban}}));
     EXPECT_EQ(engine.state().lbl_peopleejected(), "2");
 }
@@ -143,20 +144,20 @@ protected:
     }
     Lines ops() const {
         Lines names;
-        for (const Op& op : engine.state().lst_ops) names.push_back(op.name);
+        for (const Op& op : engine.state().lst_ops()) names.push_back(op.name);
         return names;
     }
 };
 
 TEST_F(OpAndImm, op_takes_the_name_as_the_room_shows_it) {
-    engine.state().lst_users = {"Ann", "Boss", "Joe Smith"};
+    engine.state().set_users({"Ann", "Boss", "Joe Smith"});
     op_says("op jo/");
     EXPECT_EQ(answers(), Lines{"Joe Smith has been op'd"});
     EXPECT_EQ(ops(), (Lines{"Boss", "Joe Smith"}));
 }
 
 TEST_F(OpAndImm, an_op_is_found_again_only_through_the_room) {
-    engine.state().lst_users = {"Ann", "Boss", "Joe Smith"};
+    engine.state().set_users({"Ann", "Boss", "Joe Smith"});
     engine.state().append_op("Joe Smith");
     op_says("op jo/");
     EXPECT_EQ(answers(), Lines{"Joe Smith is already on op list"});
@@ -185,7 +186,7 @@ TEST_F(OpAndImm, imm_and_unimm_keep_the_immune_list) {
     EXPECT_EQ(answers(),
               (Lines{"Joe Smith has been immuned to ban", "Joe Smith is already on immune list",
                      "Joe Smith has been deimmuned to ban", "user not found"}));
-    EXPECT_EQ(engine.state().lst_imm, (Lines{"Ann", "Boss"}));
+    EXPECT_EQ(engine.state().lst_imm(), (Lines{"Ann", "Boss"}));
 }
 
 TEST_F(OpAndImm, the_permission_comes_before_the_length_for_each_command) {
@@ -206,7 +207,9 @@ TEST_F(OpAndImm, the_permission_comes_before_the_length_for_each_command) {
 }
 
 TEST_F(OpAndImm, the_permission_line_names_the_sender_as_received) {
-    engine.state().lst_ops[0].name = "boss";
+    std::vector<Op> ops = engine.state().lst_ops();
+    ops[0].name = "boss";
+    engine.state().set_ops(ops);
     withdraw(OpPermission::ban);
     says("B o s s", "ban joe/");
     EXPECT_EQ(answers(), Lines{"B o s s does not have permission to ban"});

@@ -29,8 +29,8 @@ protected:
     // The engine's editors, or fresh ones for the next case of a table.
     ListEditors& editors() { return fresh_ ? *fresh_ : engine.list_editors(); }
     void start_case(RoomList list, std::vector<std::string> listed) {
-        for (const RoomListInfo& info : room_list_table()) (engine.state().*info.list).clear();
-        engine.state().*room_list_info(list).list = std::move(listed);
+        for (const RoomListInfo& info : room_list_table()) engine.state().set_list(info.id, {});
+        engine.state().set_list(list, listed);
         fresh_.emplace(ListEditors::Parts{engine.state(), engine.chat(), engine.questions()});
         engine.chat().lst_chatsend.clear();
         dialogs.prompts.clear();
@@ -129,11 +129,11 @@ TEST_F(ListEditorsTest, add_appends_the_entry_as_typed_or_refuses_silently) {
 }
 
 TEST_F(ListEditorsTest, a_duplicate_is_looked_for_in_its_own_list_only) {
-    engine.state().lst_imm = {"Joe"};
+    engine.state().set_list(RoomList::imm, {"Joe"});
     add(RoomList::autoban, "joe");
     add(RoomList::words, "joe");
-    EXPECT_EQ(engine.state().lst_autoban, std::vector<std::string>{"joe"});
-    EXPECT_EQ(engine.state().lst_words, std::vector<std::string>{"joe"});
+    EXPECT_EQ(engine.state().lst_autoban(), std::vector<std::string>{"joe"});
+    EXPECT_EQ(engine.state().lst_words(), std::vector<std::string>{"joe"});
     EXPECT_EQ(queued(), (std::vector<std::string>{"joe added to autoban", "joe added to wordban"}));
 }
 
@@ -215,47 +215,50 @@ TEST_F(ListEditorsTest, remove_says_so_and_selects_the_new_last_entry) {
 }
 
 TEST_F(ListEditorsTest, each_list_keeps_its_own_selection) {
-    engine.state().lst_autoban = {"a1", "a2"};
-    engine.state().lst_words = {"bad", "worse"};
-    engine.state().lst_imm = {"Ann"};
+    engine.state().set_list(RoomList::autoban, {"a1", "a2"});
+    engine.state().set_list(RoomList::words, {"bad", "worse"});
+    engine.state().set_list(RoomList::imm, {"Ann"});
     editors().select(RoomList::autoban, 1);
     editors().select(RoomList::words, 0);
     EXPECT_EQ(editors().selected(RoomList::imm), std::nullopt);
     editors().remove_click(RoomList::imm);
     editors().remove_click(RoomList::words);
-    EXPECT_EQ(engine.state().lst_imm, std::vector<std::string>{"Ann"});
-    EXPECT_EQ(engine.state().lst_words, std::vector<std::string>{"worse"});
-    EXPECT_EQ(engine.state().lst_autoban, (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_EQ(engine.state().lst_imm(), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(engine.state().lst_words(), std::vector<std::string>{"worse"});
+    EXPECT_EQ(engine.state().lst_autoban(), (std::vector<std::string>{"a1", "a2"}));
     EXPECT_EQ(editors().selected(RoomList::autoban), std::optional<std::size_t>(1));
     editors().select(RoomList::autoban, std::nullopt);
     editors().remove_click(RoomList::autoban);
-    EXPECT_EQ(engine.state().lst_autoban, (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_EQ(engine.state().lst_autoban(), (std::vector<std::string>{"a1", "a2"}));
     EXPECT_EQ(queued(), std::vector<std::string>{"bad removed from wordban"});
 }
 
 TEST_F(ListEditorsTest, a_selection_moved_or_removed_behind_the_page_counts_as_none) {
     struct Case {
         const char* what;
-        std::function<void(KeyedList&)> change;
+        std::function<void(ModerationState&)> change;
         std::optional<std::size_t> selected_after;
     };
     const Case cases[] = {
-        {"an earlier entry removed", [](auto& l) { l.erase_at(0); }, std::nullopt},
-        {"the entry itself removed", [](auto& l) { l.erase_at(1); }, std::nullopt},
-        {"the list emptied", [](auto& l) { l.clear(); }, std::nullopt},
-        {"a later entry removed", [](auto& l) { l.erase_at(l.size() - 1); }, 1},
-        {"entries appended", [](auto& l) { l.push_back("more"); }, 1},
+        {"an earlier entry removed", [](auto& m) { m.remove_entry_at(RoomList::words, 0); },
+         std::nullopt},
+        {"the entry itself removed", [](auto& m) { m.remove_entry_at(RoomList::words, 1); },
+         std::nullopt},
+        {"the list emptied", [](auto& m) { m.set_list(RoomList::words, {}); }, std::nullopt},
+        {"a later entry removed",
+         [](auto& m) { m.remove_entry_at(RoomList::words, m.lst_words().size() - 1); }, 1},
+        {"entries appended", [](auto& m) { m.append_entry(RoomList::words, "more"); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         start_case(RoomList::words, {"bad", "worse", "worst"});
         editors().select(RoomList::words, 1);
-        c.change(engine.state().lst_words);
+        c.change(engine.state());
         EXPECT_EQ(editors().selected(RoomList::words), c.selected_after);
-        const std::vector<std::string> before = engine.state().lst_words;
+        const std::vector<std::string> before = engine.state().lst_words();
         editors().remove_click(RoomList::words);
         if (!c.selected_after) {
-            EXPECT_EQ(engine.state().lst_words, before);
+            EXPECT_EQ(engine.state().lst_words(), before);
             EXPECT_TRUE(queued().empty());
         } else {
             EXPECT_EQ(queued(), std::vector<std::string>{"worse removed from wordban"});
@@ -264,14 +267,14 @@ TEST_F(ListEditorsTest, a_selection_moved_or_removed_behind_the_page_counts_as_n
 }
 
 TEST_F(ListEditorsTest, counters_follow_changes_made_elsewhere) {
-    engine.state().lst_autoban = {"a", "b", "c"};
-    engine.state().lst_words = {"bad"};
+    engine.state().set_list(RoomList::autoban, {"a", "b", "c"});
+    engine.state().set_list(RoomList::words, {"bad"});
     EXPECT_EQ(editors().counter(RoomList::autoban), "AutoBan: 3");
     EXPECT_EQ(editors().counter(RoomList::words), "Wordban: 1");
     EXPECT_EQ(editors().counter(RoomList::imm), "Immune: 0");
-    EXPECT_EQ(&editors().entries(RoomList::autoban), &engine.state().lst_autoban.entries());
-    EXPECT_EQ(&editors().entries(RoomList::words), &engine.state().lst_words.entries());
-    EXPECT_EQ(&editors().entries(RoomList::imm), &engine.state().lst_imm.entries());
+    EXPECT_EQ(&editors().entries(RoomList::autoban), &engine.state().lst_autoban().entries());
+    EXPECT_EQ(&editors().entries(RoomList::words), &engine.state().lst_words().entries());
+    EXPECT_EQ(&editors().entries(RoomList::imm), &engine.state().lst_imm().entries());
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ protected:
     // The engine's editor, or a fresh one for the next case of a table.
     OpEditor& editor() { return fresh_ ? *fresh_ : engine.op_editor(); }
     void start_case(const std::vector<std::pair<std::string, std::string_view>>& listed) {
-        state().lst_ops.clear();
-        state().defaults = {};
+        state().clear_ops();
+        state().set_defaults({});
         fresh_.emplace(OpEditor::Parts{engine.state(), engine.chat(), engine.questions()});
         give_ops(listed);
         engine.chat().lst_chatsend.clear();
@@ -47,13 +47,13 @@ protected:
     }
     std::vector<std::string> ops() const {
         std::vector<std::string> out;
-        for (const Op& op : engine.state().lst_ops)
+        for (const Op& op : engine.state().lst_ops())
             out.push_back(op.name + ":" + letters(op.withdrawn));
         return out;
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const Op& op : engine.state().lst_ops) out.push_back(op.name);
+        for (const Op& op : engine.state().lst_ops()) out.push_back(op.name);
         return out;
     }
     std::vector<std::string> queued() { return test::take_queued(engine.chat()); }
@@ -88,7 +88,7 @@ TEST_F(OpEditorTest, add_op_asks_and_appends_the_name_as_typed_or_refuses_silent
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("typed '" + c.typed + "'");
-        state().lst_ops.clear();
+        state().clear_ops();
         for (const std::string& name : c.listed) state().append_op(name);
         dialogs.prompts.clear();
         dialogs.boxes.clear();
@@ -102,7 +102,7 @@ TEST_F(OpEditorTest, add_op_asks_and_appends_the_name_as_typed_or_refuses_silent
 }
 
 TEST_F(OpEditorTest, a_new_op_may_use_everything_even_when_every_default_withdraws) {
-    state().defaults.fill(true);
+    state().set_defaults(flags("TTTTTTTTTTTT"));
     give_ops({{"Ann", "TFTFTFTFTFTF"}});
     editor().select(0);
     add("Joe");
@@ -111,7 +111,7 @@ TEST_F(OpEditorTest, a_new_op_may_use_everything_even_when_every_default_withdra
     EXPECT_EQ(editor().selected_op(), std::optional<std::size_t>(0));
     EXPECT_EQ(editor().lbl_userper, "Extra permissions for: Ann");
     EXPECT_EQ(boxes(), "TFTFTFTFTFTF");
-    EXPECT_EQ(letters(state().defaults), kAll);
+    EXPECT_EQ(letters(state().defaults()), kAll);
 }
 
 TEST_F(OpEditorTest, remove_op_says_so_and_selects_and_shows_the_last_op) {
@@ -175,7 +175,7 @@ TEST_F(OpEditorTest, removing_the_only_op_leaves_an_empty_list_and_nothing_selec
     editor().select(0);
     editor().remove_click();
     EXPECT_EQ(queued(), std::vector<std::string>{"Joe has been deop'd"});
-    EXPECT_TRUE(state().lst_ops.empty());
+    EXPECT_TRUE(state().lst_ops().empty());
     EXPECT_EQ(state().lbl_cur_ops(), "Current Ops: 0");
     EXPECT_EQ(editor().selected_op(), std::nullopt);
     // A second press has nothing to remove.
@@ -188,15 +188,15 @@ TEST_F(OpEditorTest, selecting_an_op_shows_its_flags_and_changes_nothing_in_any_
          {PermissionMode::current_user, PermissionMode::all_users, PermissionMode::defaults}) {
         SCOPED_TRACE(std::string(mode_name(mode)));
         start_case({{"Ann", "TTFFTTFFTTFF"}, {"Big Bob", "FFFFFFFFFFFT"}});
-        state().defaults = flags("FTFTFTFTFTFT");
+        state().set_defaults(flags("FTFTFTFTFTFT"));
         editor().choose_mode(mode);
         for (std::size_t i : {0u, 1u, 0u}) {
             editor().select(i);
-            EXPECT_EQ(editor().lbl_userper, "Extra permissions for: " + state().lst_ops[i].name);
-            EXPECT_EQ(boxes(), letters(state().lst_ops[i].withdrawn));
+            EXPECT_EQ(editor().lbl_userper, "Extra permissions for: " + state().lst_ops()[i].name);
+            EXPECT_EQ(boxes(), letters(state().lst_ops()[i].withdrawn));
         }
         EXPECT_EQ(ops(), (std::vector<std::string>{"Ann:TTFFTTFFTTFF", "Big Bob:FFFFFFFFFFFT"}));
-        EXPECT_EQ(letters(state().defaults), "FTFTFTFTFTFT");
+        EXPECT_EQ(letters(state().defaults()), "FTFTFTFTFTFT");
         EXPECT_EQ(editor().mode, mode);
     }
 }
@@ -297,7 +297,7 @@ TEST_F(OpEditorTest, a_box_click_changes_what_the_mode_names) {
         const std::string label = editor().lbl_userper;
         editor().box_click(c.permission, c.checked);
         EXPECT_EQ(ops(), c.ops_after);
-        EXPECT_EQ(letters(state().defaults), c.defaults_after);
+        EXPECT_EQ(letters(state().defaults()), c.defaults_after);
         // The clicked box shows its new state, the others what they showed.
         EXPECT_EQ(editor().boxes[index_of(c.permission)], c.checked);
         EXPECT_EQ(editor().lbl_userper, label);
@@ -321,7 +321,7 @@ TEST_F(OpEditorTest, choosing_a_mode_names_it_and_leaves_the_boxes) {
     EXPECT_EQ(editor().lbl_userper, "Extra permissions for: N/A");
     EXPECT_EQ(editor().mode, PermissionMode::current_user);
     give_ops({{"Ann", "TFFFFFFFFFFT"}});
-    state().defaults.fill(true);
+    state().set_defaults(flags("TTTTTTTTTTTT"));
     editor().select(0);
     const struct {
         PermissionMode mode;
@@ -352,7 +352,7 @@ TEST_F(OpEditorTest, a_selection_moved_or_removed_behind_the_page_counts_as_none
     const Case cases[] = {
         {"an earlier op deopped", [](Engine& e) { e.state().remove_op_at(0); }, std::nullopt},
         {"the op itself deopped", [](Engine& e) { e.state().remove_op_at(1); }, std::nullopt},
-        {"the list emptied", [](Engine& e) { e.state().lst_ops.clear(); }, std::nullopt},
+        {"the list emptied", [](Engine& e) { e.state().clear_ops(); }, std::nullopt},
         {"a later op deopped", [](Engine& e) { e.state().remove_op_at(2); }, 1},
         {"ops appended", [](Engine& e) { e.state().append_op("Dee"); }, 1},
     };
@@ -380,12 +380,12 @@ TEST_F(OpEditorTest, a_reset_empties_the_list_behind_the_page_without_touching_i
     editor().choose_mode(PermissionMode::all_users);
     dialogs.answers.push_back(Answer::Yes);
     engine.settings().reset_click();
-    EXPECT_TRUE(state().lst_ops.empty());
+    EXPECT_TRUE(state().lst_ops().empty());
     EXPECT_EQ(editor().selected_op(), std::nullopt);
     EXPECT_EQ(editor().lbl_userper, "Extra permissions for: All users");
     EXPECT_EQ(boxes(), kAll);
     editor().box_click(OpPermission::ban, false);
-    EXPECT_TRUE(state().lst_ops.empty());
+    EXPECT_TRUE(state().lst_ops().empty());
 }
 
 }  // namespace

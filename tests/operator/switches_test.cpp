@@ -54,7 +54,7 @@ TEST_F(SwitchesTest, the_engine_switch_announces_before_it_acts) {
     engine.switches().set_engine(true);
     EXPECT_TRUE(queued().empty());
     engine.switches().set_engine(false);
-    EXPECT_FALSE(engine.state().engine_enabled);
+    EXPECT_FALSE(engine.state().engine_enabled());
     EXPECT_EQ(queued(), std::vector<std::string>{"Tovi Disabled"});
     engine.switches().set_engine(true);
     EXPECT_EQ(queued(), std::vector<std::string>{"Tovi Enabled"});

@@ -28,7 +28,7 @@ protected:
         interpreter_state.chat_text = "partial ";
         interpreter_state.expected_chat_length = 2 * 64;
         events = test::RecordingEvents{};
-        moderation.lst_ejected.clear();
+        moderation.set_ejected({});
         chat.clear();
         options.packet_filter = true;
         options.bust_full = true;
@@ -183,7 +183,7 @@ TEST_F(BadInputTest, garbled_and_lying_fields_are_handled_without_harm) {
         EXPECT_EQ(from_server(c.frame), c.forwarded);
         EXPECT_TRUE(events.chat_lines.empty());
         EXPECT_TRUE(events.names.empty());
-        EXPECT_TRUE(moderation.lst_ejected.empty());
+        EXPECT_TRUE(moderation.lst_ejected().empty());
         EXPECT_LE(interpreter_state.chat_text.size(), 65535u);
     }
 }

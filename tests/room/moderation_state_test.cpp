@@ -23,7 +23,7 @@ class AutoBanMatch : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(AutoBanMatch, by_key_or_by_wildcard_fragment) {
     ModerationState s;
-    s.lst_autoban = GetParam().entries;
+    s.set_list(RoomList::autoban, GetParam().entries);
     EXPECT_EQ(s.auto_ban_match(GetParam().name), GetParam().matches) << GetParam().name;
 }
 
@@ -46,7 +46,7 @@ class WordBanMatch : public ::testing::TestWithParam<WordCase> {};
 
 TEST_P(WordBanMatch, inside_words_and_across_spaces) {
     ModerationState s;
-    s.lst_words = GetParam().words;
+    s.set_list(RoomList::words, GetParam().words);
     EXPECT_EQ(s.word_ban_match(GetParam().line), GetParam().found) << GetParam().line;
 }
 
@@ -70,26 +70,26 @@ TEST(ModerationState, lookups_take_the_first_entry_in_list_order) {
     EXPECT_EQ(s.find_op_by_fragment("nn"), 2u);
     EXPECT_EQ(KeyedList({"Joey", "John"}).find_containing("jo"), 0u);
     EXPECT_EQ(KeyedList({"Joey", "John"}).find_containing("zz"), std::nullopt);
-    s.lst_imm = {"Sam I Am"};
+    s.set_list(RoomList::imm, {"Sam I Am"});
     EXPECT_TRUE(s.is_immune("samiam"));
     EXPECT_FALSE(s.is_immune("sam"));
 }
 
 TEST(ModerationState, ops_keep_their_twelve_flags_beside_them) {
     ModerationState s;
-    s.default_withdrawn(OpPermission::kick) = true;
-    s.default_withdrawn(OpPermission::imm) = true;
+    s.set_default_withdrawn(OpPermission::kick, true);
+    s.set_default_withdrawn(OpPermission::imm, true);
     s.add_op("Joe");
     s.append_op("Ann");
     s.add_op("Bob");
-    ASSERT_EQ(s.lst_ops.size(), 3u);
+    ASSERT_EQ(s.lst_ops().size(), 3u);
     EXPECT_TRUE(s.permission_withdrawn(0, OpPermission::kick));
     EXPECT_TRUE(s.permission_withdrawn(0, OpPermission::imm));
     EXPECT_FALSE(s.permission_withdrawn(0, OpPermission::ban));
     EXPECT_FALSE(s.permission_withdrawn(1, OpPermission::kick));  // appended without the defaults
     EXPECT_FALSE(s.permission_withdrawn(7, OpPermission::kick));  // no such op
     s.remove_op_at(0);
-    EXPECT_EQ(s.lst_ops[0].name, "Ann");
+    EXPECT_EQ(s.lst_ops()[0].name, "Ann");
     EXPECT_TRUE(s.permission_withdrawn(1, OpPermission::kick));
     EXPECT_EQ(s.lbl_cur_ops(), "Current Ops: 2");
 }
@@ -98,11 +98,11 @@ TEST(ModerationState, a_banned_name_split_in_pieces_uses_the_last_stored_piece) 
     ModerationState s;
     s.add_banned_name(hex_from_bytes("Xx"), false, EjectKind::ban);
     s.add_banned_name(hex_from_bytes("Joe "), false, EjectKind::ban);
-    EXPECT_TRUE(s.lst_ejected.empty());
+    EXPECT_TRUE(s.lst_ejected().empty());
     s.add_banned_name(hex_from_bytes("Smith"), true, EjectKind::ban);
-    ASSERT_EQ(s.lst_ejected.size(), 1u);
-    EXPECT_EQ(s.lst_ejected.front(), (BannedName{"Joe Smith", EjectKind::ban}));
-    EXPECT_TRUE(s.partial_name_buffer.empty());
+    ASSERT_EQ(s.lst_ejected().size(), 1u);
+    EXPECT_EQ(s.lst_ejected().front(), (BannedName{"Joe Smith", EjectKind::ban}));
+    EXPECT_TRUE(s.partial_name_buffer().empty());
     EXPECT_EQ(s.lbl_peopleejected(), "1");
 }
 
@@ -110,39 +110,42 @@ TEST(ModerationState, a_banned_name_written_differently_keeps_its_first_tag) {
     ModerationState s;
     s.add_banned_name(hex_from_bytes("Joe Smith"), true, EjectKind::ban);
     s.add_banned_name(hex_from_bytes("joesmith"), true, BanTag::time_ban(15));
-    ASSERT_EQ(s.lst_ejected.size(), 1u);
-    EXPECT_EQ(s.lst_ejected.front().tag, BanTag(EjectKind::ban));
+    ASSERT_EQ(s.lst_ejected().size(), 1u);
+    EXPECT_EQ(s.lst_ejected().front().tag, BanTag(EjectKind::ban));
     s.add_banned_name(hex_from_bytes("Ann"), true, EjectKind::kick);
     s.remove_banned_name("JOE SMITH");
-    EXPECT_EQ(s.lst_ejected, (std::vector<BannedName>{{"Ann", EjectKind::kick}}));
+    EXPECT_EQ(s.lst_ejected(), (std::vector<BannedName>{{"Ann", EjectKind::kick}}));
     s.remove_banned_name("nobody");
-    EXPECT_EQ(s.lst_ejected.size(), 1u);
-    EXPECT_EQ(s.lst_ejected.find_containing("an"), s.lst_ejected.begin());
-    EXPECT_EQ(s.lst_ejected.find_containing("zz"), s.lst_ejected.end());
+    EXPECT_EQ(s.lst_ejected().size(), 1u);
+    EXPECT_EQ(s.lst_ejected().find_containing("an"), s.lst_ejected().begin());
+    EXPECT_EQ(s.lst_ejected().find_containing("zz"), s.lst_ejected().end());
 }
 
 TEST(ModerationState, the_roster_stays_sorted_without_regard_to_case_and_unique_by_key) {
     ModerationState s;
     for (const char* n : {"joe", "Anna", "bob", "Zed", "anna", "Bob 2"}) s.add_user(n);
-    EXPECT_EQ(s.lst_users, (std::vector<std::string>{"Anna", "bob", "Bob 2", "joe", "Zed"}));
+    EXPECT_EQ(s.lst_users(), (std::vector<std::string>{"Anna", "bob", "Bob 2", "joe", "Zed"}));
     EXPECT_EQ(s.lbl_peoplehere(), "5");
     EXPECT_TRUE(s.remove_user("B o b"));
     EXPECT_FALSE(s.remove_user("nobody"));
-    EXPECT_EQ(s.lst_users, (std::vector<std::string>{"Anna", "Bob 2", "joe", "Zed"}));
+    EXPECT_EQ(s.lst_users(), (std::vector<std::string>{"Anna", "Bob 2", "joe", "Zed"}));
 }
 
-// Equal when lower-cased but not by key ("Bo B" and "bob" differ in spaces): the
-// later one goes after its equal, as in a sorted list box.
-TEST(ModerationState, a_roster_name_goes_after_its_equals_and_a_leave_takes_the_first) {
+// The service sends each name once per join; a second "Bob" in any spacing or
+// case, by a join or in a list read in whole, would be a ghost that outlives the
+// leave that takes the first.
+TEST(ModerationState, a_roster_name_is_recorded_once_by_key_however_it_comes) {
     ModerationState s;
     for (const char* n : {"Zoe", "AMY", "Amy 2", "amy"}) s.add_user(n);
-    EXPECT_EQ(s.lst_users, (std::vector<std::string>{"AMY", "Amy 2", "Zoe"}));
-    s.lst_users = {"Bo b", "Bob", "bo b"};  // a list given whole keeps its repeats
-    EXPECT_EQ(s.lst_users, (std::vector<std::string>{"Bo b", "bo b", "Bob"}));
+    EXPECT_EQ(s.lst_users(), (std::vector<std::string>{"AMY", "Amy 2", "Zoe"}));
+    s.set_users({"Bo b", "Bob", "bo b", "Al"});
+    EXPECT_EQ(s.lst_users(), (std::vector<std::string>{"Al", "Bo b"}));
+    EXPECT_FALSE(s.add_user("BOB"));
+    EXPECT_EQ(s.lst_users().find_containing("bob"), 1u);
     EXPECT_TRUE(s.remove_user("BOB"));
-    EXPECT_EQ(s.lst_users, (std::vector<std::string>{"bo b", "Bob"}));
-    EXPECT_EQ(s.lst_users[1], "Bob");
-    EXPECT_EQ(s.lst_users.find_containing("bob"), 0u);
+    EXPECT_EQ(s.lst_users(), std::vector<std::string>{"Al"});
+    EXPECT_FALSE(s.remove_user("bob"));
+    EXPECT_EQ(s.lst_users().find_containing("bob"), std::nullopt);
 }
 
 TEST(ModerationState, counters_read_as_the_window_shows_them) {
@@ -153,7 +156,7 @@ TEST(ModerationState, counters_read_as_the_window_shows_them) {
     EXPECT_EQ(s.lbl_imm(), "Immune: 0");
     EXPECT_EQ(s.lbl_peoplehere(), "0");
     EXPECT_EQ(s.lbl_peopleejected(), "0");
-    s.lst_words = {"a", "b"};
+    s.set_list(RoomList::words, {"a", "b"});
     EXPECT_EQ(s.lbl_wordban(), "Wordban: 2");
 }
 
@@ -167,13 +170,13 @@ TEST(ModerationState, the_key_index_follows_every_change_of_the_room_lists) {
     m.add_banned_name(hex_from_bytes("joe smith"), true,
                       EjectKind::unasked);                            // listed again after removal
     m.add_banned_name(hex_from_bytes("ANN"), true, EjectKind::kick);  // still listed
-    EXPECT_EQ(m.lst_ejected, (std::vector<BannedName>{{"Ann", EjectKind::auto_ban},
-                                                      {"joe smith", EjectKind::unasked}}));
+    EXPECT_EQ(m.lst_ejected(), (std::vector<BannedName>{{"Ann", EjectKind::auto_ban},
+                                                        {"joe smith", EjectKind::unasked}}));
 
     // Replaced whole by a list of the same length.
-    m.lst_ejected = {{"Bo", EjectKind::ban}, {"Cy", EjectKind::ban}};
+    m.set_ejected({{"Bo", EjectKind::ban}, {"Cy", EjectKind::ban}});
     m.add_banned_name(hex_from_bytes("Ann"), true, EjectKind::auto_ban);
-    EXPECT_EQ(m.lst_ejected.size(), 3u);
+    EXPECT_EQ(m.lst_ejected().size(), 3u);
 
     EXPECT_TRUE(m.add_user("Zed"));
     EXPECT_TRUE(m.add_user("amy"));
@@ -182,11 +185,11 @@ TEST(ModerationState, the_key_index_follows_every_change_of_the_room_lists) {
     EXPECT_FALSE(m.remove_user("zed"));
     EXPECT_TRUE(m.add_user("Zed"));
     m.clear_room_lists();
-    EXPECT_TRUE(m.lst_users.empty());
-    EXPECT_TRUE(m.lst_ejected.empty());
+    EXPECT_TRUE(m.lst_users().empty());
+    EXPECT_TRUE(m.lst_ejected().empty());
     EXPECT_TRUE(m.add_user("Zed"));
     m.add_banned_name(hex_from_bytes("Ann"), true, EjectKind::ban);
-    EXPECT_EQ(m.lst_ejected, (std::vector<BannedName>{{"Ann", EjectKind::ban}}));
+    EXPECT_EQ(m.lst_ejected(), (std::vector<BannedName>{{"Ann", EjectKind::ban}}));
 }
 
 TEST(ModerationState, the_roster_and_the_banned_list_stop_growing_at_their_caps) {
@@ -194,19 +197,19 @@ TEST(ModerationState, the_roster_and_the_banned_list_stop_growing_at_their_caps)
     std::vector<std::string> full;
     for (std::size_t i = 0; i < limits::kMaxRosterNames; ++i)
         full.push_back(std::to_string(i) + "u");
-    m.lst_users = full;
+    m.set_users(full);
     EXPECT_FALSE(m.add_user("one more"));
-    EXPECT_EQ(m.lst_users.size(), limits::kMaxRosterNames);
+    EXPECT_EQ(m.lst_users().size(), limits::kMaxRosterNames);
     EXPECT_TRUE(m.remove_user("7u"));
     EXPECT_TRUE(m.add_user("one more"));
 
     for (std::size_t i = 0; i < limits::kMaxBannedNames; ++i)
-        m.lst_ejected.push_back({std::to_string(i) + "b", EjectKind::ban});
+        m.add_banned(std::to_string(i) + "b", EjectKind::ban);
     m.add_banned_name(hex_from_bytes("one more"), true, EjectKind::ban);
-    EXPECT_EQ(m.lst_ejected.size(), limits::kMaxBannedNames);
+    EXPECT_EQ(m.lst_ejected().size(), limits::kMaxBannedNames);
     m.remove_banned_name("0b");
     m.add_banned_name(hex_from_bytes("one more"), true, EjectKind::ban);
-    EXPECT_EQ(m.lst_ejected.back(), (BannedName{"one more", EjectKind::ban}));
+    EXPECT_EQ(m.lst_ejected().back(), (BannedName{"one more", EjectKind::ban}));
 }
 
 }  // namespace

@@ -17,8 +17,10 @@ constexpr const char* kImported = "Nirel3 settings loaded";
 
 TEST_F(Nirel3Import, takes_ops_immune_words_and_autoban_and_nothing_else) {
     // Every default set: an imported op may still use everything.
-    engine.state().defaults.fill(true);
-    engine.state().lst_imm = {"Old"};
+    PermissionFlags all;
+    all.fill(true);
+    engine.state().set_defaults(all);
+    engine.state().set_list(RoomList::imm, {"Old"});
     const test::Snapshot before = snapshot(engine);
     write_file("settings2",
                "\"op:Joe:True:True\"\r\n"
@@ -61,10 +63,10 @@ TEST_F(Nirel3Import, twice_imports_twice) {
     write_file("settings2", "\"op:Joe\"\r\n\"imm:Bob\"\r\n\"abw:w\"\r\n\"abn:n\"\r\n");
     import("settings2");
     import("settings2");
-    EXPECT_EQ(engine.state().lst_ops.size(), 2u);
-    EXPECT_EQ(engine.state().lst_imm, (std::vector<std::string>{"Bob", "Bob"}));
-    EXPECT_EQ(engine.state().lst_words, (std::vector<std::string>{"w", "w"}));
-    EXPECT_EQ(engine.state().lst_autoban, (std::vector<std::string>{"n", "n"}));
+    EXPECT_EQ(engine.state().lst_ops().size(), 2u);
+    EXPECT_EQ(engine.state().lst_imm(), (std::vector<std::string>{"Bob", "Bob"}));
+    EXPECT_EQ(engine.state().lst_words(), (std::vector<std::string>{"w", "w"}));
+    EXPECT_EQ(engine.state().lst_autoban(), (std::vector<std::string>{"n", "n"}));
     EXPECT_EQ(queued(), (std::vector<std::string>{kImported, kImported}));
 }
 

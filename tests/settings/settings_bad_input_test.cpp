@@ -27,7 +27,7 @@ TEST_F(SettingsBadInput, binary_junk_is_read_to_its_end_and_a_good_line_after_it
     for (unsigned seed = 1; seed <= 4; ++seed) {
         const std::string junk = random_bytes(1 << 20, seed);
         engine.settings().load_tovi2(write_file("junk.aol", junk + "\r\n\"imm:after\"\r\n"));
-        EXPECT_EQ(engine.state().lst_imm.back(), "after") << seed;
+        EXPECT_EQ(engine.state().lst_imm().back(), "after") << seed;
         EXPECT_EQ(queued(), std::vector<std::string>{kLoaded});
         EXPECT_EQ(box_titles().back(), "Tovi2");
         engine.settings().load_nirel3(write_file("settings2", junk));
@@ -41,9 +41,9 @@ TEST_F(SettingsBadInput, nul_bytes_are_bytes_like_any_other) {
     engine.settings().load_tovi2(
         write_file("nul-bytes.aol",
                    "\"imm:a\0b\"\r\n\0\0\0\r\n\"op:N\0:True\"\r\n\"im\0m:x\"\r\n\"chat:\0\"\r\n"s));
-    EXPECT_EQ(engine.state().lst_imm, std::vector<std::string>{"a\0b"s});
-    ASSERT_EQ(engine.state().lst_ops.size(), 1u);
-    EXPECT_EQ(engine.state().lst_ops[0].name, "N\0"s);
+    EXPECT_EQ(engine.state().lst_imm(), std::vector<std::string>{"a\0b"s});
+    ASSERT_EQ(engine.state().lst_ops().size(), 1u);
+    EXPECT_EQ(engine.state().lst_ops()[0].name, "N\0"s);
     EXPECT_EQ(engine.options().room, "\0"s);
     EXPECT_EQ(queued(), std::vector<std::string>{kLoaded});
 }
@@ -60,21 +60,21 @@ TEST_F(SettingsBadInput, lines_of_a_million_characters) {
                              "\"ab:" + std::string(million, '"') + "\r\n" +     //
                              "\"chat:" + std::string(million, 'y');  // no quote, no break
     engine.settings().load_tovi2(write_file("long.aol", file));
-    ASSERT_EQ(engine.state().lst_words.size(), 1u);
-    EXPECT_EQ(engine.state().lst_words[0].size(), million);
-    EXPECT_EQ(engine.state().lst_imm, std::vector<std::string>{""});
-    ASSERT_EQ(engine.state().lst_ops.size(), 1u);
-    EXPECT_EQ(engine.state().lst_ops[0].withdrawn, PermissionFlags{});
-    EXPECT_EQ(engine.state().lst_autoban, std::vector<std::string>{""});
+    ASSERT_EQ(engine.state().lst_words().size(), 1u);
+    EXPECT_EQ(engine.state().lst_words()[0].size(), million);
+    EXPECT_EQ(engine.state().lst_imm(), std::vector<std::string>{""});
+    ASSERT_EQ(engine.state().lst_ops().size(), 1u);
+    EXPECT_EQ(engine.state().lst_ops()[0].withdrawn, PermissionFlags{});
+    EXPECT_EQ(engine.state().lst_autoban(), std::vector<std::string>{""});
     EXPECT_EQ(engine.options().room, std::string(million, 'y'));
     EXPECT_EQ(queued(), std::vector<std::string>{kLoaded});
 }
 
 TEST_F(SettingsBadInput, the_last_line_needs_no_line_break) {
     for (const char* file : {"\"imm:last\"", "\"imm:last", "imm:last", "  imm:last,"}) {
-        engine.state().lst_imm.clear();
+        engine.state().set_list(RoomList::imm, {});
         engine.settings().load_tovi2(write_file("last.aol", file));
-        EXPECT_EQ(engine.state().lst_imm, std::vector<std::string>{"last"}) << file;
+        EXPECT_EQ(engine.state().lst_imm(), std::vector<std::string>{"last"}) << file;
     }
 }
 
@@ -96,18 +96,17 @@ TEST_F(SettingsBadInput, megabytes_of_short_lines_load_in_linear_work) {
             for (const std::string& line : lines) file += line;
         }
         const std::string name = write_file("big.aol", file);
-        for (auto* list :
-             {&engine.state().lst_imm, &engine.state().lst_autoban, &engine.state().lst_words})
-            list->clear();
-        engine.state().lst_ops.clear();
+        for (RoomList list : {RoomList::imm, RoomList::autoban, RoomList::words})
+            engine.state().set_list(list, {});
+        engine.state().clear_ops();
         engine.chat().clear();
         test::AllocationCount allocated;
         engine.settings().load_tovi2(name);
         const Load done{file.size(), allocated.bytes()};
-        EXPECT_EQ(engine.state().lst_imm.size(), rounds);
-        EXPECT_EQ(engine.state().lst_autoban.size(), rounds);
-        EXPECT_EQ(engine.state().lst_words.size(), rounds);
-        EXPECT_EQ(engine.state().lst_ops.size(), rounds);
+        EXPECT_EQ(engine.state().lst_imm().size(), rounds);
+        EXPECT_EQ(engine.state().lst_autoban().size(), rounds);
+        EXPECT_EQ(engine.state().lst_words().size(), rounds);
+        EXPECT_EQ(engine.state().lst_ops().size(), rounds);
         // Each switch line says so: the queue takes its fill and counts the rest.
         EXPECT_EQ(engine.chat().lst_chatsend.size(), limits::kMaxQueuedChatLines);
         EXPECT_EQ(engine.chat().dropped(), 2 * rounds + 1 - limits::kMaxQueuedChatLines);

@@ -84,7 +84,7 @@ TEST_F(SettingsFailure, a_save_through_a_link_replaces_the_file_it_names) {
 }
 
 TEST_F(SettingsFailure, cancelled_dialogs_write_and_change_nothing) {
-    engine.state().lst_imm = {"Ann"};
+    engine.state().set_list(RoomList::imm, {"Ann"});
     const test::Snapshot before = snapshot(engine);
     engine.settings().last_file_name = "kept.aol";
     for (auto click :

@@ -54,21 +54,21 @@ Snapshot snapshot(const Engine& e) {
     for (const auto& [p, name] : kDefaults) s[name] = m.default_withdrawn(p) ? "True" : "False";
     for (const SwitchInfo& info : switch_table())
         s[std::string(info.object_name)] = flag(m.disabled(info.id));
-    s["toviEnabled"] = flag(m.engine_enabled);
+    s["toviEnabled"] = flag(m.engine_enabled());
 
     std::vector<std::string> ops;
-    for (const Op& op : m.lst_ops) {
+    for (const Op& op : m.lst_ops()) {
         std::string flags;
         for (bool w : op.withdrawn) flags.push_back(w ? 'T' : 'F');
         ops.push_back(op_entry(op.name, flags));
     }
     s["lst_ops"] = listed(ops);
-    s["lst_imm"] = listed(m.lst_imm);
-    s["lst_autoban"] = listed(m.lst_autoban);
-    s["lst_words"] = listed(m.lst_words);
-    s["lst_users"] = listed(m.lst_users);
+    s["lst_imm"] = listed(m.lst_imm());
+    s["lst_autoban"] = listed(m.lst_autoban());
+    s["lst_words"] = listed(m.lst_words());
+    s["lst_users"] = listed(m.lst_users());
     std::vector<std::string> banned;
-    for (const BannedName& b : m.lst_ejected) banned.push_back(b.name + "/" + describe(b.tag));
+    for (const BannedName& b : m.lst_ejected()) banned.push_back(b.name + "/" + describe(b.tag));
     s["lst_ejected"] = listed(banned);
     s["lbl_cur_ops"] = m.lbl_cur_ops();
     s["lbl_autoban"] = m.lbl_autoban();
@@ -140,13 +140,13 @@ std::size_t entry_named(const std::vector<std::string>& entries, const std::stri
 
 void configure(Engine& e, FakeDialogs& dialogs, const Configuration& c) {
     ModerationState& m = e.state();
-    m.defaults = c.defaults;
-    m.lst_imm = c.immune;
-    m.lst_autoban = c.auto_ban;
-    m.lst_words = c.words;
+    m.set_defaults(c.defaults);
+    m.set_list(RoomList::imm, c.immune);
+    m.set_list(RoomList::autoban, c.auto_ban);
+    m.set_list(RoomList::words, c.words);
     for (const SwitchInfo& info : switch_table())
         e.switches().set(info.id, c.disabled[index_of(info.id)]);
-    m.lst_ops = c.ops;
+    m.set_ops(c.ops);
     e.relay().set_address(RelayAddress::server, c.server);
     e.relay().set_address(RelayAddress::server_port, c.server_port);
     e.relay().set_address(RelayAddress::bind, c.bind);

@@ -77,12 +77,12 @@ std::vector<LoadCase> load_cases() {
           {"d_ban", "True"}},
          {},
          [](Engine& e) {
-             e.state().default_withdrawn(OpPermission::ban) = true;
+             e.state().set_default_withdrawn(OpPermission::ban, true);
              PermissionFlags all;
              all.fill(true);
              e.state().append_op("Bob", all);
-             e.state().lst_imm = {"Ann"};
-             e.state().lst_words = {"bad"};
+             e.state().set_list(RoomList::imm, {"Ann"});
+             e.state().set_list(RoomList::words, {"bad"});
          }},
         {"text after a second colon is lost",
          "\"aw:re:ply\"\r\n\"chat:a:b\"\r\n",
@@ -107,7 +107,7 @@ std::vector<LoadCase> load_cases() {
          [](Engine& e) {
              for (OpPermission p : {OpPermission::akw, OpPermission::rkw, OpPermission::abadd,
                                     OpPermission::kick, OpPermission::abremove}) {
-                 e.state().default_withdrawn(p) = true;
+                 e.state().set_default_withdrawn(p, true);
              }
          }},
         {"d_op and d_deop are not settings keys",
@@ -127,7 +127,7 @@ std::vector<LoadCase> load_cases() {
          "\"g_abAdd:01\"\r\n\"g_abremove:+1\"\r\n\"g_wordban:0\"\r\n\"g_addword:True\"\r\n",
          {{"dis_abadd", "1"}, {"dis_abremove", "1"}, {"dis_wordban", "0"}},
          {"AB disabled", "AB remove disabled", "Word ban enabled"},
-         [](Engine& e) { e.state().disabled(Switch::wordban) = true; }},
+         [](Engine& e) { e.state().set_switch(Switch::wordban, true); }},
         {"chatsend checked empties the queue",
          "\"g_chatsend:1\"\r\n",
          {{"dis_chatsend", "1"}},
@@ -248,11 +248,11 @@ TEST_F(SettingsLoad, loading_a_file_twice_lists_every_entry_and_op_twice) {
         "\"imm:Ann\"\r\n\"ab:*spam\"\r\n\"aw:bad\"\r\n\"op:Joe:False\"\r\n\"d_ban:True\"\r\n");
     load("twice.aol");
     load("twice.aol");
-    EXPECT_EQ(engine.state().lst_imm, (std::vector<std::string>{"Ann", "Ann"}));
-    EXPECT_EQ(engine.state().lst_autoban, (std::vector<std::string>{"*spam", "*spam"}));
-    EXPECT_EQ(engine.state().lst_words, (std::vector<std::string>{"bad", "bad"}));
-    ASSERT_EQ(engine.state().lst_ops.size(), 2u);
-    EXPECT_EQ(engine.state().lst_ops[0], engine.state().lst_ops[1]);
+    EXPECT_EQ(engine.state().lst_imm(), (std::vector<std::string>{"Ann", "Ann"}));
+    EXPECT_EQ(engine.state().lst_autoban(), (std::vector<std::string>{"*spam", "*spam"}));
+    EXPECT_EQ(engine.state().lst_words(), (std::vector<std::string>{"bad", "bad"}));
+    ASSERT_EQ(engine.state().lst_ops().size(), 2u);
+    EXPECT_EQ(engine.state().lst_ops()[0], engine.state().lst_ops()[1]);
     EXPECT_EQ(engine.state().lbl_cur_ops(), "Current Ops: 2");
     EXPECT_EQ(queued(), (std::vector<std::string>{kLoaded, kLoaded}));
 }
@@ -276,17 +276,17 @@ TEST_F(SettingsLoad, round_trip_saved_reset_loaded_gives_the_same_state) {
 
 TEST_F(SettingsLoad, a_colon_in_a_value_survives_only_up_to_the_colon) {
     engine.relay().set_address(RelayAddress::server, "host:5190");
-    engine.state().lst_words = {"re:ply"};
+    engine.state().set_list(RoomList::words, {"re:ply"});
     engine.state().append_op("Joe:Smith", {});
     save_as("colon.aol");
     reset(Answer::Yes);
     load("colon.aol");
     EXPECT_EQ(engine.relay().address(RelayAddress::server), "host");
-    EXPECT_EQ(engine.state().lst_words, (std::vector<std::string>{"re"}));
+    EXPECT_EQ(engine.state().lst_words(), (std::vector<std::string>{"re"}));
     // The rest of the name is read as the first flag, which it is not.
-    ASSERT_EQ(engine.state().lst_ops.size(), 1u);
-    EXPECT_EQ(engine.state().lst_ops[0].name, "Joe");
-    EXPECT_TRUE(engine.state().lst_ops[0].withdrawn[index_of(OpPermission::imm)]);
+    ASSERT_EQ(engine.state().lst_ops().size(), 1u);
+    EXPECT_EQ(engine.state().lst_ops()[0].name, "Joe");
+    EXPECT_TRUE(engine.state().lst_ops()[0].withdrawn[index_of(OpPermission::imm)]);
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ using test::snapshot;
 void change_everything(Engine& e, test::FakeDialogs& dialogs) {
     test::configure(e, dialogs, test::full_configuration());
     ModerationState& m = e.state();
-    m.engine_enabled = false;
+    m.set_engine_enabled(false);
     m.add_user("Someone");
-    m.lst_ejected.push_back({"Banned Guy", EjectKind::ban});
+    m.add_banned("Banned Guy", EjectKind::ban);
     e.room().show_chat_text = true;
     e.pause().set_length(77);
     dialogs.boxes.clear();

@@ -37,7 +37,7 @@ protected:
     // A configuration whose file is some megabytes long.
     void make_a_long_file() {
         for (int i = 0; i < 100000; ++i)
-            engine.state().lst_words.push_back("word" + std::to_string(i));
+            engine.state().append_entry(RoomList::words, "word" + std::to_string(i));
     }
     bool saved_ok(std::string_view name) {
         dialogs.boxes.clear();

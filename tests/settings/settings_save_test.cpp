@@ -179,10 +179,11 @@ TEST_F(SettingsSave, save_replaces_a_longer_file_entirely) {
 // setting; a double quote inside a value ends it on load, and nothing after it on
 // that line is read.
 TEST_F(SettingsSave, values_cannot_break_out_of_their_line) {
-    engine.state().lst_words = {"a\r\nop:evil:False"};
-    engine.state().lst_imm = {
-        "b\",op:evil2:False:False:False:False:False:False:False:False:False:False:False:False"};
-    engine.state().lst_autoban = {"c\rd\ne"};
+    engine.state().set_list(RoomList::words, {"a\r\nop:evil:False"});
+    engine.state().set_list(
+        RoomList::imm,
+        {"b\",op:evil2:False:False:False:False:False:False:False:False:False:False:False:False"});
+    engine.state().set_list(RoomList::autoban, {"c\rd\ne"});
     save_as("inject.aol");
     const std::string text = read_file(path("inject.aol"));
     EXPECT_NE(text.find("\"aw:a  op:evil:False\"\r\n"), std::string::npos);
@@ -190,16 +191,16 @@ TEST_F(SettingsSave, values_cannot_break_out_of_their_line) {
 
     reset(Answer::Yes);
     load("inject.aol");
-    EXPECT_EQ(engine.state().lst_words, (std::vector<std::string>{"a  op"}));
-    EXPECT_EQ(engine.state().lst_imm, (std::vector<std::string>{"b"}));
-    EXPECT_EQ(engine.state().lst_autoban, (std::vector<std::string>{"c d e"}));
-    EXPECT_TRUE(engine.state().lst_ops.empty());
+    EXPECT_EQ(engine.state().lst_words(), (std::vector<std::string>{"a  op"}));
+    EXPECT_EQ(engine.state().lst_imm(), (std::vector<std::string>{"b"}));
+    EXPECT_EQ(engine.state().lst_autoban(), (std::vector<std::string>{"c d e"}));
+    EXPECT_TRUE(engine.state().lst_ops().empty());
 }
 
 // Names arrive from the window in UTF-8; Windows must not read them in its ANSI code page.
 TEST_F(SettingsSave, folders_and_names_with_spaces_and_accents_save_load_and_import) {
     std::filesystem::create_directories(dir / path_from_utf8("Zoë/José"));
-    engine.state().lst_imm = {"Ann"};
+    engine.state().set_list(RoomList::imm, {"Ann"});
     save_as("Zoë/José/my settings");
     const std::filesystem::path written = dir / path_from_utf8("Zoë/José/my settings.aol");
     ASSERT_TRUE(std::filesystem::is_regular_file(written));
@@ -208,13 +209,13 @@ TEST_F(SettingsSave, folders_and_names_with_spaces_and_accents_save_load_and_imp
               1);  // no second folder under a mangled name
     EXPECT_EQ(engine.settings().last_file_name, path("Zoë/José/my settings.aol"));
 
-    engine.state().lst_imm.clear();
+    engine.state().set_list(RoomList::imm, {});
     load("Zoë/José/my settings.aol");
-    EXPECT_EQ(engine.state().lst_imm, std::vector<std::string>{"Ann"});
+    EXPECT_EQ(engine.state().lst_imm(), std::vector<std::string>{"Ann"});
 
     write_file("Zoë/José/settings2", "\"imm:Bea\"\r\n");
     import("Zoë/José/settings2");
-    EXPECT_EQ(engine.state().lst_imm, (std::vector<std::string>{"Ann", "Bea"}));
+    EXPECT_EQ(engine.state().lst_imm(), (std::vector<std::string>{"Ann", "Bea"}));
 }
 
 }  // namespace
