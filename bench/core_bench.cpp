@@ -185,8 +185,9 @@ void fill_lists(BenchRoom& room, int wanted) {
         return ascii_lower(a) < ascii_lower(b);
     });
     s.set_users(std::move(users));
-    s.lst_ejected().clear();
-    for (int i = 0; i < n; ++i) s.lst_ejected().push_back({banned_listed(i), EjectKind::ban});
+    std::vector<BannedName> banned;
+    for (int i = 0; i < n; ++i) banned.push_back({banned_listed(i), EjectKind::ban});
+    s.set_ejected(std::move(banned));
 }
 
 struct ListEvent {
@@ -222,8 +223,8 @@ void feed_with_lists(benchmark::State& state, const ListEvent& event, int n) {
         benchmark::DoNotOptimize(room.link.written);
     }
     state.SetItemsProcessed(state.iterations() * event.frame_count);
-    if (room.engine.state().lst_users().size() != filled(n) ||
-        room.engine.state().lst_ejected().size() != filled(n))
+    if (room.engine.state().users().size() != filled(n) ||
+        room.engine.state().banned().size() != filled(n))
         state.SkipWithError("the lists changed their length");
 }
 
@@ -296,7 +297,7 @@ void feed_banned(benchmark::State& state, const BannedEvent& event, Place place,
         benchmark::DoNotOptimize(room.link.written);
     }
     state.SetItemsProcessed(state.iterations());
-    const auto& banned = room.engine.state().lst_ejected();
+    const auto& banned = room.engine.state().banned();
     if (banned.size() != filled(wanted) || banned.back().name != banned_listed(from_place.back()))
         state.SkipWithError("the banned list is not as the events leave it");
 }
@@ -363,8 +364,8 @@ void load_settings(benchmark::State& state, const std::string& file) {
     for (auto _ : state) {
         e.settings().load_tovi2(file);
         state.PauseTiming();
-        for (auto* list : {&e.state().lst_imm(), &e.state().lst_autoban(), &e.state().lst_words()})
-            list->clear();
+        for (RoomList list : {RoomList::imm, RoomList::autoban, RoomList::words})
+            e.state().set_list(list, {});
         e.state().clear_ops();
         e.chat().clear();
         state.ResumeTiming();

@@ -235,19 +235,17 @@ private:
         const unsigned pick = s_.u8();
         switch (pick % 5) {
             case 0:
-                if (!m.lst_users().empty()) return m.lst_users()[s_.u8() % m.lst_users().size()];
+                if (!m.users().empty()) return m.users()[s_.u8() % m.users().size()];
                 break;
             case 1:
-                if (!m.lst_ejected().empty())
-                    return std::next(m.lst_ejected().begin(), s_.u8() % m.lst_ejected().size())
-                        ->name;
+                if (!m.banned().empty())
+                    return std::next(m.banned().begin(), s_.u8() % m.banned().size())->name;
                 break;
             case 2:
-                if (!m.lst_ops().empty()) return m.lst_ops()[s_.u8() % m.lst_ops().size()].name;
+                if (!m.ops().empty()) return m.ops()[s_.u8() % m.ops().size()].name;
                 break;
             case 3:
-                if (!m.lst_autoban().empty())
-                    return m.lst_autoban()[s_.u8() % m.lst_autoban().size()];
+                if (!m.auto_ban().empty()) return m.auto_ban()[s_.u8() % m.auto_ban().size()];
                 break;
             default:
                 break;
@@ -258,8 +256,8 @@ private:
     void chat_line() {
         const ModerationState& m = engine_.state();
         std::string sender;
-        if (s_.bit() && !m.lst_ops().empty()) {
-            sender = m.lst_ops()[s_.u8() % m.lst_ops().size()].name;
+        if (s_.bit() && !m.ops().empty()) {
+            sender = m.ops()[s_.u8() % m.ops().size()].name;
         } else {
             sender = s_.short_bytes();
         }

@@ -32,16 +32,16 @@ bool has_any(std::string_view text, std::string_view chars) {
 void check_reloaded(const Engine& saved, const Engine& loaded) {
     const ModerationState& a = saved.state();
     const ModerationState& b = loaded.state();
-    TOVI_FUZZ_CHECK(a.lst_imm().size() == b.lst_imm().size());
-    TOVI_FUZZ_CHECK(a.lst_autoban().size() == b.lst_autoban().size());
-    TOVI_FUZZ_CHECK(a.lst_words().size() == b.lst_words().size());
-    TOVI_FUZZ_CHECK(a.lst_ops().size() == b.lst_ops().size());
-    for (std::size_t i = 0; i < a.lst_ops().size(); ++i) {
+    TOVI_FUZZ_CHECK(a.immune().size() == b.immune().size());
+    TOVI_FUZZ_CHECK(a.auto_ban().size() == b.auto_ban().size());
+    TOVI_FUZZ_CHECK(a.words().size() == b.words().size());
+    TOVI_FUZZ_CHECK(a.ops().size() == b.ops().size());
+    for (std::size_t i = 0; i < a.ops().size(); ++i) {
         // A value ends at a colon or a quote, and the line's fields with it: the
         // flags of such a name cannot come back. Every other op's must.
-        if (has_any(a.lst_ops()[i].name, ":\"\r\n")) continue;
-        TOVI_FUZZ_CHECK(a.lst_ops()[i].name == b.lst_ops()[i].name);
-        TOVI_FUZZ_CHECK(a.lst_ops()[i].withdrawn == b.lst_ops()[i].withdrawn);
+        if (has_any(a.ops()[i].name, ":\"\r\n")) continue;
+        TOVI_FUZZ_CHECK(a.ops()[i].name == b.ops()[i].name);
+        TOVI_FUZZ_CHECK(a.ops()[i].withdrawn == b.ops()[i].withdrawn);
     }
     const auto same_entries = [](const std::vector<std::string>& x,
                                  const std::vector<std::string>& y) {
@@ -50,9 +50,9 @@ void check_reloaded(const Engine& saved, const Engine& loaded) {
             TOVI_FUZZ_CHECK(x[i] == y[i]);
         }
     };
-    same_entries(a.lst_imm(), b.lst_imm());
-    same_entries(a.lst_autoban(), b.lst_autoban());
-    same_entries(a.lst_words(), b.lst_words());
+    same_entries(a.immune(), b.immune());
+    same_entries(a.auto_ban(), b.auto_ban());
+    same_entries(a.words(), b.words());
     for (OpPermission p :
          {OpPermission::ban, OpPermission::unban, OpPermission::imm, OpPermission::unimm,
           OpPermission::akw, OpPermission::rkw, OpPermission::abadd, OpPermission::abremove,
@@ -73,8 +73,8 @@ void check_reloaded(const Engine& saved, const Engine& loaded) {
 }
 
 void check_counters(const ModerationState& m) {
-    TOVI_FUZZ_CHECK(m.lbl_cur_ops() == "Current Ops: " + std::to_string(m.lst_ops().size()));
-    TOVI_FUZZ_CHECK(m.lbl_imm() == "Immune: " + std::to_string(m.lst_imm().size()));
+    TOVI_FUZZ_CHECK(m.lbl_cur_ops() == "Current Ops: " + std::to_string(m.ops().size()));
+    TOVI_FUZZ_CHECK(m.lbl_imm() == "Immune: " + std::to_string(m.immune().size()));
 }
 
 }  // namespace
@@ -110,10 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_reloaded(core.engine, fresh.engine);
 
     // Read once more into the same engine: every list entry and op is there twice.
-    const std::size_t ops = fresh.engine.state().lst_ops().size();
-    const std::size_t words = fresh.engine.state().lst_words().size();
+    const std::size_t ops = fresh.engine.state().ops().size();
+    const std::size_t words = fresh.engine.state().words().size();
     apply_settings_text(file, ft);
-    TOVI_FUZZ_CHECK(fresh.engine.state().lst_ops().size() == 2 * ops);
-    TOVI_FUZZ_CHECK(fresh.engine.state().lst_words().size() == 2 * words);
+    TOVI_FUZZ_CHECK(fresh.engine.state().ops().size() == 2 * ops);
+    TOVI_FUZZ_CHECK(fresh.engine.state().words().size() == 2 * words);
     return 0;
 }

@@ -178,13 +178,12 @@ inline void check_lists(const ModerationState& m) {
             TOVI_FUZZ_CHECK(keys.insert(screen_name_key(name)).second);
     };
     std::set<std::string> keys;
-    for (std::size_t i = 0; i < m.lst_users().size(); ++i) {
-        unique(keys, m.lst_users()[i]);
-        if (i > 0)
-            TOVI_FUZZ_CHECK(!(ascii_lower(m.lst_users()[i]) < ascii_lower(m.lst_users()[i - 1])));
+    for (std::size_t i = 0; i < m.users().size(); ++i) {
+        unique(keys, m.users()[i]);
+        if (i > 0) TOVI_FUZZ_CHECK(!(ascii_lower(m.users()[i]) < ascii_lower(m.users()[i - 1])));
     }
     keys.clear();
-    for (const BannedName& b : m.lst_ejected()) unique(keys, b.name);
+    for (const BannedName& b : m.banned()) unique(keys, b.name);
 }
 
 // A carry holds the start of at most one frame: shorter than a header, or shorter

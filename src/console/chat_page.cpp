@@ -123,12 +123,11 @@ void ChatPage::refresh() {
 
     lists_->setCurrentWidget(panel.shows_ejected() ? ejected_ : here_);
     show_text(lbl_peoplehere_, engine.state().lbl_peoplehere());
-    lst_users_->model_rows().show(engine.state().lst_users());
+    lst_users_->model_rows().show(engine.state().users());
     lst_users_->show_selection(panel.user_selected());
     show_text(lbl_peopleejected_, engine.state().lbl_peopleejected());
     lst_ejected_->model_rows().show(
-        engine.state().lst_ejected(),
-        [](const BannedName& b) -> const std::string& { return b.name; });
+        engine.state().banned(), [](const BannedName& b) -> const std::string& { return b.name; });
     lst_ejected_->show_selection(panel.ejected_selected());
     show_checked(Chk_showchattext_, engine.room().show_chat_text);
 }

@@ -97,7 +97,7 @@ void OpsPage::refresh() {
     const Engine& engine = console_.engine();
     const OpEditor& editor = engine.op_editor();
     show_text(lbl_cur_ops_, engine.state().lbl_cur_ops());
-    lst_ops_->model_rows().show(engine.state().lst_ops(),
+    lst_ops_->model_rows().show(engine.state().ops(),
                                 [](const Op& op) -> const std::string& { return op.name; });
     lst_ops_->show_selection(editor.selected_op());
     lbl_userper_->show_text(editor.lbl_userper);

@@ -39,7 +39,7 @@ void JoinLeave::user_left(std::string_view hex_name) {
     if (screen_name_key(name).empty()) return;
     state.remove_user(name);
     if (p_.room.show_chat_text) p_.room.append(name + " has left the room\r\n");
-    if (p_.options.auto_owner && state.lst_users().size() == 1) {
+    if (p_.options.auto_owner && state.users().size() == 1) {
         p_.requests.send_leave_chat();
         p_.timers.start(TimerId::autoowner);
     }
@@ -61,7 +61,7 @@ void JoinLeave::tick_autoowner() {
 void JoinLeave::tick_ban_check() {
     if (countdown_mark_) {
         ModerationState& m = p_.moderation;
-        for (auto at = m.lst_ejected().begin(); at != m.lst_ejected().end();) {
+        for (auto at = m.banned().begin(); at != m.banned().end();) {
             BanTag tag = at->tag;
             if (!tag.expires()) {
                 ++at;

@@ -17,9 +17,9 @@ constexpr std::string_view kNotFound = "user not found";
 
 // The first roster entry whose key contains the fragment.
 std::optional<std::string> in_room(const ModerationState& m, std::string_view fragment) {
-    const auto i = m.lst_users().find_containing(fragment);
+    const auto i = m.users().find_containing(fragment);
     if (!i) return std::nullopt;
-    return m.lst_users()[*i];
+    return m.users()[*i];
 }
 
 // op and imm take the room's spelling of a name when someone there matches.
@@ -129,7 +129,7 @@ void op(const Call& call, const Command&, const Argument& a) {
     std::string name = resolved(m, a.name);
     call.names(name);
     if (const auto i = m.find_op(name)) {
-        call.say(m.lst_ops()[*i].name + " is already on op list");
+        call.say(m.ops()[*i].name + " is already on op list");
         return;
     }
     m.add_op(name);
@@ -143,7 +143,7 @@ void deop(const Call& call, const Command&, const Argument& a) {
         call.say(std::string(kNotFound));
         return;
     }
-    const std::string name = m.lst_ops()[*i].name;
+    const std::string name = m.ops()[*i].name;
     call.names(name);
     m.remove_op_at(*i);
     call.say(name + " has been deop'd");
@@ -151,9 +151,9 @@ void deop(const Call& call, const Command&, const Argument& a) {
 
 void imm(const Call& call, const Command&, const Argument& a) {
     ModerationState& m = call.parts.moderation;
-    if (const auto i = m.lst_imm().find_containing(a.name)) {
-        call.names(m.lst_imm()[*i]);
-        call.say(m.lst_imm()[*i] + " is already on immune list");
+    if (const auto i = m.immune().find_containing(a.name)) {
+        call.names(m.immune()[*i]);
+        call.say(m.immune()[*i] + " is already on immune list");
         return;
     }
     std::string name = resolved(m, a.name);
@@ -199,8 +199,8 @@ void eject(const Call& call, const Command& c, const Argument& a) {
 
 void unban(const Call& call, const Command&, const Argument& a) {
     ModerationState& m = call.parts.moderation;
-    const auto banned = m.lst_ejected().find_containing(a.name);
-    if (banned == m.lst_ejected().end()) {
+    const auto banned = m.banned().find_containing(a.name);
+    if (banned == m.banned().end()) {
         call.say("user not found in banned list");
         return;
     }

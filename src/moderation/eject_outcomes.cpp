@@ -15,7 +15,7 @@ void EjectOutcomes::eject_confirmed(std::string_view name, std::string_view hex_
     const BanTag tag =
         asked.kind == EjectKind::time_ban ? BanTag::time_ban(asked.minutes) : BanTag(asked.kind);
     p_.moderation.add_banned_name(hex_name, true, tag);
-    const std::size_t ban_number = p_.moderation.lst_ejected().size();
+    const std::size_t ban_number = p_.moderation.banned().size();
     const std::string count = std::to_string(ban_number);
     const std::string who(name);
 

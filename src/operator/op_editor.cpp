@@ -54,23 +54,23 @@ void OpEditor::remove_click() {
     const auto index = selected_op();
     if (!index) return;
     ModerationState& m = p_.moderation;
-    std::string line = m.lst_ops()[*index].name + " has been deop'd";
+    std::string line = m.ops()[*index].name + " has been deop'd";
     events_->moderated(
-        {.who = "operator", .what = "deop", .target = m.lst_ops()[*index].name, .outcome = line});
+        {.who = "operator", .what = "deop", .target = m.ops()[*index].name, .outcome = line});
     p_.chat.queue_chat_line(std::move(line));
     m.remove_op_at(*index);
     selected_.reset();
     selected_name_.clear();
-    if (!m.lst_ops().empty()) show_op(m.lst_ops().size() - 1);
+    if (!m.ops().empty()) show_op(m.ops().size() - 1);
 }
 
 void OpEditor::select(std::optional<std::size_t> index) {
-    if (!index || *index >= p_.moderation.lst_ops().size()) return;
+    if (!index || *index >= p_.moderation.ops().size()) return;
     show_op(*index);
 }
 
 void OpEditor::show_op(std::size_t index) {
-    const Op& op = p_.moderation.lst_ops()[index];
+    const Op& op = p_.moderation.ops()[index];
     selected_ = index;
     selected_name_ = op.name;
     lbl_userper = std::string(kUserPerPrefix) + op.name;
@@ -89,7 +89,7 @@ void OpEditor::box_click(OpPermission permission, bool checked) {
             m.set_permission(*index, permission, checked);
             break;
         case PermissionMode::all_users:
-            for (std::size_t i = 0; i < m.lst_ops().size(); ++i)
+            for (std::size_t i = 0; i < m.ops().size(); ++i)
                 m.set_permission(i, permission, checked);
             break;
         case PermissionMode::defaults:
@@ -105,7 +105,7 @@ void OpEditor::choose_mode(PermissionMode chosen) {
 }
 
 std::optional<std::size_t> OpEditor::selected_op() const {
-    const auto& ops = p_.moderation.lst_ops();
+    const auto& ops = p_.moderation.ops();
     if (!selected_ || *selected_ >= ops.size() || ops[*selected_].name != selected_name_) {
         return std::nullopt;
     }

@@ -86,13 +86,13 @@ std::string ModerationState::lbl_cur_ops() const {
     return "Current Ops: " + std::to_string(ops_.size());
 }
 std::string ModerationState::lbl_autoban() const {
-    return "AutoBan: " + std::to_string(lst_autoban().size());
+    return "AutoBan: " + std::to_string(auto_ban().size());
 }
 std::string ModerationState::lbl_wordban() const {
-    return "Wordban: " + std::to_string(lst_words().size());
+    return "Wordban: " + std::to_string(words().size());
 }
 std::string ModerationState::lbl_imm() const {
-    return "Immune: " + std::to_string(lst_imm().size());
+    return "Immune: " + std::to_string(immune().size());
 }
 std::string ModerationState::lbl_peoplehere() const { return std::to_string(users_.size()); }
 std::string ModerationState::lbl_peopleejected() const { return std::to_string(ejected_.size()); }
@@ -102,13 +102,13 @@ std::optional<std::size_t> ModerationState::find_op(std::string_view name) const
 }
 
 bool ModerationState::is_immune(std::string_view name) const {
-    return lst_imm().find_key(screen_name_key(name)).has_value();
+    return immune().find_key(screen_name_key(name)).has_value();
 }
 
 bool ModerationState::auto_ban_match(std::string_view name) const {
     const std::string key = screen_name_key(name);
-    for (std::size_t i = 0; i < lst_autoban().size(); ++i) {
-        const std::string_view e = lst_autoban().key(i);
+    for (std::size_t i = 0; i < auto_ban().size(); ++i) {
+        const std::string_view e = auto_ban().key(i);
         if (!e.empty() && e[0] == '*') {
             // A wildcard: the rest is a fragment; a lone "*" matches every name.
             if (key.find(e.substr(1)) != std::string::npos) return true;
@@ -121,12 +121,12 @@ bool ModerationState::auto_ban_match(std::string_view name) const {
 
 std::optional<std::string> ModerationState::word_ban_match(std::string_view line) const {
     const std::string k = screen_name_key(line);
-    for (std::size_t i = 0; i < lst_words().size(); ++i) {
-        const std::string_view w = lst_words().key(i);
+    for (std::size_t i = 0; i < words().size(); ++i) {
+        const std::string_view w = words().key(i);
         // An entry of spaces or nothing (possible from a settings file) would match
         // every line and eject everyone who speaks: it matches nothing.
         if (w.empty()) continue;
-        if (k.find(w) != std::string::npos) return lst_words()[i];
+        if (k.find(w) != std::string::npos) return words()[i];
     }
     return std::nullopt;
 }

@@ -89,14 +89,18 @@ public:
     bool engine_enabled() const { return engine_enabled_; }
     void set_engine_enabled(bool enabled) { engine_enabled_ = enabled; }
 
-    // Read-only views of the lists, by the names of their controls.
-    const std::vector<Op>& lst_ops() const { return ops_; }
-    const KeyedList& lst_autoban() const { return lists_[index_of(RoomList::autoban)]; }
-    const KeyedList& lst_words() const { return lists_[index_of(RoomList::words)]; }
-    const KeyedList& lst_imm() const { return lists_[index_of(RoomList::imm)]; }
+    // Read-only views of the lists, by the names a settings file gives them.
+    const std::vector<Op>& ops() const { return ops_; }  // lst_ops
+    const KeyedList& auto_ban() const {
+        return lists_[index_of(RoomList::autoban)];
+    }                                                                             // lst_autoban
+    const KeyedList& words() const { return lists_[index_of(RoomList::words)]; }  // lst_words
+    const KeyedList& immune() const { return lists_[index_of(RoomList::imm)]; }   // lst_imm
     const KeyedList& list(RoomList l) const { return lists_[index_of(l)]; }
-    const RosterNames& lst_users() const { return users_; }      // ascending without regard to case
-    const BannedNames& lst_ejected() const { return ejected_; }  // with lst_ban_tag
+    // The roster, ascending without regard to case (lst_users).
+    const RosterNames& users() const { return users_; }
+    // The banned names with their tags (lst_ejected with lst_ban_tag).
+    const BannedNames& banned() const { return ejected_; }
 
     // d_imm ... d_abremove, by OpPermission.
     const PermissionFlags& defaults() const { return defaults_; }

@@ -212,7 +212,7 @@ Configuration configuration_of(const SettingsTargets& t) {
     Configuration c;
     c.defaults = t.moderation.defaults();
     c.disabled = t.moderation.switches();
-    c.ops = t.moderation.lst_ops();
+    c.ops = t.moderation.ops();
     c.font = t.style.font();
     c.colour = t.style.colour();
     c.packet_filter = t.options.packet_filter;

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Engine& e) { return e.room().show_chat_text; }, Lines{}},
         ActionCase{"button_pressed", "Opt_AutoBan",
                    [](Engine&, test::FakeDialogs& d) { d.inputs = {"spam"}; }, "cmd_word_add", true,
-                   [](Engine& e) { return e.state().lst_words() == Lines{"spam"}; },
+                   [](Engine& e) { return e.state().words() == Lines{"spam"}; },
                    Lines{"spam added to wordban"}},
         ActionCase{"menu_entry_toggled", "opt_ops", nullptr, "Opt_chat", false,
                    [](Engine&) { return true; }, Lines{}}),
@@ -196,7 +196,7 @@ TEST_F(Assistive, a_list_entry_selected_by_the_tool_is_the_cores_selection) {
     run([&] { engine().state().set_list(RoomList::imm, {"Cy", "Di"}); });
     ASSERT_TRUE(accessible(find<QListView>("lst_imm"))->tableInterface()->selectRow(0));
     click("cmd_imm_remove");
-    EXPECT_EQ(engine().state().lst_imm(), Lines{"Di"});
+    EXPECT_EQ(engine().state().immune(), Lines{"Di"});
     EXPECT_EQ(said(), Lines{"Cy removed from immune list"});
 }
 

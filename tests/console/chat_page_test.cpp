@@ -101,9 +101,8 @@ TEST_F(ChatPageTest, choosing_a_banned_name_selects_its_ban_tag_too) {
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
     ASSERT_EQ(engine().chat_panel().ejected_selected(), std::optional<std::size_t>(1));
-    EXPECT_EQ(
-        engine().state().lst_ejected().entries()[*engine().chat_panel().ejected_selected()].tag,
-        BanTag::time_ban(5));
+    EXPECT_EQ(engine().state().banned().entries()[*engine().chat_panel().ejected_selected()].tag,
+              BanTag::time_ban(5));
 }
 
 TEST_F(ChatPageTest, show_chat_text_switches_the_echo) {

@@ -54,7 +54,7 @@ protected:
     }
     std::string ops() {
         std::string out;
-        for (const Op& op : engine().state().lst_ops())
+        for (const Op& op : engine().state().ops())
             out += op.name + ":" + letters(op.withdrawn) + " ";
         return out;
     }

@@ -145,10 +145,10 @@ TEST_F(BoxesEndToEnd, with_the_reset_question_up) {
     EXPECT_EQ(box->text().toStdString(),
               "Are you sure you want to reset setttings? Current unsaved settings will be lost.");
     the_room_goes_on("the Yes/No question");
-    EXPECT_EQ(loop.engine().state().lst_imm().size(), 1u);
+    EXPECT_EQ(loop.engine().state().immune().size(), 1u);
     key(box, Qt::Key_Return);  // Yes
-    EXPECT_TRUE(wait_until("the reset", [&] { return loop.engine().state().lst_imm().empty(); }));
-    EXPECT_TRUE(loop.engine().state().lst_ops().empty());
+    EXPECT_TRUE(wait_until("the reset", [&] { return loop.engine().state().immune().empty(); }));
+    EXPECT_TRUE(loop.engine().state().ops().empty());
 }
 
 TEST_F(BoxesEndToEnd, with_a_refused_fields_error_up) {

@@ -58,8 +58,7 @@ TEST(CommandEndToEnd, an_op_bans_joe_and_the_room_hears_it) {
                   "'><font color=black>Joe has been banned. Ban no 1</font>");
     const auto frames = frames_to_service(loop);
     EXPECT_EQ(frames.back().substr(4, 4), "0003");
-    EXPECT_EQ(loop.engine().state().lst_ejected(),
-              (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
+    EXPECT_EQ(loop.engine().state().banned(), (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
 
     // A second ban within the pause is answered with the paused line.
     loop.service().send(qbytes(bytes_from_hex(room::join("Ann", room::JoinForm::counted))));

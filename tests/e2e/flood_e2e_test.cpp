@@ -154,7 +154,7 @@ TEST(FloodEndToEnd, a_flood_of_confirmations_is_recorded_without_falling_behind)
     loop.service().send(qbytes(flood));
     flood.clear();
     flood.shrink_to_fit();
-    const BannedNames& banned = loop.engine().state().lst_ejected();
+    const BannedNames& banned = loop.engine().state().banned();
     expect_client_frame_through_the_flood(loop, *client,
                                           [&] { return banned.size() >= kConfirmations; });
     ASSERT_TRUE(wait_until("every confirmation at the client",
@@ -202,8 +202,8 @@ TEST(FloodEndToEnd, repeated_floods_do_not_keep_growing_the_program) {
             return loop.engine().relay().labels().stat1 == "sock closed";
         }));
     }
-    EXPECT_EQ(loop.engine().state().lst_users().size(), 20'000u);
-    EXPECT_TRUE(loop.engine().state().lst_ejected().empty());
+    EXPECT_EQ(loop.engine().state().users().size(), 20'000u);
+    EXPECT_TRUE(loop.engine().state().banned().empty());
     EXPECT_LE(chat.lst_chatsend.size(), limits::kMaxQueuedChatLines);
     const long now = test::resident_kb();
     if (kMemoryMeasured && after_first > 0 && now > 0) {

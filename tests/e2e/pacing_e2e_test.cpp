@@ -135,7 +135,7 @@ TEST(PacingEndToEndLong, a_one_minute_time_ban_is_lifted_61_seconds_after_the_wa
     const double apart = ms_between(*unban_of(first), *unban_of(second)) / 1000;
     std::printf("[ pacing   ] the time-ban walks reached the service %.3f s apart\n", apart);
     EXPECT_NEAR(apart, 61.0, 1.0);
-    EXPECT_TRUE(room.loop.engine().state().lst_ejected().empty());
+    EXPECT_TRUE(room.loop.engine().state().banned().empty());
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(RoomEndToEnd, the_service_hears_the_build_line_and_the_announcement_as_numb
     const auto to_client = test::split_frames_hex(sbytes(client->received()));
     for (std::size_t i = 0; i < to_client.size(); ++i)
         EXPECT_EQ(*hex_number(to_client[i].substr(4, 4)), i + 1);
-    EXPECT_EQ(loop.engine().state().lst_users(),
+    EXPECT_EQ(loop.engine().state().users(),
               (std::vector<std::string>{"Ann", "Bob", "Carol", "Dave"}));
 
     // The service hears the build line and the announcement (Dave was ejected from the

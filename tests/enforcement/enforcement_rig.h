@@ -55,7 +55,7 @@ protected:
     // Starts reading the people list, as the capture does when it has cut the roster text.
     void start_listing() { roster.read_people_list("", ""); }
 
-    std::vector<std::string> users() const { return state.lst_users(); }
+    std::vector<std::string> users() const { return state.users(); }
     std::vector<std::string> queued() const { return test::queued(chat); }
 
     WatchedLink link;

@@ -243,10 +243,10 @@ TEST_F(TimeBans, the_first_walk_is_on_the_sixty_second_tick) {
     state.set_ejected({{"Tim", BanTag::time_ban(1)}});
     timers.start(TimerId::ban_check);
     timers.advance(61 * 1000);
-    EXPECT_EQ(state.lst_ejected().size(), 1u);
+    EXPECT_EQ(state.banned().size(), 1u);
     EXPECT_TRUE(take_to_server().empty());
     timers.advance(1000);
-    EXPECT_TRUE(state.lst_ejected().empty());
+    EXPECT_TRUE(state.banned().empty());
     EXPECT_EQ(take_payloads(), Names{unban_of("Tim")});
 }
 
@@ -257,17 +257,17 @@ TEST_F(TimeBans, a_ban_of_two_minutes_is_lifted_at_the_second_walk_unban_first) 
         if (side == Side::Server) queued_at_write.push_back(chat.lst_chatsend.size());
     };
     ticks(62);
-    EXPECT_EQ(state.lst_ejected(),
+    EXPECT_EQ(state.banned(),
               (Banned{{"Joe Smith", BanTag::time_ban(1)}, {"Keep", EjectKind::ban}}));
     EXPECT_TRUE(take_to_server().empty());
     ticks(60);
-    EXPECT_EQ(state.lst_ejected().size(), 2u);  // the next walk is 61 ticks on
+    EXPECT_EQ(state.banned().size(), 2u);  // the next walk is 61 ticks on
 
     ticks(1);
     EXPECT_EQ(take_payloads(), Names{unban_of("Joe Smith")});
     EXPECT_EQ(queued_at_write, std::vector<std::size_t>{0});  // written before the line is queued
     EXPECT_EQ(queued(), Names{passed("Joe Smith")});
-    EXPECT_EQ(state.lst_ejected(), (Banned{{"Keep", EjectKind::ban}}));
+    EXPECT_EQ(state.banned(), (Banned{{"Keep", EjectKind::ban}}));
     EXPECT_EQ(state.lbl_peopleejected(), "1");
 }
 
@@ -279,7 +279,7 @@ TEST_F(TimeBans, adjacent_bans_that_run_out_together_are_both_lifted) {
     ticks(62);
     EXPECT_EQ(take_payloads(), (Names{unban_of("A"), unban_of("B"), unban_of("D")}));
     EXPECT_EQ(queued(), (Names{passed("A"), passed("B"), passed("D")}));
-    EXPECT_EQ(state.lst_ejected(), (Banned{{"C", BanTag::time_ban(2)}}));
+    EXPECT_EQ(state.banned(), (Banned{{"C", BanTag::time_ban(2)}}));
 }
 
 TEST_F(TimeBans, run_out_during_a_pause_a_back_off_or_with_the_engine_off) {
@@ -288,7 +288,7 @@ TEST_F(TimeBans, run_out_during_a_pause_a_back_off_or_with_the_engine_off) {
     pause.restart(120);  // outlasts the minute below
     state.set_ejected({{"Tim", BanTag::time_ban(1)}});
     ticks(62);
-    EXPECT_TRUE(state.lst_ejected().empty());
+    EXPECT_TRUE(state.banned().empty());
     EXPECT_EQ(take_payloads(), Names{unban_of("Tim")});
 }
 
@@ -325,7 +325,7 @@ TEST_F(TimeBans, one_walk_counts_minutes_down_and_leaves_other_tags) {
             lifted.push_back(passed(name));
         }
     }
-    EXPECT_EQ(state.lst_ejected(), kept);
+    EXPECT_EQ(state.banned(), kept);
     EXPECT_EQ(queued(), lifted);
 }
 

@@ -37,10 +37,9 @@ struct RosterBench : JoinSink {
     std::string outcome(bool with_phase = true) const {
         std::ostringstream out;
         out << "joins " << joins.str() << "\nusers";
-        for (const auto& u : state.lst_users()) out << " [" << u << "]";
+        for (const auto& u : state.users()) out << " [" << u << "]";
         out << "\nbanned";
-        for (const auto& b : state.lst_ejected())
-            out << " [" << b.name << "/" << describe(b.tag) << "]";
+        for (const auto& b : state.banned()) out << " [" << b.name << "/" << describe(b.tag) << "]";
         if (with_phase) out << "\nphase " << static_cast<int>(roster.phase());
         out << "\nheld '" << roster.held_section_text() << "'\nsaid";
         for (const auto& line : chat.lst_chatsend) out << " [" << line << "]";
@@ -106,8 +105,8 @@ TEST_F(RosterCapture, the_room_form_empties_the_roster_and_the_banned_list) {
     bench.roster.read_people_list("", kS);
 
     EXPECT_TRUE(bench.roster.room_payload(room::payload_of(room::chat_form()), kS));
-    EXPECT_TRUE(bench.state.lst_users().empty());
-    EXPECT_TRUE(bench.state.lst_ejected().empty());
+    EXPECT_TRUE(bench.state.users().empty());
+    EXPECT_TRUE(bench.state.banned().empty());
     EXPECT_EQ(bench.state.lbl_peoplehere(), "0");
     EXPECT_EQ(bench.state.lbl_peopleejected(), "0");
     EXPECT_EQ(bench.roster.phase(), Phase::capturing);

@@ -99,7 +99,7 @@ TEST_F(PeopleList, may_read_the_roster_text_it_empties) {
     }
     EXPECT_EQ(roster.phase(), Phase::idle);
     EXPECT_EQ(users(), Names{"Al"});
-    EXPECT_EQ(state.lst_ejected(), (Banned{{"Bad", EjectKind::ban}}));
+    EXPECT_EQ(state.banned(), (Banned{{"Bad", EjectKind::ban}}));
     EXPECT_EQ(roster.captured_text(), "");
 }
 
@@ -173,8 +173,7 @@ TEST_F(RoomSections, a_banned_list_without_an_item_in_its_frame_is_sought_in_the
     // While the section flag is set the interpreter hands on each payload of the room stream.
     roster.parse_room_sections(at_payload(item_0b("Bad Guy") + item_8c("worse") + end_marker()),
                                kStream);
-    EXPECT_EQ(state.lst_ejected(),
-              (Banned{{"Bad Guy", EjectKind::ban}, {"worse", EjectKind::ban}}));
+    EXPECT_EQ(state.banned(), (Banned{{"Bad Guy", EjectKind::ban}, {"worse", EjectKind::ban}}));
     EXPECT_EQ(state.lbl_peopleejected(), "2");
     EXPECT_EQ(queued(), (Names{build_line(), build_line()}));
     EXPECT_EQ(roster.phase(), Phase::idle);
@@ -190,7 +189,7 @@ TEST_F(RoomSections, the_search_for_the_first_banned_name_keeps_no_more_than_a_f
         ASSERT_EQ(roster.phase(), Phase::awaiting_banned_list);
     }
     roster.parse_room_sections(at_payload(item_8c("Bad") + end_marker()), kStream);
-    EXPECT_EQ(state.lst_ejected(), (Banned{{"Bad", EjectKind::ban}}));
+    EXPECT_EQ(state.banned(), (Banned{{"Bad", EjectKind::ban}}));
     EXPECT_EQ(roster.phase(), Phase::idle);
 }
 
@@ -200,8 +199,7 @@ TEST_F(RoomSections, a_banned_list_runs_over_parts_and_stops_at_its_end) {
         collected({item_8c("Bad1") + item_0b_0005("Split"), item_00(" Name") + end_marker(),
                    item_8c("NotBanned") + "77"});
     roster.parse_room_sections(text, kStream);
-    EXPECT_EQ(state.lst_ejected(),
-              (Banned{{"Bad1", EjectKind::ban}, {"Split Name", EjectKind::ban}}));
+    EXPECT_EQ(state.banned(), (Banned{{"Bad1", EjectKind::ban}, {"Split Name", EjectKind::ban}}));
     EXPECT_TRUE(dialogs.boxes.empty());  // what follows the list is not read as names
     EXPECT_EQ(roster.phase(), Phase::idle);
 }
@@ -215,7 +213,7 @@ TEST_F(RoomSections, a_banned_list_goes_on_in_later_frames_until_its_end) {
     EXPECT_EQ(roster.phase(), Phase::idle);
     roster.parse_ejected_list(at_payload(item_8c("Late")), kStream);
     EXPECT_EQ(
-        state.lst_ejected(),
+        state.banned(),
         (Banned{{"Bad1", EjectKind::ban}, {"Evil", EjectKind::ban}, {"Bad2", EjectKind::ban}}));
 }
 
@@ -231,7 +229,7 @@ class SectionCodes : public test::EnforcementRig, public ::testing::WithParamInt
 TEST_P(SectionCodes, decide_what_is_read_after_the_people_list) {
     roster.parse_room_sections(end_marker(GetParam().code) + "1111" + item_8c("Nobody"), kStream);
     EXPECT_EQ(roster.phase(), Phase::idle);
-    EXPECT_TRUE(state.lst_ejected().empty());
+    EXPECT_TRUE(state.banned().empty());
     EXPECT_EQ(queued(), Names{build_line()});
     if (GetParam().box) {
         ASSERT_EQ(dialogs.boxes.size(), 1u);
@@ -256,7 +254,7 @@ TEST_P(SectionCodes, end_or_keep_the_search_for_the_banned_list) {
     roster.parse_room_sections(at_payload("2222" + at_payload(item_8c("Nobody"))), kStream);
     EXPECT_EQ(roster.phase(),
               GetParam().search_goes_on ? Phase::awaiting_banned_list : Phase::idle);
-    EXPECT_TRUE(state.lst_ejected().empty());
+    EXPECT_TRUE(state.banned().empty());
     EXPECT_EQ(dialogs.boxes.size(), GetParam().box ? 1u : 0u);
 }
 
@@ -270,7 +268,7 @@ TEST_F(RoomSections, a_short_text_is_held_for_the_next_call) {
     roster.parse_room_sections("211D", kStream);
     EXPECT_EQ(roster.held_section_text(), "211D");
     roster.parse_room_sections(at_payload("212A" + item_8c("Bad")), kStream);
-    EXPECT_EQ(state.lst_ejected(), (Banned{{"Bad", EjectKind::ban}}));
+    EXPECT_EQ(state.banned(), (Banned{{"Bad", EjectKind::ban}}));
     EXPECT_EQ(queued(), (Names{build_line(), build_line()}));
 }
 
@@ -288,14 +286,14 @@ TEST_F(RoomSections, room_entry_and_the_room_form_end_the_reading) {
     roster.room_entered();
     EXPECT_EQ(roster.phase(), Phase::idle);
     EXPECT_FALSE(roster.room_payload(later, kStream));
-    EXPECT_EQ(state.lst_ejected(), (Banned{{"Bad", EjectKind::ban}}));
+    EXPECT_EQ(state.banned(), (Banned{{"Bad", EjectKind::ban}}));
 
     // A banned list under way when the form comes belongs to the old description.
     roster.parse_room_sections(end_marker("212A") + item_8c("Bad"), kStream);
     ASSERT_EQ(roster.phase(), Phase::reading_banned_list);
     EXPECT_TRUE(roster.room_payload(hex_from_bytes("AOL_CHAT_FORM0W"), kStream));  // the form
     EXPECT_EQ(roster.phase(), Phase::capturing);
-    EXPECT_TRUE(state.lst_ejected().empty());
+    EXPECT_TRUE(state.banned().empty());
 }
 
 // --- items the parser cannot read ------------------------------------------
@@ -324,7 +322,7 @@ TEST_F(UnknownItems, include_lengths_that_are_not_hex) {
     roster.parse_room_sections(end_marker("212A") + item_8c("Bad") + "8CZZ41", kStream);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, "error unkown= 8CZZ41");
-    EXPECT_EQ(state.lst_ejected(), (Banned{{"Bad", EjectKind::ban}}));
+    EXPECT_EQ(state.banned(), (Banned{{"Bad", EjectKind::ban}}));
     EXPECT_EQ(roster.phase(), Phase::reading_banned_list);
 }
 

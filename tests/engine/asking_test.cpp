@@ -127,19 +127,19 @@ const Flow kFlows[] = {
     {"add_autoban", [](Asking& t) { t.engine.list_editors().add_click(RoomList::autoban); },
      [](Asking& t) { t.dialogs.type("*spam"); },
      [](Asking& t, bool) {
-         EXPECT_EQ(t.engine.state().lst_autoban(), Lines{"*spam"});
+         EXPECT_EQ(t.engine.state().auto_ban(), Lines{"*spam"});
          EXPECT_TRUE(t.queued_in_order({"*spam added to autoban"}));
      }},
     {"add_word", [](Asking& t) { t.engine.list_editors().add_click(RoomList::words); },
      [](Asking& t) { t.dialogs.type("badword"); },
      [](Asking& t, bool) {
-         EXPECT_EQ(t.engine.state().lst_words(), Lines{"badword"});
+         EXPECT_EQ(t.engine.state().words(), Lines{"badword"});
          EXPECT_TRUE(t.queued_in_order({"badword added to wordban"}));
      }},
     {"add_immune", [](Asking& t) { t.engine.list_editors().add_click(RoomList::imm); },
      [](Asking& t) { t.dialogs.type("Ann Lee"); },
      [](Asking& t, bool) {
-         EXPECT_EQ(t.engine.state().lst_imm(), Lines{"Ann Lee"});
+         EXPECT_EQ(t.engine.state().immune(), Lines{"Ann Lee"});
          EXPECT_TRUE(t.queued_in_order({"Ann Lee now immune"}));
      }},
     {"close_chat", [](Asking& t) { t.engine.chat_panel().close_click(); },
@@ -194,7 +194,7 @@ const Flow kFlows[] = {
     {"load_settings", [](Asking& t) { t.engine.settings().load_click(); },
      [](Asking& t) { t.dialogs.choose(t.write("in.aol", "\"imm:Zed\"\r\n\"g_kick:1\"\r\n")); },
      [](Asking& t, bool) {
-         EXPECT_EQ(t.engine.state().lst_imm(), Lines{"Zed"});
+         EXPECT_EQ(t.engine.state().immune(), Lines{"Zed"});
          EXPECT_TRUE(t.queued_in_order({"Kick disabled", "Tovi2 settings loaded"}));
          EXPECT_EQ(t.box_texts(), Lines{"Loaded settings file"});
      }},
@@ -214,11 +214,11 @@ const Flow kFlows[] = {
      }},
     {"reset_settings", [](Asking& t) { t.engine.settings().reset_click(); },
      [](Asking& t) { t.dialogs.answer(Answer::Yes); },
-     [](Asking& t, bool) { EXPECT_TRUE(t.engine.state().lst_ops().empty()); }},
+     [](Asking& t, bool) { EXPECT_TRUE(t.engine.state().ops().empty()); }},
     {"import_nirel3", [](Asking& t) { t.engine.settings().nirel3_click(); },
      [](Asking& t) { t.dialogs.choose(t.write("settings2", "abw:spam\r\n")); },
      [](Asking& t, bool) {
-         EXPECT_EQ(t.engine.state().lst_words(), Lines{"spam"});
+         EXPECT_EQ(t.engine.state().words(), Lines{"spam"});
          EXPECT_TRUE(t.queued_in_order({"Nirel3 settings loaded"}));
      }},
 };
@@ -286,20 +286,20 @@ TEST_F(Asking, an_op_typed_after_the_room_opd_him_is_refused_as_a_duplicate) {
     engine.op_editor().add_click();
     from_server(room::chat_line({"Boss Man"}, "op Joe Smith/"));
     ASSERT_TRUE(engine.state().find_op("joesmith"));
-    const std::size_t ops = engine.state().lst_ops().size();
+    const std::size_t ops = engine.state().ops().size();
     engine.chat().lst_chatsend.clear();
     dialogs.type("Joe Smith");
-    EXPECT_EQ(engine.state().lst_ops().size(), ops);
+    EXPECT_EQ(engine.state().ops().size(), ops);
     EXPECT_TRUE(queued().empty());
 }
 
 TEST_F(Asking, an_entry_typed_after_the_room_listed_it_is_refused_as_a_duplicate) {
     engine.list_editors().add_click(RoomList::autoban);
     from_server(room::chat_line({"Boss Man"}, "ab spam mer/"));
-    ASSERT_EQ(engine.state().lst_autoban().size(), 1u);
+    ASSERT_EQ(engine.state().auto_ban().size(), 1u);
     engine.chat().lst_chatsend.clear();
     dialogs.type("Spam Mer");
-    EXPECT_EQ(engine.state().lst_autoban().size(), 1u);
+    EXPECT_EQ(engine.state().auto_ban().size(), 1u);
     EXPECT_TRUE(queued().empty());
 }
 
@@ -342,13 +342,13 @@ TEST_F(Asking, a_second_load_waits_for_the_first_to_end) {
     engine.settings().load_click();
     ASSERT_EQ(dialogs.open_question().buttons, Buttons::YesNo);
     dialogs.answer(Answer::No);
-    EXPECT_EQ(engine.state().lst_imm(), Lines{"One"});
+    EXPECT_EQ(engine.state().immune(), Lines{"One"});
     EXPECT_EQ(dialogs.open_question().text, "Loaded settings file");
     dialogs.answer(Answer::Ok);
     ASSERT_EQ(dialogs.open_question().kind, Question::Kind::open_file);
     dialogs.choose(write("two.aol", "\"imm:Two\"\r\n"));
     dialogs.answer(Answer::Ok);
-    EXPECT_EQ(engine.state().lst_imm(), (Lines{"One", "Two"}));
+    EXPECT_EQ(engine.state().immune(), (Lines{"One", "Two"}));
     EXPECT_EQ(queued(), (Lines{"Tovi2 settings loaded", "Tovi2 settings loaded"}));
     EXPECT_FALSE(dialogs.is_open());
 }

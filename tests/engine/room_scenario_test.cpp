@@ -25,7 +25,7 @@ TEST_F(RoomScenario, entering_a_room_reads_its_roster_and_says_the_build_line) {
     engine.state().set_list(RoomList::autoban,
                             {"bob"});  // the people present are never ejected at entry
     enter_room();
-    EXPECT_EQ(engine.state().lst_users(), (std::vector<std::string>{"Ann", "Bob", "Carol"}));
+    EXPECT_EQ(engine.state().users(), (std::vector<std::string>{"Ann", "Bob", "Carol"}));
     EXPECT_EQ(engine.state().lbl_peoplehere(), "3");
     EXPECT_EQ(take_to_client().size(), 7u);  // every room frame reaches the client
     advance(600);
@@ -42,7 +42,7 @@ TEST_F(RoomScenario, a_listed_user_joining_is_ejected_and_the_ban_announced) {
     engine.room().show_chat_text = true;
 
     from_server(room::join("Dave 2", room::JoinForm::counted));
-    EXPECT_EQ(engine.state().lst_users().size(), 4u);
+    EXPECT_EQ(engine.state().users().size(), 4u);
     EXPECT_EQ(engine.room().text(), "Dave 2 has joined the room\r\n");
     EXPECT_TRUE(take_to_server().empty());  // the eject waits for the current frame to end
     timers.run_deferred();
@@ -52,8 +52,7 @@ TEST_F(RoomScenario, a_listed_user_joining_is_ejected_and_the_ban_announced) {
     EXPECT_TRUE(engine.pause().paused());
 
     from_server(room::confirmation("Dave 2"));
-    EXPECT_EQ(engine.state().lst_ejected(),
-              (std::vector<BannedName>{{"Dave 2", EjectKind::auto_ban}}));
+    EXPECT_EQ(engine.state().banned(), (std::vector<BannedName>{{"Dave 2", EjectKind::auto_ban}}));
     EXPECT_TRUE(engine.room().text().ends_with("Dave 2 ban confirmed\r\n"));
     advance(600);
     EXPECT_EQ(take_said(), std::vector<std::string>{"Dave 2 has been auto banned. Ban no 1"});
@@ -83,7 +82,7 @@ TEST_F(RoomScenario, a_kick_confirmation_lets_the_name_back_in) {
     const auto sent = take_to_server();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].substr(12, 8), "4145025A");  // the unban
-    EXPECT_TRUE(engine.state().lst_ejected().empty());
+    EXPECT_TRUE(engine.state().banned().empty());
     advance(600);
     EXPECT_EQ(take_said(), (std::vector<std::string>{test::loaded_line()}));
     advance(600);

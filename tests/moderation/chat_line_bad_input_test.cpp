@@ -101,10 +101,10 @@ protected:
     // The bounds that hold after every line, whoever said it.
     void expect_bounded() {
         const ModerationState& m = engine.state();
-        for (const std::string& e : m.lst_autoban()) ASSERT_LE(e.size(), 24u);
-        for (const std::string& w : m.lst_words()) ASSERT_LE(w.size(), 14u);
-        for (const std::string& i : m.lst_imm()) ASSERT_LE(i.size(), 24u);
-        for (const Op& op : m.lst_ops()) ASSERT_LE(op.name.size(), 24u);
+        for (const std::string& e : m.auto_ban()) ASSERT_LE(e.size(), 24u);
+        for (const std::string& w : m.words()) ASSERT_LE(w.size(), 14u);
+        for (const std::string& i : m.immune()) ASSERT_LE(i.size(), 24u);
+        for (const Op& op : m.ops()) ASSERT_LE(op.name.size(), 24u);
         for (const std::string& r : requests()) ASSERT_NE(r, "other");
     }
 };
@@ -130,10 +130,10 @@ TEST_F(RandomLines, of_ops_get_at_most_one_answer_each) {
         } else {
             engine.pause().end_backoff();
         }
-        if (engine.state().lst_ops().empty()) engine.state().append_op("Boss");
+        if (engine.state().ops().empty()) engine.state().append_op("Boss");
         // A copy: the line may deop its own sender.
         const std::string sender =
-            engine.state().lst_ops()[sweep.pick(engine.state().lst_ops().size())].name;
+            engine.state().ops()[sweep.pick(engine.state().ops().size())].name;
         says(sender, sweep.line());
         ASSERT_LE(engine.chat().lst_chatsend.size(), 1u);
         engine.chat().lst_chatsend.clear();

@@ -202,7 +202,7 @@ TEST_F(ChatLines, an_op_using_a_banned_word_is_ejected_even_when_removing_it) {
     says("Rogue", "rkw darn/");
     EXPECT_EQ(answers(), Lines{"Rogue will be banned for using the word: darn"});
     EXPECT_EQ(requests(), Lines{"eject Rogue"});
-    EXPECT_EQ(engine.state().lst_words(), Lines{"darn"});
+    EXPECT_EQ(engine.state().words(), Lines{"darn"});
 }
 
 TEST_F(ChatLines, during_the_pause_an_ops_command_is_read_and_no_list_enforced) {

@@ -75,8 +75,7 @@ struct Lists {
     bool operator==(const Lists&) const = default;
 
     static Lists of(const ModerationState& s) {
-        return {s.lst_ops(), s.lst_autoban(), s.lst_words(),
-                s.lst_imm(), s.lst_users(),   s.lst_ejected().entries()};
+        return {s.ops(), s.auto_ban(), s.words(), s.immune(), s.users(), s.banned().entries()};
     }
 };
 

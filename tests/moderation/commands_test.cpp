@@ -356,11 +356,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 [](Engine& e) { e.state().set_default_withdrawn(OpPermission::kick, true); },
                 [](const ModerationState& m) {
-                    ASSERT_EQ(m.lst_ops().size(), 2u);
-                    EXPECT_EQ(m.lst_ops()[1].name, "Joe");
+                    ASSERT_EQ(m.ops().size(), 2u);
+                    EXPECT_EQ(m.ops()[1].name, "Joe");
                     PermissionFlags flags{};
                     flags[index_of(OpPermission::kick)] = true;
-                    EXPECT_EQ(m.lst_ops()[1].withdrawn, flags);
+                    EXPECT_EQ(m.ops()[1].withdrawn, flags);
                     EXPECT_EQ(m.lbl_cur_ops(), "Current Ops: 2");
                 }},
         // Nobody in the room matches: the name as typed.
@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "",
                 nullptr,
-                [](const ModerationState& m) { EXPECT_EQ(m.lst_ops().back().name, "zz9"); }},
+                [](const ModerationState& m) { EXPECT_EQ(m.ops().back().name, "zz9"); }},
         Success{"deop smith/",
                 {"Joe Smith has been deop'd"},
                 {},
@@ -379,8 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
                     e.state().append_op("Ann Smith");
                 },
                 [](const ModerationState& m) {
-                    ASSERT_EQ(m.lst_ops().size(), 2u);
-                    EXPECT_EQ(m.lst_ops()[1].name, "Ann Smith");
+                    ASSERT_EQ(m.ops().size(), 2u);
+                    EXPECT_EQ(m.ops()[1].name, "Ann Smith");
                     EXPECT_EQ(m.lbl_cur_ops(), "Current Ops: 2");
                 }},
         Success{"ban jo/", {}, {"eject Joe"}, "ban", nullptr, nullptr},
@@ -396,8 +396,8 @@ INSTANTIATE_TEST_SUITE_P(
                     e.pause().start_backoff();
                 },
                 [](const ModerationState& m) {
-                    EXPECT_EQ(m.lst_ejected(), (std::vector<BannedName>{{"Ann", EjectKind::ban},
-                                                                        {"Joe", EjectKind::ban}}));
+                    EXPECT_EQ(m.banned(), (std::vector<BannedName>{{"Ann", EjectKind::ban},
+                                                                   {"Joe", EjectKind::ban}}));
                     EXPECT_EQ(m.lbl_peopleejected(), "2");
                 }},
         Success{"imm jon/",
@@ -406,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 nullptr,
                 [](const ModerationState& m) {
-                    EXPECT_EQ(m.lst_imm(), (Names{"Ann", "Boss", "Jonas"}));
+                    EXPECT_EQ(m.immune(), (Names{"Ann", "Boss", "Jonas"}));
                     EXPECT_EQ(m.lbl_imm(), "Immune: 3");
                 }},
         Success{"imm zz9/",
@@ -414,14 +414,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "",
                 nullptr,
-                [](const ModerationState& m) { EXPECT_EQ(m.lst_imm().back(), "zz9"); }},
+                [](const ModerationState& m) { EXPECT_EQ(m.immune().back(), "zz9"); }},
         Success{"unimm an/",
                 {"Ann has been deimmuned to ban"},
                 {},
                 "",
                 nullptr,
                 [](const ModerationState& m) {
-                    EXPECT_EQ(m.lst_imm(), (Names{"Boss"}));
+                    EXPECT_EQ(m.immune(), (Names{"Boss"}));
                     EXPECT_EQ(m.lbl_imm(), "Immune: 1");
                 }},
         Success{"tban jo,800/",
@@ -443,7 +443,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 [](Engine& e) { e.state().set_list(RoomList::autoban, {"zed"}); },
                 [](const ModerationState& m) {
-                    EXPECT_EQ(m.lst_autoban(), (Names{"zed", "*bob"}));
+                    EXPECT_EQ(m.auto_ban(), (Names{"zed", "*bob"}));
                     EXPECT_EQ(m.lbl_autoban(), "AutoBan: 2");
                 }},
         // In the room and immune: listed all the same, nobody ejected now.
@@ -452,7 +452,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "",
                 [](Engine& e) { e.state().set_switch(Switch::autoban, true); },
-                [](const ModerationState& m) { EXPECT_EQ(m.lst_autoban(), (Names{"ann"})); }},
+                [](const ModerationState& m) { EXPECT_EQ(m.auto_ban(), (Names{"ann"})); }},
         Success{"ub bo/",
                 {"*bob has been removed from auto ban"},
                 {},
@@ -461,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(
                     e.state().set_list(RoomList::autoban, {"zed", "*bob", "bob"});
                 },
                 [](const ModerationState& m) {
-                    EXPECT_EQ(m.lst_autoban(), (Names{"zed", "bob"}));
+                    EXPECT_EQ(m.auto_ban(), (Names{"zed", "bob"}));
                     EXPECT_EQ(m.lbl_autoban(), "AutoBan: 2");
                 }},
         Success{"akw Spam/",
@@ -470,7 +470,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 nullptr,
                 [](const ModerationState& m) {
-                    EXPECT_EQ(m.lst_words(), (Names{"spam"}));
+                    EXPECT_EQ(m.words(), (Names{"spam"}));
                     EXPECT_EQ(m.lbl_wordban(), "Wordban: 1");
                 }},
         Success{"akw spam/",
@@ -478,7 +478,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "",
                 [](Engine& e) { e.state().set_switch(Switch::wordban, true); },
-                [](const ModerationState& m) { EXPECT_EQ(m.lst_words(), (Names{"spam"})); }},
+                [](const ModerationState& m) { EXPECT_EQ(m.words(), (Names{"spam"})); }},
         Success{"rkw pam/",
                 {"S P A M has been removed from word ban"},
                 {},
@@ -487,7 +487,7 @@ INSTANTIATE_TEST_SUITE_P(
                     e.state().set_list(RoomList::words, {"eggs", "S P A M", "spam"});
                 },
                 [](const ModerationState& m) {
-                    EXPECT_EQ(m.lst_words(), (Names{"eggs", "spam"}));
+                    EXPECT_EQ(m.words(), (Names{"eggs", "spam"}));
                     EXPECT_EQ(m.lbl_wordban(), "Wordban: 2");
                 }}));
 

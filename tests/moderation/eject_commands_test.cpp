@@ -98,8 +98,7 @@ TEST_F(EjectCommands, a_time_ban_is_recorded_with_its_minutes_and_not_announced_
     EXPECT_EQ(answers(), Lines{"Jonas now banned for 5 mins"});
     take_to_server();
     from_server(test::room::confirmation("Jonas"));
-    EXPECT_EQ(engine.state().lst_ejected(),
-              (std::vector<BannedName>{{"Jonas", BanTag::time_ban(5)}}));
+    EXPECT_EQ(engine.state().banned(), (std::vector<BannedName>{{"Jonas", BanTag::time_ban(5)}}));
     EXPECT_EQ(answers(), Lines{});
 }
 
@@ -107,7 +106,7 @@ TEST_F(EjectCommands, ban_and_kick_as_the_service_confirms_them) {
     op_says("ban joe/");
     take_to_server();
     from_server(test::room::confirmation("Joe"));
-    EXPECT_EQ(engine.state().lst_ejected(), (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
+    EXPECT_EQ(engine.state().banned(), (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
     EXPECT_EQ(answers(), Lines{"Joe has been banned. Ban no 1"});
 
     test::run_out(engine.pause());
@@ -116,22 +115,21 @@ TEST_F(EjectCommands, ban_and_kick_as_the_service_confirms_them) {
     from_server(test::room::confirmation("Jonas"));
     EXPECT_EQ(requests(), Lines{"unban Jonas"});
     EXPECT_EQ(answers(), Lines{"Jonas has been kicked"});
-    EXPECT_EQ(engine.state().lst_ejected(), (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
+    EXPECT_EQ(engine.state().banned(), (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
 }
 
 TEST_F(EjectCommands, unban_lifts_the_first_banned_name_with_the_fragment) {
     op_says("tban jonas,5/");
     take_to_server();
     from_server(test::room::confirmation("Jonas"));
-    engine.state().set_ejected({{"Ann", EjectKind::ban},
-                                engine.state().lst_ejected().front(),
-                                {"Big Jon", EjectKind::ban}});
+    engine.state().set_ejected(
+        {{"Ann", EjectKind::ban}, engine.state().banned().front(), {"Big Jon", EjectKind::ban}});
     answers();
 
     op_says("unban jon/");  // during the pause that the time ban started
     EXPECT_EQ(answers(), Lines{"Jonas has been unbanned"});
     EXPECT_EQ(requests(), Lines{"unban Jonas"});
-    EXPECT_EQ(engine.state().lst_ejected(),
+    EXPECT_EQ(engine.state().banned(),
               (std::vector<BannedName>{{"Ann", EjectKind::ban}, {"Big Jon", EjectKind::ban}}));
     EXPECT_EQ(engine.state().lbl_peopleejected(), "2");
 }
@@ -144,7 +142,7 @@ protected:
     }
     Lines ops() const {
         Lines names;
-        for (const Op& op : engine.state().lst_ops()) names.push_back(op.name);
+        for (const Op& op : engine.state().ops()) names.push_back(op.name);
         return names;
     }
 };
@@ -186,7 +184,7 @@ TEST_F(OpAndImm, imm_and_unimm_keep_the_immune_list) {
     EXPECT_EQ(answers(),
               (Lines{"Joe Smith has been immuned to ban", "Joe Smith is already on immune list",
                      "Joe Smith has been deimmuned to ban", "user not found"}));
-    EXPECT_EQ(engine.state().lst_imm(), (Lines{"Ann", "Boss"}));
+    EXPECT_EQ(engine.state().immune(), (Lines{"Ann", "Boss"}));
 }
 
 TEST_F(OpAndImm, the_permission_comes_before_the_length_for_each_command) {
@@ -207,7 +205,7 @@ TEST_F(OpAndImm, the_permission_comes_before_the_length_for_each_command) {
 }
 
 TEST_F(OpAndImm, the_permission_line_names_the_sender_as_received) {
-    std::vector<Op> ops = engine.state().lst_ops();
+    std::vector<Op> ops = engine.state().ops();
     ops[0].name = "boss";
     engine.state().set_ops(ops);
     withdraw(OpPermission::ban);

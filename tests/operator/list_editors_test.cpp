@@ -132,8 +132,8 @@ TEST_F(ListEditorsTest, a_duplicate_is_looked_for_in_its_own_list_only) {
     engine.state().set_list(RoomList::imm, {"Joe"});
     add(RoomList::autoban, "joe");
     add(RoomList::words, "joe");
-    EXPECT_EQ(engine.state().lst_autoban(), std::vector<std::string>{"joe"});
-    EXPECT_EQ(engine.state().lst_words(), std::vector<std::string>{"joe"});
+    EXPECT_EQ(engine.state().auto_ban(), std::vector<std::string>{"joe"});
+    EXPECT_EQ(engine.state().words(), std::vector<std::string>{"joe"});
     EXPECT_EQ(queued(), (std::vector<std::string>{"joe added to autoban", "joe added to wordban"}));
 }
 
@@ -223,13 +223,13 @@ TEST_F(ListEditorsTest, each_list_keeps_its_own_selection) {
     EXPECT_EQ(editors().selected(RoomList::imm), std::nullopt);
     editors().remove_click(RoomList::imm);
     editors().remove_click(RoomList::words);
-    EXPECT_EQ(engine.state().lst_imm(), std::vector<std::string>{"Ann"});
-    EXPECT_EQ(engine.state().lst_words(), std::vector<std::string>{"worse"});
-    EXPECT_EQ(engine.state().lst_autoban(), (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_EQ(engine.state().immune(), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(engine.state().words(), std::vector<std::string>{"worse"});
+    EXPECT_EQ(engine.state().auto_ban(), (std::vector<std::string>{"a1", "a2"}));
     EXPECT_EQ(editors().selected(RoomList::autoban), std::optional<std::size_t>(1));
     editors().select(RoomList::autoban, std::nullopt);
     editors().remove_click(RoomList::autoban);
-    EXPECT_EQ(engine.state().lst_autoban(), (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_EQ(engine.state().auto_ban(), (std::vector<std::string>{"a1", "a2"}));
     EXPECT_EQ(queued(), std::vector<std::string>{"bad removed from wordban"});
 }
 
@@ -246,7 +246,7 @@ TEST_F(ListEditorsTest, a_selection_moved_or_removed_behind_the_page_counts_as_n
          std::nullopt},
         {"the list emptied", [](auto& m) { m.set_list(RoomList::words, {}); }, std::nullopt},
         {"a later entry removed",
-         [](auto& m) { m.remove_entry_at(RoomList::words, m.lst_words().size() - 1); }, 1},
+         [](auto& m) { m.remove_entry_at(RoomList::words, m.words().size() - 1); }, 1},
         {"entries appended", [](auto& m) { m.append_entry(RoomList::words, "more"); }, 1},
     };
     for (const Case& c : cases) {
@@ -255,10 +255,10 @@ TEST_F(ListEditorsTest, a_selection_moved_or_removed_behind_the_page_counts_as_n
         editors().select(RoomList::words, 1);
         c.change(engine.state());
         EXPECT_EQ(editors().selected(RoomList::words), c.selected_after);
-        const std::vector<std::string> before = engine.state().lst_words();
+        const std::vector<std::string> before = engine.state().words();
         editors().remove_click(RoomList::words);
         if (!c.selected_after) {
-            EXPECT_EQ(engine.state().lst_words(), before);
+            EXPECT_EQ(engine.state().words(), before);
             EXPECT_TRUE(queued().empty());
         } else {
             EXPECT_EQ(queued(), std::vector<std::string>{"worse removed from wordban"});
@@ -272,9 +272,9 @@ TEST_F(ListEditorsTest, counters_follow_changes_made_elsewhere) {
     EXPECT_EQ(editors().counter(RoomList::autoban), "AutoBan: 3");
     EXPECT_EQ(editors().counter(RoomList::words), "Wordban: 1");
     EXPECT_EQ(editors().counter(RoomList::imm), "Immune: 0");
-    EXPECT_EQ(&editors().entries(RoomList::autoban), &engine.state().lst_autoban().entries());
-    EXPECT_EQ(&editors().entries(RoomList::words), &engine.state().lst_words().entries());
-    EXPECT_EQ(&editors().entries(RoomList::imm), &engine.state().lst_imm().entries());
+    EXPECT_EQ(&editors().entries(RoomList::autoban), &engine.state().auto_ban().entries());
+    EXPECT_EQ(&editors().entries(RoomList::words), &engine.state().words().entries());
+    EXPECT_EQ(&editors().entries(RoomList::imm), &engine.state().immune().entries());
 }
 
 }  // namespace

@@ -47,13 +47,13 @@ protected:
     }
     std::vector<std::string> ops() const {
         std::vector<std::string> out;
-        for (const Op& op : engine.state().lst_ops())
+        for (const Op& op : engine.state().ops())
             out.push_back(op.name + ":" + letters(op.withdrawn));
         return out;
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const Op& op : engine.state().lst_ops()) out.push_back(op.name);
+        for (const Op& op : engine.state().ops()) out.push_back(op.name);
         return out;
     }
     std::vector<std::string> queued() { return test::take_queued(engine.chat()); }
@@ -175,7 +175,7 @@ TEST_F(OpEditorTest, removing_the_only_op_leaves_an_empty_list_and_nothing_selec
     editor().select(0);
     editor().remove_click();
     EXPECT_EQ(queued(), std::vector<std::string>{"Joe has been deop'd"});
-    EXPECT_TRUE(state().lst_ops().empty());
+    EXPECT_TRUE(state().ops().empty());
     EXPECT_EQ(state().lbl_cur_ops(), "Current Ops: 0");
     EXPECT_EQ(editor().selected_op(), std::nullopt);
     // A second press has nothing to remove.
@@ -192,8 +192,8 @@ TEST_F(OpEditorTest, selecting_an_op_shows_its_flags_and_changes_nothing_in_any_
         editor().choose_mode(mode);
         for (std::size_t i : {0u, 1u, 0u}) {
             editor().select(i);
-            EXPECT_EQ(editor().lbl_userper, "Extra permissions for: " + state().lst_ops()[i].name);
-            EXPECT_EQ(boxes(), letters(state().lst_ops()[i].withdrawn));
+            EXPECT_EQ(editor().lbl_userper, "Extra permissions for: " + state().ops()[i].name);
+            EXPECT_EQ(boxes(), letters(state().ops()[i].withdrawn));
         }
         EXPECT_EQ(ops(), (std::vector<std::string>{"Ann:TTFFTTFFTTFF", "Big Bob:FFFFFFFFFFFT"}));
         EXPECT_EQ(letters(state().defaults()), "FTFTFTFTFTFT");
@@ -380,12 +380,12 @@ TEST_F(OpEditorTest, a_reset_empties_the_list_behind_the_page_without_touching_i
     editor().choose_mode(PermissionMode::all_users);
     dialogs.answers.push_back(Answer::Yes);
     engine.settings().reset_click();
-    EXPECT_TRUE(state().lst_ops().empty());
+    EXPECT_TRUE(state().ops().empty());
     EXPECT_EQ(editor().selected_op(), std::nullopt);
     EXPECT_EQ(editor().lbl_userper, "Extra permissions for: All users");
     EXPECT_EQ(boxes(), kAll);
     editor().box_click(OpPermission::ban, false);
-    EXPECT_TRUE(state().lst_ops().empty());
+    EXPECT_TRUE(state().ops().empty());
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ TEST_F(BadInputTest, garbled_and_lying_fields_are_handled_without_harm) {
         EXPECT_EQ(from_server(c.frame), c.forwarded);
         EXPECT_TRUE(events.chat_lines.empty());
         EXPECT_TRUE(events.names.empty());
-        EXPECT_TRUE(moderation.lst_ejected().empty());
+        EXPECT_TRUE(moderation.banned().empty());
         EXPECT_LE(interpreter_state.chat_text.size(), 65535u);
     }
 }

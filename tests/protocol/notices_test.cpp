@@ -165,7 +165,7 @@ TEST_F(NoticesTest, an_eject_failure_is_said_and_the_name_leaves_the_banned_list
         EXPECT_EQ(interpreter_state.event_name, c.event_name);
         EXPECT_EQ(queued(), Lines{"Ejecting of " + c.event_name +
                                   " failed due to error: user is no longer in the room"});
-        EXPECT_EQ(moderation.lst_ejected(), c.left);
+        EXPECT_EQ(moderation.banned(), c.left);
     }
 }
 
@@ -180,18 +180,18 @@ TEST_F(NoticesTest, a_long_name_is_kept_cut_and_its_failure_finds_it_all_the_sam
         EXPECT_TRUE(from_server(room::confirmation(n)));
     }
     // Alike as shown, told apart by their whole names.
-    EXPECT_EQ(moderation.lst_ejected(),
+    EXPECT_EQ(moderation.banned(),
               (Banned{{kept_name(name), EjectKind::ban}, {kept_name(other), EjectKind::ban}}));
     chat.clear();
 
     EXPECT_FALSE(from_server(room::eject_failure(name)));
-    EXPECT_EQ(moderation.lst_ejected(), (Banned{{kept_name(other), EjectKind::ban}}));
+    EXPECT_EQ(moderation.banned(), (Banned{{kept_name(other), EjectKind::ban}}));
     // What is said is the program's own line, kept within what the queue holds.
     EXPECT_EQ(queued(), Lines{kept_text("Ejecting of " + name +
                                             " failed due to error: user is no longer in the room",
                                         limits::kMaxKeptLine)});
     EXPECT_FALSE(from_server(room::eject_failure(std::string(65000, 'L'))));
-    EXPECT_EQ(moderation.lst_ejected().size(), 1u);
+    EXPECT_EQ(moderation.banned().size(), 1u);
 }
 
 struct ConfirmationCase {
@@ -274,7 +274,7 @@ TEST_F(NoticesTest, a_confirmation_is_recorded_and_announced_by_the_kind_request
 
         EXPECT_TRUE(from_server(room::confirmation(c.who, c.form)));
         EXPECT_EQ(room.text(), c.who + " ban confirmed\r\n");
-        EXPECT_EQ(moderation.lst_ejected(), c.after);
+        EXPECT_EQ(moderation.banned(), c.after);
         EXPECT_EQ(queued(), c.said);
         EXPECT_EQ(interpreter_state.event_name, room::hex(c.who));
         EXPECT_FALSE(requests.pending_eject());
@@ -295,8 +295,7 @@ TEST_F(NoticesTest, two_confirmations_after_one_ban_request_are_a_ban_then_an_ej
     EXPECT_TRUE(from_server(room::confirmation("Bob")));
     EXPECT_TRUE(from_server(room::confirmation("Ann")));
     EXPECT_EQ(queued(), (Lines{"Bob has been banned. Ban no 1", "Ann has been ejected. Ban no 2"}));
-    EXPECT_EQ(moderation.lst_ejected(),
-              (Banned{{"Bob", EjectKind::ban}, {"Ann", EjectKind::unasked}}));
+    EXPECT_EQ(moderation.banned(), (Banned{{"Bob", EjectKind::ban}, {"Ann", EjectKind::unasked}}));
 }
 
 TEST_F(NoticesTest, a_confirmation_without_a_readable_name_is_shown_raw_and_records_nothing) {
@@ -320,7 +319,7 @@ TEST_F(NoticesTest, a_confirmation_without_a_readable_name_is_shown_raw_and_reco
         std::string shown = bytes_from_hex(t);
         std::erase(shown, '\0');
         EXPECT_EQ(room.text(), t + "\r\n" + shown + "\r\n\r\n");
-        EXPECT_EQ(moderation.lst_ejected(), (Banned{{"Eve", EjectKind::ban}}));
+        EXPECT_EQ(moderation.banned(), (Banned{{"Eve", EjectKind::ban}}));
         EXPECT_TRUE(queued().empty());
         EXPECT_EQ(interpreter_state.event_name, "before");
         EXPECT_FALSE(requests.pending_eject());

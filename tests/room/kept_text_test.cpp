@@ -80,13 +80,13 @@ TEST(KeptNames, the_roster_and_the_banned_list_keep_long_names_cut_and_find_them
     EXPECT_TRUE(m.add_user(first));
     EXPECT_TRUE(m.add_user(second));
     EXPECT_FALSE(m.add_user(first));
-    ASSERT_EQ(m.lst_users().size(), 2u);
-    EXPECT_EQ(m.lst_users()[0], kept_name(first));
-    EXPECT_EQ(m.lst_users().find_containing("aaa"), 0u);
-    EXPECT_EQ(m.lst_users().find_containing("bytes"), std::nullopt);  // not by its mark
+    ASSERT_EQ(m.users().size(), 2u);
+    EXPECT_EQ(m.users()[0], kept_name(first));
+    EXPECT_EQ(m.users().find_containing("aaa"), 0u);
+    EXPECT_EQ(m.users().find_containing("bytes"), std::nullopt);  // not by its mark
     EXPECT_TRUE(m.remove_user(second));
     EXPECT_FALSE(m.remove_user(second));
-    EXPECT_EQ(m.lst_users(), std::vector<std::string>{kept_name(first)});
+    EXPECT_EQ(m.users(), std::vector<std::string>{kept_name(first)});
     const ModerationState copied = m;  // a copy keeps the whole names' keys
     m = copied;
     EXPECT_TRUE(m.remove_user(first));
@@ -94,15 +94,15 @@ TEST(KeptNames, the_roster_and_the_banned_list_keep_long_names_cut_and_find_them
     m.add_banned_name(hex_from_bytes(first), true, EjectKind::ban);
     m.add_banned_name(hex_from_bytes(second), true, EjectKind::unasked);
     m.add_banned_name(hex_from_bytes(first), true, EjectKind::kick);
-    EXPECT_EQ(m.lst_ejected(), (std::vector<BannedName>{{kept_name(first), EjectKind::ban},
-                                                        {kept_name(second), EjectKind::unasked}}));
-    EXPECT_EQ(m.lst_ejected().find_containing("bytes"), m.lst_ejected().end());
+    EXPECT_EQ(m.banned(), (std::vector<BannedName>{{kept_name(first), EjectKind::ban},
+                                                   {kept_name(second), EjectKind::unasked}}));
+    EXPECT_EQ(m.banned().find_containing("bytes"), m.banned().end());
     const ModerationState copy = m;
     m = copy;
     m.remove_banned_name(first);
-    EXPECT_EQ(m.lst_ejected(), (std::vector<BannedName>{{kept_name(second), EjectKind::unasked}}));
+    EXPECT_EQ(m.banned(), (std::vector<BannedName>{{kept_name(second), EjectKind::unasked}}));
     m.remove_banned_name(kept_name(second));  // what was kept is not the name
-    EXPECT_EQ(m.lst_ejected().size(), 1u);
+    EXPECT_EQ(m.banned().size(), 1u);
 }
 
 }  // namespace

@@ -82,14 +82,14 @@ TEST(ModerationState, ops_keep_their_twelve_flags_beside_them) {
     s.add_op("Joe");
     s.append_op("Ann");
     s.add_op("Bob");
-    ASSERT_EQ(s.lst_ops().size(), 3u);
+    ASSERT_EQ(s.ops().size(), 3u);
     EXPECT_TRUE(s.permission_withdrawn(0, OpPermission::kick));
     EXPECT_TRUE(s.permission_withdrawn(0, OpPermission::imm));
     EXPECT_FALSE(s.permission_withdrawn(0, OpPermission::ban));
     EXPECT_FALSE(s.permission_withdrawn(1, OpPermission::kick));  // appended without the defaults
     EXPECT_FALSE(s.permission_withdrawn(7, OpPermission::kick));  // no such op
     s.remove_op_at(0);
-    EXPECT_EQ(s.lst_ops()[0].name, "Ann");
+    EXPECT_EQ(s.ops()[0].name, "Ann");
     EXPECT_TRUE(s.permission_withdrawn(1, OpPermission::kick));
     EXPECT_EQ(s.lbl_cur_ops(), "Current Ops: 2");
 }
@@ -98,10 +98,10 @@ TEST(ModerationState, a_banned_name_split_in_pieces_uses_the_last_stored_piece) 
     ModerationState s;
     s.add_banned_name(hex_from_bytes("Xx"), false, EjectKind::ban);
     s.add_banned_name(hex_from_bytes("Joe "), false, EjectKind::ban);
-    EXPECT_TRUE(s.lst_ejected().empty());
+    EXPECT_TRUE(s.banned().empty());
     s.add_banned_name(hex_from_bytes("Smith"), true, EjectKind::ban);
-    ASSERT_EQ(s.lst_ejected().size(), 1u);
-    EXPECT_EQ(s.lst_ejected().front(), (BannedName{"Joe Smith", EjectKind::ban}));
+    ASSERT_EQ(s.banned().size(), 1u);
+    EXPECT_EQ(s.banned().front(), (BannedName{"Joe Smith", EjectKind::ban}));
     EXPECT_TRUE(s.partial_name_buffer().empty());
     EXPECT_EQ(s.lbl_peopleejected(), "1");
 }
@@ -110,25 +110,25 @@ TEST(ModerationState, a_banned_name_written_differently_keeps_its_first_tag) {
     ModerationState s;
     s.add_banned_name(hex_from_bytes("Joe Smith"), true, EjectKind::ban);
     s.add_banned_name(hex_from_bytes("joesmith"), true, BanTag::time_ban(15));
-    ASSERT_EQ(s.lst_ejected().size(), 1u);
-    EXPECT_EQ(s.lst_ejected().front().tag, BanTag(EjectKind::ban));
+    ASSERT_EQ(s.banned().size(), 1u);
+    EXPECT_EQ(s.banned().front().tag, BanTag(EjectKind::ban));
     s.add_banned_name(hex_from_bytes("Ann"), true, EjectKind::kick);
     s.remove_banned_name("JOE SMITH");
-    EXPECT_EQ(s.lst_ejected(), (std::vector<BannedName>{{"Ann", EjectKind::kick}}));
+    EXPECT_EQ(s.banned(), (std::vector<BannedName>{{"Ann", EjectKind::kick}}));
     s.remove_banned_name("nobody");
-    EXPECT_EQ(s.lst_ejected().size(), 1u);
-    EXPECT_EQ(s.lst_ejected().find_containing("an"), s.lst_ejected().begin());
-    EXPECT_EQ(s.lst_ejected().find_containing("zz"), s.lst_ejected().end());
+    EXPECT_EQ(s.banned().size(), 1u);
+    EXPECT_EQ(s.banned().find_containing("an"), s.banned().begin());
+    EXPECT_EQ(s.banned().find_containing("zz"), s.banned().end());
 }
 
 TEST(ModerationState, the_roster_stays_sorted_without_regard_to_case_and_unique_by_key) {
     ModerationState s;
     for (const char* n : {"joe", "Anna", "bob", "Zed", "anna", "Bob 2"}) s.add_user(n);
-    EXPECT_EQ(s.lst_users(), (std::vector<std::string>{"Anna", "bob", "Bob 2", "joe", "Zed"}));
+    EXPECT_EQ(s.users(), (std::vector<std::string>{"Anna", "bob", "Bob 2", "joe", "Zed"}));
     EXPECT_EQ(s.lbl_peoplehere(), "5");
     EXPECT_TRUE(s.remove_user("B o b"));
     EXPECT_FALSE(s.remove_user("nobody"));
-    EXPECT_EQ(s.lst_users(), (std::vector<std::string>{"Anna", "Bob 2", "joe", "Zed"}));
+    EXPECT_EQ(s.users(), (std::vector<std::string>{"Anna", "Bob 2", "joe", "Zed"}));
 }
 
 // The service sends each name once per join; a second "Bob" in any spacing or
@@ -137,15 +137,15 @@ TEST(ModerationState, the_roster_stays_sorted_without_regard_to_case_and_unique_
 TEST(ModerationState, a_roster_name_is_recorded_once_by_key_however_it_comes) {
     ModerationState s;
     for (const char* n : {"Zoe", "AMY", "Amy 2", "amy"}) s.add_user(n);
-    EXPECT_EQ(s.lst_users(), (std::vector<std::string>{"AMY", "Amy 2", "Zoe"}));
+    EXPECT_EQ(s.users(), (std::vector<std::string>{"AMY", "Amy 2", "Zoe"}));
     s.set_users({"Bo b", "Bob", "bo b", "Al"});
-    EXPECT_EQ(s.lst_users(), (std::vector<std::string>{"Al", "Bo b"}));
+    EXPECT_EQ(s.users(), (std::vector<std::string>{"Al", "Bo b"}));
     EXPECT_FALSE(s.add_user("BOB"));
-    EXPECT_EQ(s.lst_users().find_containing("bob"), 1u);
+    EXPECT_EQ(s.users().find_containing("bob"), 1u);
     EXPECT_TRUE(s.remove_user("BOB"));
-    EXPECT_EQ(s.lst_users(), std::vector<std::string>{"Al"});
+    EXPECT_EQ(s.users(), std::vector<std::string>{"Al"});
     EXPECT_FALSE(s.remove_user("bob"));
-    EXPECT_EQ(s.lst_users().find_containing("bob"), std::nullopt);
+    EXPECT_EQ(s.users().find_containing("bob"), std::nullopt);
 }
 
 TEST(ModerationState, counters_read_as_the_window_shows_them) {
@@ -170,13 +170,13 @@ TEST(ModerationState, the_key_index_follows_every_change_of_the_room_lists) {
     m.add_banned_name(hex_from_bytes("joe smith"), true,
                       EjectKind::unasked);                            // listed again after removal
     m.add_banned_name(hex_from_bytes("ANN"), true, EjectKind::kick);  // still listed
-    EXPECT_EQ(m.lst_ejected(), (std::vector<BannedName>{{"Ann", EjectKind::auto_ban},
-                                                        {"joe smith", EjectKind::unasked}}));
+    EXPECT_EQ(m.banned(), (std::vector<BannedName>{{"Ann", EjectKind::auto_ban},
+                                                   {"joe smith", EjectKind::unasked}}));
 
     // Replaced whole by a list of the same length.
     m.set_ejected({{"Bo", EjectKind::ban}, {"Cy", EjectKind::ban}});
     m.add_banned_name(hex_from_bytes("Ann"), true, EjectKind::auto_ban);
-    EXPECT_EQ(m.lst_ejected().size(), 3u);
+    EXPECT_EQ(m.banned().size(), 3u);
 
     EXPECT_TRUE(m.add_user("Zed"));
     EXPECT_TRUE(m.add_user("amy"));
@@ -185,11 +185,11 @@ TEST(ModerationState, the_key_index_follows_every_change_of_the_room_lists) {
     EXPECT_FALSE(m.remove_user("zed"));
     EXPECT_TRUE(m.add_user("Zed"));
     m.clear_room_lists();
-    EXPECT_TRUE(m.lst_users().empty());
-    EXPECT_TRUE(m.lst_ejected().empty());
+    EXPECT_TRUE(m.users().empty());
+    EXPECT_TRUE(m.banned().empty());
     EXPECT_TRUE(m.add_user("Zed"));
     m.add_banned_name(hex_from_bytes("Ann"), true, EjectKind::ban);
-    EXPECT_EQ(m.lst_ejected(), (std::vector<BannedName>{{"Ann", EjectKind::ban}}));
+    EXPECT_EQ(m.banned(), (std::vector<BannedName>{{"Ann", EjectKind::ban}}));
 }
 
 TEST(ModerationState, the_roster_and_the_banned_list_stop_growing_at_their_caps) {
@@ -199,17 +199,17 @@ TEST(ModerationState, the_roster_and_the_banned_list_stop_growing_at_their_caps)
         full.push_back(std::to_string(i) + "u");
     m.set_users(full);
     EXPECT_FALSE(m.add_user("one more"));
-    EXPECT_EQ(m.lst_users().size(), limits::kMaxRosterNames);
+    EXPECT_EQ(m.users().size(), limits::kMaxRosterNames);
     EXPECT_TRUE(m.remove_user("7u"));
     EXPECT_TRUE(m.add_user("one more"));
 
     for (std::size_t i = 0; i < limits::kMaxBannedNames; ++i)
         m.add_banned(std::to_string(i) + "b", EjectKind::ban);
     m.add_banned_name(hex_from_bytes("one more"), true, EjectKind::ban);
-    EXPECT_EQ(m.lst_ejected().size(), limits::kMaxBannedNames);
+    EXPECT_EQ(m.banned().size(), limits::kMaxBannedNames);
     m.remove_banned_name("0b");
     m.add_banned_name(hex_from_bytes("one more"), true, EjectKind::ban);
-    EXPECT_EQ(m.lst_ejected().back(), (BannedName{"one more", EjectKind::ban}));
+    EXPECT_EQ(m.banned().back(), (BannedName{"one more", EjectKind::ban}));
 }
 
 }  // namespace

@@ -63,10 +63,10 @@ TEST_F(Nirel3Import, twice_imports_twice) {
     write_file("settings2", "\"op:Joe\"\r\n\"imm:Bob\"\r\n\"abw:w\"\r\n\"abn:n\"\r\n");
     import("settings2");
     import("settings2");
-    EXPECT_EQ(engine.state().lst_ops().size(), 2u);
-    EXPECT_EQ(engine.state().lst_imm(), (std::vector<std::string>{"Bob", "Bob"}));
-    EXPECT_EQ(engine.state().lst_words(), (std::vector<std::string>{"w", "w"}));
-    EXPECT_EQ(engine.state().lst_autoban(), (std::vector<std::string>{"n", "n"}));
+    EXPECT_EQ(engine.state().ops().size(), 2u);
+    EXPECT_EQ(engine.state().immune(), (std::vector<std::string>{"Bob", "Bob"}));
+    EXPECT_EQ(engine.state().words(), (std::vector<std::string>{"w", "w"}));
+    EXPECT_EQ(engine.state().auto_ban(), (std::vector<std::string>{"n", "n"}));
     EXPECT_EQ(queued(), (std::vector<std::string>{kImported, kImported}));
 }
 

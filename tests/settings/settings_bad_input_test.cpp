@@ -27,7 +27,7 @@ TEST_F(SettingsBadInput, binary_junk_is_read_to_its_end_and_a_good_line_after_it
     for (unsigned seed = 1; seed <= 4; ++seed) {
         const std::string junk = random_bytes(1 << 20, seed);
         engine.settings().load_tovi2(write_file("junk.aol", junk + "\r\n\"imm:after\"\r\n"));
-        EXPECT_EQ(engine.state().lst_imm().back(), "after") << seed;
+        EXPECT_EQ(engine.state().immune().back(), "after") << seed;
         EXPECT_EQ(queued(), std::vector<std::string>{kLoaded});
         EXPECT_EQ(box_titles().back(), "Tovi2");
         engine.settings().load_nirel3(write_file("settings2", junk));
@@ -41,9 +41,9 @@ TEST_F(SettingsBadInput, nul_bytes_are_bytes_like_any_other) {
     engine.settings().load_tovi2(
         write_file("nul-bytes.aol",
                    "\"imm:a\0b\"\r\n\0\0\0\r\n\"op:N\0:True\"\r\n\"im\0m:x\"\r\n\"chat:\0\"\r\n"s));
-    EXPECT_EQ(engine.state().lst_imm(), std::vector<std::string>{"a\0b"s});
-    ASSERT_EQ(engine.state().lst_ops().size(), 1u);
-    EXPECT_EQ(engine.state().lst_ops()[0].name, "N\0"s);
+    EXPECT_EQ(engine.state().immune(), std::vector<std::string>{"a\0b"s});
+    ASSERT_EQ(engine.state().ops().size(), 1u);
+    EXPECT_EQ(engine.state().ops()[0].name, "N\0"s);
     EXPECT_EQ(engine.options().room, "\0"s);
     EXPECT_EQ(queued(), std::vector<std::string>{kLoaded});
 }
@@ -60,12 +60,12 @@ TEST_F(SettingsBadInput, lines_of_a_million_characters) {
                              "\"ab:" + std::string(million, '"') + "\r\n" +     //
                              "\"chat:" + std::string(million, 'y');  // no quote, no break
     engine.settings().load_tovi2(write_file("long.aol", file));
-    ASSERT_EQ(engine.state().lst_words().size(), 1u);
-    EXPECT_EQ(engine.state().lst_words()[0].size(), million);
-    EXPECT_EQ(engine.state().lst_imm(), std::vector<std::string>{""});
-    ASSERT_EQ(engine.state().lst_ops().size(), 1u);
-    EXPECT_EQ(engine.state().lst_ops()[0].withdrawn, PermissionFlags{});
-    EXPECT_EQ(engine.state().lst_autoban(), std::vector<std::string>{""});
+    ASSERT_EQ(engine.state().words().size(), 1u);
+    EXPECT_EQ(engine.state().words()[0].size(), million);
+    EXPECT_EQ(engine.state().immune(), std::vector<std::string>{""});
+    ASSERT_EQ(engine.state().ops().size(), 1u);
+    EXPECT_EQ(engine.state().ops()[0].withdrawn, PermissionFlags{});
+    EXPECT_EQ(engine.state().auto_ban(), std::vector<std::string>{""});
     EXPECT_EQ(engine.options().room, std::string(million, 'y'));
     EXPECT_EQ(queued(), std::vector<std::string>{kLoaded});
 }
@@ -74,7 +74,7 @@ TEST_F(SettingsBadInput, the_last_line_needs_no_line_break) {
     for (const char* file : {"\"imm:last\"", "\"imm:last", "imm:last", "  imm:last,"}) {
         engine.state().set_list(RoomList::imm, {});
         engine.settings().load_tovi2(write_file("last.aol", file));
-        EXPECT_EQ(engine.state().lst_imm(), std::vector<std::string>{"last"}) << file;
+        EXPECT_EQ(engine.state().immune(), std::vector<std::string>{"last"}) << file;
     }
 }
 
@@ -103,10 +103,10 @@ TEST_F(SettingsBadInput, megabytes_of_short_lines_load_in_linear_work) {
         test::AllocationCount allocated;
         engine.settings().load_tovi2(name);
         const Load done{file.size(), allocated.bytes()};
-        EXPECT_EQ(engine.state().lst_imm().size(), rounds);
-        EXPECT_EQ(engine.state().lst_autoban().size(), rounds);
-        EXPECT_EQ(engine.state().lst_words().size(), rounds);
-        EXPECT_EQ(engine.state().lst_ops().size(), rounds);
+        EXPECT_EQ(engine.state().immune().size(), rounds);
+        EXPECT_EQ(engine.state().auto_ban().size(), rounds);
+        EXPECT_EQ(engine.state().words().size(), rounds);
+        EXPECT_EQ(engine.state().ops().size(), rounds);
         // Each switch line says so: the queue takes its fill and counts the rest.
         EXPECT_EQ(engine.chat().lst_chatsend.size(), limits::kMaxQueuedChatLines);
         EXPECT_EQ(engine.chat().dropped(), 2 * rounds + 1 - limits::kMaxQueuedChatLines);

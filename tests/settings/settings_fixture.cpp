@@ -57,18 +57,18 @@ Snapshot snapshot(const Engine& e) {
     s["toviEnabled"] = flag(m.engine_enabled());
 
     std::vector<std::string> ops;
-    for (const Op& op : m.lst_ops()) {
+    for (const Op& op : m.ops()) {
         std::string flags;
         for (bool w : op.withdrawn) flags.push_back(w ? 'T' : 'F');
         ops.push_back(op_entry(op.name, flags));
     }
     s["lst_ops"] = listed(ops);
-    s["lst_imm"] = listed(m.lst_imm());
-    s["lst_autoban"] = listed(m.lst_autoban());
-    s["lst_words"] = listed(m.lst_words());
-    s["lst_users"] = listed(m.lst_users());
+    s["lst_imm"] = listed(m.immune());
+    s["lst_autoban"] = listed(m.auto_ban());
+    s["lst_words"] = listed(m.words());
+    s["lst_users"] = listed(m.users());
     std::vector<std::string> banned;
-    for (const BannedName& b : m.lst_ejected()) banned.push_back(b.name + "/" + describe(b.tag));
+    for (const BannedName& b : m.banned()) banned.push_back(b.name + "/" + describe(b.tag));
     s["lst_ejected"] = listed(banned);
     s["lbl_cur_ops"] = m.lbl_cur_ops();
     s["lbl_autoban"] = m.lbl_autoban();

@@ -248,11 +248,11 @@ TEST_F(SettingsLoad, loading_a_file_twice_lists_every_entry_and_op_twice) {
         "\"imm:Ann\"\r\n\"ab:*spam\"\r\n\"aw:bad\"\r\n\"op:Joe:False\"\r\n\"d_ban:True\"\r\n");
     load("twice.aol");
     load("twice.aol");
-    EXPECT_EQ(engine.state().lst_imm(), (std::vector<std::string>{"Ann", "Ann"}));
-    EXPECT_EQ(engine.state().lst_autoban(), (std::vector<std::string>{"*spam", "*spam"}));
-    EXPECT_EQ(engine.state().lst_words(), (std::vector<std::string>{"bad", "bad"}));
-    ASSERT_EQ(engine.state().lst_ops().size(), 2u);
-    EXPECT_EQ(engine.state().lst_ops()[0], engine.state().lst_ops()[1]);
+    EXPECT_EQ(engine.state().immune(), (std::vector<std::string>{"Ann", "Ann"}));
+    EXPECT_EQ(engine.state().auto_ban(), (std::vector<std::string>{"*spam", "*spam"}));
+    EXPECT_EQ(engine.state().words(), (std::vector<std::string>{"bad", "bad"}));
+    ASSERT_EQ(engine.state().ops().size(), 2u);
+    EXPECT_EQ(engine.state().ops()[0], engine.state().ops()[1]);
     EXPECT_EQ(engine.state().lbl_cur_ops(), "Current Ops: 2");
     EXPECT_EQ(queued(), (std::vector<std::string>{kLoaded, kLoaded}));
 }
@@ -282,11 +282,11 @@ TEST_F(SettingsLoad, a_colon_in_a_value_survives_only_up_to_the_colon) {
     reset(Answer::Yes);
     load("colon.aol");
     EXPECT_EQ(engine.relay().address(RelayAddress::server), "host");
-    EXPECT_EQ(engine.state().lst_words(), (std::vector<std::string>{"re"}));
+    EXPECT_EQ(engine.state().words(), (std::vector<std::string>{"re"}));
     // The rest of the name is read as the first flag, which it is not.
-    ASSERT_EQ(engine.state().lst_ops().size(), 1u);
-    EXPECT_EQ(engine.state().lst_ops()[0].name, "Joe");
-    EXPECT_TRUE(engine.state().lst_ops()[0].withdrawn[index_of(OpPermission::imm)]);
+    ASSERT_EQ(engine.state().ops().size(), 1u);
+    EXPECT_EQ(engine.state().ops()[0].name, "Joe");
+    EXPECT_TRUE(engine.state().ops()[0].withdrawn[index_of(OpPermission::imm)]);
 }
 
 }  // namespace

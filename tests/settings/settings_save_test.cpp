@@ -191,10 +191,10 @@ TEST_F(SettingsSave, values_cannot_break_out_of_their_line) {
 
     reset(Answer::Yes);
     load("inject.aol");
-    EXPECT_EQ(engine.state().lst_words(), (std::vector<std::string>{"a  op"}));
-    EXPECT_EQ(engine.state().lst_imm(), (std::vector<std::string>{"b"}));
-    EXPECT_EQ(engine.state().lst_autoban(), (std::vector<std::string>{"c d e"}));
-    EXPECT_TRUE(engine.state().lst_ops().empty());
+    EXPECT_EQ(engine.state().words(), (std::vector<std::string>{"a  op"}));
+    EXPECT_EQ(engine.state().immune(), (std::vector<std::string>{"b"}));
+    EXPECT_EQ(engine.state().auto_ban(), (std::vector<std::string>{"c d e"}));
+    EXPECT_TRUE(engine.state().ops().empty());
 }
 
 // Names arrive from the window in UTF-8; Windows must not read them in its ANSI code page.
@@ -211,11 +211,11 @@ TEST_F(SettingsSave, folders_and_names_with_spaces_and_accents_save_load_and_imp
 
     engine.state().set_list(RoomList::imm, {});
     load("Zoë/José/my settings.aol");
-    EXPECT_EQ(engine.state().lst_imm(), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(engine.state().immune(), std::vector<std::string>{"Ann"});
 
     write_file("Zoë/José/settings2", "\"imm:Bea\"\r\n");
     import("Zoë/José/settings2");
-    EXPECT_EQ(engine.state().lst_imm(), (std::vector<std::string>{"Ann", "Bea"}));
+    EXPECT_EQ(engine.state().immune(), (std::vector<std::string>{"Ann", "Bea"}));
 }
 
 }  // namespace
