@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <memory>
+#include <optional>
 
 namespace tovi {
 
@@ -118,27 +119,25 @@ bool SqliteHistoryStore::open() {
     // The file is ours alone while we run: taken by the first read below, held
     // until the program ends (the system lets go of it when a process dies).
     if (!run("PRAGMA locking_mode=EXCLUSIVE")) return false;
-    {
+    // A pragma's one-row answer; none, with `rc` saying why, when it gives none.
+    const auto pragma = [&](const char* sql) -> std::optional<std::string> {
         sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &raw, nullptr);
+        rc = sqlite3_prepare_v2(db_, sql, -1, &raw, nullptr);
         Statement s(raw);
-        if (rc != SQLITE_OK) return fail(rc);
+        if (rc != SQLITE_OK) return std::nullopt;
         rc = sqlite3_step(s.get());
-        if (rc != SQLITE_ROW) return fail(rc);
-        if (column_text(s.get(), 0) != "wal") return fail(SQLITE_CANTOPEN);
-    }
+        if (rc != SQLITE_ROW) return std::nullopt;
+        return column_text(s.get(), 0);
+    };
+    const std::optional<std::string> journal = pragma("PRAGMA journal_mode=WAL");
+    if (!journal) return fail(rc);
+    if (*journal != "wal") return fail(SQLITE_CANTOPEN);
     // A committed row survives the program's end at once; the disk's own flush
     // comes at the log's checkpoints, not for every row of a flood.
     if (!run("PRAGMA synchronous=NORMAL")) return false;
-    {
-        sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &raw, nullptr);
-        Statement s(raw);
-        if (rc != SQLITE_OK) return fail(rc);
-        rc = sqlite3_step(s.get());
-        if (rc != SQLITE_ROW) return fail(rc);
-        if (column_text(s.get(), 0) != "ok") return fail(SQLITE_CORRUPT);
-    }
+    const std::optional<std::string> check = pragma("PRAGMA quick_check");
+    if (!check) return fail(rc);
+    if (*check != "ok") return fail(SQLITE_CORRUPT);
     if (!run("BEGIN IMMEDIATE;"
              "CREATE TABLE IF NOT EXISTS history(id INTEGER PRIMARY KEY, time TEXT NOT NULL,"
              " who BLOB NOT NULL, what BLOB NOT NULL, target BLOB NOT NULL,"
