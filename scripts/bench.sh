@@ -14,7 +14,7 @@ bash scripts/setup.sh
 build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVI_GUI=ON -DTOVI_TESTS=OFF \
   -DTOVI_BENCH=ON -DTOVI_WERROR=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+cmake --build "$build" -j "${TOVI_JOBS:-$(nproc)}" >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 XDG_RUNTIME_DIR=$(mktemp -d)

@@ -26,7 +26,7 @@ done
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTOVI_FUZZ=ON -DTOVI_GUI=OFF -DTOVI_TESTS=OFF -DTOVI_WERROR=ON >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${TOVI_JOBS:-$(nproc)}"
 
 targets=(fuzz_engine fuzz_settings fuzz_parsers)
 declare -A max_len=([fuzz_engine]=8192 [fuzz_settings]=4096 [fuzz_parsers]=4096)
