@@ -25,6 +25,9 @@ set(CPACK_PACKAGE_VENDOR "The Tovi developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "moderation proxy for AOL chat rooms")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# Packed files carry no trace of when, where or by whom they were packed
+# (cmake/packaging-stage.cmake).
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/packaging-stage.cmake)
 
 if(WIN32)
   install(TARGETS tovi RUNTIME DESTINATION .)
@@ -53,6 +56,8 @@ if(WIN32)
   endforeach()
 
   # The runtime DLLs as packaged carry their debugging symbols: a quarter of the size.
+  # (strip writes SOURCE_DATE_EPOCH, or the time it runs, into each program's header, so
+  # every program and DLL in the packages carries the release's time.)
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
       file(GLOB_RECURSE dlls \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\")
@@ -61,7 +66,11 @@ if(WIN32)
       endforeach()
     endif()")
 
-  set(CPACK_GENERATOR NSIS ZIP)
+  # The zip is packed by cmake/packaging-zip.cmake: CPack's own would list the files in
+  # the file system's order and with the packer's user.
+  set(CPACK_GENERATOR NSIS External)
+  set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+  set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/packaging-zip.cmake)
   set(CPACK_PACKAGE_FILE_NAME tovi-${PROJECT_VERSION}-win64)
   set(CPACK_PACKAGE_INSTALL_DIRECTORY Tovi)
   set(CPACK_PACKAGE_EXECUTABLES tovi Tovi)  # the Start-menu shortcut
@@ -137,6 +146,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TOVI_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/packaging-deb.cmake)
 set(CPACK_PACKAGE_DESCRIPTION
     "Tovi runs beside the AOL client, relays its connection to the AOL service
 and moderates the chat room for the room's owner: ops type commands into the

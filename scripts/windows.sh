@@ -7,14 +7,18 @@
 #      later runs reuse it;
 #   3. builds tovi.exe and the tests for Windows and runs them under Wine (the
 #      window's tests on Xvfb);
-#   4. packs the installer and the zip into build-windows/, then unpacks the zip
-#      alone into an empty folder and installs the installer silently into a fresh
-#      Wine prefix, and starts each: the window must appear and relay a client on
-#      loopback to a fake service. Each of these checks runs in a network namespace
-#      of its own, so that neither another run nor a program already on port 5190
-#      gets in its way.
+#   4. packs the installer and the zip into build-windows/, twice: the second packing,
+#      elsewhere and under another umask, must give the same bytes, and the zip must
+#      carry one time (SOURCE_DATE_EPOCH; by default the time of the checkout's commit)
+#      and no trace of the build folder;
+#   5. unpacks the zip alone into an empty folder and installs the installer silently
+#      into a fresh Wine prefix, and starts each: the window must appear and relay a
+#      client on loopback to a fake service. Each of these checks runs in a network
+#      namespace of its own, so that neither another run nor a program already on port
+#      5190 gets in its way.
 # `windows.sh --core` does only what CI does on every run: the core and its tests
-# cross-built without Qt and run under Wine.
+# cross-built without Qt and run under Wine. `windows.sh --fresh` builds Tovi for
+# Windows in an emptied folder (what a release does; the Qt cache stays).
 #
 # Runs in two checkouts go on side by side; a second run in the same checkout (or
 # with the same TOVI_WINEPREFIX) waits for the first, since they would share its
@@ -24,11 +28,18 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 core_only=0
+fresh=0
 case "${1:-}" in
   --core) core_only=1 ;;
+  --fresh) fresh=1 ;;
   "") ;;
-  *) echo "usage: windows.sh [--core]" >&2; exit 2 ;;
+  *) echo "usage: windows.sh [--core | --fresh]" >&2; exit 2 ;;
 esac
+# The one time the packages hold: the caller's, or that of the commit checked out.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+fi
+export SOURCE_DATE_EPOCH
 
 jobs=${TOVI_JOBS:-$(nproc)}
 version=$(sed -n 's/^project(tovi VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -108,7 +119,12 @@ qt_options=(-release -shared -nomake examples -nomake tests -no-opengl -no-dbus 
   -no-feature-concurrent -no-feature-zstd -no-feature-vulkan -no-feature-androiddeployqt
   -no-feature-tabletevent -qt-host-path /usr)
 compiler_version=$(x86_64-w64-mingw32-g++-posix --version | head -n 1)
-qt_key=$(printf '%s\n' "$qt_version" "${qt_options[*]}" "$compiler_version" |
+# Qt's DLLs are the same bytes wherever the cache lies and whenever it is built: the
+# folder Qt is built in is mapped out of the source file names some of its messages
+# carry, and every time it writes (its resources' dates) is its Debian source's, the
+# time of the last entry in debian/changelog.
+qt_reproducible="-ffile-prefix-map=<work>=. SOURCE_DATE_EPOCH=<debian/changelog>"
+qt_key=$(printf '%s\n' "$qt_version" "${qt_options[*]}" "$compiler_version" "$qt_reproducible" |
   cat - "$toolchain" | sha256sum | cut -c1-12)
 cache=${TOVI_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tovi-windows}
 qt_prefix=$cache/qt-$qt_key
@@ -137,16 +153,19 @@ else
 
   begin "Qt for Windows: configure"
   mkdir -p "$work/build"
-  (cd "$work/build" && "$work/src/qtbase/configure" -prefix "$qt_prefix" "${qt_options[@]}" \
+  qt_epoch=$(dpkg-parsechangelog -l "$work/src/qtbase/debian/changelog" -STimestamp)
+  (cd "$work/build" && SOURCE_DATE_EPOCH=$qt_epoch "$work/src/qtbase/configure" \
+    -prefix "$qt_prefix" "${qt_options[@]}" \
     -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_C_FLAGS="-ffile-prefix-map=$work=." -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=." \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$work/configure.log" 2>&1) ||
     { tail -n 40 "$work/configure.log"; exit 1; }
   end
 
   begin "Qt for Windows: build ($jobs jobs)"
-  cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 ||
+  SOURCE_DATE_EPOCH=$qt_epoch cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 ||
     { tail -n 40 "$work/build.log"; exit 1; }
-  cmake --install "$work/build" >/dev/null
+  SOURCE_DATE_EPOCH=$qt_epoch cmake --install "$work/build" >/dev/null
   touch "$qt_prefix/.complete"
   rm -rf "$work"
   end
@@ -203,8 +222,10 @@ exec {sqlite_lock}>&-
 # --- Tovi for Windows ---------------------------------------------------------------------------
 begin "Tovi and its tests for Windows: build"
 out=build-windows/full
+[ "$fresh" -eq 0 ] || rm -rf "$out"
 cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DTOVI_GUI=ON -DTOVI_WERROR=ON -DCMAKE_PREFIX_PATH="$qt_prefix" -DQT_HOST_PATH=/usr \
+  -DTOVI_GUI=ON -DTOVI_WERROR=ON -DTOVI_REPRODUCIBLE=ON -DCMAKE_PREFIX_PATH="$qt_prefix" \
+  -DQT_HOST_PATH=/usr \
   -DSQLite3_INCLUDE_DIR="$sqlite_prefix/include" \
   -DSQLite3_LIBRARY="$sqlite_prefix/lib/libsqlite3.a" >/dev/null
 cmake --build "$out" -j "$jobs"
@@ -260,8 +281,26 @@ for shipped in "qt6-base $qt_version" \
   grep -qF "\`${shipped% *}\` ${shipped#* }" THIRD-PARTY.md ||
     { echo "THIRD-PARTY.md does not name $shipped, which the packages ship" >&2; exit 1; }
 done
-(cd "$out" && cpack -G "NSIS;ZIP" >/dev/null)
+(cd "$out" && cpack -G "NSIS;External" >/dev/null)
 installer=$root/$out/tovi-$version-win64
+end
+
+begin "installer and zip: the same bytes packed again"
+# Elsewhere (on another file system when there is a tmpfs, which lists a folder in
+# another order), under another umask and time zone, a few seconds later.
+again_in=/dev/shm
+[ -w "$again_in" ] || again_in=$root/$out
+again=$(mktemp -d "$again_in/tovi-pack.XXXXXX")
+(umask 077 && cd "$out" && TZ=Pacific/Chatham cpack -G "NSIS;External" -B "$again" >/dev/null)
+for package in "$installer.exe" "$installer.zip"; do
+  cmp "$package" "$again/$(basename "$package")" ||
+    { echo "packed twice, $(basename "$package") differs (the second is in $again)" >&2; exit 1; }
+done
+rm -rf "$again"
+echo "packed twice: the same installer and zip"
+python3 tests/install/package_check.py check "$installer.zip" --epoch "$SOURCE_DATE_EPOCH" \
+  --forbid "$root" --forbid "$cache" --forbid "$(LC_ALL=C date -u '+%b %e %Y')"
+echo "the zip holds one time ($SOURCE_DATE_EPOCH) in every entry and program header, fixed modes, no build folder"
 end
 
 # What each package holds beside the program: the licence texts and the notice.
