@@ -4,7 +4,7 @@
 # - folders and programs (what has its owner's execute bit) take mode 0755, every other
 #   file 0644, whatever the umask they were made under;
 # - every file and folder takes the time SOURCE_DATE_EPOCH names (the release's commit),
-#   not the time it was built, copied or stripped: the zip and the installer keep it;
+#   not the time it was built, copied or stripped, which the zip would keep;
 # - the installer's uninstaller deletes the files in the order of their names. CPack
 #   lists them in the order the file system hands them out, which differs from one file
 #   system to another.

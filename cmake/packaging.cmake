@@ -75,7 +75,9 @@ if(WIN32)
   set(CPACK_PACKAGE_INSTALL_DIRECTORY Tovi)
   set(CPACK_PACKAGE_EXECUTABLES tovi Tovi)  # the Start-menu shortcut
   # A 64-bit installer: it runs where the 64-bit program runs, Wine without 32-bit support too.
-  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  # The installer keeps no file times: it would keep the time CPack wrote its own page
+  # file at, the time of packing. The installed files are dated when they are installed.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode\n  SetDateSave off")
   set(CPACK_NSIS_PACKAGE_NAME Tovi)
   set(CPACK_NSIS_DISPLAY_NAME "Tovi ${PROJECT_VERSION}")
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")

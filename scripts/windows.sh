@@ -222,7 +222,12 @@ exec {sqlite_lock}>&-
 # --- Tovi for Windows ---------------------------------------------------------------------------
 begin "Tovi and its tests for Windows: build"
 out=build-windows/full
-[ "$fresh" -eq 0 ] || rm -rf "$out"
+# A folder configured with another Qt (the cache's key changed) would keep finding that
+# one, and the packages would ship it: start afresh then too.
+if [ "$fresh" -eq 1 ] || { [ -f "$out/CMakeCache.txt" ] &&
+  ! grep -qxF "Qt6_DIR:PATH=$qt_prefix/lib/cmake/Qt6" "$out/CMakeCache.txt"; }; then
+  rm -rf "$out"
+fi
 cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DTOVI_GUI=ON -DTOVI_WERROR=ON -DTOVI_REPRODUCIBLE=ON -DCMAKE_PREFIX_PATH="$qt_prefix" \
   -DQT_HOST_PATH=/usr \
