@@ -407,9 +407,11 @@ shortcut=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'Tovi.lnk' | he
 echo "installed in C:\\Program Files\\Tovi, Start-menu entry ${shortcut#"$WINEPREFIX/drive_c/"}"
 check_program "$installed/tovi.exe" installer
 wine "$installed/Uninstall.exe" /S
-for _ in $(seq 1 60); do [ -e "$installed/tovi.exe" ] || break; sleep 0.5; done
-[ ! -e "$installed/tovi.exe" ] || { echo "the uninstaller left tovi.exe" >&2; exit 1; }
-echo "the uninstaller removed Tovi"
+# Every file it installed and its folder: the uninstaller's list is made from the packed files.
+for _ in $(seq 1 60); do [ -e "$installed" ] || break; sleep 0.5; done
+[ ! -e "$installed" ] ||
+  { echo "the uninstaller left $(find "$installed" | sed "s|^$installed|.|" | paste -sd ' ')" >&2; exit 1; }
+echo "the uninstaller removed Tovi and its folder"
 end
 
 summary
