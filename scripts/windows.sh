@@ -222,14 +222,18 @@ exec {sqlite_lock}>&-
 # --- Tovi for Windows ---------------------------------------------------------------------------
 begin "Tovi and its tests for Windows: build"
 out=build-windows/full
-# A folder configured with another Qt (the cache's key changed) would keep finding that
-# one, and the packages would ship it: start afresh then too.
-if [ "$fresh" -eq 1 ] || { [ -f "$out/CMakeCache.txt" ] &&
-  ! grep -qxF "Qt6_DIR:PATH=$qt_prefix/lib/cmake/Qt6" "$out/CMakeCache.txt"; }; then
+# The build reaches Qt through qt/ in its folder: the linker orders a program's imports by
+# the names of the libraries they come from, and CMake names one inside the build folder
+# relatively, so tovi.exe is the same wherever the Qt cache lies. A folder made with
+# another Qt (the cache's key changed) would keep what it found there and the packages
+# would ship it: it starts afresh, as with --fresh.
+if [ "$fresh" -eq 1 ] || { [ -e "$out" ] && [ "$(readlink "$out/qt" || true)" != "$qt_prefix" ]; }; then
   rm -rf "$out"
 fi
+mkdir -p "$out"
+ln -sfn "$qt_prefix" "$out/qt"
 cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DTOVI_GUI=ON -DTOVI_WERROR=ON -DTOVI_REPRODUCIBLE=ON -DCMAKE_PREFIX_PATH="$qt_prefix" \
+  -DTOVI_GUI=ON -DTOVI_WERROR=ON -DTOVI_REPRODUCIBLE=ON -DCMAKE_PREFIX_PATH="$root/$out/qt" \
   -DQT_HOST_PATH=/usr \
   -DSQLite3_INCLUDE_DIR="$sqlite_prefix/include" \
   -DSQLite3_LIBRARY="$sqlite_prefix/lib/libsqlite3.a" >/dev/null
