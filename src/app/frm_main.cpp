@@ -149,7 +149,7 @@ void Frm_Main::start() {
     run([this, fonts = std::move(fonts),
          folder = settings_folder(QCoreApplication::applicationDirPath(), folder_choice_)
                       .toStdString()]() mutable {
-        if (history_store_) engine_->history().set_store(history_store_.get());
+        if (history_store_) engine_->set_history_store(history_store_.get());
         engine_->start(std::move(fonts), std::move(folder));
     });
     choose_page("opt_ops");

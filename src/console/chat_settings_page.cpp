@@ -96,6 +96,11 @@ ChatSettingsPage::ChatSettingsPage(Console& console, QWidget* parent)
     pause_label->setBuddy(txt_banpause_);
     pause_row->addWidget(Label13);
     pause_row->addWidget(pause_left_);
+    pause_row->addSpacing(6);
+    lbl_ejects_waiting_ = label("Ejects waiting: 0", "lbl_ejects_waiting", this);
+    lbl_ejects_waiting_->setToolTip(
+        "Automatic ejects waiting for the ban pause to end; they leave one per pause");
+    pause_row->addWidget(lbl_ejects_waiting_);
     pause_row->addStretch(1);
     pause_row->addWidget(pause_label);
     pause_row->addSpacing(4);
@@ -163,6 +168,8 @@ void ChatSettingsPage::refresh() {
     show_text(txt_chatname_, engine.options().room);
     for (const Box& b : boxes_) show_checked(b.box, engine.options().option(b.option));
     show_text(pause_left_, engine.pause().seconds_left_text());
+    show_text(lbl_ejects_waiting_,
+              "Ejects waiting: " + std::to_string(engine.eject_queue().size()));
     lst_chatsend_->model_rows().show(engine.chat().lst_chatsend);
     show_text(lbl_chatsend_dropped_, "Lines dropped: " + std::to_string(engine.chat().dropped()));
     show_text(txt_banpause_, engine.pause().field_text());

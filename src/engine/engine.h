@@ -24,6 +24,8 @@
 #include "relay/relay.h"
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
+#include "room/eject_queue.h"
+#include "room/kept_time_bans.h"
 #include "room/moderation_history.h"
 #include "room/moderation_state.h"
 #include "room/room_options.h"
@@ -67,6 +69,10 @@ public:
 
     void tick(TimerId id);
 
+    // Where the history and the running time bans are kept beyond the program
+    // (none: in memory only); before start(). The time bans it kept are banned again.
+    void set_history_store(HistoryStore* store);
+
     const std::string& caption() const { return caption_; }
 
     // What the window's pages act on: one panel each.
@@ -98,6 +104,9 @@ public:
     const ChatOutput& chat_output() const { return chat_output_; }
     RoomRequests& requests() { return requests_; }
     const RoomRequests& requests() const { return requests_; }
+    EjectQueue& eject_queue() { return eject_queue_; }
+    const EjectQueue& eject_queue() const { return eject_queue_; }
+    const KeptTimeBans& kept_time_bans() const { return kept_time_bans_; }
     EjectOutcomes& ejects() { return ejects_; }
     const EjectOutcomes& ejects() const { return ejects_; }
     RoomInterpreter& interpreter() { return interpreter_; }
@@ -151,6 +160,8 @@ private:
     ChatStyle style_;
     ChatOutput chat_output_;
     RoomRequests requests_;
+    EjectQueue eject_queue_;       // automatic ejects that wait for the ban pause
+    KeptTimeBans kept_time_bans_;  // the running time bans, kept beyond the program
     EjectOutcomes ejects_;         // what follows from the service's answers to ejects
     RoomInterpreter interpreter_;  // reads the room's frames
     Roster roster_;

@@ -32,6 +32,9 @@ enum class Kind {
     colour,         // the selected entry of cmb_colours
     box,            // state, a plain check box
     packet_filter,  // state, chk_packet with its question
+    // state, a switch of a line that files of older versions lack; a value that is
+    // neither 0 nor 1 is refused, and the operator told which line it was
+    added_switch,
 };
 
 // One kind of line of the file. Rows are in the order the file is written.
@@ -45,6 +48,8 @@ struct Setting {
     const std::string& (*text)(const T&) = nullptr;
     void (*set_text)(const T&, std::string_view) = nullptr;
     bool& (*box)(const T&) = nullptr;
+    bool (*get_switch)(const T&) = nullptr;
+    void (*set_switch)(const T&, bool) = nullptr;
     std::vector<std::string> Configuration::*stored_list = nullptr;
     std::string Configuration::*stored_text = nullptr;
     bool Configuration::*stored_box = nullptr;
@@ -70,6 +75,14 @@ Setting address(std::string_view key, std::string Configuration::*stored) {
 }
 Setting box(std::string_view key, bool Configuration::*stored, bool& (*of)(const T&)) {
     return {.key = key, .kind = Kind::box, .box = of, .stored_box = stored};
+}
+Setting added_switch(std::string_view key, bool Configuration::*stored, bool (*of)(const T&),
+                     void (*set)(const T&, bool)) {
+    return {.key = key,
+            .kind = Kind::added_switch,
+            .get_switch = of,
+            .set_switch = set,
+            .stored_box = stored};
 }
 
 const std::vector<Setting>& settings_table() {
@@ -131,6 +144,11 @@ const std::vector<Setting>& settings_table() {
         box("chatlog", &Configuration::chat_log,
             [](const T& t) -> bool& { return t.options.chat_log; }),
         {.key = "packetfilter", .kind = Kind::packet_filter},
+        // Lines added since: after the lines of older files, which thus keep theirs.
+        added_switch(
+            "ejectqueue", &Configuration::eject_queue,
+            [](const T& t) { return t.switches.eject_queue(); },
+            [](const T& t, bool on) { t.switches.set_eject_queue(on); }),
     };
     return table;
 }
@@ -220,6 +238,7 @@ Configuration configuration_of(const SettingsTargets& t) {
         if (s.kind == Kind::list) c.*s.stored_list = t.moderation.list(s.list).entries();
         if (s.kind == Kind::text) c.*s.stored_text = s.text(t);
         if (s.kind == Kind::box) c.*s.stored_box = s.box(t);
+        if (s.kind == Kind::added_switch) c.*s.stored_box = s.get_switch(t);
     }
     return c;
 }
@@ -250,6 +269,7 @@ std::string settings_text(const Configuration& c) {
                 w.line(s.key, c.colour);
                 break;
             case Kind::box:
+            case Kind::added_switch:
                 w.line(s.key, state_text(c.*s.stored_box));
                 break;
             case Kind::packet_filter:
@@ -273,7 +293,37 @@ struct SettingsLoad {
     // The packet-filter question is asked once per load at most: a file that turns
     // the filter on again and again must not hold the operator in a row of boxes.
     bool filter_asked = false;
+    // The lines whose value was refused, as the operator is told of them.
+    std::vector<std::string> refused;
+    std::size_t refused_more = 0;
 };
+
+// A refused line as the box names it: its key and the value, cut to a few words.
+constexpr std::size_t kRefusedShown = 10;
+constexpr std::size_t kRefusedValueShown = 40;
+
+void refuse(SettingsLoad& load, std::string_view key, std::string_view value) {
+    if (load.refused.size() >= kRefusedShown) {
+        ++load.refused_more;
+        return;
+    }
+    std::string shown(key);
+    shown += ":";
+    append_value(shown, value.substr(0, kRefusedValueShown));
+    if (value.size() > kRefusedValueShown) shown += "...";
+    load.refused.push_back(std::move(shown));
+}
+
+// Tells the operator which lines were refused, once the load has ended.
+void tell_refused(const SettingsLoad& load, const SettingsTargets& t) {
+    if (load.refused.empty()) return;
+    std::string text =
+        "Some lines of the settings file were not loaded: their values are not valid, and "
+        "what they set was left as it was:";
+    for (const std::string& line : load.refused) text += "\n\"" + line + "\"";
+    if (load.refused_more > 0) text += "\n(and " + std::to_string(load.refused_more) + " more)";
+    t.questions.tell(std::move(text), "Tovi2", Icon::Warning);
+}
 
 void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t) {
     while (const auto item = load->items.next()) {
@@ -313,6 +363,13 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
             case Kind::box:
                 if (const auto checked = settings::read_state(*value)) s->box(t) = *checked;
                 break;
+            case Kind::added_switch:
+                if (const auto checked = settings::read_state(*value)) {
+                    s->set_switch(t, *checked);
+                } else {
+                    refuse(*load, *key, *value);
+                }
+                break;
             case Kind::packet_filter: {
                 const auto checked = settings::read_state(*value);
                 if (!checked) break;
@@ -330,6 +387,7 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
         }
     }
     if (load->done) load->done();
+    tell_refused(*load, t);
 }
 
 }  // namespace

@@ -122,6 +122,7 @@ TEST_F(JoinLeaveTest, an_auto_ban_name_is_ejected_once_after_the_frame) {
 }
 
 TEST_F(JoinLeaveTest, of_two_matches_before_the_eject_only_the_later_is_ejected) {
+    engine.eject_queue().set_enabled(false);  // as before there was a queue
     state.set_list(RoomList::autoban, {"first", "second"});
     join("First");
     join("Second");
@@ -164,7 +165,9 @@ struct Holdback {
 
 class AutoBanHeldBack : public JoinLeaveTest, public ::testing::WithParamInterface<Holdback> {};
 
+// With the eject queue off, as before there was one.
 TEST_P(AutoBanHeldBack, leaves_the_roster_entry_and_the_notice_only) {
+    engine.eject_queue().set_enabled(false);
     room.show_chat_text = true;
     state.set_list(RoomList::autoban, {"Spammer"});
     GetParam().set(state, pause);
