@@ -168,9 +168,8 @@ bool SqliteHistoryStore::open() {
                             " VALUES (?, ?, ?, ?, ?)",
                             -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
-    rc = sqlite3_prepare_v3(db_,
-                            "INSERT OR REPLACE INTO kept(kind, name, value) VALUES (?, ?, ?)", -1,
-                            SQLITE_PREPARE_PERSISTENT, &keep_, nullptr);
+    rc = sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO kept(kind, name, value) VALUES (?, ?, ?)",
+                            -1, SQLITE_PREPARE_PERSISTENT, &keep_, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     rc = sqlite3_prepare_v3(db_, "DELETE FROM kept WHERE kind = ? AND name = ?", -1,
                             SQLITE_PREPARE_PERSISTENT, &forget_, nullptr);

@@ -16,11 +16,11 @@ struct sqlite3_value;
 namespace tovi {
 
 // The moderation history in a SQLite file, and beside it the values the program
-// keeps between runs (the running time bans), a table of its own. Each row is its own transaction, in
-// WAL mode, so a program killed in the middle of a flood loses at most the row it
-// was writing, and the file opens cleanly afterwards. Names and texts are stored
-// as the bytes they are (BLOBs); the time as text. The file is held for this
-// program alone while it runs: a second Tovi finds it in use and saves nothing.
+// keeps between runs (the running time bans), a table of its own. Each row is its own transaction,
+// in WAL mode, so a program killed in the middle of a flood loses at most the row it was writing,
+// and the file opens cleanly afterwards. Names and texts are stored as the bytes they are (BLOBs);
+// the time as text. The file is held for this program alone while it runs: a second Tovi finds it
+// in use and saves nothing.
 //
 // A file that cannot be opened, is damaged, in use, read-only or on a full disk
 // is never a reason to stop: the store says why in problem() and does nothing

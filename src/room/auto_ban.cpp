@@ -27,15 +27,16 @@ void schedule_auto_ban(ModerationState& moderation, Timers& timers, EjectQueue& 
 }
 
 void eject_auto_banned(EjectQueue& ejects, ModerationEvents& events, std::string_view name) {
-    const auto outcome =
-        ejects.request_eject(name, {.kind = EjectKind::auto_ban, .asked_by = "auto-ban"},
-                             EjectPriority::auto_ban);
+    const auto outcome = ejects.request_eject(
+        name, {.kind = EjectKind::auto_ban, .asked_by = "auto-ban"}, EjectPriority::auto_ban);
     switch (outcome) {
         case EjectQueue::Outcome::sent:
-            events.moderated({.who = "auto-ban", .what = "eject sent", .target = name, .outcome = ""});
+            events.moderated(
+                {.who = "auto-ban", .what = "eject sent", .target = name, .outcome = ""});
             break;
         case EjectQueue::Outcome::queued:
-            events.moderated({.who = "auto-ban", .what = "eject queued", .target = name, .outcome = ""});
+            events.moderated(
+                {.who = "auto-ban", .what = "eject queued", .target = name, .outcome = ""});
             break;
         case EjectQueue::Outcome::refused:
             events.moderated({.who = "auto-ban",

@@ -75,8 +75,10 @@ void EjectQueue::drop(Entries::iterator at, std::string_view why) {
     const Entry entry = std::move(*at);
     by_key_.erase(entry.key);
     list_of(entry.priority).erase(at);
-    events_->moderated(
-        {.who = entry.eject.asked_by, .what = "eject dropped", .target = entry.name, .outcome = why});
+    events_->moderated({.who = entry.eject.asked_by,
+                        .what = "eject dropped",
+                        .target = entry.name,
+                        .outcome = why});
 }
 
 std::string_view EjectQueue::unwanted_because(const Entry& entry) const {

@@ -39,9 +39,7 @@ bool RosterNames::remove(std::string_view name) {
     return true;
 }
 
-bool RosterNames::contains(std::string_view name) const {
-    return by_key_.contains(kept_key(name));
-}
+bool RosterNames::contains(std::string_view name) const { return by_key_.contains(kept_key(name)); }
 
 void RosterNames::clear() {
     entries_.clear();

@@ -386,8 +386,8 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
             }
         }
     }
-    if (load->done) load->done();
     tell_refused(*load, t);
+    if (load->done) load->done();
 }
 
 }  // namespace

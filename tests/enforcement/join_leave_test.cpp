@@ -332,5 +332,22 @@ TEST_F(TimeBans, one_walk_counts_minutes_down_and_leaves_other_tags) {
     EXPECT_EQ(queued(), lifted);
 }
 
+// An unban written with no connection to the service would be lost, and the ban
+// would stand for good: the ban stays due until a walk can lift it.
+TEST_F(TimeBans, one_that_runs_out_with_no_connection_is_lifted_at_a_walk_once_connected) {
+    state.set_ejected({{"Tim", BanTag::time_ban(1)}, {"Kay", BanTag::time_ban(3)}});
+    engine.on_closed(Side::Server);
+    ticks(62);
+    EXPECT_EQ(state.banned(), (Banned{{"Tim", BanTag::time_ban(0)}, {"Kay", BanTag::time_ban(2)}}));
+    EXPECT_TRUE(queued().empty());
+    test::bring_up_2a(relay, link);
+    ticks(60);
+    EXPECT_TRUE(take_to_server().empty()) << "lifted at a walk, as ever";
+    ticks(1);
+    EXPECT_EQ(take_payloads(), Names{unban_of("Tim")});
+    EXPECT_EQ(queued(), Names{passed("Tim")});
+    EXPECT_EQ(state.banned(), (Banned{{"Kay", BanTag::time_ban(1)}}));
+}
+
 }  // namespace
 }  // namespace tovi

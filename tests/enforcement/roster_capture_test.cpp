@@ -111,8 +111,8 @@ TEST_F(RosterCapture, the_room_form_empties_the_roster_and_the_banned_list_but_i
 
     EXPECT_TRUE(bench.roster.room_payload(room::payload_of(room::chat_form()), kS));
     EXPECT_TRUE(bench.state.users().empty());
-    EXPECT_EQ(bench.state.banned(),
-              (std::vector<BannedName>{{"Mal", BanTag::time_ban(10)}, {"Zed", BanTag::time_ban(1)}}));
+    EXPECT_EQ(bench.state.banned(), (std::vector<BannedName>{{"Mal", BanTag::time_ban(10)},
+                                                             {"Zed", BanTag::time_ban(1)}}));
     EXPECT_EQ(bench.state.lbl_peoplehere(), "0");
     EXPECT_EQ(bench.state.lbl_peopleejected(), "2");
     EXPECT_EQ(bench.roster.phase(), Phase::capturing);
