@@ -77,6 +77,11 @@ ChatSettingsPage::ChatSettingsPage(Console& console, QWidget* parent)
     lbl_chatsend_dropped_ = label("", "lbl_chatsend_dropped", this);
     queue->addWidget(lst_chatsend_, 1);
     queue->addWidget(lbl_chatsend_dropped_);
+    // The eject queue's count, beside the chat queue's.
+    lbl_ejects_waiting_ = label("Ejects waiting: 0", "lbl_ejects_waiting", this);
+    lbl_ejects_waiting_->setToolTip(
+        "Automatic ejects waiting for the ban pause to end; they leave one per pause");
+    queue->addWidget(lbl_ejects_waiting_);
     queue->addWidget(cmd_chatsend_clear_);
 
     // The pause, the ban-pause field and the chat style.
@@ -96,11 +101,6 @@ ChatSettingsPage::ChatSettingsPage(Console& console, QWidget* parent)
     pause_label->setBuddy(txt_banpause_);
     pause_row->addWidget(Label13);
     pause_row->addWidget(pause_left_);
-    pause_row->addSpacing(6);
-    lbl_ejects_waiting_ = label("Ejects waiting: 0", "lbl_ejects_waiting", this);
-    lbl_ejects_waiting_->setToolTip(
-        "Automatic ejects waiting for the ban pause to end; they leave one per pause");
-    pause_row->addWidget(lbl_ejects_waiting_);
     pause_row->addStretch(1);
     pause_row->addWidget(pause_label);
     pause_row->addSpacing(4);
