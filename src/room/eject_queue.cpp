@@ -138,8 +138,9 @@ void EjectQueue::user_left(std::string_view name) {
 }
 
 void EjectQueue::clear() {
-    for (Entries& list : by_priority_) list.clear();
-    by_key_.clear();
+    for (Entries& list : by_priority_) {
+        while (!list.empty()) drop(list.begin(), "a new client connection");
+    }
 }
 
 void EjectQueue::set_enabled(bool on) {

@@ -86,7 +86,7 @@ public:
     void send_next();
     // The name left the room: it no longer waits.
     void user_left(std::string_view name);
-    // A new client connection: the room the names waited in is gone.
+    // A new client connection: the room the names waited in is gone, and they with it.
     void clear();
 
     // The eject queue switch, on for a new install. Turned off, the names waiting

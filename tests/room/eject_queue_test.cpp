@@ -278,6 +278,7 @@ TEST_F(EjectQueueTest, a_new_connection_empties_it) {
     ask("Ann", EjectKind::word_ban, EjectPriority::word_ban);
     queue.clear();
     EXPECT_TRUE(queue.empty());
+    EXPECT_EQ(rows.rows, Names{"tester|eject dropped|Ann|a new client connection"});
     pause_ends();
     EXPECT_TRUE(take_sent().empty());
 }
