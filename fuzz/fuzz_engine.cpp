@@ -286,25 +286,25 @@ private:
                 engine_.switches().set_packet_filter(checked);
                 break;
             case 1:
-                engine_.options().sign_join = checked;
+                engine_.options().set(RoomOption::sign_join, checked);
                 break;
             case 2:
-                engine_.options().bust_full = checked;
+                engine_.options().set(RoomOption::bust_full, checked);
                 break;
             case 3:
-                engine_.options().close_join = checked;
+                engine_.options().set(RoomOption::close_join, checked);
                 break;
             case 4:
-                engine_.options().auto_owner = checked;
+                engine_.options().set(RoomOption::auto_owner, checked);
                 break;
             case 5:
-                engine_.room().show_chat_text = checked;
+                engine_.room().set_show_chat_text(checked);
                 break;
             case 6:
                 engine_.switches().set_engine(checked);
                 break;
             default:
-                engine_.options().room = s_.short_bytes();
+                engine_.options().set_room(s_.short_bytes());
                 break;
         }
     }

@@ -214,7 +214,7 @@ inline void check_engine(const Engine& e) {
     for (std::size_t k = 0; k < kPeerBoxCount; ++k)
         TOVI_FUZZ_CHECK(e.questions().boxes_of(static_cast<PeerBox>(k)) <= 1);
     TOVI_FUZZ_CHECK(e.history().bytes() <= e.history().byte_limit());
-    for (const std::string& line : e.chat().lst_chatsend)
+    for (const std::string& line : e.chat().lines())
         TOVI_FUZZ_CHECK(line.size() <= limits::kMaxKeptLine + 32);
 }
 

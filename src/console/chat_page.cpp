@@ -129,7 +129,7 @@ void ChatPage::refresh() {
     lst_ejected_->model_rows().show(
         engine.state().banned(), [](const BannedName& b) -> const std::string& { return b.name; });
     lst_ejected_->show_selection(panel.ejected_selected());
-    show_checked(Chk_showchattext_, engine.room().show_chat_text);
+    show_checked(Chk_showchattext_, engine.room().shows_chat_text());
 }
 
 }  // namespace tovi

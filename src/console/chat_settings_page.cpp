@@ -160,14 +160,14 @@ void ChatSettingsPage::show_choice(Choice& choice, const std::vector<std::string
 
 void ChatSettingsPage::refresh() {
     const Engine& engine = console_.engine();
-    show_text(txt_chatname_, engine.options().room);
+    show_text(txt_chatname_, engine.options().room());
     for (const Box& b : boxes_) show_checked(b.box, engine.options().option(b.option));
     show_text(pause_left_, engine.pause().seconds_left_text());
-    lst_chatsend_->model_rows().show(engine.chat().lst_chatsend);
+    lst_chatsend_->model_rows().show(engine.chat().lines());
     show_text(lbl_chatsend_dropped_, "Lines dropped: " + std::to_string(engine.chat().dropped()));
     show_text(txt_banpause_, engine.pause().field_text());
-    show_choice(cmb_colours_, engine.style().colours, engine.style().colour_index);
-    show_choice(cmb_fonts_, engine.style().fonts, engine.style().font_index);
+    show_choice(cmb_colours_, engine.style().colours(), engine.style().colour_index());
+    show_choice(cmb_fonts_, engine.style().fonts(), engine.style().font_index());
 }
 
 }  // namespace tovi

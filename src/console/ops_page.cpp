@@ -100,9 +100,9 @@ void OpsPage::refresh() {
     lst_ops_->model_rows().show(engine.state().ops(),
                                 [](const Op& op) -> const std::string& { return op.name; });
     lst_ops_->show_selection(editor.selected_op());
-    lbl_userper_->show_text(editor.lbl_userper);
-    for (std::size_t p = 0; p < kPermissionCount; ++p) show_checked(boxes_[p], editor.boxes[p]);
-    const int mode = static_cast<int>(editor.mode);
+    lbl_userper_->show_text(editor.lbl_userper());
+    for (std::size_t p = 0; p < kPermissionCount; ++p) show_checked(boxes_[p], editor.boxes()[p]);
+    const int mode = static_cast<int>(editor.mode());
     if (cmb_perm_->currentIndex() != mode) {
         const bool blocked = cmb_perm_->blockSignals(true);
         cmb_perm_->setCurrentIndex(mode);

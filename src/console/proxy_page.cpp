@@ -90,7 +90,7 @@ void ProxyPage::refresh() {
     show_text(lbl_proto_, labels.proto);
     for (ProxyFieldEdit* f : fields_) show_text(f->edit(), engine.proxy_fields().text(f->field()));
     show_text(txt_localhost_, relay.local_host());
-    show_checked(chk_packet_, engine.options().packet_filter);
+    show_checked(chk_packet_, engine.options().packet_filter());
 }
 
 }  // namespace tovi

@@ -40,7 +40,7 @@ void Engine::start(std::vector<std::string> screen_fonts, std::string program_fo
     state_.set_engine_enabled(true);
     caption_ = std::string("Tovi 2.0 Build: ") + version::text;
     style_.set_fonts(std::move(screen_fonts));
-    style_.colour_index = 0;
+    style_.choose_colour(0);
     pause_.set_length(30);
     settings_.program_folder = std::move(program_folder);
     timers_.start(TimerId::chatsend);

@@ -106,7 +106,7 @@ void ChatCommands::handle_chat_line(const std::string& sender, const std::string
     for (char c : line) {
         if (c != '\0') text.push_back(c);
     }
-    if (p_.room.show_chat_text) p_.room.append(sender + ": " + text + "\r\n");
+    if (p_.room.shows_chat_text()) p_.room.append(sender + ": " + text + "\r\n");
     ModerationState& m = p_.moderation;
     if (!m.engine_enabled()) return;
     // A speaker with nothing to compare his name by is nobody: no op, and no eject

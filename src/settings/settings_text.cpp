@@ -44,7 +44,7 @@ struct Setting {
     RoomList list{};
     const std::string& (*text)(const T&) = nullptr;
     void (*set_text)(const T&, std::string_view) = nullptr;
-    bool& (*box)(const T&) = nullptr;
+    RoomOption box{};
     std::vector<std::string> Configuration::*stored_list = nullptr;
     std::string Configuration::*stored_text = nullptr;
     bool Configuration::*stored_box = nullptr;
@@ -68,7 +68,7 @@ Setting address(std::string_view key, std::string Configuration::*stored) {
         key, stored, [](const T& t) -> const std::string& { return t.relay.address(field); },
         [](const T& t, std::string_view v) { t.relay.set_address(field, std::string(v)); });
 }
-Setting box(std::string_view key, bool Configuration::*stored, bool& (*of)(const T&)) {
+Setting box(std::string_view key, bool Configuration::*stored, RoomOption of) {
     return {.key = key, .kind = Kind::box, .box = of, .stored_box = stored};
 }
 
@@ -116,20 +116,14 @@ const std::vector<Setting>& settings_table() {
             [](const T& t, std::string_view v) { t.pause.set_field_text(std::string(v)); }),
         text(
             "chat", &Configuration::room,
-            [](const T& t) -> const std::string& { return t.options.room; },
-            [](const T& t, std::string_view v) { t.options.room.assign(v); }),
-        box("bustfull", &Configuration::bust_full,
-            [](const T& t) -> bool& { return t.options.bust_full; }),
-        box("closejoin", &Configuration::close_join,
-            [](const T& t) -> bool& { return t.options.close_join; }),
-        box("bustejected", &Configuration::bust_ejected,
-            [](const T& t) -> bool& { return t.options.bust_ejected; }),
-        box("signjoin", &Configuration::sign_join,
-            [](const T& t) -> bool& { return t.options.sign_join; }),
-        box("autoowner", &Configuration::auto_owner,
-            [](const T& t) -> bool& { return t.options.auto_owner; }),
-        box("chatlog", &Configuration::chat_log,
-            [](const T& t) -> bool& { return t.options.chat_log; }),
+            [](const T& t) -> const std::string& { return t.options.room(); },
+            [](const T& t, std::string_view v) { t.options.set_room(std::string(v)); }),
+        box("bustfull", &Configuration::bust_full, RoomOption::bust_full),
+        box("closejoin", &Configuration::close_join, RoomOption::close_join),
+        box("bustejected", &Configuration::bust_ejected, RoomOption::bust_ejected),
+        box("signjoin", &Configuration::sign_join, RoomOption::sign_join),
+        box("autoowner", &Configuration::auto_owner, RoomOption::auto_owner),
+        box("chatlog", &Configuration::chat_log, RoomOption::chat_log),
         {.key = "packetfilter", .kind = Kind::packet_filter},
     };
     return table;
@@ -185,16 +179,6 @@ private:
 };
 
 // Selects the first entry equal to the value; without one the selection stays.
-void select_entry(const std::vector<std::string>& entries, std::size_t& selected,
-                  std::string_view value) {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i] == value) {
-            selected = i;
-            return;
-        }
-    }
-}
-
 PermissionFlags read_op_flags(settings::Fields& fields) {
     PermissionFlags withdrawn{};
     for (bool& flag : withdrawn) {
@@ -215,11 +199,11 @@ Configuration configuration_of(const SettingsTargets& t) {
     c.ops = t.moderation.ops();
     c.font = t.style.font();
     c.colour = t.style.colour();
-    c.packet_filter = t.options.packet_filter;
+    c.packet_filter = t.options.packet_filter();
     for (const Setting& s : settings_table()) {
         if (s.kind == Kind::list) c.*s.stored_list = t.moderation.list(s.list).entries();
         if (s.kind == Kind::text) c.*s.stored_text = s.text(t);
-        if (s.kind == Kind::box) c.*s.stored_box = s.box(t);
+        if (s.kind == Kind::box) c.*s.stored_box = t.options.option(s.box);
     }
     return c;
 }
@@ -305,13 +289,13 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
                 s->set_text(t, *value);
                 break;
             case Kind::font:
-                select_entry(t.style.fonts, t.style.font_index, *value);
+                t.style.choose_font_named(*value);
                 break;
             case Kind::colour:
-                select_entry(t.style.colours, t.style.colour_index, *value);
+                t.style.choose_colour_named(*value);
                 break;
             case Kind::box:
-                if (const auto checked = settings::read_state(*value)) s->box(t) = *checked;
+                if (const auto checked = settings::read_state(*value)) t.options.set(s->box, *checked);
                 break;
             case Kind::packet_filter: {
                 const auto checked = settings::read_state(*value);

@@ -10,6 +10,9 @@
 #include "qt_support/loopback.h"
 #include "support/frames.h"
 #include "support/version_texts.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -254,7 +257,7 @@ TEST(RelayEndToEnd, binding_a_port_in_use_shows_the_failure_message_and_label) {
     auto dialogs = std::make_unique<test::FakeDialogs>();
     test::FakeDialogs& boxes = *dialogs;
     Frm_Main main(std::move(dialogs));
-    main.engine().relay().set_address(RelayAddress::bind_port,
+    probe(main.engine()).relay().set_address(RelayAddress::bind_port,
                                       std::to_string(squatter.serverPort()));
     main.start();
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -273,7 +276,7 @@ TEST(RelayEndToEnd, binding_a_port_in_use_shows_the_failure_message_and_label) {
 
 TEST(RelayEndToEnd, an_unreachable_service_resets_with_the_socket_error) {
     test::Loopback loop;
-    loop.engine().relay().set_address(RelayAddress::server_port, std::to_string(test::free_port()));
+    probe(loop.engine()).relay().set_address(RelayAddress::server_port, std::to_string(test::free_port()));
     test::FakeClient client(loop.relay_port());
     ASSERT_TRUE(wait_until("the relay reset with the error", [&] {
         return loop.engine().relay().labels().stat2.starts_with("reset due to error: ");

@@ -45,6 +45,9 @@
 #include "support/frames.h"
 #include "support/room_frames.h"
 #include "support/room_scenario.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TOVI_SOAK_ASAN 1
@@ -539,7 +542,7 @@ public:
         dialogs_ = dialogs.get();
         main_ = std::make_unique<Frm_Main>(std::move(dialogs));
         relay_port_ = test::free_port();
-        Relay& relay = main_->engine().relay();
+        Relay& relay = probe(main_->engine()).relay();
         relay.set_address(RelayAddress::bind_port, std::to_string(relay_port_));
         relay.set_address(RelayAddress::server, "127.0.0.1");
         relay.set_address(RelayAddress::server_port, std::to_string(service_.port()));
@@ -562,8 +565,8 @@ public:
         // A closed connection's socket lives on until its peer has closed too.
         run_until([&] { return relay_sockets() == 0; });
         settle();
-        queued_lines = std::max(queued_lines, engine().chat().lst_chatsend.size());
-        engine().chat().clear();
+        queued_lines = std::max(queued_lines, engine().chat().lines().size());
+        probe(engine()).chat().clear();
         service_.new_round(
             Upstream::accept);  // the service's listener counts, whatever the last connection did
 #if defined(__GLIBC__)

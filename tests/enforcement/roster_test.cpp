@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 class PeopleList : public test::EnforcementRig {};
 
 TEST_F(PeopleList, three_names_in_one_frame_fill_the_roster_without_a_word) {
-    room.show_chat_text = true;
+    room.set_show_chat_text(true);
     state.set_list(RoomList::autoban, {"Carl"});  // the people already there are never ejected
     start_listing();
     roster.parse_people_list(

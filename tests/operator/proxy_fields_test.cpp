@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "support/core_fixture.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -35,7 +38,7 @@ constexpr const char* kWarning =
 // upstream connection went to port 5190; the ban pause in force is 30.
 class ProxyFieldsTest : public test::EngineFixture {
 protected:
-    ProxyFields& fields() { return engine.proxy_fields(); }
+    ProxyFields& fields() { return probe(engine).proxy_fields(); }
     bool leave(ProxyField f, const std::string& text) {
         fields().set_text(f, text);
         return fields().lost_focus(f);
@@ -286,7 +289,7 @@ TEST(ProxyFieldsBeforeAnyConnection, every_server_port_differs) {
     engine.start({});
     ASSERT_EQ(link.listens.size(), 1u);
     EXPECT_TRUE(
-        engine.proxy_fields().lost_focus(ProxyField::server_port));  // "5190", as at start-up
+        probe(engine).proxy_fields().lost_focus(ProxyField::server_port));  // "5190", as at start-up
     EXPECT_EQ(link.listens.size(), 2u);
     EXPECT_TRUE(dialogs.boxes.empty());
 }
@@ -321,7 +324,7 @@ TEST_F(ProxyFieldsTest,
 }
 
 TEST_F(ProxyFieldsTest, a_new_ban_pause_during_a_pause_counts_again_from_nothing) {
-    engine.requests().send_eject("Someone", {.kind = EjectKind::ban});
+    probe(engine).requests().send_eject("Someone", {.kind = EjectKind::ban});
     advance(10'500);
     ASSERT_EQ(engine.pause().elapsed_seconds(), 10);
     EXPECT_TRUE(leave(ProxyField::ban_pause, "12"));
@@ -336,7 +339,7 @@ TEST_F(ProxyFieldsTest, a_new_ban_pause_during_a_pause_counts_again_from_nothing
 
 // A ban pause loaded from a settings file takes effect only when the field is left.
 TEST_F(ProxyFieldsTest, the_field_and_the_pause_in_force_differ_until_the_field_is_left) {
-    engine.pause().set_field_text("45");
+    probe(engine).pause().set_field_text("45");
     EXPECT_EQ(engine.pause().pause_seconds(), 30);
     EXPECT_TRUE(fields().lost_focus(ProxyField::ban_pause));
     EXPECT_EQ(engine.pause().pause_seconds(), 45);

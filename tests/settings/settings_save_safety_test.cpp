@@ -17,6 +17,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 #endif
 
 namespace tovi {
@@ -37,7 +40,7 @@ protected:
     // A configuration whose file is some megabytes long.
     void make_a_long_file() {
         for (int i = 0; i < 100000; ++i)
-            engine.state().append_entry(RoomList::words, "word" + std::to_string(i));
+            probe(engine).state().append_entry(RoomList::words, "word" + std::to_string(i));
     }
     bool saved_ok(std::string_view name) {
         dialogs.boxes.clear();
