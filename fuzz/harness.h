@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "support/engine_probe.h"
 #include "ports/limits.h"
 #include "script.h"
 
@@ -163,7 +164,8 @@ private:
     Question held_question_;
 };
 
-inline SettingsTargets settings_targets(Engine& e) {
+inline SettingsTargets settings_targets(Engine& engine) {
+    const test::EngineProbe e = test::probe(engine);
     return {e.state(), e.switches(), e.options(), e.relay(),
             e.style(), e.pause(),    e.chat(),    e.questions()};
 }

@@ -8,7 +8,7 @@
 namespace tovi {
 
 class ChatLines;
-struct ChatStyle;
+class ChatStyle;
 
 // The "Chat Settings" page: the room's name and check boxes, the chat queue's
 // "Clear", the font and the colour. (Its room buttons are the chat panel's, the ban

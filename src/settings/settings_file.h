@@ -14,8 +14,8 @@ class ModerationState;
 class ChatLines;
 class Relay;
 class FeatureSwitches;
-struct ChatStyle;
-struct RoomOptions;
+class ChatStyle;
+class RoomOptions;
 class BanPause;
 
 // What a settings file holds and what its load, its reset and the import change.
