@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "operator/switches.h"
@@ -248,19 +249,30 @@ namespace {
 
 // A load under way: the file, how far it has been read, and what runs at its end.
 // It outlives the event that started it while the packet-filter question waits.
-struct SettingsLoad {
+class SettingsLoad {
+public:
     SettingsLoad(std::string file, std::function<void()> finished)
-        : text(std::move(file)), items(text), done(std::move(finished)) {}
-    const std::string text;
-    settings::ItemReader items;
-    std::function<void()> done;
+        : text_(std::move(file)), items_(text_), done_(std::move(finished)) {}
+    SettingsLoad(const SettingsLoad&) = delete;
+    SettingsLoad& operator=(const SettingsLoad&) = delete;
+
+    auto next_item() { return items_.next(); }
     // The packet-filter question is asked once per load at most: a file that turns
     // the filter on again and again must not hold the operator in a row of boxes.
-    bool filter_asked = false;
+    bool may_ask_filter() { return !std::exchange(filter_asked_, true); }
+    void finish() const {
+        if (done_) done_();
+    }
+
+private:
+    const std::string text_;
+    settings::ItemReader items_;
+    std::function<void()> done_;
+    bool filter_asked_ = false;
 };
 
 void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t) {
-    while (const auto item = load->items.next()) {
+    while (const auto item = load->next_item()) {
         settings::Fields fields(*item);
         const auto key = fields.next();
         const auto value = fields.next();
@@ -301,8 +313,7 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
                 const auto checked = settings::read_state(*value);
                 if (!checked) break;
                 if (*checked && !t.switches.packet_filter_box()) {
-                    if (load->filter_asked) break;
-                    load->filter_asked = true;
+                    if (!load->may_ask_filter()) break;
                     // The rest of the file is read once the question is answered,
                     // so what follows this line comes after the answer's line.
                     t.switches.set_packet_filter(true, [load, t] { read_on(load, t); });
@@ -313,7 +324,7 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
             }
         }
     }
-    if (load->done) load->done();
+    load->finish();
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ class BoxesEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        probe(loop.engine()).settings().program_folder = folder.path().toStdString();
+        probe(loop.engine()).settings().set_program_folder(folder.path().toStdString());
+        probe(loop.engine()).history_panel().set_folder(folder.path().toStdString());
         loop.main().run([&] { probe(loop.engine()).state().append_op("Boss Man"); });
         loop.main().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&loop.main(), test::kSafetyNetMs));

@@ -135,7 +135,7 @@ TEST(FloodEndToEnd, eject_failures_fill_the_chat_queue_to_its_cap_and_are_counte
 
     client.reset();
     ASSERT_TRUE(wait_until("the relay closed",
-                           [&] { return loop.engine().relay().labels().stat1 == "sock closed"; }));
+                           [&] { return loop.engine().relay().labels().client_side == "sock closed"; }));
     auto next = connect_2a(loop);
     EXPECT_LE(chat.lines().size(), limits::kMaxQueuedChatLines);
 }
@@ -200,7 +200,7 @@ TEST(FloodEndToEnd, repeated_floods_do_not_keep_growing_the_program) {
         if (round == 0) after_first = test::resident_kb();
         client.reset();
         ASSERT_TRUE(wait_until("the relay closed", [&] {
-            return loop.engine().relay().labels().stat1 == "sock closed";
+            return loop.engine().relay().labels().client_side == "sock closed";
         }));
     }
     EXPECT_EQ(loop.engine().state().users().size(), 20'000u);

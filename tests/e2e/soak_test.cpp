@@ -671,8 +671,8 @@ bool Soak::round(int index) {
     auto stuck = [&] {
         if (clock.elapsed() < test::kSafetyNetMs) return false;
         ADD_FAILURE() << "the connection made no progress; relay: "
-                      << engine().relay().labels().stat1 << " / "
-                      << engine().relay().labels().stat2;
+                      << engine().relay().labels().client_side << " / "
+                      << engine().relay().labels().service_side;
         return true;
     };
     while (true) {
@@ -754,7 +754,7 @@ bool Soak::round(int index) {
     if (!ended) {
         Peer* upstream = service_.connection();
         ADD_FAILURE() << "the connection did not end, or the relay does not listen again; relay: "
-                      << engine().relay().labels().stat1 << " / " << engine().relay().labels().stat2
+                      << engine().relay().labels().client_side << " / " << engine().relay().labels().service_side
                       << "; client gone " << client.gone() << ", service side gone "
                       << (!upstream || upstream->gone()) << ", listening " << listening()
                       << ", relay sockets " << relay_sockets();

@@ -49,14 +49,14 @@ TEST(UpstreamReset, each_reset_drops_the_client_once_and_the_relay_listens_again
         ASSERT_TRUE(wait_until(
             "the client dropped",
             [&] { return client.socket().state() == QAbstractSocket::UnconnectedState; }))
-            << "the relay holds the client: " << loop.engine().relay().labels().stat2;
+            << "the relay holds the client: " << loop.engine().relay().labels().service_side;
         ASSERT_TRUE(wait_until("the relay listening again",
                                [&] { return loop.main().link().is_listening(); }));
         // One upstream attempt per client, not a storm of them.
         EXPECT_EQ(service.accepted, i);
-        EXPECT_TRUE(loop.engine().relay().labels().stat2.starts_with("reset due to error: ") ||
-                    loop.engine().relay().labels().stat2 == "sock closed")
-            << loop.engine().relay().labels().stat2;
+        EXPECT_TRUE(loop.engine().relay().labels().service_side.starts_with("reset due to error: ") ||
+                    loop.engine().relay().labels().service_side == "sock closed")
+            << loop.engine().relay().labels().service_side;
     }
 }
 
@@ -69,7 +69,7 @@ TEST(UpstreamReset, a_host_name_is_looked_up_and_its_addresses_tried_in_turn) {
     client->send(qbytes(bytes_from_hex(test::frame_2a("4142"))));
     ASSERT_TRUE(wait_until("the frame at the service",
                            [&] { return loop.service().received().size() == 8; }));
-    EXPECT_EQ(loop.engine().relay().labels().stat2, "connected");
+    EXPECT_EQ(loop.engine().relay().labels().service_side, "connected");
 }
 
 }  // namespace

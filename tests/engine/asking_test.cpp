@@ -85,8 +85,8 @@ public:
     void side_closes(Side side) {
         (side == Side::Client ? link.client_connected : link.server_connected) = false;
         engine.on_closed(side);
-        EXPECT_EQ(engine.relay().labels().stat1, "sock closed");
-        EXPECT_EQ(engine.relay().labels().stat2, "sock closed");
+        EXPECT_EQ(engine.relay().labels().client_side, "sock closed");
+        EXPECT_EQ(engine.relay().labels().service_side, "sock closed");
         EXPECT_TRUE(link.listening);
     }
     bool close_frame_sent() {

@@ -228,7 +228,7 @@ TEST_F(ProxyFieldsTest, a_new_bind_address_or_port_drops_the_client_and_listens_
 }
 
 TEST_F(ProxyFieldsTest, a_bind_that_fails_reports_the_fields_and_resets_the_field) {
-    const std::string stat1 = engine.relay().labels().stat1;
+    const std::string client_side = engine.relay().labels().client_side;
     link.fail_listen = true;
 
     EXPECT_FALSE(leave(ProxyField::bind, "10.9.9.9"));
@@ -238,7 +238,7 @@ TEST_F(ProxyFieldsTest, a_bind_that_fails_reports_the_fields_and_resets_the_fiel
     EXPECT_EQ(dialogs.boxes[0].icon, Icon::Error);
     EXPECT_EQ(engine.relay().address(RelayAddress::bind), "127.0.0.1");
     EXPECT_FALSE(engine.relay().bound_address());
-    EXPECT_EQ(engine.relay().labels().stat1, stat1);  // only the relay's own re-bind says so
+    EXPECT_EQ(engine.relay().labels().client_side, client_side);  // only the relay's own re-bind says so
 
     EXPECT_FALSE(leave(ProxyField::bind_port, "6001"));
     ASSERT_EQ(dialogs.boxes.size(), 2u);
@@ -277,7 +277,7 @@ TEST_F(ProxyFieldsTest, a_server_port_change_whose_rebind_fails_shows_the_relays
         dialogs.boxes[0].text,
         "Error binding socket to 127.0.0.1:5190 You must set a new address in 'Proxy Settings'");
     EXPECT_EQ(
-        engine.relay().labels().stat1,
+        engine.relay().labels().client_side,
         "Error binding socket, please set new address/port to use tovi or connection will fail.");
 }
 

@@ -84,7 +84,7 @@ TEST_F(Nirel3Import, an_empty_file_still_says_so) {
 
 TEST_F(Nirel3Import, its_dialog_shares_the_remembered_name) {
     write_file("settings2", "");
-    probe(engine).settings().last_file_name = "/somewhere/before.aol";
+    probe(engine).settings().set_last_file_name("/somewhere/before.aol");
     import("settings2");
     ASSERT_EQ(dialogs.file_requests.size(), 1u);
     const FileDialogRequest& r = dialogs.file_requests[0];
@@ -92,7 +92,7 @@ TEST_F(Nirel3Import, its_dialog_shares_the_remembered_name) {
     EXPECT_EQ(r.filter, "Nirel3 settings2 file (settings2)|settings2|All Files (*.*)|*.*");
     EXPECT_EQ(r.proposed_name, "/somewhere/before.aol");
     EXPECT_EQ(r.default_extension, "");
-    EXPECT_EQ(engine.settings().last_file_name, path("settings2"));
+    EXPECT_EQ(engine.settings().last_file_name(), path("settings2"));
 }
 
 }  // namespace

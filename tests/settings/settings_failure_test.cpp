@@ -89,7 +89,7 @@ TEST_F(SettingsFailure, a_save_through_a_link_replaces_the_file_it_names) {
 TEST_F(SettingsFailure, cancelled_dialogs_write_and_change_nothing) {
     probe(engine).state().set_list(RoomList::imm, {"Ann"});
     const test::Snapshot before = snapshot(engine);
-    probe(engine).settings().last_file_name = "kept.aol";
+    probe(engine).settings().set_last_file_name("kept.aol");
     for (auto click :
          {&SettingsFile::save_click, &SettingsFile::load_click, &SettingsFile::nirel3_click}) {
         dialogs.files.push_back(std::nullopt);
@@ -98,7 +98,7 @@ TEST_F(SettingsFailure, cancelled_dialogs_write_and_change_nothing) {
     EXPECT_EQ(dialogs.file_requests.size(), 3u);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
     EXPECT_EQ(test::differences(before, snapshot(engine)), "");
-    EXPECT_EQ(engine.settings().last_file_name, "kept.aol");
+    EXPECT_EQ(engine.settings().last_file_name(), "kept.aol");
     EXPECT_TRUE(queued().empty());
     EXPECT_TRUE(dialogs.boxes.empty());
 }

@@ -199,7 +199,8 @@ void SettingsFixture::SetUp() {
     name << "tovi_settings_" << std::hex << random() << random();
     dir = std::filesystem::temp_directory_path() / name.str();
     std::filesystem::create_directories(dir);
-    probe(engine).settings().program_folder = utf8_from_path(dir);
+    probe(engine).settings().set_program_folder(utf8_from_path(dir));
+    probe(engine).history_panel().set_folder(utf8_from_path(dir));
     probe(engine).chat().clear();
 }
 

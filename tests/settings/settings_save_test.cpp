@@ -164,7 +164,7 @@ TEST_F(SettingsSave, the_save_dialog_proposes_the_room_and_a_name_without_extens
         EXPECT_EQ(r.proposed_name, "The Room");
         EXPECT_EQ(r.default_extension, "aol");
         EXPECT_TRUE(std::filesystem::exists(dir / c.written)) << c.chosen;
-        EXPECT_EQ(engine.settings().last_file_name, path(c.written)) << c.chosen;
+        EXPECT_EQ(engine.settings().last_file_name(), path(c.written)) << c.chosen;
         if (c.written != c.chosen) {
             EXPECT_FALSE(std::filesystem::exists(dir / c.chosen)) << c.chosen;
         }
@@ -210,7 +210,7 @@ TEST_F(SettingsSave, folders_and_names_with_spaces_and_accents_save_load_and_imp
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                             std::filesystem::directory_iterator()),
               1);  // no second folder under a mangled name
-    EXPECT_EQ(engine.settings().last_file_name, path("Zoë/José/my settings.aol"));
+    EXPECT_EQ(engine.settings().last_file_name(), path("Zoë/José/my settings.aol"));
 
     probe(engine).state().set_list(RoomList::imm, {});
     load("Zoë/José/my settings.aol");
