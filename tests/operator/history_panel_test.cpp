@@ -74,6 +74,24 @@ TEST_F(HistoryExport, writes_the_rows_shown_newest_first_to_the_file_chosen) {
     EXPECT_EQ(dialogs.file_requests[1].proposed_name, name);
 }
 
+#ifndef _WIN32
+// The longest name the system allows (255 bytes here) exports as any other: the
+// new file beside it has a short name of its own.
+TEST_F(HistoryExport, a_name_as_long_as_the_system_allows_is_written) {
+    const std::string name = in_dir(std::string(246, 'h') + ".csv");
+    dialogs.files = {name};
+    panel.export_click();
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(read(name).substr(0, 30), "time,who,what,target,outcome\r\n");
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
+}
+#endif
+
 TEST_F(HistoryExport, an_unwritable_file_says_so_in_an_error_box) {
     const std::string folder_itself = utf8_from_path(dir);
     const std::string in_missing_folder = in_dir("no such folder/history.csv");
