@@ -11,11 +11,14 @@
 
 #include "harness.h"
 #include "moderation/command_table.h"
-#include "support/fake_history_store.h"
 #include "support/fakes.h"
 #include "support/frames.h"
 #include "support/room_frames.h"
 #include "support/roster_frames.h"
+#include "support/engine_probe.h"
+#include "support/fake_history_store.h"
+
+using tovi::test::probe;
 
 namespace tovi::fuzz {
 namespace {
@@ -289,7 +292,7 @@ private:
         } else {
             line = s_.long_bytes(1024);
         }
-        engine().commands().handle_chat_line(sender, line);
+        probe(engine()).commands().handle_chat_line(sender, line);
     }
 
     void room_option() {
@@ -297,34 +300,34 @@ private:
         const bool checked = s_.bit();
         switch (which) {
             case 0:
-                engine().switches().set_packet_filter(checked);
+                probe(engine()).switches().set_packet_filter(checked);
                 break;
             case 1:
-                engine().options().sign_join = checked;
+                probe(engine()).options().set(RoomOption::sign_join, checked);
                 break;
             case 2:
-                engine().options().bust_full = checked;
+                probe(engine()).options().set(RoomOption::bust_full, checked);
                 break;
             case 3:
-                engine().options().close_join = checked;
+                probe(engine()).options().set(RoomOption::close_join, checked);
                 break;
             case 4:
-                engine().options().auto_owner = checked;
+                probe(engine()).options().set(RoomOption::auto_owner, checked);
                 break;
             case 5:
-                engine().room().show_chat_text = checked;
+                probe(engine()).room().set_show_chat_text(checked);
                 break;
             case 6:
-                engine().switches().set_engine(checked);
+                probe(engine()).switches().set_engine(checked);
                 break;
             default:
-                engine().options().room = s_.short_bytes();
+                probe(engine()).options().set_room(s_.short_bytes());
                 break;
         }
     }
 
     void chat_panel() {
-        ChatPanel& panel = engine().chat_panel();
+        ChatPanel& panel = probe(engine()).chat_panel();
         switch (s_.u8() % 4) {
             case 0:
                 panel.join_click();
@@ -346,7 +349,7 @@ private:
         const auto field = static_cast<ProxyField>(s_.u8() % 5);
         const unsigned action = s_.u8() % 3;
         std::string text = s_.short_bytes();
-        ProxyFields& fields = engine().proxy_fields();
+        ProxyFields& fields = probe(engine()).proxy_fields();
         switch (action) {
             case 0:
                 fields.got_focus(field, [](bool) {});
@@ -442,7 +445,7 @@ private:
                 break;
             case EngineOp::feature_switch: {
                 const auto sw = static_cast<Switch>(s_.u8() % kSwitchCount);
-                engine().switches().set(sw, s_.bit());
+                probe(engine()).switches().set(sw, s_.bit());
                 break;
             }
             case EngineOp::settings_text: {
@@ -469,9 +472,9 @@ private:
                 const bool direct = s_.bit();
                 const std::string text = s_.short_bytes();
                 if (direct) {
-                    engine().chat_output().send_chat_frames(engine().chat_output().wrap(text));
+                    probe(engine()).chat_output().send_chat_frames(probe(engine()).chat_output().wrap(text));
                 } else {
-                    engine().chat().queue_chat_line(text);
+                    probe(engine()).chat().queue_chat_line(text);
                 }
                 break;
             }
@@ -488,7 +491,7 @@ private:
                 break;
             }
             case EngineOp::eject_queue:
-                engine().switches().set_eject_queue(s_.bit());
+                probe(engine()).switches().set_eject_queue(s_.bit());
                 break;
             case EngineOp::restart:
                 // The store outlives the program; the rows a long run wrote are not

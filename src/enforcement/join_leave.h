@@ -10,7 +10,7 @@ namespace tovi {
 
 class BanPause;
 class EjectQueue;
-struct RoomOptions;
+class RoomOptions;
 class ModerationState;
 class ChatLines;
 class RoomView;

@@ -15,7 +15,7 @@ struct HistoryRow {
     std::string what;
     std::string target;
     std::string outcome;
-    bool operator==(const HistoryRow&) const = default;
+    friend bool operator==(const HistoryRow&, const HistoryRow&) = default;
 };
 
 // A search of the saved history: rows whose who or target holds `text` (as names
@@ -34,7 +34,7 @@ struct KeptValue {
     std::string kind;
     std::string name;
     std::string value;
-    bool operator==(const KeptValue&) const = default;
+    friend bool operator==(const KeptValue&, const KeptValue&) = default;
 };
 
 // Where the moderation history is kept beyond the program's life. Every call

@@ -36,7 +36,7 @@ struct Configuration {
     // Lines files of older versions lack: each keeps its value when a file has none.
     bool eject_queue = true;  // chk_eject_queue, on for a new install
 
-    bool operator==(const Configuration&) const = default;
+    friend bool operator==(const Configuration&, const Configuration&) = default;
 };
 
 }  // namespace tovi

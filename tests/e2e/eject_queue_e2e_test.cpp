@@ -13,6 +13,7 @@
 
 #include "qt_support/loopback.h"
 #include "support/core_fixture.h"
+#include "support/engine_probe.h"
 #include "support/frames.h"
 #include "support/room_frames.h"
 #include "support/room_scenario.h"
@@ -27,6 +28,7 @@ using test::wait_until;
 using Lines = std::vector<std::string>;
 namespace room = test::room;
 namespace roster = test::roster;
+using test::probe;
 
 // The program in a room: a client speaking 2A, the op "Boss", and the people of
 // the room's entry (Ann, Bob, Carol) with Jonas and Joe joined.
@@ -35,9 +37,9 @@ public:
     explicit InARoom(const QString& history_file = {})
         : loop(test::Loopback::Boxes::scripted, history_file) {
         loop.main().run([&] {
-            loop.engine().state().append_op("Boss");
-            loop.engine().state().set_list(RoomList::imm, {"Boss"});
-            loop.engine().state().set_list(RoomList::words, {"darn"});
+            probe(loop.engine()).state().append_op("Boss");
+            probe(loop.engine()).state().set_list(RoomList::imm, {"Boss"});
+            probe(loop.engine()).state().set_list(RoomList::words, {"darn"});
         });
         client = loop.connect_client();
         client->send(qbytes(bytes_from_hex(room::client_ph())));

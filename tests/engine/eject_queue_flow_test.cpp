@@ -21,12 +21,12 @@ class EjectQueueFlow : public test::CommandsFixture {
 protected:
     void SetUp() override {
         CommandsFixture::SetUp();
-        engine.state().set_list(RoomList::words, {"darn"});
-        engine.state().set_list(RoomList::autoban, {"*spam"});
+        probe(engine).state().set_list(RoomList::words, {"darn"});
+        probe(engine).state().set_list(RoomList::autoban, {"*spam"});
     }
     // An op's ban: the eject leaves and its pause of 30 seconds begins.
     void op_bans_ann_now() {
-        engine.state().set_list(RoomList::imm, {"Boss"});
+        probe(engine).state().set_list(RoomList::imm, {"Boss"});
         op_says("ban ann/");
         ASSERT_EQ(requests(), Lines{"eject Ann"});
         answers();
@@ -50,7 +50,7 @@ TEST_F(EjectQueueFlow, a_word_ban_speaker_five_seconds_into_the_pause_is_ejected
     EXPECT_EQ(answers(), Lines{"Jonas will be banned for using the word: darn"});
     EXPECT_EQ(last_rows(1),
               Lines{"word ban|eject queued|Jonas|Jonas will be banned for using the word: darn"});
-    EXPECT_EQ(engine.eject_queue().size(), 1u);
+    EXPECT_EQ(probe(engine).eject_queue().size(), 1u);
     says("Jonas", "darn darn");  // already waiting: said once
     EXPECT_TRUE(answers().empty());
     advance(24'999);
@@ -58,7 +58,7 @@ TEST_F(EjectQueueFlow, a_word_ban_speaker_five_seconds_into_the_pause_is_ejected
     advance(1);  // the pause's thirtieth tick
     EXPECT_EQ(requests(), Lines{"eject Jonas"});
     EXPECT_EQ(pending_kind(), "word ban");
-    EXPECT_TRUE(engine.pause().paused()) << "the queued eject starts a pause of its own";
+    EXPECT_TRUE(probe(engine).pause().paused()) << "the queued eject starts a pause of its own";
     EXPECT_EQ(last_rows(1), Lines{"word ban|eject sent|Jonas|waited in the eject queue"});
 }
 
@@ -68,11 +68,11 @@ TEST_F(EjectQueueFlow, a_speaker_who_left_before_the_pause_ended_is_not_ejected)
     says("Jonas", "darn");
     answers();
     from_server(room::leave("Jonas", room::LeaveForm::counted));
-    EXPECT_TRUE(engine.eject_queue().empty());
+    EXPECT_TRUE(probe(engine).eject_queue().empty());
     EXPECT_EQ(last_rows(1), Lines{"word ban|eject dropped|Jonas|left the room"});
     advance(60'000);
     EXPECT_EQ(requests(), Lines{});
-    EXPECT_FALSE(engine.pause().paused());
+    EXPECT_FALSE(probe(engine).pause().paused());
 }
 
 // However many wait, one leaves per pause: no two ejects closer than the pause.
@@ -85,7 +85,7 @@ TEST_F(EjectQueueFlow, queued_ejects_go_out_one_per_pause) {
     }
     says("Jonas", "darn");
     answers();
-    EXPECT_EQ(engine.eject_queue().size(), 4u);
+    EXPECT_EQ(probe(engine).eject_queue().size(), 4u);
     std::vector<std::pair<std::int64_t, std::string>> sent;
     while (sent.size() < 4 && timers.now() - first < 600'000) {
         advance(1'000);
@@ -102,7 +102,7 @@ TEST_F(EjectQueueFlow, queued_ejects_go_out_one_per_pause) {
 }
 
 TEST_F(EjectQueueFlow, the_pause_length_set_is_the_spacing_of_the_queue) {
-    engine.pause().set_length(5);
+    probe(engine).pause().set_length(5);
     op_bans_ann_now();
     says("Jonas", "darn");
     says("Joe", "darn");
@@ -122,7 +122,7 @@ TEST_F(EjectQueueFlow, an_ops_command_in_the_pause_keeps_its_paused_line_and_is_
     advance(5'000);
     op_says("kick jonas/");
     EXPECT_EQ(answers(), Lines{"Kick is currently paused, 25 seconds untill kick is unpaused"});
-    EXPECT_TRUE(engine.eject_queue().empty());
+    EXPECT_TRUE(probe(engine).eject_queue().empty());
     advance(60'000);
     EXPECT_EQ(requests(), Lines{});
 }
@@ -145,8 +145,8 @@ TEST_F(EjectQueueFlow, a_new_client_connection_empties_it) {
     answers();
     link.client_connected = false;
     engine.on_closed(Side::Client);
-    test::bring_up_2a(engine.relay(), link);
-    EXPECT_TRUE(engine.eject_queue().empty());
+    test::bring_up_2a(probe(engine).relay(), link);
+    EXPECT_TRUE(probe(engine).eject_queue().empty());
     advance(60'000);
     EXPECT_EQ(requests(), Lines{});
 }
@@ -154,13 +154,13 @@ TEST_F(EjectQueueFlow, a_new_client_connection_empties_it) {
 // Off, the queue is what came before it: the pause lets such an offender go, and
 // nothing is said of him.
 TEST_F(EjectQueueFlow, off_an_offender_inside_the_pause_is_let_go) {
-    engine.switches().set_eject_queue(false);
+    probe(engine).switches().set_eject_queue(false);
     op_bans_ann_now();
     says("Jonas", "darn");
     from_server(room::join("Spammer", room::JoinForm::counted));
     timers.run_deferred();
     EXPECT_TRUE(answers().empty());
-    EXPECT_TRUE(engine.eject_queue().empty());
+    EXPECT_TRUE(probe(engine).eject_queue().empty());
     advance(60'000);
     EXPECT_EQ(requests(), Lines{});
 }
@@ -172,8 +172,8 @@ TEST_F(EjectQueueFlow, off_an_offender_inside_the_pause_is_let_go) {
 TEST_F(EjectQueueFlow, an_auto_ban_overtaken_by_a_word_ban_waits_for_its_pause) {
     for (const bool queue_on : {true, false}) {
         SCOPED_TRACE(queue_on ? "queue on" : "queue off");
-        engine.switches().set_eject_queue(queue_on);
-        test::run_out(engine.pause());
+        probe(engine).switches().set_eject_queue(queue_on);
+        test::run_out(probe(engine).pause());
         from_server(room::join("Spammer", room::JoinForm::counted) +
                     room::chat_line({"Jonas"}, "darn"));
         EXPECT_EQ(requests(), Lines{"eject Jonas"});
@@ -195,7 +195,7 @@ TEST_F(EjectQueueFlow, of_two_auto_bans_in_one_chunk_neither_is_let_go) {
                 room::join("Spammer B", room::JoinForm::counted));
     EXPECT_EQ(requests(), Lines{"eject Spammer A"});
     timers.run_deferred();
-    EXPECT_EQ(engine.eject_queue().names(), Lines{"Spammer B"});
+    EXPECT_EQ(probe(engine).eject_queue().names(), Lines{"Spammer B"});
     advance(30'000);
     EXPECT_EQ(requests(), Lines{"eject Spammer B"});
     EXPECT_EQ(last_rows(3),
@@ -210,7 +210,7 @@ TEST_F(EjectQueueFlow, a_word_ban_waiting_goes_before_an_auto_ban_that_waited_lo
     advance(10'000);
     says("Joe", "darn");
     answers();
-    EXPECT_EQ(engine.eject_queue().names(), (Lines{"Joe", "Spammer"}));
+    EXPECT_EQ(probe(engine).eject_queue().names(), (Lines{"Joe", "Spammer"}));
     advance(20'000);
     EXPECT_EQ(requests(), Lines{"eject Joe"});
     advance(30'000);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/core_fixture.h"
+#include "support/engine_probe.h"
 #include "support/fake_history_store.h"
 #include "support/room_frames.h"
 #include "support/room_scenario.h"
@@ -21,6 +22,7 @@ using Lines = std::vector<std::string>;
 using Banned = std::vector<BannedName>;
 namespace room = test::room;
 namespace roster = test::roster;
+using test::probe;
 
 // One run of the program over a store that outlives it: started as the window
 // starts it, a client connected and speaking 2A, an op "Boss" and Joe in the room.
@@ -29,8 +31,8 @@ struct ProgramRun {
         timers.set_tick([this](TimerId id) { engine.tick(id); });
         engine.set_history_store(store);
         engine.start({"Arial", "Tahoma"});
-        test::bring_up_2a(engine.relay(), link);
-        engine.state().append_op("Boss");
+        test::bring_up_2a(probe(engine).relay(), link);
+        probe(engine).state().append_op("Boss");
     }
     void from_server(std::string_view hex) { engine.on_data(Side::Server, bytes_from_hex(hex)); }
     void says(std::string_view who, std::string_view line) {
@@ -64,7 +66,7 @@ struct ProgramRun {
     // Runs the clock to `ms` after the start.
     void until(std::int64_t ms) { timers.advance(ms - timers.now()); }
     bool said(const std::string& line) const {
-        for (const std::string& l : engine.chat().lst_chatsend)
+        for (const std::string& l : engine.chat().lines())
             if (l == line) return true;
         return false;
     }
@@ -98,8 +100,8 @@ TEST(TimeBanKeeping, a_time_ban_survives_the_room_entered_again_and_is_lifted_on
     EXPECT_EQ(run.time_bans(), Lines{"Joe 2"});
     run.until(30'000);
     for (const std::string& f : entry_naming_joe_banned()) run.from_server(f);
-    EXPECT_EQ(run.engine.state().users(), (Lines{"Ann", "Bob", "Carol"}));
-    EXPECT_EQ(run.engine.state().banned(),
+    EXPECT_EQ(probe(run.engine).state().users(), (Lines{"Ann", "Bob", "Carol"}));
+    EXPECT_EQ(probe(run.engine).state().banned(),
               (Banned{{"Joe", BanTag::time_ban(2)}, {"Old", EjectKind::ban}}));
     run.until(kFirstWalk);
     EXPECT_EQ(run.time_bans(), Lines{"Joe 1"});
@@ -108,7 +110,7 @@ TEST(TimeBanKeeping, a_time_ban_survives_the_room_entered_again_and_is_lifted_on
     run.until(kFirstWalk + kWalk);
     EXPECT_EQ(run.unbans(), Lines{"Joe"});
     EXPECT_TRUE(run.said(kLifted));
-    EXPECT_EQ(run.engine.state().banned(), (Banned{{"Old", EjectKind::ban}}));
+    EXPECT_EQ(probe(run.engine).state().banned(), (Banned{{"Old", EjectKind::ban}}));
     EXPECT_FALSE(store.values.contains({"time ban", "Joe"})) << "gone from the file too";
 }
 
@@ -122,17 +124,17 @@ TEST(TimeBanKeeping, a_time_ban_survives_a_restart_and_is_lifted_when_its_minute
     }
     ProgramRun second(&store);
     EXPECT_EQ(second.time_bans(), Lines{"Joe 1"}) << "banned again as the program starts";
-    EXPECT_EQ(second.engine.state().lbl_peopleejected(), "1");
+    EXPECT_EQ(probe(second.engine).state().lbl_peopleejected(), "1");
     second.until(kFirstWalk - 1);
     EXPECT_TRUE(second.unbans().empty());
     second.until(kFirstWalk);
     EXPECT_EQ(second.unbans(), Lines{"Joe"});
     EXPECT_TRUE(second.said(kLifted));
-    EXPECT_TRUE(second.engine.state().banned().empty());
+    EXPECT_TRUE(probe(second.engine).state().banned().empty());
     EXPECT_EQ(second.engine.history().rows().back().what, "time ban lifted");
 
     ProgramRun third(&store);
-    EXPECT_TRUE(third.engine.state().banned().empty()) << "lifted once, for good";
+    EXPECT_TRUE(probe(third.engine).state().banned().empty()) << "lifted once, for good";
 }
 
 // However the ban ends before its time, it is gone from the file too, and a
@@ -158,7 +160,7 @@ TEST_P(TimeBanEnding, leaves_the_name_alone_after_a_restart) {
         EXPECT_FALSE(store.values.contains({"time ban", "Joe"}));
     }
     ProgramRun second(&store);
-    EXPECT_TRUE(second.engine.state().banned().empty());
+    EXPECT_TRUE(probe(second.engine).state().banned().empty());
     second.until(kFirstWalk + 10 * kWalk);
     EXPECT_TRUE(second.unbans().empty());
     EXPECT_FALSE(second.said(kLifted));
@@ -182,7 +184,7 @@ TEST(TimeBanKeeping, a_walk_writes_once_however_many_bans_run) {
     test::FakeHistoryStore store;
     ProgramRun run(&store);
     for (int i = 0; i < 50; ++i)
-        run.engine.state().add_banned("name " + std::to_string(i), BanTag::time_ban(3));
+        probe(run.engine).state().add_banned("name " + std::to_string(i), BanTag::time_ban(3));
     EXPECT_EQ(store.values.size(), 51u);  // the bans and the walks' count
     const int before = store.value_writes;
     run.until(kFirstWalk);
