@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "support/engine_probe.h"
 #include "ports/limits.h"
 #include "script.h"
 
@@ -140,6 +141,12 @@ public:
         if (again) reply(scripted(held_question_));
     }
 
+    // The program ended: its box goes with its window, unanswered.
+    void forget_held() {
+        held_.reset();
+        hold_next = false;
+    }
+
     bool hold_next = false;
     int boxes = 0;
 
@@ -163,7 +170,8 @@ private:
     Question held_question_;
 };
 
-inline SettingsTargets settings_targets(Engine& e) {
+inline SettingsTargets settings_targets(Engine& engine) {
+    const test::EngineProbe e = test::probe(engine);
     return {e.state(), e.switches(), e.options(), e.relay(),
             e.style(), e.pause(),    e.chat(),    e.questions()};
 }
@@ -214,8 +222,17 @@ inline void check_engine(const Engine& e) {
     for (std::size_t k = 0; k < kPeerBoxCount; ++k)
         TOVI_FUZZ_CHECK(e.questions().boxes_of(static_cast<PeerBox>(k)) <= 1);
     TOVI_FUZZ_CHECK(e.history().bytes() <= e.history().byte_limit());
-    for (const std::string& line : e.chat().lst_chatsend)
+    for (const std::string& line : e.chat().lines())
         TOVI_FUZZ_CHECK(line.size() <= limits::kMaxKeptLine + 32);
+    // The eject queue keeps within its bound, holds nobody once ejects may go (the
+    // first waiting has gone then), and nobody while it is off.
+    const EjectQueue& q = e.eject_queue();
+    TOVI_FUZZ_CHECK(q.size() <= limits::kMaxQueuedEjects);
+    if (!e.pause().holds_ejects() || !q.enabled()) TOVI_FUZZ_CHECK(q.empty());
+    // The time bans kept for a restart are those the banned list runs.
+    std::size_t running = 0;
+    for (const BannedName& b : e.state().banned()) running += b.tag.expires() ? 1 : 0;
+    TOVI_FUZZ_CHECK(e.kept_time_bans().running() == running);
 }
 
 }  // namespace tovi::fuzz

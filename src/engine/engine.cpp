@@ -10,25 +10,28 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       pause_(timers, chat_),
       chat_output_(chat_, state_, style_, relay_),
       requests_(relay_, pause_),
+      eject_queue_({pause_, state_, requests_}),
       ejects_({requests_, state_, chat_}),
       interpreter_({interpreter_state_, options_, pause_, state_, chat_, room_, requests_, *this}),
       roster_({state_, chat_, room_, questions_, *this}),
-      joins_({state_, chat_, requests_, pause_, options_, room_, timers}),
-      commands_({state_, chat_, requests_, pause_, room_, timers}),
-      switches_({state_, chat_, options_, questions_}),
+      joins_({state_, chat_, requests_, pause_, eject_queue_, options_, room_, timers}),
+      commands_({state_, chat_, requests_, pause_, eject_queue_, room_, timers}),
+      switches_({state_, chat_, options_, questions_, eject_queue_}),
       settings_({state_, switches_, options_, relay_, style_, pause_, chat_, questions_}),
       op_editor_({state_, chat_, questions_}),
       list_editors_({state_, chat_, questions_}),
       proxy_fields_({relay_, pause_, questions_}),
       chat_panel_({chat_, requests_, options_, room_, relay_, questions_}),
       chat_settings_panel_({options_, chat_, style_}),
-      history_panel_({history_, questions_, settings_.program_folder}),
+      history_panel_({history_, questions_}),
       panels_{op_editor_, list_editors_,        proxy_fields_, switches_,
               settings_,  chat_settings_panel_, chat_panel_,   history_panel_},
       timers_(timers) {
     relay_.set_listener(this);
     interpreter_.set_eject_events(ejects_);
     ejects_.set_events(history_);
+    eject_queue_.set_events(history_);
+    state_.set_time_ban_events(&kept_time_bans_);
     joins_.set_events(history_);
     commands_.set_events(history_);
     op_editor_.set_events(history_);
@@ -40,14 +43,20 @@ void Engine::start(std::vector<std::string> screen_fonts, std::string program_fo
     state_.set_engine_enabled(true);
     caption_ = std::string("Tovi 2.0 Build: ") + version::text;
     style_.set_fonts(std::move(screen_fonts));
-    style_.colour_index = 0;
+    style_.choose_colour(0);
     pause_.set_length(30);
-    settings_.program_folder = std::move(program_folder);
+    history_panel_.set_folder(program_folder);
+    settings_.set_program_folder(std::move(program_folder));
     timers_.start(TimerId::chatsend);
     timers_.start(TimerId::ban_check);
     relay_.start();
     // What closing the window compares with until the first save or load.
     settings_.keep_as_unchanged();
+}
+
+void Engine::set_history_store(HistoryStore* store) {
+    history_.set_store(store);
+    kept_time_bans_.restore(store, state_);
 }
 
 void Engine::tick(TimerId id) {
@@ -57,9 +66,11 @@ void Engine::tick(TimerId id) {
             break;
         case TimerId::ban:
             pause_.tick_pause();
+            eject_queue_.send_next();
             break;
         case TimerId::rated:
             pause_.tick_backoff();
+            eject_queue_.send_next();
             break;
         case TimerId::ban_check:
             joins_.tick_ban_check();
@@ -78,6 +89,7 @@ void Engine::tick(TimerId id) {
 void Engine::client_accepted() {
     pause_.end_backoff();
     state_.set_auto_ban_name({});
+    eject_queue_.clear();
 }
 
 void Engine::handle_chat_line(const std::string& sender, const std::string& line) {

@@ -2,6 +2,7 @@
 
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
+#include "room/eject_queue.h"
 #include "room/room_options.h"
 
 namespace tovi {
@@ -50,8 +51,12 @@ void FeatureSwitches::set_engine(bool enabled) {
     p_.moderation.set_engine_enabled(enabled);
 }
 
+void FeatureSwitches::set_eject_queue(bool on) { p_.ejects.set_enabled(on); }
+
+bool FeatureSwitches::eject_queue() const { return p_.ejects.enabled(); }
+
 bool FeatureSwitches::packet_filter_box() const {
-    return p_.options.packet_filter || packet_filter_asked_;
+    return p_.options.packet_filter() || packet_filter_asked_;
 }
 
 void FeatureSwitches::set_packet_filter(bool checked, std::function<void()> then) {
@@ -61,7 +66,7 @@ void FeatureSwitches::set_packet_filter(bool checked, std::function<void()> then
     }
     const std::uint64_t change = ++packet_filter_changes_;
     if (!checked) {
-        p_.options.packet_filter = false;
+        p_.options.set_packet_filter(false);
         packet_filter_asked_ = false;
         if (then) then();
         return;
@@ -76,7 +81,7 @@ void FeatureSwitches::set_packet_filter(bool checked, std::function<void()> then
                 packet_filter_asked_ = false;
                 ++packet_filter_changes_;
                 if (yes) {
-                    p_.options.packet_filter = true;
+                    p_.options.set_packet_filter(true);
                     p_.chat.queue_chat_line("Packet filter enabled");
                 }
             }

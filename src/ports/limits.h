@@ -53,6 +53,13 @@ inline constexpr std::size_t kMaxChatText = 65535;
 inline constexpr std::size_t kMaxRosterNames = 100'000;
 inline constexpr std::size_t kMaxBannedNames = 100'000;
 
+// Names waiting in the eject queue for the ban pause to end, one entry a name. A
+// room holds a few dozen people and one name leaves per pause (30 seconds by
+// default), so 256 is more than a room can hold at once and two hours of ejects.
+// Past it a name of a higher priority takes the place of the newest of the lowest;
+// any other is refused; both are counted.
+inline constexpr std::size_t kMaxQueuedEjects = 256;
+
 // A name kept on a peer's behalf (the roster, the banned list, the history). A
 // screen name is at most 16 characters; a frame's name field can hold 65,535
 // bytes. A longer name is kept cut to its first bytes, with a mark that it was
@@ -65,6 +72,11 @@ inline constexpr std::size_t kMaxKeptName = 64;
 // so a longer line is kept cut to 232 bytes and its mark: it is still too long to
 // send, as the whole line was, and costs the queue what a short one does.
 inline constexpr std::size_t kMaxKeptLine = 232;
+
+// An item of the room's description the roster cannot read, as its box and the
+// room view show it: its first bytes (in hex) and its length. The box stays up
+// while the service repeats the item, and each repeat changes only its count.
+inline constexpr std::size_t kMaxShownPeerItem = 200;
 
 // The history's rows in memory, counted as the bytes of their texts and of the
 // rows themselves. Ten thousand ordinary rows take about a megabyte; with every

@@ -28,6 +28,8 @@ public:
     // Removes the first entry with the name's key; whether there was one.
     bool remove(std::string_view name);
     void clear();
+    // Whether an entry has the name's key.
+    bool contains(std::string_view name) const;
     // The first entry, in list order, whose key contains `fragment` (lower case,
     // no spaces); a cut name by what was kept of it.
     std::optional<std::size_t> find_containing(std::string_view fragment) const;
@@ -54,8 +56,8 @@ private:
         std::size_t arrival;  // equals stay in the order they came
         std::string name;
         std::string key;  // kept_key of the name as it came
-        bool operator<(const Entry& other) const {
-            return lowered != other.lowered ? lowered < other.lowered : arrival < other.arrival;
+        friend bool operator<(const Entry& a, const Entry& b) {
+            return a.lowered != b.lowered ? a.lowered < b.lowered : a.arrival < b.arrival;
         }
     };
     using Entries = std::multiset<Entry>;

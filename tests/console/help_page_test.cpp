@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -16,6 +17,9 @@
 #include "operator/switches.h"
 #include "qt_support/console_fixture.h"
 #include "support/version_texts.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -73,11 +77,25 @@ TEST_F(HelpPageTest, tells_the_caption_the_addresses_in_use_and_where_settings_a
     EXPECT_TRUE(text.contains(QString::fromStdString("listens on host 127.0.0.1, port " + port)));
     EXPECT_TRUE(text.contains("connects on to americaonline.aol.com, port 5190"));
     EXPECT_TRUE(text.contains("Nothing is saved automatically"));
-    EXPECT_TRUE(text.contains(QString::fromStdString(engine().settings().program_folder)));
+    EXPECT_TRUE(text.contains(QString::fromStdString(engine().settings().program_folder())));
 
     // Changed on "Proxy Settings", and anything typed there shows as text.
-    run([&] { engine().relay().set_address(RelayAddress::server, "<b>chat.example.net</b>"); });
+    run([&] { probe(engine()).relay().set_address(RelayAddress::server, "<b>chat.example.net</b>"); });
     EXPECT_TRUE(help->toPlainText().contains("connects on to <b>chat.example.net</b>, port 5190"));
+}
+
+// The queue's box is named as the Tovi2 Settings page names it, with what its off
+// means; the time bans' keeping is told too.
+TEST_F(HelpPageTest, tells_what_the_eject_queue_does_and_what_its_box_turns_off) {
+    const QString text = help->toPlainText().simplified();
+    auto* box = main->findChild<QCheckBox*>("chk_eject_queue");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(
+        text.contains("The \"" + box->text() + "\" box on \"Tovi2 Settings\" turns the queue off"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("an offender inside the pause is then let go"));
+    EXPECT_TRUE(text.contains("one per pause"));
+    EXPECT_TRUE(text.contains("kept in history.sqlite through a restart"));
 }
 
 // What a screen reader or a magnifier is told: the text line by line, and where

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "settings/settings_fixture.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -25,16 +28,25 @@ const std::vector<std::string> kStartUpLines = {
     "chatlog:0",        "packetfilter:0",
 };
 
+// The lines added since, after those: a file of the older format is a file of
+// these lines with the added ones missing.
+const std::vector<std::string> kAddedLines = {"ejectqueue:1"};
+
 std::string file_of(const std::vector<std::string>& items) {
     std::string text;
     for (const std::string& item : items) text += "\"" + item + "\"\r\n";
     return text;
 }
 
-TEST_F(SettingsSave, save_with_empty_lists_writes_the_38_fixed_lines_in_order) {
+std::vector<std::string> with_added(std::vector<std::string> lines) {
+    lines.insert(lines.end(), kAddedLines.begin(), kAddedLines.end());
+    return lines;
+}
+
+TEST_F(SettingsSave, save_with_empty_lists_writes_the_38_fixed_lines_then_the_added_ones) {
     save_as("start.aol");
     EXPECT_EQ(kStartUpLines.size(), 38u);
-    EXPECT_EQ(read_file(path("start.aol")), file_of(kStartUpLines));
+    EXPECT_EQ(read_file(path("start.aol")), file_of(with_added(kStartUpLines)));
     EXPECT_TRUE(queued().empty());
     EXPECT_TRUE(dialogs.boxes.empty());
 }
@@ -67,6 +79,7 @@ TEST_F(SettingsSave, save_writes_list_entries_and_ops_in_their_places_and_every_
     c.auto_owner = true;
     c.chat_log = true;
     c.packet_filter = true;
+    c.eject_queue = false;
     test::configure(engine, dialogs, c);
 
     save_as("full.aol");
@@ -118,6 +131,7 @@ TEST_F(SettingsSave, save_writes_list_entries_and_ops_in_their_places_and_every_
             "autoowner:1",
             "chatlog:1",
             "packetfilter:1",
+            "ejectqueue:0",
         }));
 }
 
@@ -132,7 +146,7 @@ TEST_F(SettingsSave, the_stored_switches_are_those_with_a_settings_key) {
         if (!info.settings_key.empty()) keyed.insert(std::string(info.settings_key));
     }
     EXPECT_EQ(written, keyed);
-    EXPECT_EQ(read_file(path("keys.aol")), file_of(kStartUpLines));
+    EXPECT_EQ(read_file(path("keys.aol")), file_of(with_added(kStartUpLines)));
 }
 
 TEST_F(SettingsSave, the_save_dialog_proposes_the_room_and_a_name_without_extension_gets_aol) {
@@ -147,7 +161,7 @@ TEST_F(SettingsSave, the_save_dialog_proposes_the_room_and_a_name_without_extens
         {"room.txt", "room.txt"},
         {"sub.d/room", "sub.d/room.aol"},  // a dot in a folder is no extension
     };
-    engine.options().room = "The Room";
+    probe(engine).options().set_room("The Room");
     for (const Case& c : cases) {
         std::filesystem::remove_all(dir / "sub.d");
         std::filesystem::create_directories(dir / "sub.d");
@@ -161,7 +175,7 @@ TEST_F(SettingsSave, the_save_dialog_proposes_the_room_and_a_name_without_extens
         EXPECT_EQ(r.proposed_name, "The Room");
         EXPECT_EQ(r.default_extension, "aol");
         EXPECT_TRUE(std::filesystem::exists(dir / c.written)) << c.chosen;
-        EXPECT_EQ(engine.settings().last_file_name, path(c.written)) << c.chosen;
+        EXPECT_EQ(engine.settings().last_file_name(), path(c.written)) << c.chosen;
         if (c.written != c.chosen) {
             EXPECT_FALSE(std::filesystem::exists(dir / c.chosen)) << c.chosen;
         }
@@ -172,18 +186,18 @@ TEST_F(SettingsSave, the_save_dialog_proposes_the_room_and_a_name_without_extens
 TEST_F(SettingsSave, save_replaces_a_longer_file_entirely) {
     write_file("old.aol", std::string(100000, 'x'));
     save_as("old.aol");
-    EXPECT_EQ(read_file(path("old.aol")), file_of(kStartUpLines));
+    EXPECT_EQ(read_file(path("old.aol")), file_of(with_added(kStartUpLines)));
 }
 
 // A line break inside a value would make a line of its own that a load reads as a
 // setting; a double quote inside a value ends it on load, and nothing after it on
 // that line is read.
 TEST_F(SettingsSave, values_cannot_break_out_of_their_line) {
-    engine.state().set_list(RoomList::words, {"a\r\nop:evil:False"});
-    engine.state().set_list(
+    probe(engine).state().set_list(RoomList::words, {"a\r\nop:evil:False"});
+    probe(engine).state().set_list(
         RoomList::imm,
         {"b\",op:evil2:False:False:False:False:False:False:False:False:False:False:False:False"});
-    engine.state().set_list(RoomList::autoban, {"c\rd\ne"});
+    probe(engine).state().set_list(RoomList::autoban, {"c\rd\ne"});
     save_as("inject.aol");
     const std::string text = read_file(path("inject.aol"));
     EXPECT_NE(text.find("\"aw:a  op:evil:False\"\r\n"), std::string::npos);
@@ -200,16 +214,16 @@ TEST_F(SettingsSave, values_cannot_break_out_of_their_line) {
 // Names arrive from the window in UTF-8; Windows must not read them in its ANSI code page.
 TEST_F(SettingsSave, folders_and_names_with_spaces_and_accents_save_load_and_import) {
     std::filesystem::create_directories(dir / path_from_utf8("Zoë/José"));
-    engine.state().set_list(RoomList::imm, {"Ann"});
+    probe(engine).state().set_list(RoomList::imm, {"Ann"});
     save_as("Zoë/José/my settings");
     const std::filesystem::path written = dir / path_from_utf8("Zoë/José/my settings.aol");
     ASSERT_TRUE(std::filesystem::is_regular_file(written));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                             std::filesystem::directory_iterator()),
               1);  // no second folder under a mangled name
-    EXPECT_EQ(engine.settings().last_file_name, path("Zoë/José/my settings.aol"));
+    EXPECT_EQ(engine.settings().last_file_name(), path("Zoë/José/my settings.aol"));
 
-    engine.state().set_list(RoomList::imm, {});
+    probe(engine).state().set_list(RoomList::imm, {});
     load("Zoë/José/my settings.aol");
     EXPECT_EQ(engine.state().immune(), std::vector<std::string>{"Ann"});
 
