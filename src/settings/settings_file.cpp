@@ -143,10 +143,16 @@ void SettingsFile::load_click() { choose_file_to_load(kTovi2Filter, &SettingsFil
 void SettingsFile::load_tovi2(const std::string& filename) {
     auto text = read_file(filename);
     if (!text) return;
-    apply_settings_text(std::move(*text), t_, [this] {
+    apply_settings_text(std::move(*text), t_, [this](const std::vector<std::string>& refused) {
         last_kept_ = configuration();
         t_.chat.queue_chat_line("Tovi2 settings loaded");
-        t_.questions.tell("Loaded settings file", "Tovi2", Icon::Information);
+        std::string told = "Loaded settings file";
+        if (!refused.empty()) {
+            // Everything else of the file was read; these lines said nothing usable.
+            told += "\n\nThese lines were not read:";
+            for (const std::string& line : refused) told += "\n" + line;
+        }
+        t_.questions.tell(std::move(told), "Tovi2", Icon::Information);
     });
 }
 
@@ -170,6 +176,7 @@ void SettingsFile::reset() {
     m.set_list(RoomList::imm, {});
     m.set_list(RoomList::autoban, {});
     m.set_list(RoomList::words, {});
+    m.set_list(RoomList::allow, {});
 
     // dis_op, dis_deop, dis_chatsend, dis_autoban and dis_wordban stay as they are.
     for (Switch s :

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +35,8 @@ enum class Kind {
     colour,         // the selected entry of cmb_colours
     box,            // state, a plain check box
     packet_filter,  // state, chk_packet with its question
+    mode,           // the match mode of the list entry on the line before
+    flag,           // state, written only when checked; a file without it unchecks it
 };
 
 // One kind of line of the file. Rows are in the order the file is written.
@@ -48,11 +53,26 @@ struct Setting {
     std::vector<std::string> Configuration::*stored_list = nullptr;
     std::string Configuration::*stored_text = nullptr;
     bool Configuration::*stored_box = nullptr;
+    // A list's modes, and the key of the line that follows an entry with a mode.
+    std::vector<MatchMode> Configuration::*stored_modes = nullptr;
+    std::string_view mode_key{};
+    void (*set_flag)(const T&, bool) = nullptr;
 };
 
 Setting op_default(std::string_view key, OpPermission p) { return {key, Kind::op_default, p}; }
-Setting list(std::string_view key, std::vector<std::string> Configuration::*stored, RoomList of) {
-    return {.key = key, .kind = Kind::list, .list = of, .stored_list = stored};
+Setting list(std::string_view key, std::vector<std::string> Configuration::*stored, RoomList of,
+             std::vector<MatchMode> Configuration::*modes = nullptr,
+             std::string_view mode_key = {}) {
+    return {.key = key,
+            .kind = Kind::list,
+            .list = of,
+            .stored_list = stored,
+            .stored_modes = modes,
+            .mode_key = mode_key};
+}
+Setting mode(std::string_view key, RoomList of) { return {.key = key, .kind = Kind::mode, .list = of}; }
+Setting flag(std::string_view key, bool Configuration::*stored, void (*set)(const T&, bool)) {
+    return {.key = key, .kind = Kind::flag, .stored_box = stored, .set_flag = set};
 }
 Setting feature(Switch s) {
     return {.key = switch_info(s).settings_key, .kind = Kind::feature, .feature = s};
@@ -86,8 +106,14 @@ const std::vector<Setting>& settings_table() {
         op_default("d_timeban", OpPermission::tban),
         op_default("d_kick", OpPermission::kick),
         list("imm", &Configuration::immune, RoomList::imm),
-        list("ab", &Configuration::auto_ban, RoomList::autoban),
-        list("aw", &Configuration::words, RoomList::words),
+        list("ab", &Configuration::auto_ban, RoomList::autoban, &Configuration::auto_ban_modes,
+             "abmode"),
+        list("aw", &Configuration::words, RoomList::words, &Configuration::word_modes, "awmode"),
+        // Lines a file may lack: written only where they say more than a file of
+        // the earlier versions, so that such a file saves back as it was.
+        list("allow", &Configuration::allowed, RoomList::allow),
+        mode("abmode", RoomList::autoban),
+        mode("awmode", RoomList::words),
         // The stored switches (every one with a key), in the file's order, which
         // is not the order of the switch table.
         feature(Switch::ban),
@@ -131,8 +157,23 @@ const std::vector<Setting>& settings_table() {
         box("chatlog", &Configuration::chat_log,
             [](const T& t) -> bool& { return t.options.chat_log; }),
         {.key = "packetfilter", .kind = Kind::packet_filter},
+        flag("abfold", &Configuration::fold_auto_ban,
+             [](const T& t, bool on) { t.moderation.set_folding(RoomList::autoban, on); }),
+        flag("awfold", &Configuration::fold_words,
+             [](const T& t, bool on) { t.moderation.set_folding(RoomList::words, on); }),
+        flag("entrychecks", &Configuration::entry_checks,
+             [](const T& t, bool on) { t.moderation.set_entry_checks(on); }),
     };
     return table;
+}
+
+// A list's modes as a configuration keeps them: none while every entry is
+// "anywhere", so that a configuration of the earlier versions compares equal.
+std::vector<MatchMode> stored_modes(const KeyedList& list) {
+    for (const MatchMode m : list.modes()) {
+        if (m != MatchMode::anywhere) return list.modes();
+    }
+    return {};
 }
 
 const Setting* find_setting(std::string_view key) {
@@ -218,9 +259,14 @@ Configuration configuration_of(const SettingsTargets& t) {
     c.packet_filter = t.options.packet_filter;
     for (const Setting& s : settings_table()) {
         if (s.kind == Kind::list) c.*s.stored_list = t.moderation.list(s.list).entries();
+        if (s.kind == Kind::list && s.stored_modes)
+            c.*s.stored_modes = stored_modes(t.moderation.list(s.list));
         if (s.kind == Kind::text) c.*s.stored_text = s.text(t);
         if (s.kind == Kind::box) c.*s.stored_box = s.box(t);
     }
+    c.fold_auto_ban = t.moderation.folds(RoomList::autoban);
+    c.fold_words = t.moderation.folds(RoomList::words);
+    c.entry_checks = t.moderation.entry_checks();
     return c;
 }
 
@@ -231,8 +277,21 @@ std::string settings_text(const Configuration& c) {
             case Kind::op_default:
                 w.line(s.key, boolean_text(c.defaults[index_of(s.permission)]));
                 break;
-            case Kind::list:
-                for (const std::string& entry : c.*s.stored_list) w.line(s.key, entry);
+            case Kind::list: {
+                const std::vector<std::string>& entries = c.*s.stored_list;
+                const std::vector<MatchMode>* modes = s.stored_modes ? &(c.*s.stored_modes) : nullptr;
+                for (std::size_t i = 0; i < entries.size(); ++i) {
+                    w.line(s.key, entries[i]);
+                    const MatchMode m =
+                        modes && i < modes->size() ? (*modes)[i] : MatchMode::anywhere;
+                    if (m != MatchMode::anywhere) w.line(s.mode_key, mode_info(m).word);
+                }
+                break;
+            }
+            case Kind::mode:
+                break;  // written by its list, after the entry
+            case Kind::flag:
+                if (c.*s.stored_box) w.line(s.key, "1");
                 break;
             case Kind::feature:
                 w.line(s.key, state_text(c.disabled[index_of(s.feature)]));
@@ -265,21 +324,54 @@ namespace {
 // A load under way: the file, how far it has been read, and what runs at its end.
 // It outlives the event that started it while the packet-filter question waits.
 struct SettingsLoad {
-    SettingsLoad(std::string file, std::function<void()> finished)
+    SettingsLoad(std::string file, SettingsLoadDone finished)
         : text(std::move(file)), items(text), done(std::move(finished)) {}
     const std::string text;
     settings::ItemReader items;
-    std::function<void()> done;
+    SettingsLoadDone done;
     // The packet-filter question is asked once per load at most: a file that turns
     // the filter on again and again must not hold the operator in a row of boxes.
     bool filter_asked = false;
+    // The list whose entry the item before appended: a mode line applies to it.
+    std::optional<RoomList> last_entry;
+    // The lines a file may lack that this one has.
+    std::vector<const Setting*> flags_seen;
+    // The lines of the new kinds whose values were refused, as shown to the
+    // operator, a few of them; the rest only counted.
+    std::vector<std::string> refused;
+    std::size_t more_refused = 0;
+
+    void refuse(std::string_view key, std::string_view value, std::string_view why) {
+        if (refused.size() >= 8) {
+            ++more_refused;
+            return;
+        }
+        constexpr std::size_t kShown = 32;
+        std::string line = std::string(key) + ":" + std::string(value.substr(0, kShown));
+        if (value.size() > kShown) line += "...";
+        refused.push_back(line + " (" + std::string(why) + ")");
+    }
 };
+
+void finish(SettingsLoad& load, const SettingsTargets& t) {
+    // A file without one of the lines it may lack is read as the earlier versions
+    // read it: that behaviour off.
+    for (const Setting& s : settings_table()) {
+        if (s.kind != Kind::flag) continue;
+        if (std::find(load.flags_seen.begin(), load.flags_seen.end(), &s) == load.flags_seen.end())
+            s.set_flag(t, false);
+    }
+    if (load.more_refused)
+        load.refused.push_back("(and " + std::to_string(load.more_refused) + " more)");
+    if (load.done) load.done(load.refused);
+}
 
 void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t) {
     while (const auto item = load->items.next()) {
         settings::Fields fields(*item);
         const auto key = fields.next();
         const auto value = fields.next();
+        const std::optional<RoomList> after_entry = std::exchange(load->last_entry, std::nullopt);
         if (!key || !value) continue;
         const Setting* s = find_setting(*key);
         if (!s) continue;
@@ -291,7 +383,30 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
                 break;
             case Kind::list:
                 t.moderation.append_entry(s->list, std::string(*value));
+                load->last_entry = s->list;
                 break;
+            case Kind::mode: {
+                const auto mode = mode_named(*value);
+                if (!mode) {
+                    load->refuse(s->key, *value, "not a match mode: any, word, start or end");
+                } else if (after_entry != s->list) {
+                    load->refuse(s->key, *value, "not right after the entry it belongs to");
+                } else {
+                    t.moderation.set_entry_mode(s->list, t.moderation.list(s->list).size() - 1,
+                                                *mode);
+                }
+                break;
+            }
+            case Kind::flag: {
+                const auto checked = settings::read_state(*value);
+                if (!checked) {
+                    load->refuse(s->key, *value, "not 0 or 1");
+                    break;
+                }
+                load->flags_seen.push_back(s);
+                s->set_flag(t, *checked);
+                break;
+            }
             case Kind::feature:
                 if (const auto checked = settings::read_state(*value))
                     t.switches.set(s->feature, *checked);
@@ -329,12 +444,12 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
             }
         }
     }
-    if (load->done) load->done();
+    finish(*load, t);
 }
 
 }  // namespace
 
-void apply_settings_text(std::string text, SettingsTargets& t, std::function<void()> done) {
+void apply_settings_text(std::string text, SettingsTargets& t, SettingsLoadDone done) {
     read_on(std::make_shared<SettingsLoad>(std::move(text), std::move(done)), t);
 }
 

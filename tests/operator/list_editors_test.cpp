@@ -18,6 +18,8 @@ const char* name_of(RoomList l) {
             return "autoban";
         case RoomList::words:
             return "words";
+        case RoomList::allow:
+            return "allow";
         case RoomList::imm:
             break;
     }

@@ -1,0 +1,239 @@
+#include "room/pattern_automaton.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace tovi {
+
+namespace {
+
+bool holds_doubles(const Pattern& p, const MatchText& text, std::size_t start) {
+    for (std::uint32_t at : p.doubled_at) {
+        if (!text.doubled[start + at]) return false;
+    }
+    return true;
+}
+
+bool occurs_at(const Pattern& p, const MatchText& text, const Cover* covered, std::size_t start) {
+    for (std::size_t j = 0; j < p.symbols.size(); ++j) {
+        if (text.symbols[start + j] != p.symbols[j]) return false;
+        if (covered && (*covered)[start + j]) return false;
+    }
+    return holds_doubles(p, text, start);
+}
+
+}  // namespace
+
+bool occurs(const Pattern& p, const MatchText& text, const Cover* covered) {
+    if (p.symbols.empty() || p.symbols.size() > text.size()) return false;
+    for (std::size_t start = 0; start + p.symbols.size() <= text.size(); ++start) {
+        if (occurs_at(p, text, covered, start)) return true;
+    }
+    return false;
+}
+
+void cover_with(const Pattern& p, const MatchText& text, Cover& covered) {
+    if (p.symbols.empty() || p.symbols.size() > text.size()) return;
+    for (std::size_t start = 0; start + p.symbols.size() <= text.size(); ++start) {
+        if (!occurs_at(p, text, nullptr, start)) continue;
+        std::fill(covered.begin() + static_cast<std::ptrdiff_t>(start),
+                  covered.begin() + static_cast<std::ptrdiff_t>(start + p.symbols.size()), 1);
+    }
+}
+
+PatternAutomaton::PatternAutomaton(std::vector<Pattern> patterns) {
+    std::erase_if(patterns, [](const Pattern& p) { return p.symbols.empty(); });
+    // In order of their symbols, so that the trie grows along the last pattern's
+    // path and each state's children are made in the order of their symbols.
+    std::vector<std::uint32_t> order(patterns.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (patterns[a].symbols != patterns[b].symbols)
+            return patterns[a].symbols < patterns[b].symbols;
+        return patterns[a].id < patterns[b].id;
+    });
+
+    struct Edge {
+        std::uint32_t from;
+        Symbol symbol;
+        std::uint32_t to;
+    };
+    std::vector<Edge> edges;
+    std::vector<std::uint32_t> terminal(patterns.size());
+    depth_.assign(1, 0);
+    std::vector<std::uint32_t> path{0};
+    const std::vector<Symbol>* previous = nullptr;
+    for (const std::uint32_t p : order) {
+        const std::vector<Symbol>& s = patterns[p].symbols;
+        std::size_t shared = 0;
+        if (previous) {
+            const std::size_t most = std::min(previous->size(), s.size());
+            while (shared < most && (*previous)[shared] == s[shared]) ++shared;
+        }
+        path.resize(shared + 1);
+        for (std::size_t k = shared; k < s.size(); ++k) {
+            const auto state = static_cast<std::uint32_t>(depth_.size());
+            depth_.push_back(static_cast<std::uint32_t>(k + 1));
+            edges.push_back({path[k], s[k], state});
+            path.push_back(state);
+        }
+        terminal[p] = path[s.size()];
+        previous = &s;
+    }
+    const std::size_t n = depth_.size();
+
+    edge_begin_.assign(n + 1, 0);
+    for (const Edge& e : edges) ++edge_begin_[e.from + 1];
+    for (std::size_t i = 0; i < n; ++i) edge_begin_[i + 1] += edge_begin_[i];
+    edge_symbol_.resize(edges.size());
+    edge_to_.resize(edges.size());
+    {
+        std::vector<std::uint32_t> fill(edge_begin_.begin(), edge_begin_.end() - 1);
+        for (const Edge& e : edges) {
+            const std::uint32_t at = fill[e.from]++;
+            edge_symbol_[at] = e.symbol;
+            edge_to_[at] = e.to;
+        }
+    }
+    root_next_.assign(kSymbolCount, 0);
+    for (std::uint32_t k = edge_begin_[0]; k < edge_begin_[1]; ++k)
+        root_next_[edge_symbol_[k]] = edge_to_[k];
+
+    // What each state ends itself: the smallest free id, and the checked
+    // patterns by id.
+    std::vector<std::uint32_t> own_free(n, kNone);
+    std::vector<std::vector<std::uint32_t>> own_checked(n);
+    for (const std::uint32_t p : order) {
+        const std::uint32_t t = terminal[p];
+        if (patterns[p].doubled_at.empty()) {
+            own_free[t] = std::min(own_free[t], patterns[p].id);
+        } else {
+            own_checked[t].push_back(p);
+        }
+    }
+    checked_begin_.assign(n + 1, 0);
+    checked_doubled_begin_.push_back(0);
+    for (std::size_t state = 0; state < n; ++state) {
+        std::vector<std::uint32_t>& mine = own_checked[state];
+        std::sort(mine.begin(), mine.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return patterns[a].id < patterns[b].id;
+        });
+        for (const std::uint32_t p : mine) {
+            // One that a free pattern of the same symbols and a smaller id
+            // always beats is never the answer.
+            if (patterns[p].id > own_free[state]) break;
+            checked_id_.push_back(patterns[p].id);
+            checked_doubled_.insert(checked_doubled_.end(), patterns[p].doubled_at.begin(),
+                                    patterns[p].doubled_at.end());
+            checked_doubled_begin_.push_back(static_cast<std::uint32_t>(checked_doubled_.size()));
+        }
+        checked_begin_[state + 1] = static_cast<std::uint32_t>(checked_id_.size());
+    }
+
+    // Suffix links in order of depth, each state's summary from its own outputs
+    // and its suffix's.
+    fail_.assign(n, 0);
+    free_min_.assign(n, kNone);
+    free_depth_.assign(n, 0);
+    checked_link_.assign(n, kNone);
+    std::vector<std::uint32_t> queue;
+    queue.reserve(n);
+    queue.push_back(0);
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const std::uint32_t u = queue[head];
+        for (std::uint32_t k = edge_begin_[u]; k < edge_begin_[u + 1]; ++k) {
+            const std::uint32_t v = edge_to_[k];
+            const std::uint32_t f = u == 0 ? 0 : next(fail_[u], edge_symbol_[k]);
+            fail_[v] = f;
+            free_min_[v] = std::min(own_free[v], free_min_[f]);
+            free_depth_[v] = own_free[v] != kNone ? depth_[v] : free_depth_[f];
+            checked_link_[v] = checked_begin_[v] < checked_begin_[v + 1] ? v : checked_link_[f];
+            queue.push_back(v);
+        }
+    }
+}
+
+std::uint32_t PatternAutomaton::child(std::uint32_t state, Symbol symbol) const {
+    const auto first = edge_symbol_.begin() + edge_begin_[state];
+    const auto last = edge_symbol_.begin() + edge_begin_[state + 1];
+    const auto it = std::lower_bound(first, last, symbol);
+    if (it == last || *it != symbol) return kNone;
+    return edge_to_[static_cast<std::size_t>(it - edge_symbol_.begin())];
+}
+
+std::uint32_t PatternAutomaton::next(std::uint32_t state, Symbol symbol) const {
+    while (state != 0) {
+        const std::uint32_t to = child(state, symbol);
+        if (to != kNone) return to;
+        state = fail_[state];
+    }
+    return root_next_[symbol];
+}
+
+bool PatternAutomaton::doubles_hold(std::uint32_t k, const MatchText& text,
+                                    std::size_t start) const {
+    for (std::uint32_t d = checked_doubled_begin_[k]; d < checked_doubled_begin_[k + 1]; ++d) {
+        if (!text.doubled[start + checked_doubled_[d]]) return false;
+    }
+    return true;
+}
+
+std::optional<std::uint32_t> PatternAutomaton::first(const MatchText& text,
+                                                     const Cover* covered) const {
+    if (empty()) return std::nullopt;
+    std::uint32_t best = kNone;
+    std::uint32_t state = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (covered && (*covered)[i]) {
+            state = 0;
+            continue;
+        }
+        state = next(state, text.symbols[i]);
+        best = std::min(best, free_min_[state]);
+        for (std::uint32_t u = checked_link_[state]; u != kNone; u = checked_link_[fail_[u]]) {
+            const std::size_t start = i + 1 - depth_[u];
+            for (std::uint32_t k = checked_begin_[u]; k < checked_begin_[u + 1]; ++k) {
+                if (checked_id_[k] >= best) break;
+                if (doubles_hold(k, text, start)) {
+                    best = checked_id_[k];
+                    break;
+                }
+            }
+        }
+        if (best == 0) break;
+    }
+    if (best == kNone) return std::nullopt;
+    return best;
+}
+
+void PatternAutomaton::cover(const MatchText& text, Cover& covered) const {
+    if (empty()) return;
+    const std::size_t n = text.size();
+    // The start of the longest pattern found ending at each position.
+    std::vector<std::uint32_t> start(n, kNone);
+    std::uint32_t state = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        state = next(state, text.symbols[i]);
+        std::uint32_t length = free_depth_[state];
+        for (std::uint32_t u = checked_link_[state]; u != kNone && depth_[u] > length;
+             u = checked_link_[fail_[u]]) {
+            const std::size_t from = i + 1 - depth_[u];
+            for (std::uint32_t k = checked_begin_[u]; k < checked_begin_[u + 1]; ++k) {
+                if (doubles_hold(k, text, from)) {
+                    length = depth_[u];
+                    break;
+                }
+            }
+        }
+        if (length) start[i] = static_cast<std::uint32_t>(i + 1 - length);
+    }
+    // A position is covered when a pattern ending at it or later starts at it or
+    // earlier.
+    std::uint32_t earliest = kNone;
+    for (std::size_t i = n; i-- > 0;) {
+        earliest = std::min(earliest, start[i]);
+        if (earliest <= i) covered[i] = 1;
+    }
+}
+
+}  // namespace tovi

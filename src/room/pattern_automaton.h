@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "room/text_folding.h"
+
+namespace tovi {
+
+// A pattern to look for: its symbols, the positions where the text must hold a
+// doubled letter (an entry's "ss" asks for two s or more, where its "s" takes
+// any number), and the id the caller knows it by.
+struct Pattern {
+    std::vector<Symbol> symbols;
+    std::vector<std::uint32_t> doubled_at;
+    std::uint32_t id = 0;
+    bool operator==(const Pattern&) const = default;
+};
+
+// The positions of a text that an allowed word covers (1 = covered). Nothing is
+// found across a covered position.
+using Cover = std::vector<std::uint8_t>;
+
+// All the patterns of a list in one automaton (Aho-Corasick), built once when
+// the list changes: a text is read in one pass, symbol by symbol, whatever the
+// number of patterns, and no pattern is ever tried again from an earlier place.
+// Its size is the patterns' symbols in total.
+class PatternAutomaton {
+public:
+    PatternAutomaton() = default;
+    // Empty patterns are left out: they would be found everywhere.
+    explicit PatternAutomaton(std::vector<Pattern> patterns);
+
+    // The smallest id among the patterns found in the text, none when none is.
+    std::optional<std::uint32_t> first(const MatchText& text, const Cover* covered = nullptr) const;
+    // Marks every position that lies inside a pattern found in the text.
+    void cover(const MatchText& text, Cover& covered) const;
+
+    bool empty() const { return depth_.size() <= 1; }
+    std::size_t states() const { return depth_.size(); }
+
+private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    std::uint32_t child(std::uint32_t state, Symbol symbol) const;
+    std::uint32_t next(std::uint32_t state, Symbol symbol) const;
+    // Whether the text holds the doubled letters that checked output k asks for,
+    // the pattern standing from `start`.
+    bool doubles_hold(std::uint32_t k, const MatchText& text, std::size_t start) const;
+
+    // Per state: its depth (the length of the text it stands for), the state of
+    // its longest proper suffix, and its children, sorted by symbol.
+    std::vector<std::uint32_t> depth_;
+    std::vector<std::uint32_t> fail_;
+    std::vector<std::uint32_t> edge_begin_;
+    std::vector<Symbol> edge_symbol_;
+    std::vector<std::uint32_t> edge_to_;
+    std::vector<std::uint32_t> root_next_;
+    // Per state, over the patterns that end here or at any of its suffixes: the
+    // smallest id of those without doubled letters, the depth of the longest of
+    // them, and the nearest suffix (itself included) that ends patterns with
+    // doubled letters, whose ids and positions follow, by id.
+    std::vector<std::uint32_t> free_min_;
+    std::vector<std::uint32_t> free_depth_;
+    std::vector<std::uint32_t> checked_link_;
+    std::vector<std::uint32_t> checked_begin_;
+    std::vector<std::uint32_t> checked_id_;
+    std::vector<std::uint32_t> checked_doubled_begin_;
+    std::vector<std::uint32_t> checked_doubled_;
+};
+
+// One pattern the plain way, from each position in turn: the automaton's
+// reference, and the matcher of a pattern too long to be worth a place in it.
+bool occurs(const Pattern& pattern, const MatchText& text, const Cover* covered = nullptr);
+void cover_with(const Pattern& pattern, const MatchText& text, Cover& covered);
+
+}  // namespace tovi
