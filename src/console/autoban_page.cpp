@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "console/widgets.h"
@@ -26,7 +27,7 @@ struct ColumnControls {
     const char* remove_caption;
 };
 
-// Left to right, the lists of the first tab, then the allowed words of the second.
+// Left to right, the three lists, then the allowed words below them.
 constexpr ColumnControls kColumns[] = {
     {RoomList::autoban, "lbl_autoban", "AutoBan: 0", "lst_autoban", "AutoBan", "cmb_ab_mode",
      "AutoBan match", "cmd_ab_add", "Add user", "cmd_ab_remove", "Remove user"},
@@ -34,7 +35,7 @@ constexpr ColumnControls kColumns[] = {
      "Wordban match", "cmd_word_add", "Add word", "cmd_word_remove", "Remove word"},
     {RoomList::imm, "lbl_imm", "Immune: 0", "lst_imm", "Immune", nullptr, nullptr, "cmd_add_imm",
      "Add user", "cmd_imm_remove", "Remove user"},
-    {RoomList::allow, "lbl_allow", "Allowed: 0", "lst_allow", "Allowed words", nullptr, nullptr,
+    {RoomList::allow, "lbl_allow", "Allowed: 0", "lst_allow", "Allowed", nullptr, nullptr,
      "cmd_allow_add", "Add word", "cmd_allow_remove", "Remove word"},
 };
 
@@ -46,12 +47,22 @@ constexpr const char* kModeTip =
 
 AutoBanPage::AutoBanPage(Console& console, QWidget* parent) : Page(console, "frm_autoban", parent) {
     auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(2, 2, 2, 2);
-    tabs_ = named(new QTabWidget(this), "tab_autoban", "AutoBan / Imm");
-    tabs_->setDocumentMode(true);
-    tabs_->addTab(lists_tab(), "Lists");
-    tabs_->addTab(test_tab(), "Allowed words and test");
-    page->addWidget(tabs_);
+    page->setContentsMargins(0, 0, 0, 0);
+    // The three lists fill the page as they always did; what came with the modes
+    // stands below them, and the page scrolls to it (Tab scrolls it into view).
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* content = new QWidget(scroll);
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(6, 6, 6, 6);
+    rows->setSpacing(6);
+    add_lists(content, rows);
+    add_tools(content, rows);
+    scroll->setWidget(content);
+    page->addWidget(scroll);
     wire();
 }
 
@@ -79,38 +90,37 @@ static void add_column(QGridLayout* grid, int c, const ColumnControls& k, QWidge
     grid->setColumnStretch(c, 1);
 }
 
-QWidget* AutoBanPage::lists_tab() {
-    auto* tab = named(new QWidget(this), "frm_ab_lists");
-    auto* grid = new QGridLayout(tab);
-    grid->setContentsMargins(4, 4, 4, 4);
+void AutoBanPage::add_lists(QWidget* content, QVBoxLayout* rows) {
+    auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(3);
     // Column by column, so Tab walks one list and its controls before the next.
     for (int c = 0; c < 3; ++c) {
         const ColumnControls& k = kColumns[c];
-        add_column(grid, c, k, tab, columns_[index_of(k.list)], true);
+        add_column(grid, c, k, content, columns_[index_of(k.list)], true);
     }
     grid->setRowStretch(1, 1);
-    return tab;
+    // The lists keep the room they had before anything stood below them.
+    for (int c = 0; c < 3; ++c) columns_[index_of(kColumns[c].list)].list->setMinimumHeight(110);
+    rows->addLayout(grid);
 }
 
-QWidget* AutoBanPage::test_tab() {
-    auto* tab = named(new QWidget(this), "frm_ab_test");
-    auto* row = new QHBoxLayout(tab);
-    row->setContentsMargins(4, 4, 4, 4);
+void AutoBanPage::add_tools(QWidget* content, QVBoxLayout* rows) {
+    auto* row = new QHBoxLayout;
     row->setSpacing(8);
 
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(3);
     const ColumnControls& k = kColumns[3];
-    add_column(grid, 0, k, tab, columns_[index_of(k.list)], false);
+    add_column(grid, 0, k, content, columns_[index_of(k.list)], false);
+    columns_[index_of(k.list)].list->setMinimumHeight(70);
     grid->setRowStretch(1, 1);
-    row->addLayout(grid, 2);
+    row->addLayout(grid, 1);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(3);
-    chk_ab_fold_ = check_box("AutoBan folds look-alikes", "chk_ab_fold", tab);
-    chk_word_fold_ = check_box("Wordban folds look-alikes", "chk_word_fold", tab);
+    chk_ab_fold_ = check_box("AutoBan folds look-alikes", "chk_ab_fold", content);
+    chk_word_fold_ = check_box("Wordban folds look-alikes", "chk_word_fold", content);
     const char* fold_tip =
         "Before matching, read 0 as o, 1 and l as i, 3 as e, 4 and @ as a, 5 and $ as s, 7 as "
         "t and accented letters as plain ones; squeeze runs of one letter (\"aaass\" is "
@@ -118,7 +128,7 @@ QWidget* AutoBanPage::test_tab() {
         "Unticked, the list matches as it always did.";
     chk_ab_fold_->setToolTip(fold_tip);
     chk_word_fold_->setToolTip(fold_tip);
-    chk_entry_checks_ = check_box("Entry checks and check/", "chk_entry_checks", tab);
+    chk_entry_checks_ = check_box("Entry checks and check/", "chk_entry_checks", content);
     chk_entry_checks_->setToolTip(
         "Ask before adding an auto-ban entry that would hit more than a quarter of the room "
         "(or is * alone), refuse one from the room; let ops give ab and akw a mode after a "
@@ -127,21 +137,21 @@ QWidget* AutoBanPage::test_tab() {
     for (QCheckBox* box : {chk_ab_fold_, chk_word_fold_, chk_entry_checks_}) right->addWidget(box);
 
     auto* test_row = new QHBoxLayout;
-    auto* caption = label("Test:", "lbl_test_caption", tab);
-    txt_test_ = named(new QLineEdit(tab), "txt_test", "Test");
+    auto* caption = label("Test:", "lbl_test_caption", content);
+    txt_test_ = named(new QLineEdit(content), "txt_test", "Test");
     txt_test_->setToolTip("A name or a line: what the lists would do to it");
     caption->setBuddy(txt_test_);
     test_row->addWidget(caption);
     test_row->addWidget(txt_test_, 1);
     right->addLayout(test_row);
-    lbl_test_ = label("", "lbl_test", tab);
+    lbl_test_ = label("", "lbl_test", content);
     lbl_test_->setWordWrap(true);
     lbl_test_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lbl_test_->setAccessibleName("Test result");
+    lbl_test_->setAccessibleDescription("What the lists would do to the text tested");
     lbl_test_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     right->addWidget(lbl_test_, 1);
-    row->addLayout(right, 3);
-    return tab;
+    row->addLayout(right, 2);
+    rows->addLayout(row);
 }
 
 void AutoBanPage::wire() {

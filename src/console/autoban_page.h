@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
+#include <QVBoxLayout>
 #include <array>
 
 #include "console/console.h"
@@ -15,8 +15,8 @@
 namespace tovi {
 
 // "AutoBan / Imm": the auto-ban, word-ban and immune lists side by side, each
-// entry with its match mode, on one tab; the allowed words, the lists' folding,
-// the entry checks and the Test field on the other.
+// entry with its match mode; below them the allowed words, the lists' folding,
+// the entry checks and the Test field. The page scrolls to what does not fit.
 class AutoBanPage : public Page {
     Q_OBJECT
 public:
@@ -24,8 +24,8 @@ public:
     void refresh() override;
 
 private:
-    QWidget* lists_tab();
-    QWidget* test_tab();
+    void add_lists(QWidget* content, QVBoxLayout* rows);
+    void add_tools(QWidget* content, QVBoxLayout* rows);
     void wire();
 
     struct Column {
@@ -36,7 +36,6 @@ private:
         QPushButton* remove = nullptr;
     };
     std::array<Column, kRoomListCount> columns_{};  // by RoomList
-    QTabWidget* tabs_ = nullptr;
     QCheckBox* chk_ab_fold_ = nullptr;
     QCheckBox* chk_word_fold_ = nullptr;
     QCheckBox* chk_entry_checks_ = nullptr;

@@ -149,7 +149,9 @@ void ChatCommands::handle_chat_line(const std::string& sender, const std::string
         return;
     }
     const std::string command_text = screen_name_key(text);
-    if (!held && enforce(sender, command_text, !quotes(*op_index, command_text))) return;
+    // The line as said, not the command text: the word modes need the spaces
+    // between words, and "anywhere" reads a line with its spaces removed either way.
+    if (!held && enforce(sender, text, !quotes(*op_index, command_text))) return;
     if (command_text.find('/') == std::string::npos) return;
     dispatch(sender, *op_index, command_text, text);
 }

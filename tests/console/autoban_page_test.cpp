@@ -65,10 +65,14 @@ TEST_F(AutoBanPageTest, three_columns_with_their_counters_lists_and_buttons) {
         EXPECT_GT(find<QWidget>(c.column.add)->y(), list->y());
         EXPECT_GT(find<QWidget>(c.column.remove)->y(), find<QWidget>(c.column.add)->y());
     }
+    // The columns, then what stands below them.
     EXPECT_EQ(test::tab_order(find<QWidget>("frm_autoban")),
-              (std::vector<std::string>{"lst_autoban", "cmd_ab_add", "cmd_ab_remove", "lst_words",
+              (std::vector<std::string>{"lst_autoban", "cmb_ab_mode", "cmd_ab_add",
+                                        "cmd_ab_remove", "lst_words", "cmb_word_mode",
                                         "cmd_word_add", "cmd_word_remove", "lst_imm", "cmd_add_imm",
-                                        "cmd_imm_remove"}));
+                                        "cmd_imm_remove", "lst_allow", "cmd_allow_add",
+                                        "cmd_allow_remove", "chk_ab_fold", "chk_word_fold",
+                                        "chk_entry_checks", "txt_test"}));
 }
 
 TEST_F(AutoBanPageTest, each_add_button_lists_the_entry_and_says_so_or_refuses_silently) {
