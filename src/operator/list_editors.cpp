@@ -40,11 +40,15 @@ void ListEditors::add_typed(RoomList list, const std::string& text) {
     const RoomListInfo& info = room_list_info(list);
     // Cancel gives empty text, which the length check refuses like any short entry.
     const std::string key = screen_name_key(text);
-    if (key.size() < info.shortest_key) return;
+    const MatchMode mode = add_mode(list);
+    const bool checked = list == RoomList::autoban && p_.moderation.entry_checks();
+    // "*" alone is too short for the list, but it is what a hurried operator
+    // types: with the entry checks he is told what it does, and may still have it.
+    const bool every_name = checked && mode == MatchMode::anywhere && key == "*";
+    if (key.size() < info.shortest_key && !every_name) return;
     // Already there in any spacing or letter case.
     if (p_.moderation.list(list).find_key(key)) return;
-    const MatchMode mode = add_mode(list);
-    if (list == RoomList::autoban && p_.moderation.entry_checks()) {
+    if (checked) {
         const EntryReach reach = auto_ban_reach(p_.moderation, text, mode);
         if (reach.broad()) {
             p_.questions.ask_yes_no(reach_question(text, reach), std::string(info.title),
