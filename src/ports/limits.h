@@ -68,12 +68,11 @@ inline constexpr std::size_t kMaxKeptLine = 232;
 
 // The automaton that matches a list's entries (room/list_matcher.h) holds about
 // 34 bytes per symbol of its entries. A word is a few letters, so a million
-// symbols is some seventy thousand words in some 34 MB. An entry that would take
-// the automaton past it, or one of more than a thousand symbols (no word is so
-// long, but a settings file may carry one), is matched on its own instead, as
-// every entry once was: still right, and costing what it always cost.
+// symbols is some seventy thousand words in some 34 MB. The entries past it are
+// matched each with an automaton of its own: still right and still linear in
+// the line, but then a line costs more the more there are. An entry longer than
+// a chat line (kMaxChatText) can never be found in one, and is not matched at all.
 inline constexpr std::size_t kMaxAutomatonSymbols = 1 << 20;
-inline constexpr std::size_t kMaxAutomatonPattern = 1024;
 
 // The history's rows in memory, counted as the bytes of their texts and of the
 // rows themselves. Ten thousand ordinary rows take about a megabyte; with every

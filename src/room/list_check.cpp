@@ -22,8 +22,7 @@ std::string why(MatchMode mode, bool folded) {
 }
 
 std::string people(const EntryReach& r) {
-    std::string out = std::to_string(r.hit) + " of the " + std::to_string(r.people) + " people";
-    return out;
+    return std::to_string(r.hit) + " of the " + std::to_string(r.people) + " people";
 }
 
 }  // namespace
@@ -50,24 +49,33 @@ EntryReach auto_ban_reach(const ModerationState& m, std::string_view entry, Matc
 }
 
 std::string reach_question(std::string_view entry, const EntryReach& r) {
-    std::string text = "\"" + named(entry) + "\"";
-    text += r.every_name ? " hits every name: whoever joins or speaks would be ejected"
-                         : " would hit " + people(r) + " in the room now";
-    if (r.every_name && r.people > 0) text += ", " + people(r) + " here now";
-    if (!r.first.empty()) {
-        text += " (";
-        for (std::size_t i = 0; i < r.first.size(); ++i) {
-            if (i) text += ", ";
-            text += named(r.first[i]);
-        }
-        text += r.hit > r.first.size() ? ", ...)" : ")";
+    std::string text;
+    text.append("\"").append(named(entry)).append("\"");
+    if (r.every_name) {
+        text.append(" hits every name: whoever joins or speaks would be ejected");
+        if (r.people > 0) text.append(", ").append(people(r)).append(" here now");
+    } else {
+        text.append(" would hit ").append(people(r)).append(" in the room now");
     }
-    return text + ". Add it to the auto-ban list anyway?";
+    if (!r.first.empty()) {
+        text.append(" (");
+        for (std::size_t i = 0; i < r.first.size(); ++i) {
+            if (i) text.append(", ");
+            text.append(named(r.first[i]));
+        }
+        text.append(r.hit > r.first.size() ? ", ...)" : ")");
+    }
+    return text.append(". Add it to the auto-ban list anyway?");
 }
 
 std::string reach_refusal(std::string_view entry, const EntryReach& r) {
-    return named(entry) + (r.every_name ? " would hit every name" : " would hit " + people(r) + " here") +
-           ", not added to auto ban";
+    std::string text = named(entry);
+    if (r.every_name) {
+        text.append(" would hit every name");
+    } else {
+        text.append(" would hit ").append(people(r)).append(" here");
+    }
+    return text.append(", not added to auto ban");
 }
 
 std::string list_verdict(const ModerationState& m, std::string_view text) {

@@ -67,8 +67,9 @@ void ListMatcher::Form::build(std::vector<Pattern> patterns) {
     std::size_t symbols = 0;
     for (Pattern& p : patterns) {
         const std::size_t n = p.symbols.size();
-        if (n > limits::kMaxAutomatonPattern || symbols + n > limits::kMaxAutomatonSymbols) {
-            slow.push_back(std::move(p));
+        if (symbols + n > limits::kMaxAutomatonSymbols) {
+            const std::uint32_t id = p.id;
+            slow.emplace_back(id, PatternAutomaton(std::vector<Pattern>{std::move(p)}));
         } else {
             symbols += n;
             held.push_back(std::move(p));
@@ -80,16 +81,16 @@ void ListMatcher::Form::build(std::vector<Pattern> patterns) {
 std::optional<std::uint32_t> ListMatcher::Form::first(const MatchText& text,
                                                       const Cover* covered) const {
     std::optional<std::uint32_t> best = automaton.first(text, covered);
-    for (const Pattern& p : slow) {
-        if (best && p.id >= *best) break;
-        if (occurs(p, text, covered)) return p.id;
+    for (const auto& [id, one] : slow) {
+        if (best && id >= *best) break;
+        if (one.first(text, covered)) return id;
     }
     return best;
 }
 
 void ListMatcher::Form::cover(const MatchText& text, Cover& covered) const {
     automaton.cover(text, covered);
-    for (const Pattern& p : slow) cover_with(p, text, covered);
+    for (const auto& [id, one] : slow) one.cover(text, covered);
 }
 
 ListMatcher::ListMatcher(MatchSubject subject, const KeyedList& entries, bool fold,
@@ -101,6 +102,8 @@ ListMatcher::ListMatcher(MatchSubject subject, const KeyedList& entries, bool fo
         const auto id = static_cast<std::uint32_t>(i);
         const std::string& entry = entries[i];
         const MatchMode mode = entries.mode(i);
+        // Longer than any line (its key, when nothing folds): no line can hold it.
+        if ((fold ? entry.size() : entries.key(i).size()) > limits::kMaxChatText) continue;
         if (mode != MatchMode::anywhere) {
             // A "*" only ever meant "anywhere in the name".
             const std::string text = subject == MatchSubject::name ? without(entry, '*') : entry;
@@ -134,13 +137,17 @@ ListMatcher::ListMatcher(MatchSubject subject, const KeyedList& entries, bool fo
     words_.build(std::move(words));
     if (allowed && subject == MatchSubject::line) {
         std::vector<Pattern> allow;
-        for (std::size_t i = 0; i < allowed->size(); ++i)
+        for (std::size_t i = 0; i < allowed->size(); ++i) {
+            if ((fold ? (*allowed)[i].size() : allowed->key(i).size()) > limits::kMaxChatText)
+                continue;
             allow.push_back(pattern_of(anywhere_text((*allowed)[i], fold), std::uint32_t(i)));
+        }
         allowed_.build(std::move(allow));
     }
 }
 
 std::optional<std::size_t> ListMatcher::hit(std::string_view text, bool allow) const {
+    text = text.substr(0, limits::kMaxChatText);
     std::uint32_t best = everyone_.value_or(kNone);
     const bool covering = allow && !allowed_.empty();
     const auto search = [&](const Form& form, const MatchText& t) {

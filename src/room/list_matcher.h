@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "room/keyed_list.h"
@@ -32,8 +33,10 @@ enum class MatchSubject {
 //
 // The cost of a match is linear in the text whatever the number of entries: all
 // of a list's entries are in one automaton per text form. Only entries past the
-// automaton's bound (limits::kMaxAutomatonSymbols in all, or one longer than
-// limits::kMaxAutomatonPattern) are tried one by one, as every entry once was.
+// automaton's bound (limits::kMaxAutomatonSymbols) are tried one by one, each in
+// an automaton of its own. No name or line is longer than a chat line
+// (limits::kMaxChatText): a longer text is matched by that much of it, and an
+// entry longer than that hits nothing.
 class ListMatcher {
 public:
     ListMatcher(MatchSubject subject, const KeyedList& entries, bool fold,
@@ -51,7 +54,7 @@ public:
 private:
     struct Form {
         PatternAutomaton automaton;
-        std::vector<Pattern> slow;  // by id
+        std::vector<std::pair<std::uint32_t, PatternAutomaton>> slow;  // by id
         void build(std::vector<Pattern> patterns);
         std::optional<std::uint32_t> first(const MatchText& text, const Cover* covered) const;
         void cover(const MatchText& text, Cover& covered) const;

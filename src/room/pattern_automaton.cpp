@@ -82,19 +82,44 @@ PatternAutomaton::PatternAutomaton(std::vector<Pattern> patterns) {
     }
     const std::size_t n = depth_.size();
 
-    edge_begin_.assign(n + 1, 0);
-    for (const Edge& e : edges) ++edge_begin_[e.from + 1];
-    for (std::size_t i = 0; i < n; ++i) edge_begin_[i + 1] += edge_begin_[i];
-    edge_symbol_.resize(edges.size());
-    edge_to_.resize(edges.size());
+    // The states numbered again in order of depth (breadth first), so that a
+    // state's suffix comes before it and the shallow states, where a text spends
+    // most of its time, lie together at the front.
+    std::vector<std::uint32_t> first_edge(n + 1, 0);
+    for (const Edge& e : edges) ++first_edge[e.from + 1];
+    for (std::size_t i = 0; i < n; ++i) first_edge[i + 1] += first_edge[i];
+    std::vector<std::uint32_t> order_edges(edges.size());
     {
-        std::vector<std::uint32_t> fill(edge_begin_.begin(), edge_begin_.end() - 1);
-        for (const Edge& e : edges) {
-            const std::uint32_t at = fill[e.from]++;
-            edge_symbol_[at] = e.symbol;
-            edge_to_[at] = e.to;
+        std::vector<std::uint32_t> fill(first_edge.begin(), first_edge.end() - 1);
+        for (std::uint32_t k = 0; k < edges.size(); ++k) order_edges[fill[edges[k].from]++] = k;
+    }
+    std::vector<std::uint32_t> old_of(n, 0);
+    std::vector<std::uint32_t> new_of(n, 0);
+    std::size_t tail = 1;
+    for (std::size_t head = 0; head < tail; ++head) {
+        const std::uint32_t u = old_of[head];
+        for (std::uint32_t k = first_edge[u]; k < first_edge[u + 1]; ++k) {
+            const std::uint32_t v = edges[order_edges[k]].to;
+            new_of[v] = static_cast<std::uint32_t>(tail);
+            old_of[tail++] = v;
         }
     }
+    edge_begin_.assign(n + 1, 0);
+    edge_symbol_.resize(edges.size());
+    edge_to_.resize(edges.size());
+    std::vector<std::uint32_t> old_depth = std::move(depth_);
+    depth_.assign(n, 0);
+    for (std::uint32_t u = 0, at = 0; u < n; ++u) {
+        const std::uint32_t old = old_of[u];
+        depth_[u] = old_depth[old];
+        edge_begin_[u] = at;
+        for (std::uint32_t k = first_edge[old]; k < first_edge[old + 1]; ++k, ++at) {
+            edge_symbol_[at] = edges[order_edges[k]].symbol;
+            edge_to_[at] = new_of[edges[order_edges[k]].to];
+        }
+        edge_begin_[u + 1] = at;
+    }
+    for (std::uint32_t& t : terminal) t = new_of[t];
     root_next_.assign(kSymbolCount, 0);
     for (std::uint32_t k = edge_begin_[0]; k < edge_begin_[1]; ++k)
         root_next_[edge_symbol_[k]] = edge_to_[k];
@@ -130,17 +155,13 @@ PatternAutomaton::PatternAutomaton(std::vector<Pattern> patterns) {
         checked_begin_[state + 1] = static_cast<std::uint32_t>(checked_id_.size());
     }
 
-    // Suffix links in order of depth, each state's summary from its own outputs
-    // and its suffix's.
+    // Suffix links state by state (a state's suffix is shallower, so done
+    // already), each state's summary from its own outputs and its suffix's.
     fail_.assign(n, 0);
     free_min_.assign(n, kNone);
     free_depth_.assign(n, 0);
     checked_link_.assign(n, kNone);
-    std::vector<std::uint32_t> queue;
-    queue.reserve(n);
-    queue.push_back(0);
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-        const std::uint32_t u = queue[head];
+    for (std::uint32_t u = 0; u < n; ++u) {
         for (std::uint32_t k = edge_begin_[u]; k < edge_begin_[u + 1]; ++k) {
             const std::uint32_t v = edge_to_[k];
             const std::uint32_t f = u == 0 ? 0 : next(fail_[u], edge_symbol_[k]);
@@ -148,9 +169,30 @@ PatternAutomaton::PatternAutomaton(std::vector<Pattern> patterns) {
             free_min_[v] = std::min(own_free[v], free_min_[f]);
             free_depth_[v] = own_free[v] != kNone ? depth_[v] : free_depth_[f];
             checked_link_[v] = checked_begin_[v] < checked_begin_[v + 1] ? v : checked_link_[f];
-            queue.push_back(v);
         }
     }
+
+    // The shallow states get a row of every next state, one per class of
+    // symbol (the symbols no pattern holds are one class, which leads back to
+    // the start): no search and no suffix walk where the text mostly is. As many
+    // as fit kDenseEntries; the rest search their children.
+    class_of_.assign(kSymbolCount, 0);
+    classes_ = 1;
+    for (const Symbol symbol : edge_symbol_) {
+        if (class_of_[symbol] == 0) class_of_[symbol] = static_cast<std::uint16_t>(classes_++);
+    }
+    const std::size_t dense = std::min<std::size_t>(n, std::max<std::size_t>(1, kDenseEntries / classes_));
+    dense_.assign(dense * classes_, 0);
+    for (std::uint32_t u = 0; u < dense; ++u) {
+        std::uint32_t* row = dense_.data() + std::size_t{u} * classes_;
+        if (u != 0) {
+            const std::uint32_t* suffix = dense_.data() + std::size_t{fail_[u]} * classes_;
+            std::copy(suffix, suffix + classes_, row);
+        }
+        for (std::uint32_t k = edge_begin_[u]; k < edge_begin_[u + 1]; ++k)
+            row[class_of_[edge_symbol_[k]]] = edge_to_[k];
+    }
+    dense_states_ = static_cast<std::uint32_t>(dense);
 }
 
 std::uint32_t PatternAutomaton::child(std::uint32_t state, Symbol symbol) const {
@@ -162,12 +204,13 @@ std::uint32_t PatternAutomaton::child(std::uint32_t state, Symbol symbol) const 
 }
 
 std::uint32_t PatternAutomaton::next(std::uint32_t state, Symbol symbol) const {
-    while (state != 0) {
+    while (state >= dense_states_) {
+        if (state == 0) return root_next_[symbol];  // while the rows are being made
         const std::uint32_t to = child(state, symbol);
         if (to != kNone) return to;
         state = fail_[state];
     }
-    return root_next_[symbol];
+    return dense_[std::size_t{state} * classes_ + class_of_[symbol]];
 }
 
 bool PatternAutomaton::doubles_hold(std::uint32_t k, const MatchText& text,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -57,6 +58,13 @@ private:
     std::vector<Symbol> edge_symbol_;
     std::vector<std::uint32_t> edge_to_;
     std::vector<std::uint32_t> root_next_;
+    // The next state of each shallow state (the first dense_states_), by class
+    // of symbol: at most kDenseEntries of them, 2 MB.
+    static constexpr std::size_t kDenseEntries = std::size_t{1} << 19;
+    std::vector<std::uint16_t> class_of_;
+    std::uint32_t classes_ = 1;
+    std::uint32_t dense_states_ = 0;
+    std::vector<std::uint32_t> dense_;
     // Per state, over the patterns that end here or at any of its suffixes: the
     // smallest id of those without doubled letters, the depth of the longest of
     // them, and the nearest suffix (itself included) that ends patterns with

@@ -246,19 +246,44 @@ TEST(PatternAutomaton, finds_what_the_plain_search_finds) {
     }
 }
 
-// Past the automaton's bound entries are matched one by one, still in list
-// order: a word longer than the bound, between two that are not.
-TEST(ListMatcher, an_entry_too_long_for_the_automaton_still_hits_in_its_place) {
-    const std::string long_word(limits::kMaxAutomatonPattern + 10, 'q');
+// An entry longer than any chat line is no entry of the automaton: a settings
+// file may hold one of 100 MB, and the list costs what it costs without it.
+TEST(ListMatcher, an_entry_longer_than_any_line_hits_nothing_and_costs_nothing) {
+    for (const bool fold : {kPlain, kFold}) {
+        SCOPED_TRACE(fold ? "folded" : "plain");
+        KeyedList entries;
+        entries.push_back("zebra", any);
+        entries.push_back(std::string(limits::kMaxChatText + 1, 'q'), any);
+        entries.push_back("quail", word);
+        const ListMatcher m(MatchSubject::line, entries, fold);
+        EXPECT_EQ(m.first_hit(std::string(limits::kMaxChatText, 'q')), std::nullopt);
+        EXPECT_EQ(m.first_hit("a quail"), 2u);
+        EXPECT_EQ(m.first_hit("zebra quail"), 0u);
+    }
+    // Its spaces make no entry long: the key is what counts, as it always was.
+    KeyedList spaced;
+    spaced.push_back(std::string(limits::kMaxChatText, ' ') + "ass", any);
+    EXPECT_EQ(ListMatcher(MatchSubject::line, spaced, kPlain).first_hit("classic"), 0u);
+}
+
+// Past the automaton's bound, the entries are matched each on its own, still in
+// list order.
+TEST(ListMatcher, entries_past_the_automatons_bound_still_hit_in_their_place) {
+    std::mt19937 random(5);
     KeyedList entries;
-    entries.push_back("zebra", any);
-    entries.push_back(long_word, any);
-    entries.push_back("q", any);
+    const std::size_t length = 30000;
+    while (entries.size() * length <= limits::kMaxAutomatonSymbols + length) {
+        std::string entry;
+        for (std::size_t i = 0; i < length; ++i)
+            entry.push_back(static_cast<char>('a' + random() % 26));
+        entries.push_back(entry, any);
+    }
     const ListMatcher m(MatchSubject::line, entries, kPlain);
-    EXPECT_EQ(m.slow_entries(), 1u);
-    EXPECT_EQ(m.first_hit("say " + long_word), 1u);
-    EXPECT_EQ(m.first_hit("q"), 2u);
-    EXPECT_EQ(m.first_hit("zebra " + long_word), 0u);
+    ASSERT_EQ(m.slow_entries(), 2u);
+    const std::size_t last = entries.size() - 1;
+    EXPECT_EQ(m.first_hit(entries[last]), last);
+    EXPECT_EQ(m.first_hit(entries[last] + " " + entries[2]), 2u);
+    EXPECT_EQ(m.first_hit(entries[last].substr(1)), std::nullopt);
 }
 
 }  // namespace
