@@ -101,7 +101,7 @@ void AutoBanPage::add_lists(QWidget* content, QVBoxLayout* rows) {
     }
     grid->setRowStretch(1, 1);
     // The lists keep the room they had before anything stood below them.
-    for (int c = 0; c < 3; ++c) columns_[index_of(kColumns[c].list)].list->setMinimumHeight(110);
+    for (int c = 0; c < 3; ++c) columns_[index_of(kColumns[c].list)].list->setMinimumHeight(120);
     rows->addLayout(grid);
 }
 
@@ -113,7 +113,9 @@ void AutoBanPage::add_tools(QWidget* content, QVBoxLayout* rows) {
     grid->setVerticalSpacing(3);
     const ColumnControls& k = kColumns[3];
     add_column(grid, 0, k, content, columns_[index_of(k.list)], false);
-    columns_[index_of(k.list)].list->setMinimumHeight(70);
+    // Short: the words allowed are few, and the page should not scroll far.
+    columns_[index_of(k.list)].list->setMinimumHeight(60);
+    columns_[index_of(k.list)].list->setMaximumHeight(100);
     grid->setRowStretch(1, 1);
     row->addLayout(grid, 1);
 
@@ -146,6 +148,12 @@ void AutoBanPage::add_tools(QWidget* content, QVBoxLayout* rows) {
     right->addLayout(test_row);
     lbl_test_ = label("", "lbl_test", content);
     lbl_test_->setWordWrap(true);
+    // Room for an answer of three lines, without the height-for-width a wrapped
+    // label would give the page: the scroll area would squeeze the lists by it.
+    QSizePolicy fixed_lines = lbl_test_->sizePolicy();
+    fixed_lines.setHeightForWidth(false);
+    lbl_test_->setSizePolicy(fixed_lines);
+    lbl_test_->setMinimumHeight(lbl_test_->fontMetrics().lineSpacing() * 3);
     lbl_test_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lbl_test_->setAccessibleDescription("What the lists would do to the text tested");
     lbl_test_->setTextInteractionFlags(Qt::TextSelectableByMouse);
