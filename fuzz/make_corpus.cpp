@@ -112,6 +112,16 @@ void engine_corpus(const fs::path& dir) {
         write(dir, "list_commands", s.text());
     }
     {
+        // Entries with modes, a broad entry refused, check, and lines the folding reads.
+        Steps s = room_with_op();
+        s.said("Ann", "akw ass,word/").said("Ann", "akw hell,start/").said("Ann", "ab *o/");
+        s.said("Ann", "ab bob,end/").said("Ann", "check what a cl4ssic/");
+        s.said("Bob", "what a classic").said("Carol", "you a&#8203;$$").advance(31000);
+        s.settings("\"allow:classic\"\r\n\"awfold:1\"\r\n\"entrychecks:1\"\r\n");
+        s.said("Dan", "h3llo classic ass").advance(3000);
+        write(dir, "list_modes_and_check", s.text());
+    }
+    {
         Steps s = room_with_op();
         s.from_server(room::rate_limit()).said("Ann", "ban bob/").advance(60000, 25);
         write(dir, "rate_limit_backoff", s.text());
