@@ -225,9 +225,18 @@ void matching(unsigned flags, std::string_view data) {
     }
     Cover found(small.size(), 0);
     Cover expected(small.size(), 0);
+    Cover hashed_found(small.size(), 0);
     automaton.cover(small, found);
-    for (const Pattern& p : patterns) cover_with(p, small, expected);
+    for (const Pattern& p : patterns) {
+        cover_with(p, small, expected);
+        // The search of the entries past the automaton's bound, one by one.
+        const HashedPattern hashed(p);
+        TOVI_FUZZ_CHECK(hashed.found(small) == occurs(p, small));
+        TOVI_FUZZ_CHECK(hashed.found(small, &covered) == occurs(p, small, &covered));
+        hashed.cover(small, hashed_found);
+    }
     TOVI_FUZZ_CHECK(found == expected);
+    TOVI_FUZZ_CHECK(hashed_found == expected);
 
     const MatchSubject subject = (flags & 2) ? MatchSubject::name : MatchSubject::line;
     KeyedList entries;

@@ -68,8 +68,7 @@ void ListMatcher::Form::build(std::vector<Pattern> patterns) {
     for (Pattern& p : patterns) {
         const std::size_t n = p.symbols.size();
         if (symbols + n > limits::kMaxAutomatonSymbols) {
-            const std::uint32_t id = p.id;
-            slow.emplace_back(id, PatternAutomaton(std::vector<Pattern>{std::move(p)}));
+            slow.emplace_back(std::move(p));
         } else {
             symbols += n;
             held.push_back(std::move(p));
@@ -81,16 +80,16 @@ void ListMatcher::Form::build(std::vector<Pattern> patterns) {
 std::optional<std::uint32_t> ListMatcher::Form::first(const MatchText& text,
                                                       const Cover* covered) const {
     std::optional<std::uint32_t> best = automaton.first(text, covered);
-    for (const auto& [id, one] : slow) {
-        if (best && id >= *best) break;
-        if (one.first(text, covered)) return id;
+    for (const HashedPattern& one : slow) {
+        if (best && one.id() >= *best) break;
+        if (one.found(text, covered)) return one.id();
     }
     return best;
 }
 
 void ListMatcher::Form::cover(const MatchText& text, Cover& covered) const {
     automaton.cover(text, covered);
-    for (const auto& [id, one] : slow) one.cover(text, covered);
+    for (const HashedPattern& one : slow) one.cover(text, covered);
 }
 
 ListMatcher::ListMatcher(MatchSubject subject, const KeyedList& entries, bool fold,

@@ -33,8 +33,8 @@ enum class MatchSubject {
 //
 // The cost of a match is linear in the text whatever the number of entries: all
 // of a list's entries are in one automaton per text form. Only entries past the
-// automaton's bound (limits::kMaxAutomatonSymbols) are tried one by one, each in
-// an automaton of its own. No name or line is longer than a chat line
+// automaton's bound (limits::kMaxAutomatonSymbols) are tried one by one, each by
+// a hash of its symbols in one pass over the text. No name or line is longer than a chat line
 // (limits::kMaxChatText): a longer text is matched by that much of it, and an
 // entry longer than that hits nothing.
 class ListMatcher {
@@ -54,7 +54,7 @@ public:
 private:
     struct Form {
         PatternAutomaton automaton;
-        std::vector<std::pair<std::uint32_t, PatternAutomaton>> slow;  // by id
+        std::vector<HashedPattern> slow;  // by id
         void build(std::vector<Pattern> patterns);
         std::optional<std::uint32_t> first(const MatchText& text, const Cover* covered) const;
         void cover(const MatchText& text, Cover& covered) const;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <random>
+#include <utility>
 
 namespace tovi {
 
@@ -38,6 +40,102 @@ void cover_with(const Pattern& p, const MatchText& text, Cover& covered) {
         if (!occurs_at(p, text, nullptr, start)) continue;
         std::fill(covered.begin() + static_cast<std::ptrdiff_t>(start),
                   covered.begin() + static_cast<std::ptrdiff_t>(start + p.symbols.size()), 1);
+    }
+}
+
+namespace {
+
+// Arithmetic modulo the prime 2^61 - 1.
+constexpr std::uint64_t kPrime = (std::uint64_t{1} << 61) - 1;
+
+// a * b for a, b below the prime, in halves of 32 bits: 2^61 is 1 here, so
+// 2^64 is 8 and the middle part's bits above 29 come round to the bottom.
+std::uint64_t mul_mod(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t a_lo = a & 0xFFFFFFFFu, a_hi = a >> 32;
+    const std::uint64_t b_lo = b & 0xFFFFFFFFu, b_hi = b >> 32;
+    const std::uint64_t lo = a_lo * b_lo;
+    const std::uint64_t mid = a_lo * b_hi + a_hi * b_lo;
+    const std::uint64_t hi = a_hi * b_hi;
+    std::uint64_t r = (hi << 3) + (mid >> 29) + ((mid & ((std::uint64_t{1} << 29) - 1)) << 32) +
+                      (lo & kPrime) + (lo >> 61);
+    r = (r & kPrime) + (r >> 61);
+    r = (r & kPrime) + (r >> 61);
+    return r >= kPrime ? r - kPrime : r;
+}
+
+std::uint64_t add_mod(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t r = a + b;
+    return r >= kPrime ? r - kPrime : r;
+}
+
+std::uint64_t hash_base() {
+    static const std::uint64_t base = [] {
+        std::random_device random;
+        const std::uint64_t drawn = (std::uint64_t{random()} << 32) ^ random();
+        return kSymbolCount + 1 + drawn % (kPrime - 2 * kSymbolCount);
+    }();
+    return base;
+}
+
+}  // namespace
+
+HashedPattern::HashedPattern(Pattern pattern) : pattern_(std::move(pattern)) {
+    const std::uint64_t base = hash_base();
+    top_ = 1;
+    for (std::size_t i = 0; i < pattern_.symbols.size(); ++i) {
+        hash_ = add_mod(mul_mod(hash_, base), pattern_.symbols[i] + 1u);
+        if (i > 0) top_ = mul_mod(top_, base);
+    }
+}
+
+template <class At>
+void HashedPattern::each(const MatchText& text, At at) const {
+    const std::vector<Symbol>& p = pattern_.symbols;
+    const std::size_t length = p.size();
+    if (length == 0 || length > text.size()) return;
+    const std::uint64_t base = hash_base();
+    std::uint64_t h = 0;
+    for (std::size_t i = 0; i < length; ++i) h = add_mod(mul_mod(h, base), text.symbols[i] + 1u);
+    for (std::size_t start = 0;; ++start) {
+        if (h == hash_ && std::equal(p.begin(), p.end(), text.symbols.begin() +
+                                                              static_cast<std::ptrdiff_t>(start)) &&
+            holds_doubles(pattern_, text, start) && !at(start))
+            return;
+        if (start + length >= text.size()) return;
+        const std::uint64_t leaving = mul_mod(text.symbols[start] + 1u, top_);
+        h = add_mod(mul_mod(add_mod(h, kPrime - leaving), base), text.symbols[start + length] + 1u);
+    }
+}
+
+bool HashedPattern::found(const MatchText& text, const Cover* covered) const {
+    // Covered positions counted from the start, so that a window is checked at once.
+    std::vector<std::uint32_t> before;
+    if (covered) {
+        before.assign(text.size() + 1, 0);
+        for (std::size_t i = 0; i < text.size(); ++i) before[i + 1] = before[i] + (*covered)[i];
+    }
+    const std::size_t length = pattern_.symbols.size();
+    bool found = false;
+    each(text, [&](std::size_t start) {
+        found = !covered || before[start + length] == before[start];
+        return !found;
+    });
+    return found;
+}
+
+void HashedPattern::cover(const MatchText& text, Cover& covered) const {
+    // Each place marked as a start and an end, then swept once.
+    std::vector<std::int32_t> change(text.size() + 1, 0);
+    const std::size_t length = pattern_.symbols.size();
+    each(text, [&](std::size_t start) {
+        ++change[start];
+        --change[start + length];
+        return true;
+    });
+    std::int32_t open = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        open += change[i];
+        if (open > 0) covered[i] = 1;
     }
 }
 

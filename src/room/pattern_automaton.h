@@ -79,8 +79,32 @@ private:
 };
 
 // One pattern the plain way, from each position in turn: the automaton's
-// reference, and the matcher of a pattern too long to be worth a place in it.
+// reference in the tests and the fuzz targets.
 bool occurs(const Pattern& pattern, const MatchText& text, const Cover* covered = nullptr);
 void cover_with(const Pattern& pattern, const MatchText& text, Cover& covered);
+
+// One pattern found by a rolling hash of its symbols (Rabin-Karp): one pass over
+// the text whatever the pattern's length, comparing symbols only where the hash
+// agrees, and no more memory than the pattern's own. For the entries past the
+// automaton's bound. The hash's base is drawn when the program starts, so that
+// no line can be made to agree with an entry it does not hold.
+class HashedPattern {
+public:
+    explicit HashedPattern(Pattern pattern);
+
+    std::uint32_t id() const { return pattern_.id; }
+    bool found(const MatchText& text, const Cover* covered = nullptr) const;
+    void cover(const MatchText& text, Cover& covered) const;
+
+private:
+    // Calls `at(start)` for each place the pattern stands in the text, until it
+    // returns false.
+    template <class At>
+    void each(const MatchText& text, At at) const;
+
+    Pattern pattern_;
+    std::uint64_t hash_ = 0;
+    std::uint64_t top_ = 0;  // the base to the power of the length less one
+};
 
 }  // namespace tovi

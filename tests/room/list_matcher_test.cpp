@@ -195,9 +195,9 @@ TEST(ListMatcher, the_moderation_state_rebuilds_on_every_change) {
     EXPECT_TRUE(s.auto_ban_match("B O B"));
 }
 
-// The automaton against the plain search it replaces, over random lists and
-// texts of a small alphabet (so that patterns overlap, nest and share prefixes),
-// with doubled letters and covered positions.
+// The automaton, and the hashed search of one pattern, against the plain search
+// they replace, over random lists and texts of a small alphabet (so that patterns
+// overlap, nest and share prefixes), with doubled letters and covered positions.
 TEST(PatternAutomaton, finds_what_the_plain_search_finds) {
     std::mt19937 random(20240611);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -242,6 +242,15 @@ TEST(PatternAutomaton, finds_what_the_plain_search_finds) {
             Cover found(text.size(), 0);
             automaton.cover(text, found);
             ASSERT_EQ(found, expected_cover) << "round " << round;
+            // The one-by-one search of the entries past the automaton's bound.
+            Cover hashed_cover(text.size(), 0);
+            for (const Pattern& p : patterns) {
+                const HashedPattern hashed(p);
+                for (const Cover* mask : masks)
+                    ASSERT_EQ(hashed.found(text, mask), occurs(p, text, mask)) << "round " << round;
+                hashed.cover(text, hashed_cover);
+            }
+            ASSERT_EQ(hashed_cover, expected_cover) << "round " << round;
         }
     }
 }
