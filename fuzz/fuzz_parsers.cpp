@@ -12,6 +12,9 @@
 #include "room/pattern_automaton.h"
 #include "room/text_folding.h"
 #include "support/fakes.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi::fuzz {
 namespace {
@@ -67,7 +70,7 @@ void roster(Entry entry, unsigned flags, std::string_view data) {
     std::string hex = hex_from_bytes(data);
     if (flags & 2) hex = hex.substr(std::min<std::size_t>(1, hex.size()));
 
-    Roster& parser = engine.roster();
+    Roster& parser = probe(engine).roster();
     // The phase the text finds the roster in, reached as the room's traffic reaches it.
     switch ((flags >> 2) & 7) {
         case 1:
@@ -156,7 +159,7 @@ void folding(bool fold, std::string_view data) {
         TOVI_FUZZ_CHECK(readable(any) == screen_name_key(data));
         return;
     }
-    for (std::size_t i = 0; i < words.size(); ++i) {
+    for (std::size_t i = 0; i < words.symbols.size(); ++i) {
         const Symbol c = words.symbols[i];
         const bool letter = (c >= 'a' && c <= 'z' && c != 'l') || c == '2' || c == '6' ||
                             c == '8' || c == '9';
@@ -205,15 +208,15 @@ void matching(unsigned flags, std::string_view data) {
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         const MatchText t = small_text(parts[i]);
         Pattern p{t.symbols, {}, static_cast<std::uint32_t>(i)};
-        for (std::size_t k = 0; k < t.size(); ++k) {
+        for (std::size_t k = 0; k < t.symbols.size(); ++k) {
             if (t.doubled[k]) p.doubled_at.push_back(static_cast<std::uint32_t>(k));
         }
         patterns.push_back(std::move(p));
     }
     const PatternAutomaton automaton(patterns);
     const MatchText small = small_text(text);
-    Cover covered(small.size(), 0);
-    for (std::size_t i = 0; i < small.size(); ++i)
+    Cover covered(small.symbols.size(), 0);
+    for (std::size_t i = 0; i < small.symbols.size(); ++i)
         covered[i] = (static_cast<unsigned char>(text[i]) & 0x18) == 0x18;
     for (const Cover* mask : {static_cast<const Cover*>(nullptr),
                               static_cast<const Cover*>(&covered)}) {
@@ -223,9 +226,9 @@ void matching(unsigned flags, std::string_view data) {
         }
         TOVI_FUZZ_CHECK(automaton.first(small, mask) == plain);
     }
-    Cover found(small.size(), 0);
-    Cover expected(small.size(), 0);
-    Cover hashed_found(small.size(), 0);
+    Cover found(small.symbols.size(), 0);
+    Cover expected(small.symbols.size(), 0);
+    Cover hashed_found(small.symbols.size(), 0);
     automaton.cover(small, found);
     for (const Pattern& p : patterns) {
         cover_with(p, small, expected);

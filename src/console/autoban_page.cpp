@@ -166,28 +166,28 @@ void AutoBanPage::wire() {
     for (const RoomListInfo& info : room_list_table()) {
         const RoomList list = info.id;
         const Column& column = columns_[index_of(list)];
-        on_pick(console_, column.list,
+        on_pick(console(), column.list,
                 [list](Panels& p, std::optional<std::size_t> i) { p.lists.select(list, i); });
-        on_press(console_, column.add, [list](Panels& p) { p.lists.add_click(list); });
-        on_press(console_, column.remove, [list](Panels& p) { p.lists.remove_click(list); });
+        on_press(console(), column.add, [list](Panels& p) { p.lists.add_click(list); });
+        on_press(console(), column.remove, [list](Panels& p) { p.lists.remove_click(list); });
         if (column.mode) {
-            on_choose(console_, column.mode, [list](Panels& p, std::size_t chosen) {
+            on_choose(console(), column.mode, [list](Panels& p, std::size_t chosen) {
                 if (chosen < kMatchModes.size())
                     p.lists.choose_add_mode(list, kMatchModes[chosen].id);
             });
         }
     }
-    on_toggle(console_, chk_ab_fold_,
+    on_toggle(console(), chk_ab_fold_,
               [](Panels& p, bool on) { p.lists.set_folding(RoomList::autoban, on); });
-    on_toggle(console_, chk_word_fold_,
+    on_toggle(console(), chk_word_fold_,
               [](Panels& p, bool on) { p.lists.set_folding(RoomList::words, on); });
-    on_toggle(console_, chk_entry_checks_, [](Panels& p, bool on) { p.lists.set_entry_checks(on); });
-    on_text(console_, txt_test_,
+    on_toggle(console(), chk_entry_checks_, [](Panels& p, bool on) { p.lists.set_entry_checks(on); });
+    on_text(console(), txt_test_,
             [](Panels& p, const std::string& text) { p.lists.set_test_text(text); });
 }
 
 void AutoBanPage::refresh() {
-    const Engine& engine = console_.engine();
+    const Engine& engine = console().engine();
     const ListEditors& editors = engine.list_editors();
     for (const RoomListInfo& info : room_list_table()) {
         Column& column = columns_[index_of(info.id)];

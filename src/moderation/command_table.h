@@ -29,15 +29,27 @@ struct Report {
 };
 
 // One command being run: who asked, and the parts it may act on.
-struct Call {
-    const ChatCommands::Parts& parts;
-    const std::string& sender;  // as received, for the permission line
-    std::string_view said;      // the line as said, spaces and letter case kept
-    std::size_t op_index;
-    Report& report;
+class Call {
+public:
+    Call(const ChatCommands::Parts& parts, const std::string& sender, std::string_view said,
+         std::size_t op_index, Report& report)
+        : parts_(parts), sender_(sender), said_(said), op_index_(op_index), report_(report) {}
+
+    const ChatCommands::Parts& parts() const { return parts_; }
+    const std::string& sender() const { return sender_; }  // as received, for the permission line
+    std::string_view said() const { return said_; }  // the line as said, spaces and case kept
+    std::size_t op_index() const { return op_index_; }
+    Report& report() const { return report_; }
     void say(std::string line) const;
     // The name the command acted on, once resolved against a list or the room.
-    void names(std::string name) const { report.target = std::move(name); }
+    void names(std::string name) const { report_.target = std::move(name); }
+
+private:
+    const ChatCommands::Parts& parts_;
+    const std::string& sender_;
+    std::string_view said_;
+    std::size_t op_index_;
+    Report& report_;
 };
 
 // The argument after the shared cut: lower case, without spaces (but check's,

@@ -50,7 +50,7 @@ void ListEditors::add_typed(RoomList list, const std::string& text) {
     if (p_.moderation.list(list).find_key(key)) return;
     if (checked) {
         const EntryReach reach = auto_ban_reach(p_.moderation, text, mode);
-        if (reach.broad()) {
+        if (broad(reach)) {
             p_.questions.ask_yes_no(reach_question(text, reach), std::string(info.title),
                                     Icon::Warning, [this, list, text, mode](bool yes) {
                                         // The list as it is by now: the room may have

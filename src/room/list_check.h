@@ -17,11 +17,13 @@ struct EntryReach {
     std::size_t hit = 0;             // the people here it would eject (never the immune)
     std::size_t people = 0;          // the people here
     std::vector<std::string> first;  // up to three of them, in the roster's order
-
-    // Worth a question before it goes live: every name, or more than a quarter of
-    // the room. One person is what an entry is for, however small the room.
-    bool broad() const { return every_name || (hit >= 2 && hit * 4 > people); }
 };
+
+// Worth a question before it goes live: every name, or more than a quarter of the
+// room. One person is what an entry is for, however small the room.
+inline bool broad(const EntryReach& r) {
+    return r.every_name || (r.hit >= 2 && r.hit * 4 > r.people);
+}
 
 // The entry with its mode and the auto-ban's folding, against the roster.
 EntryReach auto_ban_reach(const ModerationState& m, std::string_view entry, MatchMode mode);

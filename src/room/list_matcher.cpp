@@ -21,7 +21,7 @@ Pattern pattern_of(const MatchText& t, std::uint32_t id, std::size_t from, std::
     }
     return p;
 }
-Pattern pattern_of(const MatchText& t, std::uint32_t id) { return pattern_of(t, id, 0, t.size()); }
+Pattern pattern_of(const MatchText& t, std::uint32_t id) { return pattern_of(t, id, 0, t.symbols.size()); }
 
 // A name's key between two marks, so that an entry without "*" is the whole key.
 MatchText between_marks(const MatchText& inner) {
@@ -47,12 +47,12 @@ std::string without(std::string_view text, char c) {
 std::optional<Pattern> word_pattern(std::string_view entry, MatchMode mode, bool fold,
                                     std::uint32_t id) {
     const MatchText t = word_text(entry, fold);
-    if (t.size() <= 1) return std::nullopt;  // no word at all: it hits nothing
+    if (t.symbols.size() <= 1) return std::nullopt;  // no word at all: it hits nothing
     switch (mode) {
         case MatchMode::starts_with:
-            return pattern_of(t, id, 0, t.size() - 1);
+            return pattern_of(t, id, 0, t.symbols.size() - 1);
         case MatchMode::ends_with:
-            return pattern_of(t, id, 1, t.size());
+            return pattern_of(t, id, 1, t.symbols.size());
         default:
             return pattern_of(t, id);
     }
@@ -68,19 +68,19 @@ void ListMatcher::Form::build(std::vector<Pattern> patterns) {
     for (Pattern& p : patterns) {
         const std::size_t n = p.symbols.size();
         if (symbols + n > limits::kMaxAutomatonSymbols) {
-            slow.emplace_back(std::move(p));
+            slow_.emplace_back(std::move(p));
         } else {
             symbols += n;
             held.push_back(std::move(p));
         }
     }
-    automaton = PatternAutomaton(std::move(held));
+    automaton_ = PatternAutomaton(std::move(held));
 }
 
 std::optional<std::uint32_t> ListMatcher::Form::first(const MatchText& text,
                                                       const Cover* covered) const {
-    std::optional<std::uint32_t> best = automaton.first(text, covered);
-    for (const HashedPattern& one : slow) {
+    std::optional<std::uint32_t> best = automaton_.first(text, covered);
+    for (const HashedPattern& one : slow_) {
         if (best && one.id() >= *best) break;
         if (one.found(text, covered)) return one.id();
     }
@@ -88,8 +88,8 @@ std::optional<std::uint32_t> ListMatcher::Form::first(const MatchText& text,
 }
 
 void ListMatcher::Form::cover(const MatchText& text, Cover& covered) const {
-    automaton.cover(text, covered);
-    for (const HashedPattern& one : slow) one.cover(text, covered);
+    automaton_.cover(text, covered);
+    for (const HashedPattern& one : slow_) one.cover(text, covered);
 }
 
 ListMatcher::ListMatcher(MatchSubject subject, const KeyedList& entries, bool fold,
@@ -120,7 +120,7 @@ ListMatcher::ListMatcher(MatchSubject subject, const KeyedList& entries, bool fo
         if (!key.starts_with('*')) {
             const MatchText inner = anywhere_text(key, fold);
             // Folded to nothing ("..."), an entry would be every name of no letters.
-            if (fold && inner.size() == 0) continue;
+            if (fold && inner.symbols.size() == 0) continue;
             anywhere.push_back(pattern_of(between_marks(inner), id));
             continue;
         }
@@ -153,7 +153,7 @@ std::optional<std::size_t> ListMatcher::hit(std::string_view text, bool allow) c
         if (form.empty()) return;
         Cover covered;
         if (covering) {
-            covered.assign(t.size(), 0);
+            covered.assign(t.symbols.size(), 0);
             allowed_.cover(t, covered);
         }
         if (const auto found = form.first(t, covering ? &covered : nullptr))

@@ -49,16 +49,22 @@ public:
     std::optional<std::size_t> first_hit_ignoring_allowed(std::string_view text) const;
 
     // The entries kept out of the automaton, tried one by one.
-    std::size_t slow_entries() const { return anywhere_.slow.size() + words_.slow.size(); }
+    std::size_t slow_entries() const { return anywhere_.slow_entries() + words_.slow_entries(); }
 
 private:
-    struct Form {
-        PatternAutomaton automaton;
-        std::vector<HashedPattern> slow;  // by id
+    // The entries found in one form of the text: those the automaton holds, and
+    // those past its bound.
+    class Form {
+    public:
         void build(std::vector<Pattern> patterns);
         std::optional<std::uint32_t> first(const MatchText& text, const Cover* covered) const;
         void cover(const MatchText& text, Cover& covered) const;
-        bool empty() const { return automaton.empty() && slow.empty(); }
+        bool empty() const { return automaton_.empty() && slow_.empty(); }
+        std::size_t slow_entries() const { return slow_.size(); }
+
+    private:
+        PatternAutomaton automaton_;
+        std::vector<HashedPattern> slow_;  // by id
     };
 
     std::optional<std::size_t> hit(std::string_view text, bool allow) const;

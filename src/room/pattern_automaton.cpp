@@ -27,16 +27,16 @@ bool occurs_at(const Pattern& p, const MatchText& text, const Cover* covered, st
 }  // namespace
 
 bool occurs(const Pattern& p, const MatchText& text, const Cover* covered) {
-    if (p.symbols.empty() || p.symbols.size() > text.size()) return false;
-    for (std::size_t start = 0; start + p.symbols.size() <= text.size(); ++start) {
+    if (p.symbols.empty() || p.symbols.size() > text.symbols.size()) return false;
+    for (std::size_t start = 0; start + p.symbols.size() <= text.symbols.size(); ++start) {
         if (occurs_at(p, text, covered, start)) return true;
     }
     return false;
 }
 
 void cover_with(const Pattern& p, const MatchText& text, Cover& covered) {
-    if (p.symbols.empty() || p.symbols.size() > text.size()) return;
-    for (std::size_t start = 0; start + p.symbols.size() <= text.size(); ++start) {
+    if (p.symbols.empty() || p.symbols.size() > text.symbols.size()) return;
+    for (std::size_t start = 0; start + p.symbols.size() <= text.symbols.size(); ++start) {
         if (!occurs_at(p, text, nullptr, start)) continue;
         std::fill(covered.begin() + static_cast<std::ptrdiff_t>(start),
                   covered.begin() + static_cast<std::ptrdiff_t>(start + p.symbols.size()), 1);
@@ -92,7 +92,7 @@ template <class At>
 void HashedPattern::each(const MatchText& text, At at) const {
     const std::vector<Symbol>& p = pattern_.symbols;
     const std::size_t length = p.size();
-    if (length == 0 || length > text.size()) return;
+    if (length == 0 || length > text.symbols.size()) return;
     const std::uint64_t base = hash_base();
     std::uint64_t h = 0;
     for (std::size_t i = 0; i < length; ++i) h = add_mod(mul_mod(h, base), text.symbols[i] + 1u);
@@ -101,7 +101,7 @@ void HashedPattern::each(const MatchText& text, At at) const {
                                                               static_cast<std::ptrdiff_t>(start)) &&
             holds_doubles(pattern_, text, start) && !at(start))
             return;
-        if (start + length >= text.size()) return;
+        if (start + length >= text.symbols.size()) return;
         const std::uint64_t leaving = mul_mod(text.symbols[start] + 1u, top_);
         h = add_mod(mul_mod(add_mod(h, kPrime - leaving), base), text.symbols[start + length] + 1u);
     }
@@ -111,8 +111,8 @@ bool HashedPattern::found(const MatchText& text, const Cover* covered) const {
     // Covered positions counted from the start, so that a window is checked at once.
     std::vector<std::uint32_t> before;
     if (covered) {
-        before.assign(text.size() + 1, 0);
-        for (std::size_t i = 0; i < text.size(); ++i) before[i + 1] = before[i] + (*covered)[i];
+        before.assign(text.symbols.size() + 1, 0);
+        for (std::size_t i = 0; i < text.symbols.size(); ++i) before[i + 1] = before[i] + (*covered)[i];
     }
     const std::size_t length = pattern_.symbols.size();
     bool found = false;
@@ -125,7 +125,7 @@ bool HashedPattern::found(const MatchText& text, const Cover* covered) const {
 
 void HashedPattern::cover(const MatchText& text, Cover& covered) const {
     // Each place marked as a start and an end, then swept once.
-    std::vector<std::int32_t> change(text.size() + 1, 0);
+    std::vector<std::int32_t> change(text.symbols.size() + 1, 0);
     const std::size_t length = pattern_.symbols.size();
     each(text, [&](std::size_t start) {
         ++change[start];
@@ -133,7 +133,7 @@ void HashedPattern::cover(const MatchText& text, Cover& covered) const {
         return true;
     });
     std::int32_t open = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.symbols.size(); ++i) {
         open += change[i];
         if (open > 0) covered[i] = 1;
     }
@@ -324,7 +324,7 @@ std::optional<std::uint32_t> PatternAutomaton::first(const MatchText& text,
     if (empty()) return std::nullopt;
     std::uint32_t best = kNone;
     std::uint32_t state = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.symbols.size(); ++i) {
         if (covered && (*covered)[i]) {
             state = 0;
             continue;
@@ -349,7 +349,7 @@ std::optional<std::uint32_t> PatternAutomaton::first(const MatchText& text,
 
 void PatternAutomaton::cover(const MatchText& text, Cover& covered) const {
     if (empty()) return;
-    const std::size_t n = text.size();
+    const std::size_t n = text.symbols.size();
     // The start of the longest pattern found ending at each position.
     std::vector<std::uint32_t> start(n, kNone);
     std::uint32_t state = 0;

@@ -16,7 +16,7 @@ struct Pattern {
     std::vector<Symbol> symbols;
     std::vector<std::uint32_t> doubled_at;
     std::uint32_t id = 0;
-    bool operator==(const Pattern&) const = default;
+    friend bool operator==(const Pattern&, const Pattern&) = default;
 };
 
 // The positions of a text that an allowed word covers (1 = covered). Nothing is

@@ -353,7 +353,7 @@ MatchText word_text(std::string_view text, bool fold) {
 
 std::string readable(const MatchText& text) {
     std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.symbols.size(); ++i) {
         const char c = text.symbols[i] == kWordMark ? ' ' : static_cast<char>(text.symbols[i]);
         out.push_back(c);
         if (text.doubled[i]) out.push_back(c);

@@ -19,8 +19,7 @@ inline constexpr std::size_t kSymbolCount = 257;
 struct MatchText {
     std::vector<Symbol> symbols;
     std::vector<std::uint8_t> doubled;  // one per symbol: 1 for a run of two or more
-    std::size_t size() const { return symbols.size(); }
-    bool operator==(const MatchText&) const = default;
+    friend bool operator==(const MatchText&, const MatchText&) = default;
 };
 
 // What one character of a line is read as when the list folds: a letter or

@@ -43,7 +43,7 @@ struct Configuration {
     bool fold_words = false;                // chk_word_fold ("awfold:")
     bool entry_checks = false;              // chk_entry_checks ("entrychecks:")
 
-    bool operator==(const Configuration&) const = default;
+    friend bool operator==(const Configuration&, const Configuration&) = default;
 };
 
 }  // namespace tovi

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "operator/switches.h"
@@ -49,7 +50,7 @@ struct Setting {
     RoomList list{};
     const std::string& (*text)(const T&) = nullptr;
     void (*set_text)(const T&, std::string_view) = nullptr;
-    bool& (*box)(const T&) = nullptr;
+    RoomOption box{};
     std::vector<std::string> Configuration::*stored_list = nullptr;
     std::string Configuration::*stored_text = nullptr;
     bool Configuration::*stored_box = nullptr;
@@ -88,7 +89,7 @@ Setting address(std::string_view key, std::string Configuration::*stored) {
         key, stored, [](const T& t) -> const std::string& { return t.relay.address(field); },
         [](const T& t, std::string_view v) { t.relay.set_address(field, std::string(v)); });
 }
-Setting box(std::string_view key, bool Configuration::*stored, bool& (*of)(const T&)) {
+Setting box(std::string_view key, bool Configuration::*stored, RoomOption of) {
     return {.key = key, .kind = Kind::box, .box = of, .stored_box = stored};
 }
 
@@ -142,20 +143,14 @@ const std::vector<Setting>& settings_table() {
             [](const T& t, std::string_view v) { t.pause.set_field_text(std::string(v)); }),
         text(
             "chat", &Configuration::room,
-            [](const T& t) -> const std::string& { return t.options.room; },
-            [](const T& t, std::string_view v) { t.options.room.assign(v); }),
-        box("bustfull", &Configuration::bust_full,
-            [](const T& t) -> bool& { return t.options.bust_full; }),
-        box("closejoin", &Configuration::close_join,
-            [](const T& t) -> bool& { return t.options.close_join; }),
-        box("bustejected", &Configuration::bust_ejected,
-            [](const T& t) -> bool& { return t.options.bust_ejected; }),
-        box("signjoin", &Configuration::sign_join,
-            [](const T& t) -> bool& { return t.options.sign_join; }),
-        box("autoowner", &Configuration::auto_owner,
-            [](const T& t) -> bool& { return t.options.auto_owner; }),
-        box("chatlog", &Configuration::chat_log,
-            [](const T& t) -> bool& { return t.options.chat_log; }),
+            [](const T& t) -> const std::string& { return t.options.room(); },
+            [](const T& t, std::string_view v) { t.options.set_room(std::string(v)); }),
+        box("bustfull", &Configuration::bust_full, RoomOption::bust_full),
+        box("closejoin", &Configuration::close_join, RoomOption::close_join),
+        box("bustejected", &Configuration::bust_ejected, RoomOption::bust_ejected),
+        box("signjoin", &Configuration::sign_join, RoomOption::sign_join),
+        box("autoowner", &Configuration::auto_owner, RoomOption::auto_owner),
+        box("chatlog", &Configuration::chat_log, RoomOption::chat_log),
         {.key = "packetfilter", .kind = Kind::packet_filter},
         flag("abfold", &Configuration::fold_auto_ban,
              [](const T& t, bool on) { t.moderation.set_folding(RoomList::autoban, on); }),
@@ -226,16 +221,6 @@ private:
 };
 
 // Selects the first entry equal to the value; without one the selection stays.
-void select_entry(const std::vector<std::string>& entries, std::size_t& selected,
-                  std::string_view value) {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i] == value) {
-            selected = i;
-            return;
-        }
-    }
-}
-
 PermissionFlags read_op_flags(settings::Fields& fields) {
     PermissionFlags withdrawn{};
     for (bool& flag : withdrawn) {
@@ -256,13 +241,13 @@ Configuration configuration_of(const SettingsTargets& t) {
     c.ops = t.moderation.ops();
     c.font = t.style.font();
     c.colour = t.style.colour();
-    c.packet_filter = t.options.packet_filter;
+    c.packet_filter = t.options.packet_filter();
     for (const Setting& s : settings_table()) {
         if (s.kind == Kind::list) c.*s.stored_list = t.moderation.list(s.list).entries();
         if (s.kind == Kind::list && s.stored_modes)
             c.*s.stored_modes = stored_modes(t.moderation.list(s.list));
         if (s.kind == Kind::text) c.*s.stored_text = s.text(t);
-        if (s.kind == Kind::box) c.*s.stored_box = s.box(t);
+        if (s.kind == Kind::box) c.*s.stored_box = t.options.option(s.box);
     }
     c.fold_auto_ban = t.moderation.folds(RoomList::autoban);
     c.fold_words = t.moderation.folds(RoomList::words);
@@ -323,55 +308,65 @@ namespace {
 
 // A load under way: the file, how far it has been read, and what runs at its end.
 // It outlives the event that started it while the packet-filter question waits.
-struct SettingsLoad {
+class SettingsLoad {
+public:
     SettingsLoad(std::string file, SettingsLoadDone finished)
-        : text(std::move(file)), items(text), done(std::move(finished)) {}
-    const std::string text;
-    settings::ItemReader items;
-    SettingsLoadDone done;
+        : text_(std::move(file)), items_(text_), done_(std::move(finished)) {}
+    SettingsLoad(const SettingsLoad&) = delete;
+    SettingsLoad& operator=(const SettingsLoad&) = delete;
+
+    auto next_item() { return items_.next(); }
     // The packet-filter question is asked once per load at most: a file that turns
     // the filter on again and again must not hold the operator in a row of boxes.
-    bool filter_asked = false;
-    // The list whose entry the item before appended: a mode line applies to it.
-    std::optional<RoomList> last_entry;
-    // The lines a file may lack that this one has.
-    std::vector<const Setting*> flags_seen;
-    // The lines of the new kinds whose values were refused, as shown to the
+    bool may_ask_filter() { return !std::exchange(filter_asked_, true); }
+    // The list whose entry the item before appended, asked once per item: a mode
+    // line applies to that entry only.
+    std::optional<RoomList> take_last_entry() { return std::exchange(last_entry_, std::nullopt); }
+    void appended(RoomList list) { last_entry_ = list; }
+    // A line of the kinds a file may lack, read.
+    void saw(const Setting& s) { seen_.push_back(&s); }
+    // A line of the new kinds whose value says nothing usable: shown to the
     // operator, a few of them; the rest only counted.
-    std::vector<std::string> refused;
-    std::size_t more_refused = 0;
-
     void refuse(std::string_view key, std::string_view value, std::string_view why) {
-        if (refused.size() >= 8) {
-            ++more_refused;
+        if (refused_.size() >= 8) {
+            ++more_refused_;
             return;
         }
         constexpr std::size_t kShown = 32;
         std::string line = std::string(key) + ":" + std::string(value.substr(0, kShown));
         if (value.size() > kShown) line += "...";
-        refused.push_back(line + " (" + std::string(why) + ")");
+        refused_.push_back(line + " (" + std::string(why) + ")");
     }
+    void finish(const SettingsTargets& t);
+
+private:
+    const std::string text_;
+    settings::ItemReader items_;
+    SettingsLoadDone done_;
+    bool filter_asked_ = false;
+    std::optional<RoomList> last_entry_;
+    std::vector<const Setting*> seen_;
+    std::vector<std::string> refused_;
+    std::size_t more_refused_ = 0;
 };
 
-void finish(SettingsLoad& load, const SettingsTargets& t) {
+void SettingsLoad::finish(const SettingsTargets& t) {
     // A file without one of the lines it may lack is read as the earlier versions
     // read it: that behaviour off.
     for (const Setting& s : settings_table()) {
-        if (s.kind != Kind::flag) continue;
-        if (std::find(load.flags_seen.begin(), load.flags_seen.end(), &s) == load.flags_seen.end())
+        if (s.kind == Kind::flag && std::find(seen_.begin(), seen_.end(), &s) == seen_.end())
             s.set_flag(t, false);
     }
-    if (load.more_refused)
-        load.refused.push_back("(and " + std::to_string(load.more_refused) + " more)");
-    if (load.done) load.done(load.refused);
+    if (more_refused_) refused_.push_back("(and " + std::to_string(more_refused_) + " more)");
+    if (done_) done_(refused_);
 }
 
 void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t) {
-    while (const auto item = load->items.next()) {
+    while (const auto item = load->next_item()) {
         settings::Fields fields(*item);
         const auto key = fields.next();
         const auto value = fields.next();
-        const std::optional<RoomList> after_entry = std::exchange(load->last_entry, std::nullopt);
+        const std::optional<RoomList> after_entry = load->take_last_entry();
         if (!key || !value) continue;
         const Setting* s = find_setting(*key);
         if (!s) continue;
@@ -383,7 +378,7 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
                 break;
             case Kind::list:
                 t.moderation.append_entry(s->list, std::string(*value));
-                load->last_entry = s->list;
+                load->appended(s->list);
                 break;
             case Kind::mode: {
                 const auto mode = mode_named(*value);
@@ -403,7 +398,7 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
                     load->refuse(s->key, *value, "not 0 or 1");
                     break;
                 }
-                load->flags_seen.push_back(s);
+                load->saw(*s);
                 s->set_flag(t, *checked);
                 break;
             }
@@ -420,20 +415,19 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
                 s->set_text(t, *value);
                 break;
             case Kind::font:
-                select_entry(t.style.fonts, t.style.font_index, *value);
+                t.style.choose_font_named(*value);
                 break;
             case Kind::colour:
-                select_entry(t.style.colours, t.style.colour_index, *value);
+                t.style.choose_colour_named(*value);
                 break;
             case Kind::box:
-                if (const auto checked = settings::read_state(*value)) s->box(t) = *checked;
+                if (const auto checked = settings::read_state(*value)) t.options.set(s->box, *checked);
                 break;
             case Kind::packet_filter: {
                 const auto checked = settings::read_state(*value);
                 if (!checked) break;
                 if (*checked && !t.switches.packet_filter_box()) {
-                    if (load->filter_asked) break;
-                    load->filter_asked = true;
+                    if (!load->may_ask_filter()) break;
                     // The rest of the file is read once the question is answered,
                     // so what follows this line comes after the answer's line.
                     t.switches.set_packet_filter(true, [load, t] { read_on(load, t); });
@@ -444,7 +438,7 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
             }
         }
     }
-    finish(*load, t);
+    load->finish(t);
 }
 
 }  // namespace

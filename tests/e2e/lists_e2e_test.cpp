@@ -26,7 +26,7 @@ namespace room = test::room;
 class ListsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop.main().run([&] { loop.engine().state().append_op("Boss Man"); });
+        loop.main().run([&] { probe(loop.engine()).state().append_op("Boss Man"); });
         client = loop.connect_client();
         client->send(qbytes(bytes_from_hex(room::client_ph())));
         ASSERT_TRUE(wait_until("the client's first frame at the service",
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(ListsEndToEnd, a_whole_word_ass_spares_what_a_classic_and_ejects_ass) {
     loop.main().run([&] {
-        loop.engine().state().set_list(RoomList::words, {"ass"}, {MatchMode::whole_word});
+        probe(loop.engine()).state().set_list(RoomList::words, {"ass"}, {MatchMode::whole_word});
     });
     says("Classic Fan", "what a classic");
     says("Classic Fan", "we need assistance");
@@ -84,7 +84,7 @@ TEST_F(ListsEndToEnd, a_whole_word_ass_spares_what_a_classic_and_ejects_ass) {
 
 TEST_F(ListsEndToEnd, the_test_field_and_check_answer_as_the_lists_decide) {
     loop.main().run([&] {
-        ModerationState& m = loop.engine().state();
+        ModerationState& m = probe(loop.engine()).state();
         m.set_list(RoomList::words, {"ass", "hell"}, {MatchMode::whole_word, MatchMode::anywhere});
         m.set_list(RoomList::allow, {"shell"});
     });

@@ -13,6 +13,8 @@
 namespace tovi {
 namespace {
 
+using tovi::test::probe;
+
 using Lines = std::vector<std::string>;
 
 struct ListCommand {
@@ -56,21 +58,21 @@ TEST_F(ListCommands, ab_and_akw_take_a_mode_after_a_comma_with_the_entry_checks_
     };
     for (const ListCommand& c : cases) {
         SCOPED_TRACE(c.line + (c.entry_checks ? " (checks on)" : " (checks off)"));
-        engine.state().set_list(RoomList::words, {});
-        engine.state().set_list(RoomList::autoban, {});
-        engine.state().set_entry_checks(c.entry_checks);
+        probe(engine).state().set_list(RoomList::words, {});
+        probe(engine).state().set_list(RoomList::autoban, {});
+        probe(engine).state().set_entry_checks(c.entry_checks);
         answers();
         op_says(c.line);
         EXPECT_EQ(answers(), c.answers);
-        EXPECT_EQ(engine.state().list(c.list).entries(), c.entries);
-        EXPECT_EQ(engine.state().list(c.list).modes(), c.modes);
+        EXPECT_EQ(probe(engine).state().list(c.list).entries(), c.entries);
+        EXPECT_EQ(probe(engine).state().list(c.list).modes(), c.modes);
     }
 }
 
 // The room holds Jonas, Jonas 2, Ann (immune), Joe and Boss (immune): five
 // people, three of whom an entry can hit.
 TEST_F(ListCommands, ab_refuses_an_entry_that_would_hit_more_than_a_quarter_of_the_room) {
-    engine.state().add_user("Jonas 2");
+    probe(engine).state().add_user("Jonas 2");
     const struct {
         std::string line;
         bool entry_checks;
@@ -86,21 +88,21 @@ TEST_F(ListCommands, ab_refuses_an_entry_that_would_hit_more_than_a_quarter_of_t
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        engine.state().set_list(RoomList::autoban, {});
-        engine.state().set_entry_checks(c.entry_checks);
+        probe(engine).state().set_list(RoomList::autoban, {});
+        probe(engine).state().set_entry_checks(c.entry_checks);
         answers();
         op_says(c.line);
         EXPECT_EQ(answers(), Lines{c.answer});
-        EXPECT_EQ(engine.state().auto_ban().size(), c.added ? 1u : 0u);
+        EXPECT_EQ(probe(engine).state().auto_ban().size(), c.added ? 1u : 0u);
         EXPECT_EQ(requests(), Lines{});
     }
 }
 
 TEST_F(ListCommands, check_says_which_entry_would_hit_a_line_or_a_name) {
-    engine.state().set_list(RoomList::words, {"ass", "hell"},
+    probe(engine).state().set_list(RoomList::words, {"ass", "hell"},
                             {MatchMode::whole_word, MatchMode::anywhere});
-    engine.state().set_list(RoomList::autoban, {"*spam"});
-    engine.state().set_list(RoomList::allow, {"shell"});
+    probe(engine).state().set_list(RoomList::autoban, {"*spam"});
+    probe(engine).state().set_list(RoomList::allow, {"shell"});
     const struct {
         std::string line;
         std::string answer;
@@ -122,25 +124,25 @@ TEST_F(ListCommands, check_says_which_entry_would_hit_a_line_or_a_name) {
         op_says(c.line);
         EXPECT_EQ(answers(), Lines{c.answer});
     }
-    engine.state().set_folding(RoomList::words, false);
+    probe(engine).state().set_folding(RoomList::words, false);
     op_says("check you 4ss/");
     EXPECT_EQ(answers(), Lines{"nothing would act"});
     op_says("check you ass/");
     EXPECT_EQ(answers(), Lines{"ass (whole word) would hit the line"});
-    engine.state().set_switch(Switch::wordban, true);
+    probe(engine).state().set_switch(Switch::wordban, true);
     op_says("check you ass/");
     EXPECT_EQ(answers(), Lines{"ass (whole word) would hit the line, but word ban is off"});
     // Nothing changes, and the history keeps no row of it.
-    EXPECT_EQ(engine.state().words().size(), 2u);
+    EXPECT_EQ(probe(engine).state().words().size(), 2u);
     EXPECT_TRUE(engine.history().rows().empty());
 }
 
 // An op who may check quotes the words he asks about; one who may not, or a
 // line that is no check, meets the word ban as ever.
 TEST_F(ListCommands, a_check_is_not_held_against_the_op_who_may_run_it) {
-    engine.state().append_op("Helper");  // not immune
-    engine.state().add_user("Helper");
-    engine.state().set_list(RoomList::words, {"ass"}, {MatchMode::whole_word});
+    probe(engine).state().append_op("Helper");  // not immune
+    probe(engine).state().add_user("Helper");
+    probe(engine).state().set_list(RoomList::words, {"ass"}, {MatchMode::whole_word});
     const struct {
         const char* what;
         std::function<void(Engine&)> prepare;
@@ -150,21 +152,21 @@ TEST_F(ListCommands, a_check_is_not_held_against_the_op_who_may_run_it) {
     } cases[] = {
         {"a check", nullptr, "check you ass/", {"ass (whole word, folded) would hit the line"},
          {}},
-        {"no permission", [](Engine& e) { e.state().set_permission(1, OpPermission::akw, true); },
+        {"no permission", [](Engine& e) { probe(e).state().set_permission(1, OpPermission::akw, true); },
          "check you ass/", {"Helper will be banned for using the word: ass"}, {"eject Helper"}},
-        {"switched off", [](Engine& e) { e.state().set_switch(Switch::addword, true); },
+        {"switched off", [](Engine& e) { probe(e).state().set_switch(Switch::addword, true); },
          "check you ass/", {"Helper will be banned for using the word: ass"}, {"eject Helper"}},
-        {"checks off", [](Engine& e) { e.state().set_entry_checks(false); }, "check you ass/",
+        {"checks off", [](Engine& e) { probe(e).state().set_entry_checks(false); }, "check you ass/",
          {"Helper will be banned for using the word: ass"}, {"eject Helper"}},
         {"no slash", nullptr, "check you ass", {"Helper will be banned for using the word: ass"},
          {"eject Helper"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        test::run_out(engine.pause());
-        engine.state().set_permission(1, OpPermission::akw, false);
-        engine.state().set_switch(Switch::addword, false);
-        engine.state().set_entry_checks(true);
+        test::run_out(probe(engine).pause());
+        probe(engine).state().set_permission(1, OpPermission::akw, false);
+        probe(engine).state().set_switch(Switch::addword, false);
+        probe(engine).state().set_entry_checks(true);
         if (c.prepare) c.prepare(engine);
         answers();
         requests();
@@ -180,18 +182,18 @@ TEST_F(ListCommands, check_refuses_in_the_shared_order_and_is_no_command_with_th
         std::function<void(Engine&)> prepare;
         Lines answers;
     } cases[] = {
-        {"switched off", [](Engine& e) { e.state().set_switch(Switch::addword, true); },
+        {"switched off", [](Engine& e) { probe(e).state().set_switch(Switch::addword, true); },
          {"Check is currently disabled"}},
         {"permission withdrawn",
-         [](Engine& e) { e.state().set_permission(0, OpPermission::akw, true); },
+         [](Engine& e) { probe(e).state().set_permission(0, OpPermission::akw, true); },
          {"Boss does not have permission to check"}},
-        {"checks off", [](Engine& e) { e.state().set_entry_checks(false); }, {}},
+        {"checks off", [](Engine& e) { probe(e).state().set_entry_checks(false); }, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        engine.state().set_permission(0, OpPermission::akw, false);
-        engine.state().set_switch(Switch::addword, false);
-        engine.state().set_entry_checks(true);
+        probe(engine).state().set_permission(0, OpPermission::akw, false);
+        probe(engine).state().set_switch(Switch::addword, false);
+        probe(engine).state().set_entry_checks(true);
         c.prepare(engine);
         answers();
         op_says("check joe/");

@@ -9,6 +9,9 @@
 
 #include "ports/limits.h"
 #include "support/core_fixture.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -30,15 +33,15 @@ const char* name_of(RoomList l) {
 class ListEditorsTest : public test::EngineFixture {
 protected:
     // The engine's editors, or fresh ones for the next case of a table.
-    ListEditors& editors() { return fresh_ ? *fresh_ : engine.list_editors(); }
+    ListEditors& editors() { return fresh_ ? *fresh_ : probe(engine).list_editors(); }
     void start_case(RoomList list, std::vector<std::string> listed) {
-        for (const RoomListInfo& info : room_list_table()) engine.state().set_list(info.id, {});
-        engine.state().set_list(list, listed);
-        fresh_.emplace(ListEditors::Parts{engine.state(), engine.chat(), engine.questions()});
-        engine.chat().lst_chatsend.clear();
+        for (const RoomListInfo& info : room_list_table()) probe(engine).state().set_list(info.id, {});
+        probe(engine).state().set_list(list, listed);
+        fresh_.emplace(ListEditors::Parts{probe(engine).state(), probe(engine).chat(), probe(engine).questions()});
+        probe(engine).chat().clear();
         dialogs.prompts.clear();
     }
-    std::vector<std::string> queued() { return test::take_queued(engine.chat()); }
+    std::vector<std::string> queued() { return test::take_queued(probe(engine).chat()); }
     void add(RoomList list, const std::string& typed) {
         dialogs.inputs.push_back(typed);
         editors().add_click(list);
@@ -132,7 +135,7 @@ TEST_F(ListEditorsTest, add_appends_the_entry_as_typed_or_refuses_silently) {
 }
 
 TEST_F(ListEditorsTest, a_duplicate_is_looked_for_in_its_own_list_only) {
-    engine.state().set_list(RoomList::imm, {"Joe"});
+    probe(engine).state().set_list(RoomList::imm, {"Joe"});
     add(RoomList::autoban, "joe");
     add(RoomList::words, "joe");
     EXPECT_EQ(engine.state().auto_ban(), std::vector<std::string>{"joe"});
@@ -218,9 +221,9 @@ TEST_F(ListEditorsTest, remove_says_so_and_selects_the_new_last_entry) {
 }
 
 TEST_F(ListEditorsTest, each_list_keeps_its_own_selection) {
-    engine.state().set_list(RoomList::autoban, {"a1", "a2"});
-    engine.state().set_list(RoomList::words, {"bad", "worse"});
-    engine.state().set_list(RoomList::imm, {"Ann"});
+    probe(engine).state().set_list(RoomList::autoban, {"a1", "a2"});
+    probe(engine).state().set_list(RoomList::words, {"bad", "worse"});
+    probe(engine).state().set_list(RoomList::imm, {"Ann"});
     editors().select(RoomList::autoban, 1);
     editors().select(RoomList::words, 0);
     EXPECT_EQ(editors().selected(RoomList::imm), std::nullopt);
@@ -256,7 +259,7 @@ TEST_F(ListEditorsTest, a_selection_moved_or_removed_behind_the_page_counts_as_n
         SCOPED_TRACE(c.what);
         start_case(RoomList::words, {"bad", "worse", "worst"});
         editors().select(RoomList::words, 1);
-        c.change(engine.state());
+        c.change(probe(engine).state());
         EXPECT_EQ(editors().selected(RoomList::words), c.selected_after);
         const std::vector<std::string> before = engine.state().words();
         editors().remove_click(RoomList::words);
@@ -270,8 +273,8 @@ TEST_F(ListEditorsTest, a_selection_moved_or_removed_behind_the_page_counts_as_n
 }
 
 TEST_F(ListEditorsTest, counters_follow_changes_made_elsewhere) {
-    engine.state().set_list(RoomList::autoban, {"a", "b", "c"});
-    engine.state().set_list(RoomList::words, {"bad"});
+    probe(engine).state().set_list(RoomList::autoban, {"a", "b", "c"});
+    probe(engine).state().set_list(RoomList::words, {"bad"});
     EXPECT_EQ(editors().counter(RoomList::autoban), "AutoBan: 3");
     EXPECT_EQ(editors().counter(RoomList::words), "Wordban: 1");
     EXPECT_EQ(editors().counter(RoomList::imm), "Immune: 0");
@@ -292,7 +295,7 @@ TEST_F(ListEditorsTest, an_entry_takes_the_mode_chosen_and_the_rows_show_it) {
     editors().choose_add_mode(RoomList::imm, MatchMode::ends_with);
     add(RoomList::imm, "Ann");
     EXPECT_EQ(editors().add_mode(RoomList::imm), MatchMode::anywhere);
-    EXPECT_EQ(engine.state().words().modes(),
+    EXPECT_EQ(probe(engine).state().words().modes(),
               (std::vector<MatchMode>{MatchMode::whole_word, MatchMode::anywhere}));
     EXPECT_EQ(editors().rows(RoomList::words),
               (std::vector<std::string>{"ass  (whole word)", "spam"}));
@@ -303,7 +306,7 @@ TEST_F(ListEditorsTest, an_entry_takes_the_mode_chosen_and_the_rows_show_it) {
                                                   "bob added to autoban (starts with)",
                                                   "Ann now immune"}));
     // The rows follow a change made from elsewhere.
-    engine.state().set_entry_mode(RoomList::words, 1, MatchMode::ends_with);
+    probe(engine).state().set_entry_mode(RoomList::words, 1, MatchMode::ends_with);
     EXPECT_EQ(editors().rows(RoomList::words),
               (std::vector<std::string>{"ass  (whole word)", "spam  (ends with)"}));
 }
@@ -312,11 +315,11 @@ TEST_F(ListEditorsTest, the_allow_list_is_edited_as_the_others_are) {
     add(RoomList::allow, "cl");
     add(RoomList::allow, "classic");
     add(RoomList::allow, "CLASSIC");
-    EXPECT_EQ(engine.state().allowed(), std::vector<std::string>{"classic"});
+    EXPECT_EQ(probe(engine).state().allowed(), std::vector<std::string>{"classic"});
     EXPECT_EQ(editors().counter(RoomList::allow), "Allowed: 1");
     editors().select(RoomList::allow, 0);
     editors().remove_click(RoomList::allow);
-    EXPECT_TRUE(engine.state().allowed().empty());
+    EXPECT_TRUE(probe(engine).state().allowed().empty());
     EXPECT_EQ(queued(), (std::vector<std::string>{"classic added to allowed words",
                                                   "classic removed from allowed words"}));
 }
@@ -326,8 +329,8 @@ class BroadEntries : public ListEditorsTest {
 protected:
     void SetUp() override {
         ListEditorsTest::SetUp();
-        for (const char* name : {"Jonas", "Joe", "Jon", "Ann"}) engine.state().add_user(name);
-        engine.state().set_list(RoomList::imm, {"Ann"});
+        for (const char* name : {"Jonas", "Joe", "Jon", "Ann"}) probe(engine).state().add_user(name);
+        probe(engine).state().set_list(RoomList::imm, {"Ann"});
         dialogs.hold = true;
     }
     // The operator types the entry into the add box, which then goes.
@@ -362,24 +365,24 @@ TEST_F(BroadEntries, an_entry_that_would_hit_many_asks_first_and_yes_adds_it) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        engine.state().set_list(RoomList::autoban, {});
+        probe(engine).state().set_list(RoomList::autoban, {});
         editors().choose_add_mode(RoomList::autoban, c.mode);
         queued();
         dialogs.boxes.clear();
         type_entry(c.typed);
         if (c.question.empty()) {
             EXPECT_TRUE(dialogs.boxes.empty());
-            EXPECT_EQ(engine.state().auto_ban().size(), 1u);
+            EXPECT_EQ(probe(engine).state().auto_ban().size(), 1u);
             continue;
         }
         ASSERT_TRUE(dialogs.is_open());
         ASSERT_EQ(dialogs.boxes.size(), 1u);
         EXPECT_EQ(dialogs.boxes[0].text, c.question);
         EXPECT_EQ(dialogs.boxes[0].title, "Autoban");
-        EXPECT_TRUE(engine.state().auto_ban().empty());  // nothing until the answer
+        EXPECT_TRUE(probe(engine).state().auto_ban().empty());  // nothing until the answer
         dialogs.answer(Answer::Yes);
-        EXPECT_EQ(engine.state().auto_ban(), std::vector<std::string>{c.typed});
-        EXPECT_EQ(engine.state().auto_ban().mode(0), c.mode);
+        EXPECT_EQ(probe(engine).state().auto_ban(), std::vector<std::string>{c.typed});
+        EXPECT_EQ(probe(engine).state().auto_ban().mode(0), c.mode);
         EXPECT_EQ(queued().size(), 1u);
     }
 }
@@ -388,30 +391,30 @@ TEST_F(BroadEntries, no_adds_nothing_and_an_entry_added_meanwhile_is_not_added_t
     type_entry("*jo");
     ASSERT_TRUE(dialogs.is_open());
     dialogs.answer(Answer::No);
-    EXPECT_TRUE(engine.state().auto_ban().empty());
+    EXPECT_TRUE(probe(engine).state().auto_ban().empty());
     EXPECT_TRUE(queued().empty());
 
     type_entry("*jo");
     ASSERT_TRUE(dialogs.is_open());
-    engine.state().append_entry(RoomList::autoban, "* JO");  // from the room, while asked
+    probe(engine).state().append_entry(RoomList::autoban, "* JO");  // from the room, while asked
     dialogs.answer(Answer::Yes);
-    EXPECT_EQ(engine.state().auto_ban(), std::vector<std::string>{"* JO"});
+    EXPECT_EQ(probe(engine).state().auto_ban(), std::vector<std::string>{"* JO"});
     EXPECT_TRUE(queued().empty());
 
     // With the entry checks off, each is taken as it always was: "*" is too short
     // and refused without a word, "*jo" added at once.
-    engine.state().set_list(RoomList::autoban, {});
-    engine.state().set_entry_checks(false);
+    probe(engine).state().set_list(RoomList::autoban, {});
+    probe(engine).state().set_entry_checks(false);
     type_entry("*");
     type_entry("*jo");
     EXPECT_FALSE(dialogs.is_open());
-    EXPECT_EQ(engine.state().auto_ban(), std::vector<std::string>{"*jo"});
+    EXPECT_EQ(probe(engine).state().auto_ban(), std::vector<std::string>{"*jo"});
     EXPECT_EQ(queued(), std::vector<std::string>{"*jo added to autoban"});
 }
 
 TEST_F(ListEditorsTest, the_test_field_says_what_the_lists_would_do) {
-    engine.state().set_list(RoomList::words, {"ass"}, {MatchMode::whole_word});
-    engine.state().set_list(RoomList::autoban, {"*spam"});
+    probe(engine).state().set_list(RoomList::words, {"ass"}, {MatchMode::whole_word});
+    probe(engine).state().set_list(RoomList::autoban, {"*spam"});
     EXPECT_EQ(editors().test_result(), "");
     const std::pair<const char*, const char*> cases[] = {
         {"what a classic", "nothing would act"},

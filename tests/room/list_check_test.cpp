@@ -69,7 +69,7 @@ TEST(EntryReach, counts_the_people_here_it_would_eject_and_names_the_first_three
     EXPECT_EQ(r.hit, 3u);  // Jody is immune
     EXPECT_EQ(r.people, 6u);
     EXPECT_EQ(r.first, (std::vector<std::string>{"Jo Jo", "Joe", "Jon"}));
-    EXPECT_TRUE(r.broad());
+    EXPECT_TRUE(broad(r));
     EXPECT_EQ(reach_question("*jo", r),
               "\"*jo\" would hit 3 of the 6 people in the room now (Jo Jo, Joe, Jon). Add it to "
               "the auto-ban list anyway?");
@@ -84,11 +84,11 @@ TEST(EntryReach, counts_the_people_here_it_would_eject_and_names_the_first_three
         EntryReach e;
         e.hit = t.hit;
         e.people = t.people;
-        EXPECT_EQ(e.broad(), t.broad) << t.hit << " of " << t.people;
+        EXPECT_EQ(broad(e), t.broad) << t.hit << " of " << t.people;
     }
     const EntryReach star = auto_ban_reach(m, " * ", MatchMode::anywhere);
     EXPECT_TRUE(star.every_name);
-    EXPECT_TRUE(star.broad());
+    EXPECT_TRUE(broad(star));
     EXPECT_EQ(star.hit, 5u);
     EXPECT_FALSE(auto_ban_reach(m, "*", MatchMode::whole_word).every_name);
 }

@@ -216,7 +216,7 @@ TEST(PatternAutomaton, finds_what_the_plain_search_finds) {
             const MatchText t = make_text(static_cast<std::size_t>(pick(5)));
             Pattern p;
             p.symbols = t.symbols;
-            for (std::size_t k = 0; k < t.size(); ++k) {
+            for (std::size_t k = 0; k < t.symbols.size(); ++k) {
                 if (t.doubled[k]) p.doubled_at.push_back(static_cast<std::uint32_t>(k));
             }
             p.id = static_cast<std::uint32_t>(pick(20));
@@ -225,7 +225,7 @@ TEST(PatternAutomaton, finds_what_the_plain_search_finds) {
         const PatternAutomaton automaton(patterns);
         for (int line = 0; line < 8; ++line) {
             const MatchText text = make_text(static_cast<std::size_t>(pick(30)));
-            Cover covered(text.size(), 0);
+            Cover covered(text.symbols.size(), 0);
             for (auto& c : covered) c = pick(6) == 0;
             const Cover* const masks[] = {nullptr, &covered};
             for (const Cover* mask : masks) {
@@ -237,13 +237,13 @@ TEST(PatternAutomaton, finds_what_the_plain_search_finds) {
                 ASSERT_EQ(automaton.first(text, mask), expected)
                     << "round " << round << " text '" << readable(text) << "'";
             }
-            Cover expected_cover(text.size(), 0);
+            Cover expected_cover(text.symbols.size(), 0);
             for (const Pattern& p : patterns) cover_with(p, text, expected_cover);
-            Cover found(text.size(), 0);
+            Cover found(text.symbols.size(), 0);
             automaton.cover(text, found);
             ASSERT_EQ(found, expected_cover) << "round " << round;
             // The one-by-one search of the entries past the automaton's bound.
-            Cover hashed_cover(text.size(), 0);
+            Cover hashed_cover(text.symbols.size(), 0);
             for (const Pattern& p : patterns) {
                 const HashedPattern hashed(p);
                 for (const Cover* mask : masks)

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "settings/settings_fixture.h"
+#include "support/engine_probe.h"
 
 namespace tovi {
 namespace {
+
+using tovi::test::probe;
 
 using test::snapshot;
 
@@ -20,9 +23,9 @@ class SettingsMatchLines : public test::SettingsFixture {
 protected:
     // The program as a new installation starts it: the new behaviour on.
     void start_as_installed() {
-        engine.state().set_folding(RoomList::autoban, true);
-        engine.state().set_folding(RoomList::words, true);
-        engine.state().set_entry_checks(true);
+        probe(engine).state().set_folding(RoomList::autoban, true);
+        probe(engine).state().set_folding(RoomList::words, true);
+        probe(engine).state().set_entry_checks(true);
     }
     // The text of the last box the load showed.
     std::string loaded_box() {
@@ -55,7 +58,7 @@ TEST_F(SettingsMatchLines, a_file_of_the_earlier_versions_loads_as_ever_and_save
     EXPECT_EQ(loaded_box(), "Loaded settings file");
     // Every entry "anywhere", nothing folded, no entry checks: the lists hit what
     // they always hit.
-    const ModerationState& m = engine.state();
+    const ModerationState& m = probe(engine).state();
     EXPECT_EQ(m.words().modes(), (std::vector<MatchMode>{MatchMode::anywhere, MatchMode::anywhere}));
     EXPECT_FALSE(m.folds(RoomList::autoban));
     EXPECT_FALSE(m.folds(RoomList::words));
@@ -70,13 +73,13 @@ TEST_F(SettingsMatchLines, a_file_of_the_earlier_versions_loads_as_ever_and_save
 }
 
 TEST_F(SettingsMatchLines, modes_allowed_words_and_the_switches_round_trip) {
-    engine.state().set_list(RoomList::autoban, {"*spam", "bob", "Bad Guy 7"},
+    probe(engine).state().set_list(RoomList::autoban, {"*spam", "bob", "Bad Guy 7"},
                             {MatchMode::anywhere, MatchMode::starts_with, MatchMode::anywhere});
-    engine.state().set_list(RoomList::words, {"ass", "hell", "spam"},
+    probe(engine).state().set_list(RoomList::words, {"ass", "hell", "spam"},
                             {MatchMode::whole_word, MatchMode::ends_with, MatchMode::anywhere});
-    engine.state().set_list(RoomList::allow, {"classic", "Scunthorpe"});
-    engine.state().set_folding(RoomList::words, true);
-    engine.state().set_entry_checks(true);
+    probe(engine).state().set_list(RoomList::allow, {"classic", "Scunthorpe"});
+    probe(engine).state().set_folding(RoomList::words, true);
+    probe(engine).state().set_entry_checks(true);
     save_as("modes.aol");
     const std::string saved = read_file(path("modes.aol"));
     // The new lines stand where they belong: a mode right after its entry, the
@@ -91,9 +94,9 @@ TEST_F(SettingsMatchLines, modes_allowed_words_and_the_switches_round_trip) {
 
     const test::Snapshot before = snapshot(engine);
     reset(Answer::Yes);
-    engine.state().set_folding(RoomList::words, false);
-    engine.state().set_entry_checks(false);
-    engine.state().set_folding(RoomList::autoban, true);  // the file turns it off
+    probe(engine).state().set_folding(RoomList::words, false);
+    probe(engine).state().set_entry_checks(false);
+    probe(engine).state().set_folding(RoomList::autoban, true);  // the file turns it off
     load("modes.aol");
     EXPECT_EQ(loaded_box(), "Loaded settings file");
     EXPECT_EQ(test::differences(before, snapshot(engine)), "");
@@ -118,7 +121,7 @@ TEST_F(SettingsMatchLines, a_damaged_value_is_refused_by_name_and_the_rest_is_re
               "abmode:word (not right after the entry it belongs to)\n"
               "abfold:2 (not 0 or 1)\n"
               "entrychecks:yes (not 0 or 1)");
-    const ModerationState& m = engine.state();
+    const ModerationState& m = probe(engine).state();
     EXPECT_EQ(m.words(), (std::vector<std::string>{"ass", "hell"}));
     EXPECT_EQ(m.words().modes(), (std::vector<MatchMode>{MatchMode::anywhere, MatchMode::anywhere}));
     EXPECT_EQ(m.auto_ban().modes(), std::vector<MatchMode>{MatchMode::starts_with});
@@ -147,8 +150,8 @@ TEST_F(SettingsMatchLines, loaded_twice_each_entry_keeps_its_own_mode) {
     write_file("one.aol", "\"aw:ass\"\r\n\"awmode:word\"\r\n\"aw:spam\"\r\n");
     load("one.aol");
     load("one.aol");
-    EXPECT_EQ(engine.state().words(), (std::vector<std::string>{"ass", "spam", "ass", "spam"}));
-    EXPECT_EQ(engine.state().words().modes(),
+    EXPECT_EQ(probe(engine).state().words(), (std::vector<std::string>{"ass", "spam", "ass", "spam"}));
+    EXPECT_EQ(probe(engine).state().words().modes(),
               (std::vector<MatchMode>{MatchMode::whole_word, MatchMode::anywhere,
                                       MatchMode::whole_word, MatchMode::anywhere}));
 }
