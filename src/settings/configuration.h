@@ -42,6 +42,8 @@ struct Configuration {
     bool fold_auto_ban = false;             // chk_ab_fold ("abfold:")
     bool fold_words = false;                // chk_word_fold ("awfold:")
     bool entry_checks = false;              // chk_entry_checks ("entrychecks:")
+    // Lines files of older versions lack: each keeps its value when a file has none.
+    bool eject_queue = true;  // chk_eject_queue, on for a new install
 
     friend bool operator==(const Configuration&, const Configuration&) = default;
 };

@@ -143,16 +143,10 @@ void SettingsFile::load_click() { choose_file_to_load(kTovi2Filter, &SettingsFil
 void SettingsFile::load_tovi2(const std::string& filename) {
     auto text = read_file(filename);
     if (!text) return;
-    apply_settings_text(std::move(*text), t_, [this](const std::vector<std::string>& refused) {
+    apply_settings_text(std::move(*text), t_, [this] {
         last_kept_ = configuration();
         t_.chat.queue_chat_line("Tovi2 settings loaded");
-        std::string told = "Loaded settings file";
-        if (!refused.empty()) {
-            // Everything else of the file was read; these lines said nothing usable.
-            told += "\n\nThese lines were not read:";
-            for (const std::string& line : refused) told += "\n" + line;
-        }
-        t_.questions.tell(std::move(told), "Tovi2", Icon::Information);
+        t_.questions.tell("Loaded settings file", "Tovi2", Icon::Information);
     });
 }
 
@@ -206,6 +200,8 @@ void SettingsFile::reset() {
     t_.options.set(RoomOption::auto_owner, false);
     t_.options.set(RoomOption::chat_log, false);
     t_.switches.set_packet_filter(false);
+    // What a new install starts with.
+    t_.switches.set_eject_queue(true);
 }
 
 void SettingsFile::nirel3_click() {

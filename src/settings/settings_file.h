@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "ports/questions.h"
 #include "settings/configuration.h"
@@ -36,15 +35,11 @@ Configuration configuration_of(const SettingsTargets& t);
 // The text of a settings file for a configuration: one quoted key:value item per
 // line, CR LF, in the file's fixed order.
 std::string settings_text(const Configuration& c);
-// What a load ends with: the lines whose values were refused, each as
-// "key:value (why)", empty for a file read whole.
-using SettingsLoadDone = std::function<void(const std::vector<std::string>& refused)>;
 // Reads a settings file's text into the configuration (nothing is emptied first).
 // The packet-filter question stops the reading until it is answered; the rest of
 // the file is read then, into the configuration as it is by then, and `done`
-// runs once the whole file has been read. A line of the kinds a file may lack
-// whose value is damaged is refused and named; nothing else is lost by it.
-void apply_settings_text(std::string text, SettingsTargets& t, SettingsLoadDone done = {});
+// runs once the whole file has been read.
+void apply_settings_text(std::string text, SettingsTargets& t, std::function<void()> done = {});
 // Reads a Nirel3 "settings2" file's text: ops, immune users, words, auto-ban entries.
 void apply_nirel3_text(std::string_view text, SettingsTargets& t);
 

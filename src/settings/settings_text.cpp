@@ -36,8 +36,13 @@ enum class Kind {
     colour,         // the selected entry of cmb_colours
     box,            // state, a plain check box
     packet_filter,  // state, chk_packet with its question
-    mode,           // the match mode of the list entry on the line before
-    flag,           // state, written only when checked; a file without it unchecks it
+    // state, a switch of a line that files of older versions lack; a value that is
+    // neither 0 nor 1 is refused, and the operator told which line it was
+    added_switch,
+    mode,  // the match mode of the list entry on the line before
+    // state, a line files of older versions lack, written only when checked: a file
+    // without it unchecks it, so that such a file is read as it always was
+    flag,
 };
 
 // One kind of line of the file. Rows are in the order the file is written.
@@ -51,6 +56,8 @@ struct Setting {
     const std::string& (*text)(const T&) = nullptr;
     void (*set_text)(const T&, std::string_view) = nullptr;
     RoomOption box{};
+    bool (*get_switch)(const T&) = nullptr;
+    void (*set_switch)(const T&, bool) = nullptr;
     std::vector<std::string> Configuration::*stored_list = nullptr;
     std::string Configuration::*stored_text = nullptr;
     bool Configuration::*stored_box = nullptr;
@@ -91,6 +98,14 @@ Setting address(std::string_view key, std::string Configuration::*stored) {
 }
 Setting box(std::string_view key, bool Configuration::*stored, RoomOption of) {
     return {.key = key, .kind = Kind::box, .box = of, .stored_box = stored};
+}
+Setting added_switch(std::string_view key, bool Configuration::*stored, bool (*of)(const T&),
+                     void (*set)(const T&, bool)) {
+    return {.key = key,
+            .kind = Kind::added_switch,
+            .get_switch = of,
+            .set_switch = set,
+            .stored_box = stored};
 }
 
 const std::vector<Setting>& settings_table() {
@@ -152,6 +167,11 @@ const std::vector<Setting>& settings_table() {
         box("autoowner", &Configuration::auto_owner, RoomOption::auto_owner),
         box("chatlog", &Configuration::chat_log, RoomOption::chat_log),
         {.key = "packetfilter", .kind = Kind::packet_filter},
+        // Lines added since: after the lines of older files, which thus keep theirs.
+        added_switch(
+            "ejectqueue", &Configuration::eject_queue,
+            [](const T& t) { return t.switches.eject_queue(); },
+            [](const T& t, bool on) { t.switches.set_eject_queue(on); }),
         flag("abfold", &Configuration::fold_auto_ban,
              [](const T& t, bool on) { t.moderation.set_folding(RoomList::autoban, on); }),
         flag("awfold", &Configuration::fold_words,
@@ -248,6 +268,7 @@ Configuration configuration_of(const SettingsTargets& t) {
             c.*s.stored_modes = stored_modes(t.moderation.list(s.list));
         if (s.kind == Kind::text) c.*s.stored_text = s.text(t);
         if (s.kind == Kind::box) c.*s.stored_box = t.options.option(s.box);
+        if (s.kind == Kind::added_switch) c.*s.stored_box = s.get_switch(t);
     }
     c.fold_auto_ban = t.moderation.folds(RoomList::autoban);
     c.fold_words = t.moderation.folds(RoomList::words);
@@ -294,6 +315,7 @@ std::string settings_text(const Configuration& c) {
                 w.line(s.key, c.colour);
                 break;
             case Kind::box:
+            case Kind::added_switch:
                 w.line(s.key, state_text(c.*s.stored_box));
                 break;
             case Kind::packet_filter:
@@ -310,7 +332,7 @@ namespace {
 // It outlives the event that started it while the packet-filter question waits.
 class SettingsLoad {
 public:
-    SettingsLoad(std::string file, SettingsLoadDone finished)
+    SettingsLoad(std::string file, std::function<void()> finished)
         : text_(std::move(file)), items_(text_), done_(std::move(finished)) {}
     SettingsLoad(const SettingsLoad&) = delete;
     SettingsLoad& operator=(const SettingsLoad&) = delete;
@@ -323,43 +345,57 @@ public:
     // line applies to that entry only.
     std::optional<RoomList> take_last_entry() { return std::exchange(last_entry_, std::nullopt); }
     void appended(RoomList list) { last_entry_ = list; }
-    // A line of the kinds a file may lack, read.
+    // A line of the kinds a file may lack (Kind::flag), read, refused or not.
     void saw(const Setting& s) { seen_.push_back(&s); }
-    // A line of the new kinds whose value says nothing usable: shown to the
-    // operator, a few of them; the rest only counted.
-    void refuse(std::string_view key, std::string_view value, std::string_view why) {
-        if (refused_.size() >= 8) {
-            ++more_refused_;
+    // The end of the file: a switch whose line it lacks is off, as a file of the
+    // earlier versions has always left that behaviour.
+    void finish(const SettingsTargets& t) const {
+        for (const Setting& s : settings_table()) {
+            if (s.kind == Kind::flag && std::find(seen_.begin(), seen_.end(), &s) == seen_.end())
+                s.set_flag(t, false);
+        }
+        if (done_) done_();
+    }
+
+    // A line whose value is refused: named in one box at the load's end, its key
+    // and its value cut to a few words (and why, when the value itself is good),
+    // the first few lines only.
+    void refuse(std::string_view key, std::string_view value, std::string_view why = {}) {
+        if (refused_.size() >= kRefusedShown) {
+            ++refused_more_;
             return;
         }
-        constexpr std::size_t kShown = 32;
-        std::string line = std::string(key) + ":" + std::string(value.substr(0, kShown));
-        if (value.size() > kShown) line += "...";
-        refused_.push_back(line + " (" + std::string(why) + ")");
+        std::string shown(key);
+        shown += ":";
+        append_value(shown, value.substr(0, kRefusedValueShown));
+        if (value.size() > kRefusedValueShown) shown += "...";
+        shown += '"';
+        if (!why.empty()) shown.append(" (").append(why).append(")");
+        refused_.push_back(std::move(shown));
     }
-    void finish(const SettingsTargets& t);
+    void tell_refused(const SettingsTargets& t) const {
+        if (refused_.empty()) return;
+        std::string text =
+            "Some lines of the settings file were not loaded: their values are not valid, and "
+            "what they set was left as it was:";
+        for (const std::string& line : refused_) text += "\n\"" + line;
+        if (refused_more_ > 0) text += "\n(and " + std::to_string(refused_more_) + " more)";
+        t.questions.tell(std::move(text), "Tovi2", Icon::Warning);
+    }
 
 private:
+    static constexpr std::size_t kRefusedShown = 10;
+    static constexpr std::size_t kRefusedValueShown = 40;
+
     const std::string text_;
     settings::ItemReader items_;
-    SettingsLoadDone done_;
+    std::function<void()> done_;
     bool filter_asked_ = false;
     std::optional<RoomList> last_entry_;
     std::vector<const Setting*> seen_;
     std::vector<std::string> refused_;
-    std::size_t more_refused_ = 0;
+    std::size_t refused_more_ = 0;
 };
-
-void SettingsLoad::finish(const SettingsTargets& t) {
-    // A file without one of the lines it may lack is read as the earlier versions
-    // read it: that behaviour off.
-    for (const Setting& s : settings_table()) {
-        if (s.kind == Kind::flag && std::find(seen_.begin(), seen_.end(), &s) == seen_.end())
-            s.set_flag(t, false);
-    }
-    if (more_refused_) refused_.push_back("(and " + std::to_string(more_refused_) + " more)");
-    if (done_) done_(refused_);
-}
 
 void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t) {
     while (const auto item = load->next_item()) {
@@ -383,7 +419,7 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
             case Kind::mode: {
                 const auto mode = mode_named(*value);
                 if (!mode) {
-                    load->refuse(s->key, *value, "not a match mode: any, word, start or end");
+                    load->refuse(s->key, *value);
                 } else if (after_entry != s->list) {
                     load->refuse(s->key, *value, "not right after the entry it belongs to");
                 } else {
@@ -393,13 +429,13 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
                 break;
             }
             case Kind::flag: {
-                const auto checked = settings::read_state(*value);
-                if (!checked) {
-                    load->refuse(s->key, *value, "not 0 or 1");
-                    break;
-                }
+                // A damaged value leaves the switch as it was, as the other lines do.
                 load->saw(*s);
-                s->set_flag(t, *checked);
+                if (const auto checked = settings::read_state(*value)) {
+                    s->set_flag(t, *checked);
+                } else {
+                    load->refuse(s->key, *value);
+                }
                 break;
             }
             case Kind::feature:
@@ -423,6 +459,13 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
             case Kind::box:
                 if (const auto checked = settings::read_state(*value)) t.options.set(s->box, *checked);
                 break;
+            case Kind::added_switch:
+                if (const auto checked = settings::read_state(*value)) {
+                    s->set_switch(t, *checked);
+                } else {
+                    load->refuse(*key, *value);
+                }
+                break;
             case Kind::packet_filter: {
                 const auto checked = settings::read_state(*value);
                 if (!checked) break;
@@ -438,12 +481,13 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
             }
         }
     }
+    load->tell_refused(t);
     load->finish(t);
 }
 
 }  // namespace
 
-void apply_settings_text(std::string text, SettingsTargets& t, SettingsLoadDone done) {
+void apply_settings_text(std::string text, SettingsTargets& t, std::function<void()> done) {
     read_on(std::make_shared<SettingsLoad>(std::move(text), std::move(done)), t);
 }
 

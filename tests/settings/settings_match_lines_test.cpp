@@ -27,12 +27,13 @@ protected:
         probe(engine).state().set_folding(RoomList::words, true);
         probe(engine).state().set_entry_checks(true);
     }
-    // The text of the last box the load showed.
-    std::string loaded_box() {
-        for (auto box = dialogs.boxes.rbegin(); box != dialogs.boxes.rend(); ++box) {
-            if (box->text.starts_with("Loaded settings file")) return box->text;
+    // The text of the box that names the refused lines, if the load showed one.
+    std::string refused_box() {
+        for (const auto& box : dialogs.boxes) {
+            if (box.text.starts_with("Some lines of the settings file were not loaded"))
+                return box.text;
         }
-        return "(no box)";
+        return "(none)";
     }
 };
 
@@ -55,7 +56,7 @@ TEST_F(SettingsMatchLines, a_file_of_the_earlier_versions_loads_as_ever_and_save
     start_as_installed();
     write_file("earlier.aol", kEarlierFile);
     load("earlier.aol");
-    EXPECT_EQ(loaded_box(), "Loaded settings file");
+    EXPECT_EQ(refused_box(), "(none)");
     // Every entry "anywhere", nothing folded, no entry checks: the lists hit what
     // they always hit.
     const ModerationState& m = probe(engine).state();
@@ -68,8 +69,10 @@ TEST_F(SettingsMatchLines, a_file_of_the_earlier_versions_loads_as_ever_and_save
     EXPECT_FALSE(m.auto_ban_match("B4d Guy 7"));
     EXPECT_FALSE(engine.settings().changed());
 
+    // Nothing of the lists is added: the one line more is the eject queue's, which
+    // its box writes in every file.
     save_as("again.aol");
-    EXPECT_EQ(read_file(path("again.aol")), kEarlierFile);
+    EXPECT_EQ(read_file(path("again.aol")), kEarlierFile + "\"ejectqueue:1\"\r\n");
 }
 
 TEST_F(SettingsMatchLines, modes_allowed_words_and_the_switches_round_trip) {
@@ -89,7 +92,8 @@ TEST_F(SettingsMatchLines, modes_allowed_words_and_the_switches_round_trip) {
         "\"aw:ass\"\r\n\"awmode:word\"\r\n\"aw:hell\"\r\n\"awmode:end\"\r\n\"aw:spam\"\r\n"
         "\"allow:classic\"\r\n\"allow:Scunthorpe\"\r\n\"g_ban:0\"\r\n";
     EXPECT_NE(saved.find(expected_middle), std::string::npos) << saved;
-    EXPECT_TRUE(saved.ends_with("\"packetfilter:0\"\r\n\"awfold:1\"\r\n\"entrychecks:1\"\r\n"))
+    EXPECT_TRUE(saved.ends_with("\"packetfilter:0\"\r\n\"ejectqueue:1\"\r\n\"awfold:1\"\r\n"
+                                "\"entrychecks:1\"\r\n"))
         << saved;
 
     const test::Snapshot before = snapshot(engine);
@@ -98,7 +102,7 @@ TEST_F(SettingsMatchLines, modes_allowed_words_and_the_switches_round_trip) {
     probe(engine).state().set_entry_checks(false);
     probe(engine).state().set_folding(RoomList::autoban, true);  // the file turns it off
     load("modes.aol");
-    EXPECT_EQ(loaded_box(), "Loaded settings file");
+    EXPECT_EQ(refused_box(), "(none)");
     EXPECT_EQ(test::differences(before, snapshot(engine)), "");
     save_as("again.aol");
     EXPECT_EQ(read_file(path("again.aol")), saved);
@@ -114,13 +118,14 @@ TEST_F(SettingsMatchLines, a_damaged_value_is_refused_by_name_and_the_rest_is_re
                "\"abfold:2\"\r\n\"awfold:1\"\r\n\"entrychecks:yes\"\r\n"
                "\"allow:classic\"\r\n\"g_kick:1\"\r\n");
     load("damaged.aol");
-    EXPECT_EQ(loaded_box(),
-              "Loaded settings file\n\nThese lines were not read:\n"
-              "awmode:sideways (not a match mode: any, word, start or end)\n"
-              "awmode:end (not right after the entry it belongs to)\n"
-              "abmode:word (not right after the entry it belongs to)\n"
-              "abfold:2 (not 0 or 1)\n"
-              "entrychecks:yes (not 0 or 1)");
+    EXPECT_EQ(refused_box(),
+              "Some lines of the settings file were not loaded: their values are not valid, and "
+              "what they set was left as it was:\n"
+              "\"awmode:sideways\"\n"
+              "\"awmode:end\" (not right after the entry it belongs to)\n"
+              "\"abmode:word\" (not right after the entry it belongs to)\n"
+              "\"abfold:2\"\n"
+              "\"entrychecks:yes\"");
     const ModerationState& m = probe(engine).state();
     EXPECT_EQ(m.words(), (std::vector<std::string>{"ass", "hell"}));
     EXPECT_EQ(m.words().modes(), (std::vector<MatchMode>{MatchMode::anywhere, MatchMode::anywhere}));
@@ -128,10 +133,10 @@ TEST_F(SettingsMatchLines, a_damaged_value_is_refused_by_name_and_the_rest_is_re
     EXPECT_EQ(m.immune(), std::vector<std::string>{"Ann"});
     EXPECT_EQ(m.allowed(), std::vector<std::string>{"classic"});
     EXPECT_TRUE(m.disabled(Switch::kick));
-    // A refused switch counts as missing: off, as a file without it leaves it.
-    EXPECT_FALSE(m.folds(RoomList::autoban));
+    // A refused switch is left as it was, as every refused line leaves what it sets.
+    EXPECT_TRUE(m.folds(RoomList::autoban));
     EXPECT_TRUE(m.folds(RoomList::words));
-    EXPECT_FALSE(m.entry_checks());
+    EXPECT_TRUE(m.entry_checks());
     EXPECT_EQ(queued(), (std::vector<std::string>{"Kick disabled", "Tovi2 settings loaded"}));
 }
 
@@ -140,10 +145,10 @@ TEST_F(SettingsMatchLines, a_flood_of_damaged_lines_is_named_a_few_and_counted) 
     for (int i = 0; i < 1000; ++i) text += "\"awmode:x" + std::to_string(i) + "\"\r\n";
     write_file("flood.aol", text);
     load("flood.aol");
-    const std::string box = loaded_box();
-    EXPECT_NE(box.find("awmode:x7 (not a match mode"), std::string::npos) << box;
-    EXPECT_EQ(box.find("awmode:x8 "), std::string::npos) << box;
-    EXPECT_TRUE(box.ends_with("\n(and 992 more)")) << box;
+    const std::string box = refused_box();
+    EXPECT_NE(box.find("\"awmode:x9\""), std::string::npos) << box;
+    EXPECT_EQ(box.find("\"awmode:x10\""), std::string::npos) << box;
+    EXPECT_TRUE(box.ends_with("\n(and 990 more)")) << box;
 }
 
 TEST_F(SettingsMatchLines, loaded_twice_each_entry_keeps_its_own_mode) {
