@@ -114,7 +114,8 @@ QString help_html(const Engine& e) {
         "<p>The \"Eject queue\" box on \"Tovi2 Settings\" turns the queue off: an offender "
         "inside the pause is then let go, as Tovi did before it had the queue. It is on for a "
         "new install and after \"Reset all settings to default\", and a settings file keeps it "
-        "(the line \"ejectqueue:\"; a file without it leaves the box as it is).</p>";
+        "(the line \"ejectqueue:1\", written only while the box is ticked; a file without it, "
+        "as an earlier Tovi wrote, unticks the box).</p>";
 
     html += "<h4>Time bans</h4>";
     html +=

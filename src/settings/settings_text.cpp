@@ -36,9 +36,6 @@ enum class Kind {
     colour,         // the selected entry of cmb_colours
     box,            // state, a plain check box
     packet_filter,  // state, chk_packet with its question
-    // state, a switch of a line that files of older versions lack; a value that is
-    // neither 0 nor 1 is refused, and the operator told which line it was
-    added_switch,
     mode,  // the match mode of the list entry on the line before
     // state, a line files of older versions lack, written only when checked: a file
     // without it unchecks it, so that such a file is read as it always was
@@ -56,8 +53,6 @@ struct Setting {
     const std::string& (*text)(const T&) = nullptr;
     void (*set_text)(const T&, std::string_view) = nullptr;
     RoomOption box{};
-    bool (*get_switch)(const T&) = nullptr;
-    void (*set_switch)(const T&, bool) = nullptr;
     std::vector<std::string> Configuration::*stored_list = nullptr;
     std::string Configuration::*stored_text = nullptr;
     bool Configuration::*stored_box = nullptr;
@@ -98,14 +93,6 @@ Setting address(std::string_view key, std::string Configuration::*stored) {
 }
 Setting box(std::string_view key, bool Configuration::*stored, RoomOption of) {
     return {.key = key, .kind = Kind::box, .box = of, .stored_box = stored};
-}
-Setting added_switch(std::string_view key, bool Configuration::*stored, bool (*of)(const T&),
-                     void (*set)(const T&, bool)) {
-    return {.key = key,
-            .kind = Kind::added_switch,
-            .get_switch = of,
-            .set_switch = set,
-            .stored_box = stored};
 }
 
 const std::vector<Setting>& settings_table() {
@@ -168,10 +155,8 @@ const std::vector<Setting>& settings_table() {
         box("chatlog", &Configuration::chat_log, RoomOption::chat_log),
         {.key = "packetfilter", .kind = Kind::packet_filter},
         // Lines added since: after the lines of older files, which thus keep theirs.
-        added_switch(
-            "ejectqueue", &Configuration::eject_queue,
-            [](const T& t) { return t.switches.eject_queue(); },
-            [](const T& t, bool on) { t.switches.set_eject_queue(on); }),
+        flag("ejectqueue", &Configuration::eject_queue,
+             [](const T& t, bool on) { t.switches.set_eject_queue(on); }),
         flag("abfold", &Configuration::fold_auto_ban,
              [](const T& t, bool on) { t.moderation.set_folding(RoomList::autoban, on); }),
         flag("awfold", &Configuration::fold_words,
@@ -268,8 +253,8 @@ Configuration configuration_of(const SettingsTargets& t) {
             c.*s.stored_modes = stored_modes(t.moderation.list(s.list));
         if (s.kind == Kind::text) c.*s.stored_text = s.text(t);
         if (s.kind == Kind::box) c.*s.stored_box = t.options.option(s.box);
-        if (s.kind == Kind::added_switch) c.*s.stored_box = s.get_switch(t);
     }
+    c.eject_queue = t.switches.eject_queue();
     c.fold_auto_ban = t.moderation.folds(RoomList::autoban);
     c.fold_words = t.moderation.folds(RoomList::words);
     c.entry_checks = t.moderation.entry_checks();
@@ -315,7 +300,6 @@ std::string settings_text(const Configuration& c) {
                 w.line(s.key, c.colour);
                 break;
             case Kind::box:
-            case Kind::added_switch:
                 w.line(s.key, state_text(c.*s.stored_box));
                 break;
             case Kind::packet_filter:
@@ -458,13 +442,6 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
                 break;
             case Kind::box:
                 if (const auto checked = settings::read_state(*value)) t.options.set(s->box, *checked);
-                break;
-            case Kind::added_switch:
-                if (const auto checked = settings::read_state(*value)) {
-                    s->set_switch(t, *checked);
-                } else {
-                    load->refuse(*key, *value);
-                }
                 break;
             case Kind::packet_filter: {
                 const auto checked = settings::read_state(*value);

@@ -231,11 +231,13 @@ void SettingsFixture::SetUp() {
     std::filesystem::create_directories(dir);
     probe(engine).settings().set_program_folder(utf8_from_path(dir));
     probe(engine).history_panel().set_folder(utf8_from_path(dir));
-    // What a settings file of the earlier versions knows: the folding and the entry
-    // checks off, as such a file leaves them. Their own tests turn them on.
+    // What a settings file of the earlier versions knows: the folding, the entry
+    // checks and the eject queue off, as such a file leaves them. Their own tests
+    // turn them on.
     probe(engine).state().set_folding(RoomList::autoban, false);
     probe(engine).state().set_folding(RoomList::words, false);
     probe(engine).state().set_entry_checks(false);
+    probe(engine).switches().set_eject_queue(false);
     probe(engine).settings().keep_as_unchanged();
     probe(engine).chat().clear();
 }

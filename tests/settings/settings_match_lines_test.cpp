@@ -26,6 +26,7 @@ protected:
         probe(engine).state().set_folding(RoomList::autoban, true);
         probe(engine).state().set_folding(RoomList::words, true);
         probe(engine).state().set_entry_checks(true);
+        probe(engine).switches().set_eject_queue(true);
     }
     // The text of the box that names the refused lines, if the load showed one.
     std::string refused_box() {
@@ -64,15 +65,14 @@ TEST_F(SettingsMatchLines, a_file_of_the_earlier_versions_loads_as_ever_and_save
     EXPECT_FALSE(m.folds(RoomList::autoban));
     EXPECT_FALSE(m.folds(RoomList::words));
     EXPECT_FALSE(m.entry_checks());
+    EXPECT_FALSE(engine.switches().eject_queue());
     EXPECT_EQ(m.word_ban_match("what a classic"), "ass");
     EXPECT_EQ(m.word_ban_match("a$$"), std::nullopt);
     EXPECT_FALSE(m.auto_ban_match("B4d Guy 7"));
     EXPECT_FALSE(engine.settings().changed());
 
-    // Nothing of the lists is added: the one line more is the eject queue's, which
-    // its box writes in every file.
     save_as("again.aol");
-    EXPECT_EQ(read_file(path("again.aol")), kEarlierFile + "\"ejectqueue:1\"\r\n");
+    EXPECT_EQ(read_file(path("again.aol")), kEarlierFile);
 }
 
 TEST_F(SettingsMatchLines, modes_allowed_words_and_the_switches_round_trip) {
@@ -92,8 +92,7 @@ TEST_F(SettingsMatchLines, modes_allowed_words_and_the_switches_round_trip) {
         "\"aw:ass\"\r\n\"awmode:word\"\r\n\"aw:hell\"\r\n\"awmode:end\"\r\n\"aw:spam\"\r\n"
         "\"allow:classic\"\r\n\"allow:Scunthorpe\"\r\n\"g_ban:0\"\r\n";
     EXPECT_NE(saved.find(expected_middle), std::string::npos) << saved;
-    EXPECT_TRUE(saved.ends_with("\"packetfilter:0\"\r\n\"ejectqueue:1\"\r\n\"awfold:1\"\r\n"
-                                "\"entrychecks:1\"\r\n"))
+    EXPECT_TRUE(saved.ends_with("\"packetfilter:0\"\r\n\"awfold:1\"\r\n\"entrychecks:1\"\r\n"))
         << saved;
 
     const test::Snapshot before = snapshot(engine);
