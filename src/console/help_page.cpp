@@ -1,9 +1,11 @@
 #include "console/help_page.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "console/text.h"
 #include "console/widgets.h"
+#include "console/window_button.h"
 #include "engine/engine.h"
 #include "moderation/command_help.h"
 #include "operator/op_editor.h"
@@ -77,15 +79,27 @@ QString help_html(const Engine& e) {
     return html;
 }
 
-HelpPage::HelpPage(Console& console, QWidget* parent) : Page(console, "frm_helpabout", parent) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(6, 6, 6, 6);
+HelpPage::HelpPage(Console& console, QWidget* parent, ViewPlace place)
+    : Page(console, "frm_helpabout", parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 6, 6, 6);
+    row->setSpacing(4);
     txt_help_ = named(new QTextBrowser(this), "txt_help", "About / Help");
     txt_help_->setOpenLinks(false);
     txt_help_->setTabChangesFocus(true);  // Tab leaves the text for the menu
     // A line is broken between words only; a word longer than the line scrolls.
     txt_help_->setWordWrapMode(QTextOption::WordWrap);
-    column->addWidget(txt_help_);
+    row->addWidget(txt_help_, 1);
+    if (place == ViewPlace::page) {
+        // Beside the text, at its top: the page's height is the text's.
+        auto* side = new QVBoxLayout;
+        side->addWidget(new WindowButton(console_, ViewKind::help, "cmd_help_window",
+                                         "Show the help in a window of its own, which can be "
+                                         "made as large as the screen",
+                                         this));
+        side->addStretch(1);
+        row->addLayout(side);
+    }
 }
 
 void HelpPage::refresh() {

@@ -23,8 +23,10 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       chat_panel_({chat_, requests_, options_, room_, relay_, questions_}),
       chat_settings_panel_({options_, chat_, style_}),
       history_panel_({history_, questions_, settings_.program_folder}),
-      panels_{op_editor_, list_editors_,        proxy_fields_, switches_,
-              settings_,  chat_settings_panel_, chat_panel_,   history_panel_},
+      history_window_panel_({history_, questions_, settings_.program_folder}),
+      panels_{op_editor_,  list_editors_,  proxy_fields_,
+              switches_,   settings_,      chat_settings_panel_,
+              chat_panel_, history_panel_, history_window_panel_},
       timers_(timers) {
     relay_.set_listener(this);
     interpreter_.set_eject_events(ejects_);
