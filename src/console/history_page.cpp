@@ -227,7 +227,11 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent, ViewPlace place)
     txt_history_row_->setTabChangesFocus(true);
     txt_history_row_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txt_history_row_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    txt_history_row_->setFixedHeight(txt_history_row_->fontMetrics().lineSpacing() * 3 + 8);
+    // Three lines, or down to one where a large font leaves the page no room.
+    const int line = txt_history_row_->fontMetrics().lineSpacing();
+    txt_history_row_->setMinimumHeight(line + 8);
+    txt_history_row_->setMaximumHeight(line * 3 + 8);
+    txt_history_row_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     txt_history_row_->setPlaceholderText("The selected row, whole");
     column->addWidget(txt_history_row_);
 

@@ -59,11 +59,11 @@ QSize ViewWindow::first_size(ViewKind kind) {
         case ViewKind::history:
             return {720, 400};
         case ViewKind::chat:
-            return {600, 360};
+            return {600, 320};
         case ViewKind::help:
-            return {560, 360};
+            return {560, 320};
     }
-    return {560, 360};
+    return {560, 320};
 }
 
 void ViewWindow::moveEvent(QMoveEvent* event) {
