@@ -76,6 +76,18 @@ QString help_html(const Engine& e) {
         "data folder (%APPDATA%\\Tovi on Windows, ~/.local/share/Tovi on Linux), for the "
         "days its \"Keep\" box shows (365 unless you change it); its \"Search\" looks "
         "through all of them. Nothing of the traffic is saved.</p>";
+
+    html += "<h4>Windows of their own</h4>";
+    html +=
+        "<p>The \"Open in a window\" button beside the History, the Chat and this help "
+        "shows each in a window of its own, which you can resize and maximise: the same "
+        "rows and lines as the page, as they come. The History window has a filter, a "
+        "search and a selected row of its own, and its columns can be widened. Each window "
+        "opens again where and as you left it, and those open when Tovi closes open again "
+        "at its next start; a window whose place is on no screen any more opens in the "
+        "middle of the main screen. The places are kept in windows.ini in your config "
+        "folder (%LOCALAPPDATA%\\Tovi on Windows, ~/.config/Tovi on Linux). The main "
+        "window keeps its size.</p>";
     return html;
 }
 
