@@ -142,6 +142,7 @@ void ViewWindows::open(ViewKind kind) {
         }
         remember(w, true);
     }
+    if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->raise();
     w->activateWindow();
 }
@@ -172,8 +173,16 @@ void ViewWindows::close_all() {
 
 void ViewWindows::remember(ViewWindow* w, bool open) {
     WindowPlace place;
-    place.normal = w->normalGeometry();
-    place.maximised = w->isMaximized();
+    if (w->isMinimized()) {
+        // Minimised, a window has no place of its own to keep: the last one stays.
+        if (const std::optional<WindowPlace> saved = places_->read(w->kind())) {
+            place.normal = saved->normal;
+            place.maximised = saved->maximised;
+        }
+    } else {
+        place.normal = w->normalGeometry();
+        place.maximised = w->isMaximized();
+    }
     place.open = open;
     if (auto* history = qobject_cast<HistoryPage*>(w->view()))
         place.columns = history->column_widths();

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -91,7 +92,8 @@ protected:
     void fill() {
         run([&] {
             for (int i = 0; i < 300; ++i) {
-                const std::string n = "Person " + std::to_string(1000 + i);
+                std::string n = "Person ";
+                n += std::to_string(1000 + i);
                 engine().state().add_user(n);
                 engine().history().moderated(
                     {.who = "Boss", .what = "ban", .target = n, .outcome = "eject sent"});
@@ -318,6 +320,49 @@ TEST_F(ViewWindowTest,
     in<QPushButton>(w, "cmd_history_latest")->click();
     event("Jon");
     EXPECT_EQ(targets(window_table), (Lines{"Jon", "Joey", "Joe"}));
+}
+
+// The window costs what the page does for each new row: at the bound, the new row
+// goes in at the top and the oldest leaves at the bottom, nothing shown again.
+TEST_F(ViewWindowTest, a_new_row_at_the_bound_moves_one_row_in_and_one_out_of_the_window) {
+    choose("opt_history");
+    ViewWindow* w = open(kViews[0]);
+    ASSERT_TRUE(w);
+    run([&] {
+        for (std::size_t i = 0; i < ModerationHistory::kDefaultLimit; ++i) {
+            std::string name = "n";  // (not "n" + ...: a false alarm of GCC 12's -Wrestrict)
+            name += std::to_string(i);
+            engine().history().moderated(
+                {.who = "Boss", .what = "ban", .target = name, .outcome = ""});
+        }
+    });
+    for (QTableView* table : {find<QTableView>("lst_history"), in<QTableView>(w, "lst_history")}) {
+        QAbstractItemModel* model = table->model();
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        run([&] {
+            engine().history().moderated(
+                {.who = "Boss", .what = "ban", .target = "newest", .outcome = ""});
+        });
+        EXPECT_EQ(resets.count(), 0);
+        EXPECT_EQ(inserted.count(), 1);
+        EXPECT_EQ(removed.count(), 1);
+        EXPECT_EQ(model->index(0, 3).data().toString(), "newest");
+    }
+}
+
+// Until the operator opens a view window, nothing is written: the program keeps
+// no file it did not keep before.
+TEST_F(ViewWindowTest, nothing_is_kept_until_a_view_window_opens) {
+    restart();
+    EXPECT_FALSE(QFile::exists(places_file()));
+    ViewWindow* w = open(kViews[1]);
+    ASSERT_TRUE(w);
+    w->close();
+    restart();
+    EXPECT_TRUE(QFile::exists(places_file()));
+    EXPECT_EQ(main->view_window(ViewKind::chat), nullptr);
 }
 
 TEST_F(ViewWindowTest, people_and_room_lines_arriving_show_in_the_page_and_the_window) {
