@@ -195,15 +195,20 @@ TEST_P(EachView, is_laid_out_whole_at_each_size_and_shows_more_rows_as_it_grows)
             ASSERT_TRUE(
                 test::wait_until("1024 x 768", [&] { return w->size() == QSize(1024, 768); }));
         } else if (std::string(size) == "maximised") {
-            w->showMaximized();
-            if (QGuiApplication::platformName() == "xcb") {
-                // No window manager on the test's display to maximise it: the
-                // window takes the screen's area, as a manager would give it.
+            if (QGuiApplication::platformName() == "offscreen") {
+                w->showMaximized();
+            } else {
+                // A test's display has no window manager to maximise it (Xvfb, and
+                // Wine on it): the window takes the screen's area, as one would give it.
                 w->setGeometry(screen);
             }
-            ASSERT_TRUE(test::wait_until("the window maximised", [&] {
-                return w->width() >= screen.width() - 8 && w->height() >= screen.height() - 8;
-            }));
+            ASSERT_TRUE(test::wait_until("the window maximised",
+                                         [&] {
+                                             return w->width() >= screen.width() - 8 &&
+                                                    w->height() >= screen.height() - 8;
+                                         }))
+                << w->width() << " x " << w->height() << " on " << screen.width() << " x "
+                << screen.height();
         }
         settle();
         EXPECT_EQ(test::overlapping(w), Lines{});

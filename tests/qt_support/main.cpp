@@ -9,11 +9,16 @@
 int main(int argc, char** argv) {
     QTemporaryFile screen(QDir::tempPath() + "/tovi-tests-screen-XXXXXX.json");
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if ((platform.isEmpty() || platform == "offscreen") && screen.open()) {
-        screen.write(R"({"screens": [{"name": "tests", "x": 0, "y": 0, "width": 1920,
+    if (platform.isEmpty() || platform == "offscreen") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifndef Q_OS_WIN  // (a platform's options are parted at colons, a drive's among them)
+        if (screen.open()) {
+            screen.write(R"({"screens": [{"name": "tests", "x": 0, "y": 0, "width": 1920,
                          "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1.0}]})");
-        screen.close();
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.fileName().toLocal8Bit());
+            screen.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.fileName().toLocal8Bit());
+        }
+#endif
     }
     // Nothing a test does reaches the user's own config folder (where the program
     // keeps its windows' places, and Qt its dialogs' history).
