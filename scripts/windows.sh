@@ -237,6 +237,10 @@ export DISPLAY
 
 begin "shell tests under Wine (windows platform on Xvfb)"
 wine_ready
+# A Wine server still up from the core's tests knows no display (no X then): started
+# afresh, Wine takes its screen from the Xvfb.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w 2>/dev/null || true
 shell_log=$out/shell-tests.log
 # Two stay out, for what Wine 8 does with sockets (both pass on Linux): the soak,
 # whose random mid-stream endings leave the test's own service socket waiting for a

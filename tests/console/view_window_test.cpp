@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include "console/page_driving.h"
 #include "console/view_windows.h"
 #include "qt_support/console_fixture.h"
+#include "qt_support/loopback.h"
 #include "support/fake_history_store.h"
 
 namespace tovi {
@@ -550,6 +552,40 @@ TEST_F(ViewWindowTest, the_history_count_never_stands_over_keep_at_any_scale) {
         in<QLineEdit>(view, "txt_history_filter")->setText("");
     }
     run([&] { engine().history().set_store(nullptr); });
+}
+
+// A box asked from a view's window (its Export) stands over that window, not
+// over the main window somewhere behind it.
+TEST(ViewWindowBoxes, a_box_asked_from_the_history_window_stands_over_it) {
+    test::Loopback loop(test::Loopback::Boxes::real);
+    loop.main().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loop.main(), test::kSafetyNetMs));
+    loop.main().open_window(ViewKind::history);
+    ViewWindow* w = loop.main().view_window(ViewKind::history);
+    ASSERT_TRUE(w);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, test::kSafetyNetMs));
+    w->findChild<QPushButton*>("cmd_history_export")->click();
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(test::wait_until("the export dialog", [&] {
+        dialog = w->findChild<QFileDialog*>();
+        return dialog && dialog->isVisible();
+    }));
+    EXPECT_EQ(dialog->window()->parentWidget(), w);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(loop.main().findChild<QFileDialog*>(), nullptr);
+    dialog->reject();
+
+    // From the main window, over the main window.
+    loop.main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&loop.main(), test::kSafetyNetMs));
+    loop.main().choose_page("opt_history");
+    loop.main().findChild<QPushButton*>("cmd_history_export")->click();
+    ASSERT_TRUE(test::wait_until("the export dialog", [&] {
+        dialog = loop.main().findChild<QFileDialog*>();
+        return dialog && dialog->isVisible();
+    }));
+    dialog->reject();
 }
 
 TEST(PlaceOnScreens, keeps_a_place_that_can_be_grabbed_and_centres_one_that_cannot) {
