@@ -183,7 +183,7 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent, ViewPlace place)
     top->addWidget(txt_history_to_);
     top->addWidget(cmd_history_search_);
     if (place_ == ViewPlace::page) {
-        top->addWidget(new WindowButton(console_, ViewKind::history, "cmd_history_window",
+        top->addWidget(new WindowButton(console, ViewKind::history, "cmd_history_window",
                                         "Show the history in a window of its own, which can be "
                                         "made as large as the screen",
                                         this));
@@ -308,7 +308,7 @@ void HistoryPage::paint_pending() {
 }
 
 const HistoryPanel& HistoryPage::panel() const {
-    const Engine& engine = console_.engine();
+    const Engine& engine = console().engine();
     return place_ == ViewPlace::page ? engine.history_panel() : engine.history_window_panel();
 }
 
@@ -331,16 +331,16 @@ void HistoryPage::wire() {
     const auto mine = [window = place_ == ViewPlace::window](Panels& p) -> HistoryPanel& {
         return window ? p.history_window : p.history;
     };
-    on_text(console_, txt_history_filter_,
+    on_text(console(), txt_history_filter_,
             [mine](Panels& p, const std::string& text) { mine(p).set_filter(text); });
-    on_text(console_, txt_history_from_,
+    on_text(console(), txt_history_from_,
             [mine](Panels& p, const std::string& text) { mine(p).set_from_day(text); });
-    on_text(console_, txt_history_to_,
+    on_text(console(), txt_history_to_,
             [mine](Panels& p, const std::string& text) { mine(p).set_to_day(text); });
-    on_press(console_, cmd_history_search_, [mine](Panels& p) { mine(p).search_click(); });
-    on_press(console_, cmd_history_latest_, [mine](Panels& p) { mine(p).latest_click(); });
-    on_press(console_, cmd_history_clear_, [mine](Panels& p) { mine(p).clear_click(); });
-    on_press(console_, cmd_history_export_, [mine](Panels& p) { mine(p).export_click(); });
+    on_press(console(), cmd_history_search_, [mine](Panels& p) { mine(p).search_click(); });
+    on_press(console(), cmd_history_latest_, [mine](Panels& p) { mine(p).latest_click(); });
+    on_press(console(), cmd_history_clear_, [mine](Panels& p) { mine(p).clear_click(); });
+    on_press(console(), cmd_history_export_, [mine](Panels& p) { mine(p).export_click(); });
     connect(lst_history_->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this] { emit columns_resized(); });
     // Enter in a field of the search runs it.
@@ -348,14 +348,14 @@ void HistoryPage::wire() {
         connect(field, &QLineEdit::returnPressed, cmd_history_search_, &QPushButton::click);
     }
     connect(txt_history_keep_days_, &QSpinBox::valueChanged, this, [this, mine](int days) {
-        console_.run([this, mine, days] { mine(console_.panels()).set_keep_days(days); });
+        console().run([this, mine, days] { mine(console().panels()).set_keep_days(days); });
     });
     connect(lst_history_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &HistoryPage::show_selected_row);
 }
 
 void HistoryPage::refresh() {
-    const Engine& engine = console_.engine();
+    const Engine& engine = console().engine();
     const HistoryPanel& panel = this->panel();
     show_text(txt_history_filter_, panel.filter());
     show_text(txt_history_from_, panel.from_day());

@@ -30,6 +30,7 @@ private:
 
     QWidget* parent_;
     QPointer<QDialog> shown_;
+    QMetaObject::Connection answer_;  // the shown box's answer
 };
 
 // "Name (pattern)|pattern|Name|pattern" as a Qt file dialog filter list.

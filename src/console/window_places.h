@@ -18,7 +18,6 @@ struct WindowPlace {
     bool maximised = false;
     bool open = false;   // open when the program last closed
     QList<int> columns;  // the widths of a table's columns, left to right
-    bool operator==(const WindowPlace&) const = default;
 };
 
 // The windows' places, kept between runs in an INI file in the user's config

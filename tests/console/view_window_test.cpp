@@ -33,6 +33,7 @@
 #include "console/view_windows.h"
 #include "qt_support/console_fixture.h"
 #include "qt_support/loopback.h"
+#include "support/engine_probe.h"
 #include "support/fake_history_store.h"
 
 namespace tovi {
@@ -96,11 +97,11 @@ protected:
             for (int i = 0; i < 300; ++i) {
                 std::string n = "Person ";
                 n += std::to_string(1000 + i);
-                engine().state().add_user(n);
-                engine().history().moderated(
+                probe(engine()).state().add_user(n);
+                probe(engine()).history().moderated(
                     {.who = "Boss", .what = "ban", .target = n, .outcome = "eject sent"});
             }
-            engine().room().append("Ann: hi\r\nBob: hello\r\n");
+            probe(engine()).room().append("Ann: hi\r\nBob: hello\r\n");
         });
     }
 
@@ -285,7 +286,7 @@ TEST_F(ViewWindowTest,
     };
     const auto event = [&](const char* target) {
         run([&] {
-            engine().history().moderated(
+            probe(engine()).history().moderated(
                 {.who = "Boss", .what = "ban", .target = target, .outcome = "eject sent"});
         });
     };
@@ -339,7 +340,7 @@ TEST_F(ViewWindowTest, a_new_row_at_the_bound_moves_one_row_in_and_one_out_of_th
         for (std::size_t i = 0; i < ModerationHistory::kDefaultLimit; ++i) {
             std::string name = "n";  // (not "n" + ...: a false alarm of GCC 12's -Wrestrict)
             name += std::to_string(i);
-            engine().history().moderated(
+            probe(engine()).history().moderated(
                 {.who = "Boss", .what = "ban", .target = name, .outcome = ""});
         }
     });
@@ -349,7 +350,7 @@ TEST_F(ViewWindowTest, a_new_row_at_the_bound_moves_one_row_in_and_one_out_of_th
         QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
         run([&] {
-            engine().history().moderated(
+            probe(engine()).history().moderated(
                 {.who = "Boss", .what = "ban", .target = "newest", .outcome = ""});
         });
         EXPECT_EQ(resets.count(), 0);
@@ -384,9 +385,9 @@ TEST_F(ViewWindowTest, people_and_room_lines_arriving_show_in_the_page_and_the_w
     EXPECT_NE(window_list->selectionModel(), page_list->selectionModel());
 
     run([&] {
-        engine().state().add_user("Joe");
-        engine().state().add_user("Ann");
-        engine().room().append("Joe: hello all\r\n");
+        probe(engine()).state().add_user("Joe");
+        probe(engine()).state().add_user("Ann");
+        probe(engine()).room().append("Joe: hello all\r\n");
     });
     EXPECT_EQ(rows("lst_users"), (Lines{"Ann", "Joe"}));
     EXPECT_EQ(in<QLabel>(w, "lbl_peoplehere")->text(), "2");
@@ -397,7 +398,7 @@ TEST_F(ViewWindowTest, people_and_room_lines_arriving_show_in_the_page_and_the_w
     window_list->setCurrentIndex(window_list->model()->index(1, 0));  // Joe
     EXPECT_EQ(engine().chat_panel().user_selected(), std::nullopt);
     EXPECT_EQ(test::shown_selection(page_list), std::nullopt);
-    run([&] { engine().state().add_user("Bob"); });
+    run([&] { probe(engine()).state().add_user("Bob"); });
     EXPECT_EQ(rows("lst_users"), (Lines{"Ann", "Bob", "Joe"}));
     ASSERT_EQ(test::shown_selection(window_list), std::optional<int>(2));
     // The page's own selection is the core's, as always.
@@ -407,7 +408,7 @@ TEST_F(ViewWindowTest, people_and_room_lines_arriving_show_in_the_page_and_the_w
 
     // With the page hidden, the window still follows the room.
     choose("opt_ops");
-    run([&] { engine().state().add_user("Cy"); });
+    run([&] { probe(engine()).state().add_user("Cy"); });
     EXPECT_EQ(window_list->model()->rowCount(), 4);
     EXPECT_EQ(in<QLabel>(w, "lbl_peoplehere")->text(), "4");
 }
@@ -415,7 +416,7 @@ TEST_F(ViewWindowTest, people_and_room_lines_arriving_show_in_the_page_and_the_w
 TEST_F(ViewWindowTest, the_help_window_follows_the_proxy_fields_as_the_page_does) {
     ViewWindow* w = open(kViews[2]);
     ASSERT_TRUE(w);
-    run([&] { engine().relay().set_address(RelayAddress::server, "chat.example.net"); });
+    run([&] { probe(engine()).relay().set_address(RelayAddress::server, "chat.example.net"); });
     EXPECT_TRUE(in<QTextBrowser>(w, "txt_help")
                     ->toPlainText()
                     .contains("connects on to chat.example.net, port 5190"));
@@ -511,8 +512,8 @@ TEST_F(ViewWindowTest, the_history_count_never_stands_over_keep_at_any_scale) {
     store.rows.assign(ModerationHistory::kDefaultLimit + 1,
                       {"2026-12-29 08:00:00", "Ann", "ban", "Joe", "eject sent"});
     run([&] {
-        engine().history().set_store(&store);
-        engine().history().moderated(
+        probe(engine()).history().set_store(&store);
+        probe(engine()).history().moderated(
             {.who = "Boss", .what = "ban", .target = "Joe", .outcome = "eject sent"});
     });
     choose("opt_history");
@@ -551,7 +552,7 @@ TEST_F(ViewWindowTest, the_history_count_never_stands_over_keep_at_any_scale) {
         check(view, "Rows: 0 of 10000 (1 older dropped)");
         in<QLineEdit>(view, "txt_history_filter")->setText("");
     }
-    run([&] { engine().history().set_store(nullptr); });
+    run([&] { probe(engine()).history().set_store(nullptr); });
 }
 
 // A box asked from a view's window (its Export) stands over that window, not
