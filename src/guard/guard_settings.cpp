@@ -1,0 +1,113 @@
+#include "guard/guard_settings.h"
+
+namespace tovi {
+
+std::string describe(const Step& step) {
+    switch (step.kind) {
+        case StepKind::warn:
+            return "warning";
+        case StepKind::kick:
+            return "kick";
+        case StepKind::time_ban:
+            return "time ban, " + std::to_string(step.minutes) + " min";
+        case StepKind::ban:
+            return "ban";
+    }
+    return {};
+}
+
+const RuleCommon& GuardSettings::common(GuardRule r) const {
+    return const_cast<GuardSettings&>(*this).common(r);
+}
+
+RuleCommon& GuardSettings::common(GuardRule r) {
+    switch (r) {
+        case GuardRule::flood:
+            return flood.common;
+        case GuardRule::repeat:
+            return repeat.common;
+        case GuardRule::caps:
+            return caps.common;
+        case GuardRule::long_line:
+            return long_line.common;
+        case GuardRule::wave:
+            break;
+    }
+    return wave.common;
+}
+
+std::string_view rule_name(GuardRule r) {
+    switch (r) {
+        case GuardRule::flood:
+            return "flood";
+        case GuardRule::repeat:
+            return "repeat";
+        case GuardRule::caps:
+            return "caps";
+        case GuardRule::long_line:
+            return "long line";
+        case GuardRule::wave:
+            break;
+    }
+    return "wave";
+}
+
+std::string_view rule_reason(GuardRule r) {
+    switch (r) {
+        case GuardRule::flood:
+            return "flooding";
+        case GuardRule::repeat:
+            return "repeating yourself";
+        case GuardRule::caps:
+            return "shouting in capitals";
+        case GuardRule::long_line:
+            return "sending long lines";
+        case GuardRule::wave:
+            break;
+    }
+    return "spamming";
+}
+
+std::string step_text(const Step& step) {
+    switch (step.kind) {
+        case StepKind::warn:
+            return "warn";
+        case StepKind::kick:
+            return "kick";
+        case StepKind::time_ban:
+            return "tban" + std::to_string(step.minutes);
+        case StepKind::ban:
+            return "ban";
+    }
+    return {};
+}
+
+std::optional<Step> read_step(std::string_view text) {
+    if (text == "warn") return Step::warn();
+    if (text == "kick") return Step::kick();
+    if (text == "ban") return Step::ban();
+    if (!text.starts_with("tban")) return std::nullopt;
+    const std::string_view digits = text.substr(4);
+    // Plain digits only, and few of them: no sign, no overflow.
+    if (digits.empty() || digits.size() > 3) return std::nullopt;
+    int minutes = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        minutes = minutes * 10 + (c - '0');
+    }
+    if (!guard_bounds::kMinutes.holds(minutes)) return std::nullopt;
+    return Step::time_ban(minutes);
+}
+
+std::string action_text(const RuleAction& action) {
+    return action.ladder ? std::string("ladder") : step_text(action.fixed);
+}
+
+std::optional<RuleAction> read_action(std::string_view text) {
+    if (text == "ladder") return RuleAction{};
+    const auto step = read_step(text);
+    if (!step) return std::nullopt;
+    return RuleAction{.ladder = false, .fixed = *step};
+}
+
+}  // namespace tovi

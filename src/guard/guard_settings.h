@@ -1,0 +1,159 @@
+#pragma once
+
+// What the room guard is set to do: its rules with their thresholds and actions,
+// the ladder of strikes, and the wave shield. A plain value: the "Room Guard" page
+// edits it, the settings file stores it, the guard reads it.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovi {
+
+// The rules on what is said, in the order a line is judged by them.
+enum class GuardRule : std::size_t { wave, flood, repeat, long_line, caps };
+inline constexpr std::size_t kGuardRuleCount = 5;
+inline constexpr std::size_t index_of(GuardRule r) { return static_cast<std::size_t>(r); }
+inline constexpr std::array<GuardRule, kGuardRuleCount> kGuardRules{
+    GuardRule::wave, GuardRule::flood, GuardRule::repeat, GuardRule::long_line, GuardRule::caps};
+
+// What one step of the ladder, or a rule's own action, does to a name.
+enum class StepKind { warn, kick, time_ban, ban };
+
+struct Step {
+    StepKind kind = StepKind::warn;
+    int minutes = 0;  // time_ban only: 1 to 800, as an op's time ban
+    bool operator==(const Step&) const = default;
+    static constexpr Step warn() { return {StepKind::warn, 0}; }
+    static constexpr Step kick() { return {StepKind::kick, 0}; }
+    static constexpr Step time_ban(int minutes) { return {StepKind::time_ban, minutes}; }
+    static constexpr Step ban() { return {StepKind::ban, 0}; }
+    bool ejects() const { return kind != StepKind::warn; }
+};
+
+// "warning", "kick", "time ban, 10 min", "ban".
+std::string describe(const Step& step);
+
+// What a rule's hit does besides adding its points: the ladder's step for the
+// name's new count, or always the same step.
+struct RuleAction {
+    bool ladder = true;
+    Step fixed{};  // when not the ladder
+    bool operator==(const RuleAction&) const = default;
+};
+
+// What every rule has.
+struct RuleCommon {
+    bool on = true;
+    bool watch = false;    // writes what it would do to the history, does nothing
+    bool ops_too = false;  // ops are exempt unless this is set; immune names always
+    int points = 1;        // added to the name for each hit
+    RuleAction action{};
+    bool operator==(const RuleCommon&) const = default;
+};
+
+struct GuardSettings {
+    bool enabled = false;  // the guard as a whole: off for a new install
+
+    struct Flood {
+        RuleCommon common{};
+        int lines = 6;  // this many lines from one name within `seconds`
+        int seconds = 10;
+        bool operator==(const Flood&) const = default;
+    } flood;
+    struct Repeat {
+        RuleCommon common{};
+        int lines = 3;  // this many lines at least `percent` alike within `seconds`
+        int percent = 90;
+        int seconds = 30;
+        bool operator==(const Repeat&) const = default;
+    } repeat;
+    struct Caps {
+        RuleCommon common{};
+        int letters = 10;  // a line with at least this many letters...
+        int percent = 70;  // ... of which this share or more are capitals
+        bool operator==(const Caps&) const = default;
+    } caps;
+    struct LongLine {
+        RuleCommon common{};
+        int characters = 300;  // a line longer than this
+        int run = 20;          // or one character this many times in a row
+        bool operator==(const LongLine&) const = default;
+    } long_line;
+    struct Wave {
+        RuleCommon common{};
+        int names = 4;  // the same line from this many names within `seconds`...
+        int joins = 5;  // ... or this many joins within `seconds`
+        int seconds = 60;
+        // A line counts towards a wave only with this many letters: "gg", "lol" or
+        // "hi all" from a few names at once is a room talking, not a wave.
+        int letters = 16;
+        bool operator==(const Wave&) const = default;
+    } wave;
+
+    // The ladder: step i is what the (i+1)-th point does; a count past the last
+    // step does the last step again.
+    std::vector<Step> ladder{Step::warn(), Step::warn(), Step::time_ban(10), Step::ban()};
+    int expiry_hours = 24;    // a name's points are forgotten after this long without a hit
+    int word_ban_points = 0;  // added for a word ban's eject; 0: none
+
+    struct Shield {
+        bool on = true;    // the wave rule turns the shield on
+        int minutes = 10;  // for this long
+        // What happens to a name that joined during the wave and says its line.
+        Step eject = Step::time_ban(60);
+        bool operator==(const Shield&) const = default;
+    } shield;
+
+    bool operator==(const GuardSettings&) const = default;
+
+    const RuleCommon& common(GuardRule r) const;
+    RuleCommon& common(GuardRule r);
+};
+
+// The bounds of each value; the page offers no other, and a settings file's value
+// outside them is refused.
+namespace guard_bounds {
+struct Range {
+    int min;
+    int max;
+    bool holds(long long v) const { return v >= min && v <= max; }
+};
+inline constexpr Range kPoints{1, 10};
+inline constexpr Range kMinutes{1, 800};  // a time ban's, as an op's tban takes
+inline constexpr Range kFloodLines{2, 30};
+inline constexpr Range kFloodSeconds{1, 300};
+inline constexpr Range kRepeatLines{2, 10};
+inline constexpr Range kPercent{50, 100};
+inline constexpr Range kRepeatSeconds{1, 600};
+inline constexpr Range kCapsLetters{4, 500};
+inline constexpr Range kCharacters{20, 65535};
+inline constexpr Range kRun{3, 1000};
+inline constexpr Range kWaveNames{2, 20};
+inline constexpr Range kWaveJoins{2, 50};
+inline constexpr Range kWaveSeconds{5, 600};
+inline constexpr Range kWaveLetters{1, 64};
+inline constexpr Range kLadderSteps{1, 8};
+inline constexpr Range kExpiryHours{1, 720};
+inline constexpr Range kWordBanPoints{0, 10};
+inline constexpr Range kShieldMinutes{1, 120};
+}  // namespace guard_bounds
+
+// The rule's name as the page, the history and the settings file give it
+// ("flood", "repeat", "caps", "long line", "wave").
+std::string_view rule_name(GuardRule r);
+// What the room is asked to stop doing: "flooding", ...
+std::string_view rule_reason(GuardRule r);
+
+// A step as the settings file and the page's text write it: "warn", "kick",
+// "tban10", "ban"; none for anything else (or minutes out of bounds).
+std::string step_text(const Step& step);
+std::optional<Step> read_step(std::string_view text);
+// A rule's action: "ladder" or a step's text.
+std::string action_text(const RuleAction& action);
+std::optional<RuleAction> read_action(std::string_view text);
+
+}  // namespace tovi
