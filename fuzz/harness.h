@@ -164,8 +164,8 @@ private:
 };
 
 inline SettingsTargets settings_targets(Engine& e) {
-    return {e.state(), e.switches(), e.options(), e.relay(),
-            e.style(), e.pause(),    e.chat(),    e.questions()};
+    return {e.state(), e.switches(), e.options(),   e.relay(),      e.style(),
+            e.pause(), e.chat(),     e.questions(), e.guard_panel()};
 }
 
 // The roster and the banned list: sorted and unique by key, unique by key; every

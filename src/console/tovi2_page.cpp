@@ -100,6 +100,7 @@ void Tovi2Page::wire() {
                  [action = kFileButtons[i].action](Panels& p) { (p.settings.*action)(); });
     }
     for (const SwitchInfo& info : switch_table()) {
+        if (guard_switch(info.id)) continue;  // on the "Room Guard" page
         on_toggle(console_, switches_[index_of(info.id)],
                   [id = info.id](Panels& p, bool checked) { p.switches.set(id, checked); });
     }
@@ -114,6 +115,7 @@ void Tovi2Page::wire() {
 void Tovi2Page::refresh() {
     const ModerationState& state = console_.engine().state();
     for (const SwitchInfo& info : switch_table()) {
+        if (guard_switch(info.id)) continue;
         show_checked(switches_[index_of(info.id)], state.disabled(info.id));
     }
     // The one to be chosen first: an exclusive group never has both unchosen.

@@ -31,6 +31,7 @@ void JoinLeave::user_joined(std::string_view hex_name, bool complete, bool silen
 
     if (p_.room.show_chat_text) p_.room.append(name + " has joined the room\r\n");
     if (auto_ban_may_eject(state, p_.pause, name)) schedule_auto_ban(state, p_.timers, name);
+    if (people_ && state.engine_enabled()) people_->person_joined(name);
 }
 
 void JoinLeave::user_left(std::string_view hex_name) {
@@ -38,6 +39,7 @@ void JoinLeave::user_left(std::string_view hex_name) {
     const std::string name = clean_name(bytes_from_hex(hex_name));
     if (screen_name_key(name).empty()) return;
     state.remove_user(name);
+    if (people_) people_->person_left(name);
     if (p_.room.show_chat_text) p_.room.append(name + " has left the room\r\n");
     if (p_.options.auto_owner && state.users().size() == 1) {
         p_.requests.send_leave_chat();

@@ -8,28 +8,34 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
     : questions_(dialogs),
       relay_(link, questions_),
       pause_(timers, chat_),
+      guard_({state_, chat_}),
+      guard_panel_({guard_, chat_}),
       chat_output_(chat_, state_, style_, relay_),
       requests_(relay_, pause_),
       ejects_({requests_, state_, chat_}),
       interpreter_({interpreter_state_, options_, pause_, state_, chat_, room_, requests_, *this}),
       roster_({state_, chat_, room_, questions_, *this}),
       joins_({state_, chat_, requests_, pause_, options_, room_, timers}),
-      commands_({state_, chat_, requests_, pause_, room_, timers}),
+      commands_({state_, chat_, requests_, pause_, room_, timers, guard_}),
       switches_({state_, chat_, options_, questions_}),
-      settings_({state_, switches_, options_, relay_, style_, pause_, chat_, questions_}),
+      settings_(
+          {state_, switches_, options_, relay_, style_, pause_, chat_, questions_, guard_panel_}),
       op_editor_({state_, chat_, questions_}),
       list_editors_({state_, chat_, questions_}),
       proxy_fields_({relay_, pause_, questions_}),
       chat_panel_({chat_, requests_, options_, room_, relay_, questions_}),
       chat_settings_panel_({options_, chat_, style_}),
       history_panel_({history_, questions_, settings_.program_folder}),
-      panels_{op_editor_, list_editors_,        proxy_fields_, switches_,
-              settings_,  chat_settings_panel_, chat_panel_,   history_panel_},
+      panels_{op_editor_,           list_editors_, proxy_fields_,  switches_,   settings_,
+              chat_settings_panel_, chat_panel_,   history_panel_, guard_panel_},
       timers_(timers) {
     relay_.set_listener(this);
     interpreter_.set_eject_events(ejects_);
     ejects_.set_events(history_);
     joins_.set_events(history_);
+    joins_.set_people(*this);
+    guard_.set_outlet(*this);
+    guard_.set_events(history_);
     commands_.set_events(history_);
     op_editor_.set_events(history_);
     list_editors_.set_events(history_);
@@ -63,6 +69,8 @@ void Engine::tick(TimerId id) {
             break;
         case TimerId::ban_check:
             joins_.tick_ban_check();
+            // The guard's clock: whole seconds of this steady one-second timer.
+            guard_.tick_second();
             break;
         case TimerId::autoban:
             timers_.stop(id);
@@ -78,7 +86,18 @@ void Engine::tick(TimerId id) {
 void Engine::client_accepted() {
     pause_.end_backoff();
     state_.set_auto_ban_name({});
+    guard_.forget_room();
 }
+
+GuardOutlet::EjectOutcome Engine::guard_eject(std::string_view name, const PendingEject& eject,
+                                              GuardRule) {
+    // As the lists' ejects: none while the ban pause or the back-off holds them.
+    if (pause_.holds_ejects()) return EjectOutcome::let_go;
+    requests_.send_eject(name, eject);
+    return EjectOutcome::sent;
+}
+
+void Engine::strikes_changed(std::string_view, int, std::int64_t) {}
 
 void Engine::handle_chat_line(const std::string& sender, const std::string& line) {
     commands_.handle_chat_line(sender, line);

@@ -6,10 +6,12 @@
 #include "enforcement/chat_output.h"
 #include "enforcement/join_leave.h"
 #include "enforcement/roster.h"
+#include "guard/guard.h"
 #include "moderation/commands.h"
 #include "moderation/eject_outcomes.h"
 #include "operator/chat_panel.h"
 #include "operator/chat_settings_panel.h"
+#include "operator/guard_panel.h"
 #include "operator/history_panel.h"
 #include "operator/list_editors.h"
 #include "operator/op_editor.h"
@@ -42,12 +44,17 @@ struct Panels {
     ChatSettingsPanel& chat_settings;  // "Chat Settings"
     ChatPanel& chat;                   // "Chat", and the room buttons of "Chat Settings"
     HistoryPanel& history;             // "History"
+    GuardPanel& guard;                 // "Room Guard"
 };
 
 // The whole core: the relay, the room's interpreter, the moderation engine and the
 // room output, wired together, each part private to it. Frm_Main owns one for the
 // life of the program; tests build one over fake ports.
-class Engine : private ConnectionListener, private RoomEvents, private JoinSink {
+class Engine : private ConnectionListener,
+               private RoomEvents,
+               private JoinSink,
+               private PeopleEvents,
+               private GuardOutlet {
 public:
     Engine(Link& link, Timers& timers, Dialogs& dialogs);
     Engine(const Engine&) = delete;
@@ -106,6 +113,8 @@ public:
     const Roster& roster() const { return roster_; }
     JoinLeave& joins() { return joins_; }
     const JoinLeave& joins() const { return joins_; }
+    Guard& guard() { return guard_; }
+    const Guard& guard() const { return guard_; }
     ChatCommands& commands() { return commands_; }
     const ChatCommands& commands() const { return commands_; }
     FeatureSwitches& switches() { return switches_; }
@@ -124,6 +133,8 @@ public:
     const ChatSettingsPanel& chat_settings_panel() const { return chat_settings_panel_; }
     HistoryPanel& history_panel() { return history_panel_; }
     const HistoryPanel& history_panel() const { return history_panel_; }
+    GuardPanel& guard_panel() { return guard_panel_; }
+    const GuardPanel& guard_panel() const { return guard_panel_; }
 
 private:
     void client_accepted() override;
@@ -131,7 +142,16 @@ private:
     void handle_chat_line(const std::string& sender, const std::string& line) override;
     void user_joined(std::string_view hex_name, bool complete, bool silent) override;
     void user_left(std::string_view hex_name) override;
-    void room_entered() override { roster_.room_entered(); }
+    void room_entered() override {
+        roster_.room_entered();
+        guard_.forget_room();
+    }
+    void person_joined(std::string_view name) override { guard_.joined(name); }
+    void person_left(std::string_view name) override { guard_.left(name); }
+    // The guard's one way to eject: sent now when the ban pause allows, else let go.
+    EjectOutcome guard_eject(std::string_view name, const PendingEject& eject,
+                             GuardRule rule) override;
+    void strikes_changed(std::string_view name, int points, std::int64_t last_hit) override;
     bool room_payload(std::string_view payload, std::string_view room_stream) override {
         return roster_.room_payload(payload, room_stream);
     }
@@ -149,6 +169,8 @@ private:
     BanPause pause_;
     InterpreterState interpreter_state_;  // what the interpreter keeps between frames
     ChatStyle style_;
+    Guard guard_;             // what no list names
+    GuardPanel guard_panel_;  // its page's rules, which the settings file shares
     ChatOutput chat_output_;
     RoomRequests requests_;
     EjectOutcomes ejects_;         // what follows from the service's answers to ejects

@@ -36,6 +36,41 @@ RuleCommon& GuardSettings::common(GuardRule r) {
     return wave.common;
 }
 
+const std::array<ThresholdInfo, kGuardThresholdCount>& threshold_table() {
+    using namespace guard_bounds;
+    using T = GuardThreshold;
+    using R = GuardRule;
+    static const std::array<ThresholdInfo, kGuardThresholdCount> table{{
+        {T::flood_lines, R::flood, "lines", "lines in", "", kFloodLines,
+         [](GuardSettings& s) -> int& { return s.flood.lines; }},
+        {T::flood_seconds, R::flood, "seconds", "seconds", " s", kFloodSeconds,
+         [](GuardSettings& s) -> int& { return s.flood.seconds; }},
+        {T::repeat_lines, R::repeat, "lines", "lines", "", kRepeatLines,
+         [](GuardSettings& s) -> int& { return s.repeat.lines; }},
+        {T::repeat_percent, R::repeat, "percent", "alike", " %", kPercent,
+         [](GuardSettings& s) -> int& { return s.repeat.percent; }},
+        {T::repeat_seconds, R::repeat, "seconds", "within", " s", kRepeatSeconds,
+         [](GuardSettings& s) -> int& { return s.repeat.seconds; }},
+        {T::caps_letters, R::caps, "letters", "letters", "", kCapsLetters,
+         [](GuardSettings& s) -> int& { return s.caps.letters; }},
+        {T::caps_percent, R::caps, "percent", "capitals", " %", kPercent,
+         [](GuardSettings& s) -> int& { return s.caps.percent; }},
+        {T::long_characters, R::long_line, "characters", "characters", "", kCharacters,
+         [](GuardSettings& s) -> int& { return s.long_line.characters; }},
+        {T::long_run, R::long_line, "run", "or a run of", "", kRun,
+         [](GuardSettings& s) -> int& { return s.long_line.run; }},
+        {T::wave_names, R::wave, "names", "names", "", kWaveNames,
+         [](GuardSettings& s) -> int& { return s.wave.names; }},
+        {T::wave_joins, R::wave, "joins", "or joins", "", kWaveJoins,
+         [](GuardSettings& s) -> int& { return s.wave.joins; }},
+        {T::wave_seconds, R::wave, "seconds", "within", " s", kWaveSeconds,
+         [](GuardSettings& s) -> int& { return s.wave.seconds; }},
+        {T::wave_letters, R::wave, "letters", "letters at least", "", kWaveLetters,
+         [](GuardSettings& s) -> int& { return s.wave.letters; }},
+    }};
+    return table;
+}
+
 std::string_view rule_name(GuardRule r) {
     switch (r) {
         case GuardRule::flood:

@@ -142,6 +142,41 @@ inline constexpr Range kWordBanPoints{0, 10};
 inline constexpr Range kShieldMinutes{1, 120};
 }  // namespace guard_bounds
 
+// Each rule's numbers, in the order the settings file writes them on the rule's
+// line and the page shows them.
+enum class GuardThreshold : std::size_t {
+    flood_lines,
+    flood_seconds,
+    repeat_lines,
+    repeat_percent,
+    repeat_seconds,
+    caps_letters,
+    caps_percent,
+    long_characters,
+    long_run,
+    wave_names,
+    wave_joins,
+    wave_seconds,
+    wave_letters,
+};
+inline constexpr std::size_t kGuardThresholdCount = 13;
+
+struct ThresholdInfo {
+    GuardThreshold id;
+    GuardRule rule;
+    std::string_view name;     // as a refused value of the settings file names it: "lines"
+    std::string_view caption;  // the page's: "lines in"
+    std::string_view suffix;   // the page's unit: " s", " %", ""
+    guard_bounds::Range range;
+    int& (*of)(GuardSettings&);
+    int value(const GuardSettings& s) const { return of(const_cast<GuardSettings&>(s)); }
+};
+// In GuardThreshold order.
+const std::array<ThresholdInfo, kGuardThresholdCount>& threshold_table();
+inline const ThresholdInfo& threshold_info(GuardThreshold t) {
+    return threshold_table()[static_cast<std::size_t>(t)];
+}
+
 // The rule's name as the page, the history and the settings file give it
 // ("flood", "repeat", "caps", "long line", "wave").
 std::string_view rule_name(GuardRule r);

@@ -18,17 +18,21 @@ StrikeLedger::Entry& StrikeLedger::touch(std::string_view name, std::int64_t now
         e.last_hit = std::max(e.last_hit, now);
         return e;
     }
-    if (by_key_.size() >= limits::kMaxStrikeNames) {
-        by_key_.erase(entries_.front().key);
-        entries_.pop_front();
-    }
+    if (by_key_.size() >= limits::kMaxStrikeNames) erase(entries_.begin());
     entries_.push_back({kept_name(name), key, 0, 0, now});
     by_key_.emplace(std::move(key), std::prev(entries_.end()));
     return entries_.back();
 }
 
+void StrikeLedger::erase(std::list<Entry>::iterator at) {
+    if (at->points > 0) --with_points_;
+    by_key_.erase(at->key);
+    entries_.erase(at);
+}
+
 int StrikeLedger::add(std::string_view name, int points, std::int64_t now) {
     Entry& e = touch(name, now);
+    if (e.points == 0 && points > 0) ++with_points_;
     e.points = std::min(kMaxPoints, e.points + std::max(points, 0));
     // What the watching rules count includes every real hit.
     e.watch_points = std::min(kMaxPoints, std::max(e.watch_points + std::max(points, 0), e.points));
@@ -62,17 +66,15 @@ bool StrikeLedger::pardon(std::string_view name) {
     const auto found = by_key_.find(kept_key(name));
     if (found == by_key_.end()) return false;
     const bool had = found->second->points > 0 || found->second->watch_points > 0;
-    entries_.erase(found->second);
-    by_key_.erase(found);
+    erase(found->second);
     return had;
 }
 
 std::vector<std::string> StrikeLedger::expire(std::int64_t now, std::int64_t expiry_seconds) {
     std::vector<std::string> gone;
     while (!entries_.empty() && entries_.front().last_hit + expiry_seconds <= now) {
-        gone.push_back(std::move(entries_.front().name));
-        by_key_.erase(entries_.front().key);
-        entries_.pop_front();
+        gone.push_back(entries_.front().name);
+        erase(entries_.begin());
     }
     return gone;
 }
@@ -81,6 +83,7 @@ void StrikeLedger::restore(std::vector<Kept> kept) {
     for (const Kept& k : kept) {
         if (k.points <= 0) continue;
         Entry& e = touch(k.name, k.last_hit);
+        if (e.points == 0) ++with_points_;
         e.points = std::min(kMaxPoints, std::max(e.points, k.points));
         e.watch_points = std::max(e.watch_points, e.points);
     }
@@ -93,6 +96,7 @@ void StrikeLedger::restore(std::vector<Kept> kept) {
 void StrikeLedger::clear() {
     entries_.clear();
     by_key_.clear();
+    with_points_ = 0;
 }
 
 std::size_t StrikeLedger::bytes() const {

@@ -57,6 +57,8 @@ public:
     void clear();
 
     std::size_t size() const { return by_key_.size(); }
+    // The names with points (the others have only what watching rules counted).
+    std::size_t with_points() const { return with_points_; }
     // Oldest hit first.
     const std::list<Entry>& entries() const { return entries_; }
     // What the kept names hold, as the guard's bound counts it.
@@ -66,9 +68,11 @@ public:
 
 private:
     Entry& touch(std::string_view name, std::int64_t now);
+    void erase(std::list<Entry>::iterator at);
 
     std::list<Entry> entries_;  // by last hit, oldest first
     std::unordered_map<std::string, std::list<Entry>::iterator> by_key_;
+    std::size_t with_points_ = 0;
 };
 
 }  // namespace tovi

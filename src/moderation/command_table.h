@@ -26,6 +26,7 @@ struct Report {
     std::string time;  // tban's minutes as typed
     std::string said;
     bool sent_eject = false;
+    bool recorded = false;  // the part it asked wrote the history's row itself
 };
 
 // One command being run: who asked, and the parts it may act on.
@@ -51,6 +52,7 @@ enum class Cut {
     before_slash,   // everything up to the first "/"
     wildcard,       // as before_slash; any "*" becomes one leading "*"
     name_and_time,  // tban: name "," minutes "/"
+    bare,           // no argument, but the switch and the permission are checked
 };
 
 // The texts and the order of the two pause checks of an ejecting command.
@@ -84,6 +86,8 @@ struct Command {
     const EjectRule* eject = nullptr;
     // The "About / Help" page's entry, so that no command is without one.
     CommandHelp help{};
+    // One of the room guard's: a command only while the guard is on.
+    bool guard = false;
 };
 
 // The actions, one per command but the three ejecting ones, which share one.
@@ -98,9 +102,15 @@ void ab(const Call&, const Command&, const Argument&);
 void ub(const Call&, const Command&, const Argument&);
 void akw(const Call&, const Command&, const Argument&);
 void rkw(const Call&, const Command&, const Argument&);
+void warn(const Call&, const Command&, const Argument&);
+void strikes(const Call&, const Command&, const Argument&);
+void pardon(const Call&, const Command&, const Argument&);
+void shield_off(const Call&, const Command&, const Argument&);
 
-// The thirteen commands in the order their words are tried.
-const std::array<Command, 13>& command_table();
+// The commands in the order their words are tried: the thirteen, then the room
+// guard's four.
+inline constexpr std::size_t kCommandCount = 17;
+const std::array<Command, kCommandCount>& command_table();
 
 // tban's time check: the refusal line, or nothing for a whole number of 1 to 800.
 std::optional<std::string> time_refusal(std::string_view time);

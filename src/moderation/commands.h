@@ -10,6 +10,7 @@
 namespace tovi {
 
 class BanPause;
+class Guard;
 class ModerationState;
 class ChatLines;
 class RoomView;
@@ -18,6 +19,9 @@ class RoomRequests;
 // Every complete chat line of the room passes through here: it is echoed to the
 // room view, speakers on the auto-ban list or using a banned word are dealt with,
 // and the lines of ops are read as commands, each answered by one line in the room.
+// What is left is chat, which the room guard judges (it does nothing while it is
+// off, as a new install has it). The lists wait while the ban pause runs; the
+// guard does not, for its warnings cost no eject.
 class ChatCommands {
 public:
     struct Parts {
@@ -27,6 +31,7 @@ public:
         BanPause& pause;
         RoomView& room;
         Timers& timers;  // tmr_autoban
+        Guard& guard;    // what the lists do not name, and its commands
     };
     explicit ChatCommands(Parts parts) : p_(parts) {}
 
@@ -37,8 +42,9 @@ public:
 private:
     // The auto-ban and word-ban checks on a speaker's line; whether they acted.
     bool enforce(const std::string& speaker, std::string_view text);
-    // An op's line holding a "/": the first command whose word it begins with.
-    void dispatch(const std::string& sender, std::size_t op_index, std::string_view command_text);
+    // An op's line holding a "/": the first command whose word it begins with;
+    // whether there was one.
+    bool dispatch(const std::string& sender, std::size_t op_index, std::string_view command_text);
 
     Parts p_;
     ModerationEvents* events_ = &ModerationEvents::none();

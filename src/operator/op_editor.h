@@ -28,11 +28,12 @@ struct PermissionInfo {
     std::string_view caption;      // "Ban"
 };
 
-// In the page's order: three columns of four, each read top to bottom.
+// In the page's order: three columns of four, each read top to bottom, then the
+// room guard's commands in a row of their own.
 const std::array<PermissionInfo, kPermissionCount>& permission_table();
 const PermissionInfo& permission_info(OpPermission permission);
 
-// The "Ops" page: the op list, Add op / Remove op, the twelve permission boxes
+// The "Ops" page: the op list, Add op / Remove op, the permission boxes
 // and the mode that says whom a box click changes.
 class OpEditor {
 public:
@@ -47,7 +48,7 @@ public:
 
     PermissionMode mode = PermissionMode::current_user;
     std::string lbl_userper = "Extra permissions for: N/A";
-    PermissionFlags boxes{};  // what the twelve boxes show; checked = withdrawn
+    PermissionFlags boxes{};  // what the boxes show; checked = withdrawn
 
     // cmd_op_add: the name typed is checked against the op list as it is when the
     // operator has typed it (an op the room added meanwhile is a duplicate).

@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "guard/guard_settings.h"
 #include "room/moderation_state.h"
 
 namespace tovi {
 
 // Everything a settings file is about, as one value: two configurations that are
 // equal save to the same file. (d_op, d_deop, dis_op and dis_deop are carried
-// along although the file does not store them.)
+// along although the file does not store them.) The room guard's permissions,
+// switches and defaults are in the arrays with the others.
 struct Configuration {
     PermissionFlags defaults{};                 // d_imm ... d_abremove
     std::vector<std::string> immune;            // lst_imm
@@ -33,6 +35,7 @@ struct Configuration {
     bool auto_owner = false;                    // chk_autoowner
     bool chat_log = false;                      // chk_chatlog
     bool packet_filter = false;                 // chk_packet
+    GuardSettings guard;                        // the "Room Guard" page
 
     bool operator==(const Configuration&) const = default;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "operator/guard_panel.h"
 #include "operator/switches.h"
 #include "operator/utf8_path.h"
 #include "ports/file_save.h"
@@ -199,6 +200,17 @@ void SettingsFile::reset() {
     t_.options.auto_owner = false;
     t_.options.chat_log = false;
     t_.switches.set_packet_filter(false);
+
+    // The room guard as a new install has it: off, its rules at their defaults,
+    // its commands allowed to every op that is added.
+    t_.guard.set_settings(GuardSettings{});
+    for (Switch s : {Switch::warn, Switch::strikes, Switch::pardon, Switch::shield}) {
+        t_.switches.set(s, false);
+    }
+    for (OpPermission p :
+         {OpPermission::warn, OpPermission::strikes, OpPermission::pardon, OpPermission::shield}) {
+        m.set_default_withdrawn(p, false);
+    }
 }
 
 void SettingsFile::nirel3_click() {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "operator/guard_panel.h"
 #include "operator/switches.h"
 #include "protocol/chat_frames.h"
 #include "relay/relay.h"
@@ -13,6 +14,7 @@
 #include "room/chat_lines.h"
 #include "room/moderation_state.h"
 #include "room/room_options.h"
+#include "settings/guard_lines.h"
 #include "settings/items.h"
 #include "settings/settings_file.h"
 
@@ -162,12 +164,20 @@ public:
         append_value(out_, value);
         end();
     }
+    void fields_line(const settings::Line& line) {
+        begin(line.key);
+        for (std::size_t i = 0; i < line.values.size(); ++i) {
+            if (i > 0) out_ += ':';
+            append_value(out_, line.values[i]);
+        }
+        end();
+    }
     void op_line(const Op& op) {
         begin("op");
         append_value(out_, op.name);
-        for (bool withdrawn : op.withdrawn) {
+        for (std::size_t i = 0; i < kOpLinePermissionCount; ++i) {
             out_ += ':';
-            out_ += boolean_text(withdrawn);
+            out_ += boolean_text(op.withdrawn[i]);
         }
         end();
     }
@@ -195,9 +205,12 @@ void select_entry(const std::vector<std::string>& entries, std::size_t& selected
     }
 }
 
+// The twelve flags of the line; the guard's permissions are allowed unless a line
+// of their own says otherwise.
 PermissionFlags read_op_flags(settings::Fields& fields) {
     PermissionFlags withdrawn{};
-    for (bool& flag : withdrawn) {
+    for (std::size_t i = 0; i < kOpLinePermissionCount; ++i) {
+        bool& flag = withdrawn[i];
         const auto field = fields.next();
         const auto b = field ? settings::read_boolean(*field) : std::nullopt;
         // Only a clear False allows; anything missing or unreadable withdraws.
@@ -216,6 +229,7 @@ Configuration configuration_of(const SettingsTargets& t) {
     c.font = t.style.font();
     c.colour = t.style.colour();
     c.packet_filter = t.options.packet_filter;
+    c.guard = t.guard.settings();
     for (const Setting& s : settings_table()) {
         if (s.kind == Kind::list) c.*s.stored_list = t.moderation.list(s.list).entries();
         if (s.kind == Kind::text) c.*s.stored_text = s.text(t);
@@ -257,6 +271,7 @@ std::string settings_text(const Configuration& c) {
                 break;
         }
     }
+    for (const settings::Line& line : settings::guard_lines(c)) w.fields_line(line);
     return w.take();
 }
 
@@ -265,20 +280,27 @@ namespace {
 // A load under way: the file, how far it has been read, and what runs at its end.
 // It outlives the event that started it while the packet-filter question waits.
 struct SettingsLoad {
-    SettingsLoad(std::string file, std::function<void()> finished)
-        : text(std::move(file)), items(text), done(std::move(finished)) {}
+    SettingsLoad(std::string file, std::function<void()> finished, std::size_t ops)
+        : text(std::move(file)), items(text), done(std::move(finished)) {
+        guard.first_op = ops;
+    }
     const std::string text;
     settings::ItemReader items;
     std::function<void()> done;
     // The packet-filter question is asked once per load at most: a file that turns
     // the filter on again and again must not hold the operator in a row of boxes.
     bool filter_asked = false;
+    settings::GuardLoad guard;
 };
 
 void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t) {
     while (const auto item = load->items.next()) {
         settings::Fields fields(*item);
         const auto key = fields.next();
+        if (key && settings::is_guard_key(*key)) {
+            settings::read_guard_line(*key, fields, t, load->guard);
+            continue;
+        }
         const auto value = fields.next();
         if (!key || !value) continue;
         const Setting* s = find_setting(*key);
@@ -330,12 +352,16 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
         }
     }
     if (load->done) load->done();
+    if (!load->guard.refusals.empty())
+        t.questions.tell(load->guard.refusals.text(), "Tovi2", Icon::Warning);
 }
 
 }  // namespace
 
 void apply_settings_text(std::string text, SettingsTargets& t, std::function<void()> done) {
-    read_on(std::make_shared<SettingsLoad>(std::move(text), std::move(done)), t);
+    read_on(
+        std::make_shared<SettingsLoad>(std::move(text), std::move(done), t.moderation.ops().size()),
+        t);
 }
 
 }  // namespace tovi

@@ -34,9 +34,29 @@ constexpr std::pair<OpPermission, const char*> kDefaults[] = {
     {OpPermission::kick, "d_kick"},      {OpPermission::akw, "d_addword"},
     {OpPermission::rkw, "d_removeword"}, {OpPermission::tban, "d_timeban"},
     {OpPermission::abadd, "d_abAdd"},    {OpPermission::abremove, "d_abremove"},
+    {OpPermission::warn, "d_warn"},      {OpPermission::strikes, "d_strikes"},
+    {OpPermission::pardon, "d_pardon"},  {OpPermission::shield, "d_shield"},
 };
 
 }  // namespace
+
+std::string guard_text(const GuardSettings& g) {
+    std::string out = g.enabled ? "on" : "off";
+    for (GuardRule r : kGuardRules) {
+        const RuleCommon& c = g.common(r);
+        out += "; " + std::string(rule_name(r)) + " " + flag(c.on) + flag(c.watch) +
+               flag(c.ops_too) + " " + std::to_string(c.points) + " " + action_text(c.action);
+        for (const ThresholdInfo& t : threshold_table()) {
+            if (t.rule == r) out += " " + std::to_string(t.value(g));
+        }
+    }
+    out += "; ladder";
+    for (const Step& step : g.ladder) out += " " + step_text(step);
+    out += "; expiry " + std::to_string(g.expiry_hours) + "; word ban " +
+           std::to_string(g.word_ban_points) + "; shield " + flag(g.shield.on) + " " +
+           std::to_string(g.shield.minutes) + " " + step_text(g.shield.eject);
+    return out;
+}
 
 std::string listed(const std::vector<std::string>& entries) {
     std::string out;
@@ -55,11 +75,19 @@ Snapshot snapshot(const Engine& e) {
     for (const SwitchInfo& info : switch_table())
         s[std::string(info.object_name)] = flag(m.disabled(info.id));
     s["toviEnabled"] = flag(m.engine_enabled());
+    s["room guard"] = guard_text(e.guard().settings());
 
     std::vector<std::string> ops;
     for (const Op& op : m.ops()) {
+        // The room guard's four after a "+", when any of them is withdrawn.
         std::string flags;
-        for (bool w : op.withdrawn) flags.push_back(w ? 'T' : 'F');
+        bool guard = false;
+        for (std::size_t i = 0; i < op.withdrawn.size(); ++i) {
+            if (i == kOpLinePermissionCount) flags.push_back('+');
+            flags.push_back(op.withdrawn[i] ? 'T' : 'F');
+            guard = guard || (i >= kOpLinePermissionCount && op.withdrawn[i]);
+        }
+        if (!guard) flags.resize(kOpLinePermissionCount);
         ops.push_back(op_entry(op.name, flags));
     }
     s["lst_ops"] = listed(ops);
@@ -123,6 +151,20 @@ Configuration full_configuration() {
     c.auto_owner = true;
     c.chat_log = true;
     c.packet_filter = true;
+    // The guard on, and each kind of its values away from its default.
+    c.guard.enabled = true;
+    c.guard.flood.common.watch = true;
+    c.guard.repeat.common.ops_too = true;
+    c.guard.caps.common.on = false;
+    c.guard.long_line.common.points = 3;
+    c.guard.wave.common.action = {.ladder = false, .fixed = Step::time_ban(45)};
+    c.guard.flood.lines = 8;
+    c.guard.wave.letters = 20;
+    c.guard.ladder = {Step::warn(), Step::kick(), Step::time_ban(5), Step::time_ban(800),
+                      Step::ban()};
+    c.guard.expiry_hours = 48;
+    c.guard.word_ban_points = 2;
+    c.guard.shield = {.on = false, .minutes = 30, .eject = Step::ban()};
     return c;
 }
 
@@ -163,6 +205,7 @@ void configure(Engine& e, FakeDialogs& dialogs, const Configuration& c) {
     e.options().chat_log = c.chat_log;
     if (c.packet_filter && !e.options().packet_filter) dialogs.answers.push_back(Answer::Yes);
     e.switches().set_packet_filter(c.packet_filter);
+    e.guard_panel().set_settings(c.guard);
     EXPECT_TRUE(e.settings().configuration() == c);
 }
 

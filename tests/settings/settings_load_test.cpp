@@ -19,6 +19,8 @@ using test::with;
 
 constexpr const char* kLoaded = "Tovi2 settings loaded";
 const std::string kAllWithdrawn = "TTTTTTTTTTTT";
+// Every permission withdrawn, the room guard's too.
+const std::string kEveryWithdrawn = kAllWithdrawn + "+TTTT";
 
 struct LoadCase {
     const char* name;
@@ -66,7 +68,7 @@ std::vector<LoadCase> load_cases() {
         {"ops and list entries are appended without a duplicate check, defaults not applied",
          "\"op:Bob:False:False:False:False:False:False:False:False:False:False:False:False\"\r\n"
          "\"imm:Ann\"\r\n\"ab:ann\"\r\n\"aw:bad\"\r\n",
-         {{"lst_ops", listed({op_entry("Bob", kAllWithdrawn), op_entry("Bob", "FFFFFFFFFFFF")})},
+         {{"lst_ops", listed({op_entry("Bob", kEveryWithdrawn), op_entry("Bob", "FFFFFFFFFFFF")})},
           {"lbl_cur_ops", "Current Ops: 2"},
           {"lst_imm", listed({"Ann", "Ann"})},
           {"lbl_imm", "Immune: 2"},
