@@ -63,7 +63,19 @@ void sample(tovi::Engine& e) {
     e.history().moderated({"auto-ban", "eject sent", "Bad Guy 7", ""});
     e.history().moderated({"auto-ban", "eject confirmed, ban no 5", "Bad Guy 7",
                            "Bad Guy 7 has been auto banned. Ban no 5"});
+    e.history().moderated({"room guard", "flood: warning (1/3)", "Flooder", "\"buy now\""});
+    e.history().moderated(
+        {"room guard, watching", "caps: would warn (1/3)", "Ann", "\"HELLO ALL\""});
     e.history().set_clock(tovi::local_time_now);
+
+    // The guard on, its wave shield up after a wave of joins.
+    tovi::GuardSettings guard;
+    guard.enabled = true;
+    guard.caps.common.watch = true;
+    e.guard_panel().set_settings(guard);
+    for (const char* n : {"Raider1", "Raider2", "Raider3", "Raider4", "Raider5"})
+        e.guard().joined(n);
+    e.chat().lst_chatsend.clear();
 }
 
 }  // namespace
@@ -93,6 +105,7 @@ int main(int argc, char** argv) {
                                                          {"Opt_chat_Settings", "chat-settings"},
                                                          {"Opt_chat", "chat"},
                                                          {"opt_history", "history"},
+                                                         {"opt_guard", "guard"},
                                                          {"opt_helpabout", "help"}};
     int failures = 0;
     for (const auto& [option, file] : pages) {

@@ -165,8 +165,9 @@ struct ThresholdInfo {
     GuardThreshold id;
     GuardRule rule;
     std::string_view name;     // as a refused value of the settings file names it: "lines"
-    std::string_view caption;  // the page's: "lines in"
+    std::string_view caption;  // the page's label: "Lines"
     std::string_view suffix;   // the page's unit: " s", " %", ""
+    std::string_view tip;      // what it counts
     guard_bounds::Range range;
     int& (*of)(GuardSettings&);
     int value(const GuardSettings& s) const { return of(const_cast<GuardSettings&>(s)); }
