@@ -38,6 +38,9 @@
 #include "support/frames.h"
 #include "support/room_frames.h"
 #include "table.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 extern char** environ;
 
@@ -118,7 +121,7 @@ public:
 // would on the "Proxy Settings" page.
 std::unique_ptr<Frm_Main> start_relay(std::uint16_t listen_port, std::uint16_t service_port) {
     auto main = std::make_unique<Frm_Main>(std::make_unique<BenchDialogs>());
-    Relay& relay = main->engine().relay();
+    Relay& relay = probe(main->engine()).relay();
     relay.set_address(RelayAddress::bind_port, std::to_string(listen_port));
     relay.set_address(RelayAddress::server, "127.0.0.1");
     relay.set_address(RelayAddress::server_port, std::to_string(service_port));

@@ -308,19 +308,19 @@ QWidget* GuardPage::commands_box(QWidget* parent) {
 }
 
 void GuardPage::wire() {
-    on_toggle(console_, chk_guard_, [](Panels& p, bool on) { p.guard.set_enabled(on); });
-    on_press(console_, cmd_guard_shield_off_, [](Panels& p) { p.guard.end_shield_click(); });
+    on_toggle(console(), chk_guard_, [](Panels& p, bool on) { p.guard.set_enabled(on); });
+    on_press(console(), cmd_guard_shield_off_, [](Panels& p) { p.guard.end_shield_click(); });
     for (RuleRow& row : rules_) {
         const GuardRule rule = row.rule;
-        on_toggle(console_, row.on, [rule](Panels& p, bool on) { p.guard.set_rule_on(rule, on); });
-        on_toggle(console_, row.watch,
+        on_toggle(console(), row.on, [rule](Panels& p, bool on) { p.guard.set_rule_on(rule, on); });
+        on_toggle(console(), row.watch,
                   [rule](Panels& p, bool on) { p.guard.set_rule_watch(rule, on); });
-        on_toggle(console_, row.ops,
+        on_toggle(console(), row.ops,
                   [rule](Panels& p, bool on) { p.guard.set_rule_ops(rule, on); });
-        on_number(console_, row.points,
+        on_number(console(), row.points,
                   [rule](Panels& p, int v) { p.guard.set_rule_points(rule, v); });
         QSpinBox* minutes = row.action.minutes;
-        on_choose(console_, row.action.kind, [rule, minutes](Panels& p, std::size_t index) {
+        on_choose(console(), row.action.kind, [rule, minutes](Panels& p, std::size_t index) {
             if (index == 0 || index > kKinds.size()) {
                 p.guard.set_rule_action(rule, RuleAction{});
                 return;
@@ -328,48 +328,49 @@ void GuardPage::wire() {
             p.guard.set_rule_action(
                 rule, {.ladder = false, .fixed = step_of(kKinds[index - 1], minutes->value())});
         });
-        on_number(console_, minutes, [rule](Panels& p, int v) {
-            if (p.guard.settings().common(rule).action.fixed.kind != StepKind::time_ban) return;
+        on_number(console(), minutes, [rule](Panels& p, int v) {
+            if (rule_common(p.guard.settings(), rule).action.fixed.kind != StepKind::time_ban)
+                return;
             p.guard.set_rule_action(rule, {.ladder = false, .fixed = Step::time_ban(v)});
         });
         for (const auto& [threshold, spin] : row.thresholds) {
-            on_number(console_, spin,
+            on_number(console(), spin,
                       [t = threshold](Panels& p, int v) { p.guard.set_threshold(t, v); });
         }
     }
     for (std::size_t i = 0; i < kLadderRows; ++i) {
         QSpinBox* minutes = steps_[i].minutes;
-        on_choose(console_, steps_[i].kind, [i, minutes](Panels& p, std::size_t index) {
+        on_choose(console(), steps_[i].kind, [i, minutes](Panels& p, std::size_t index) {
             if (index == 0 || index > kKinds.size()) {
                 p.guard.set_ladder_step(i, std::nullopt);
                 return;
             }
             p.guard.set_ladder_step(i, step_of(kKinds[index - 1], minutes->value()));
         });
-        on_number(console_, minutes, [i](Panels& p, int v) {
+        on_number(console(), minutes, [i](Panels& p, int v) {
             const auto& ladder = p.guard.settings().ladder;
             if (i < ladder.size() && ladder[i].kind == StepKind::time_ban)
                 p.guard.set_ladder_step(i, Step::time_ban(v));
         });
     }
-    on_number(console_, txt_guard_expiry_, [](Panels& p, int v) { p.guard.set_expiry_hours(v); });
-    on_number(console_, txt_guard_wordban_,
+    on_number(console(), txt_guard_expiry_, [](Panels& p, int v) { p.guard.set_expiry_hours(v); });
+    on_number(console(), txt_guard_wordban_,
               [](Panels& p, int v) { p.guard.set_word_ban_points(v); });
-    on_toggle(console_, chk_guard_shield_, [](Panels& p, bool on) { p.guard.set_shield_on(on); });
-    on_number(console_, txt_guard_shield_minutes_,
+    on_toggle(console(), chk_guard_shield_, [](Panels& p, bool on) { p.guard.set_shield_on(on); });
+    on_number(console(), txt_guard_shield_minutes_,
               [](Panels& p, int v) { p.guard.set_shield_minutes(v); });
     QSpinBox* shield_minutes = shield_eject_.minutes;
-    on_choose(console_, shield_eject_.kind, [shield_minutes](Panels& p, std::size_t index) {
+    on_choose(console(), shield_eject_.kind, [shield_minutes](Panels& p, std::size_t index) {
         if (index + 1 >= kKinds.size()) return;
         p.guard.set_shield_eject(step_of(kKinds[index + 1], shield_minutes->value()));
     });
-    on_number(console_, shield_minutes, [](Panels& p, int v) {
+    on_number(console(), shield_minutes, [](Panels& p, int v) {
         if (p.guard.settings().shield.eject.kind == StepKind::time_ban)
             p.guard.set_shield_eject(Step::time_ban(v));
     });
     const Switch switches[] = {Switch::warn, Switch::strikes, Switch::pardon, Switch::shield};
     for (std::size_t i = 0; i < commands_.size(); ++i) {
-        on_toggle(console_, commands_[i],
+        on_toggle(console(), commands_[i],
                   [s = switches[i]](Panels& p, bool checked) { p.switches.set(s, checked); });
     }
 }
@@ -388,14 +389,14 @@ void show_step(QComboBox* kind, QSpinBox* minutes, const Step& step, int first) 
 }  // namespace
 
 void GuardPage::refresh() {
-    const Engine& engine = console_.engine();
+    const Engine& engine = console().engine();
     const GuardPanel& panel = engine.guard_panel();
     const GuardSettings& s = panel.settings();
     show_checked(chk_guard_, s.enabled);
     show_text(lbl_guard_shield_, panel.lbl_shield());
     cmd_guard_shield_off_->setEnabled(engine.guard().shield_on());
     for (RuleRow& row : rules_) {
-        const RuleCommon& c = s.common(row.rule);
+        const RuleCommon& c = rule_common(s, row.rule);
         show_checked(row.on, c.on);
         show_checked(row.watch, c.watch);
         show_checked(row.ops, c.ops_too);
@@ -407,7 +408,7 @@ void GuardPage::refresh() {
             show_step(row.action.kind, row.action.minutes, c.action.fixed, 1);
         }
         for (const auto& [threshold, spin] : row.thresholds)
-            show_value(spin, threshold_info(threshold).value(s));
+            show_value(spin, threshold_value(threshold_info(threshold), s));
     }
     for (std::size_t i = 0; i < kLadderRows; ++i) {
         StepChoice& step = steps_[i];

@@ -76,7 +76,7 @@ GuardOutlet& GuardOutlet::none() {
 
 GuardSettings bounded(GuardSettings s) {
     using namespace guard_bounds;
-    for (GuardRule r : kGuardRules) bound_common(s.common(r));
+    for (GuardRule r : kGuardRules) bound_common(rule_common(s, r));
     s.flood.lines = clamp_to(s.flood.lines, kFloodLines);
     s.flood.seconds = clamp_to(s.flood.seconds, kFloodSeconds);
     s.repeat.lines = clamp_to(s.repeat.lines, kRepeatLines);
@@ -99,12 +99,12 @@ GuardSettings bounded(GuardSettings s) {
     s.shield.minutes = clamp_to(s.shield.minutes, kShieldMinutes);
     s.shield.eject = bounded_step(s.shield.eject);
     // The shield ejects: a warning is no eject.
-    if (!s.shield.eject.ejects()) s.shield.eject = GuardSettings::Shield{}.eject;
+    if (!ejects(s.shield.eject)) s.shield.eject = GuardSettings::Shield{}.eject;
     return s;
 }
 
-bool Guard::Shield::holds(std::uint64_t signature) const {
-    return std::find(lines.begin(), lines.end(), signature) != lines.end();
+bool Guard::shield_holds(std::uint64_t signature) const {
+    return std::find(shield_.lines.begin(), shield_.lines.end(), signature) != shield_.lines.end();
 }
 
 void Guard::set_settings(GuardSettings settings) {
@@ -114,12 +114,13 @@ void Guard::set_settings(GuardSettings settings) {
 }
 
 bool Guard::judges(GuardRule rule, bool op) const {
-    const RuleCommon& c = settings_.common(rule);
+    const RuleCommon& c = rule_common(settings_, rule);
     return c.on && (!op || c.ops_too);
 }
 
 bool Guard::new_under_shield(const NameWindow& w) const {
-    return shield_.on && w.joined_at && *w.joined_at >= shield_.started - settings_.wave.seconds;
+    return shield_.on && w.joined_at() &&
+           *w.joined_at() >= shield_.started - settings_.wave.seconds;
 }
 
 bool Guard::chat_line(std::string_view name, std::string_view text) {
@@ -127,8 +128,8 @@ bool Guard::chat_line(std::string_view name, std::string_view text) {
     const ModerationState& m = p_.moderation;
     if (m.is_immune(name)) return false;
     const bool op = m.find_op(name).has_value();
-    NameWindow& w = windows_.seen(name, now_);
-    w.left_at.reset();
+    NameWindow& w = windows_.seen(name);
+    w.spoke();
     const LineShape shape = measure_line(text);
     const bool fresh = new_under_shield(w);
     const bool wave_line =
@@ -136,7 +137,7 @@ bool Guard::chat_line(std::string_view name, std::string_view text) {
         (shape.has_link || shape.wave_letters >= static_cast<std::size_t>(settings_.wave.letters));
 
     // A line of the shield's wave from a name that came with it: out at once.
-    if (fresh && wave_line && judges(GuardRule::wave, op) && shield_.holds(shape.wave_signature)) {
+    if (fresh && wave_line && judges(GuardRule::wave, op) && shield_holds(shape.wave_signature)) {
         shield_eject(name, text);
         return true;
     }
@@ -145,7 +146,7 @@ bool Guard::chat_line(std::string_view name, std::string_view text) {
     if (wave_line && judges(GuardRule::wave, op)) {
         const GuardSettings::Wave& wave = settings_.wave;
         const WaveWatch::Said said =
-            waves_.said(shape.wave_signature, name, w.key, now_,
+            waves_.said(shape.wave_signature, name, w.key(), now_,
                         static_cast<std::size_t>(wave.names), wave.seconds);
         if (said.fired_now) {
             const std::vector<std::string> names = *said.names;
@@ -155,7 +156,7 @@ bool Guard::chat_line(std::string_view name, std::string_view text) {
             for (std::size_t i = 0; i < names.size(); ++i) {
                 const std::string& who = names[i];
                 const NameWindow* other = windows_.find_key(keys[i]);
-                const bool speaker = keys[i] == w.key;
+                const bool speaker = keys[i] == w.key();
                 bool done = false;
                 if (other && new_under_shield(*other) && !settings_.wave.common.watch) {
                     shield_eject(who, text);
@@ -204,7 +205,7 @@ bool Guard::chat_line(std::string_view name, std::string_view text) {
     // One action for one line, the first rule's; the rules that only watch each
     // say what they would have done.
     for (std::size_t i = 0; i < count; ++i) {
-        const bool watching = s.common(hits[i].rule).watch;
+        const bool watching = rule_common(s, hits[i].rule).watch;
         if (acted && !watching) continue;
         if (hit(hits[i].rule, name, text)) acted = true;
     }
@@ -219,7 +220,7 @@ Step Guard::step_for(const RuleCommon& rule, int count) const {
 
 int Guard::first_eject_count() const {
     for (std::size_t i = 0; i < settings_.ladder.size(); ++i) {
-        if (settings_.ladder[i].ejects()) return static_cast<int>(i + 1);
+        if (ejects(settings_.ladder[i])) return static_cast<int>(i + 1);
     }
     return static_cast<int>(settings_.ladder.size());
 }
@@ -229,13 +230,13 @@ std::string Guard::count_text(int count) const {
 }
 
 bool Guard::hit(GuardRule rule, std::string_view name, std::string_view line) {
-    const RuleCommon& c = settings_.common(rule);
+    const RuleCommon& c = rule_common(settings_, rule);
     if (c.watch) {
         const int would = ledger_.add_watch(name, c.points, now_);
         const Step step = step_for(c, would);
         report(kGuardWatching,
                std::string(rule_name(rule)) + ": would " +
-                   (step.ejects() ? describe(step) : std::string("warn")) + " " + count_text(would),
+                   (ejects(step) ? describe(step) : std::string("warn")) + " " + count_text(would),
                name, quoted(line));
         return false;
     }
@@ -252,7 +253,7 @@ void Guard::act(GuardRule rule, std::string_view name, const Step& step, int cou
         std::string(rule_name(rule)) + ": " + describe(step) + " " + count_text(count);
     const std::string warning =
         who + ", please stop " + std::string(rule_reason(rule)) + " " + count_text(count);
-    if (!step.ejects()) {
+    if (!ejects(step)) {
         p_.chat.queue_chat_line(warning);
         report(kGuard, std::move(what), name, quoted(line));
         return;
@@ -315,7 +316,7 @@ void Guard::wave_seen(std::optional<std::uint64_t> signature, std::string_view w
     } else {
         shield_.ends = std::max(shield_.ends, now_ + length);
     }
-    if (signature && !shield_.holds(*signature)) {
+    if (signature && !shield_holds(*signature)) {
         if (shield_.lines.size() >= Shield::kMaxLines) shield_.lines.erase(shield_.lines.begin());
         shield_.lines.push_back(*signature);
     }

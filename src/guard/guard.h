@@ -154,8 +154,9 @@ private:
         // The lines of its waves: a new name saying one of them is ejected.
         static constexpr std::size_t kMaxLines = 16;
         std::vector<std::uint64_t> lines;
-        bool holds(std::uint64_t signature) const;
     } shield_;
+    // Whether the line is one of the shield's waves'.
+    bool shield_holds(std::uint64_t signature) const;
 };
 
 // Values out of their bounds brought within them, a ladder of none given its one

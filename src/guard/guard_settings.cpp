@@ -16,24 +16,24 @@ std::string describe(const Step& step) {
     return {};
 }
 
-const RuleCommon& GuardSettings::common(GuardRule r) const {
-    return const_cast<GuardSettings&>(*this).common(r);
+const RuleCommon& rule_common(const GuardSettings& s, GuardRule r) {
+    return rule_common(const_cast<GuardSettings&>(s), r);
 }
 
-RuleCommon& GuardSettings::common(GuardRule r) {
+RuleCommon& rule_common(GuardSettings& s, GuardRule r) {
     switch (r) {
         case GuardRule::flood:
-            return flood.common;
+            return s.flood.common;
         case GuardRule::repeat:
-            return repeat.common;
+            return s.repeat.common;
         case GuardRule::caps:
-            return caps.common;
+            return s.caps.common;
         case GuardRule::long_line:
-            return long_line.common;
+            return s.long_line.common;
         case GuardRule::wave:
             break;
     }
-    return wave.common;
+    return s.wave.common;
 }
 
 const std::array<ThresholdInfo, kGuardThresholdCount>& threshold_table() {
@@ -41,8 +41,9 @@ const std::array<ThresholdInfo, kGuardThresholdCount>& threshold_table() {
     using T = GuardThreshold;
     using R = GuardRule;
     static const std::array<ThresholdInfo, kGuardThresholdCount> table{{
-        {T::flood_lines, R::flood, "lines", "Lines", "", "How many lines from one name make a flood",
-         kFloodLines, [](GuardSettings& s) -> int& { return s.flood.lines; }},
+        {T::flood_lines, R::flood, "lines", "Lines", "",
+         "How many lines from one name make a flood", kFloodLines,
+         [](GuardSettings& s) -> int& { return s.flood.lines; }},
         {T::flood_seconds, R::flood, "seconds", "Within", " s", "Within how many seconds",
          kFloodSeconds, [](GuardSettings& s) -> int& { return s.flood.seconds; }},
         {T::repeat_lines, R::repeat, "lines", "Lines", "",
@@ -65,9 +66,8 @@ const std::array<ThresholdInfo, kGuardThresholdCount>& threshold_table() {
         {T::long_run, R::long_line, "run", "Or a run of", "",
          "Or one character this many times in a row", kRun,
          [](GuardSettings& s) -> int& { return s.long_line.run; }},
-        {T::wave_names, R::wave, "names", "Names", "",
-         "How many names saying one line make a wave", kWaveNames,
-         [](GuardSettings& s) -> int& { return s.wave.names; }},
+        {T::wave_names, R::wave, "names", "Names", "", "How many names saying one line make a wave",
+         kWaveNames, [](GuardSettings& s) -> int& { return s.wave.names; }},
         {T::wave_joins, R::wave, "joins", "Or joins", "", "Or how many joins make a wave",
          kWaveJoins, [](GuardSettings& s) -> int& { return s.wave.joins; }},
         {T::wave_seconds, R::wave, "seconds", "Within", " s", "Within how many seconds",
@@ -138,7 +138,7 @@ std::optional<Step> read_step(std::string_view text) {
         if (c < '0' || c > '9') return std::nullopt;
         minutes = minutes * 10 + (c - '0');
     }
-    if (!guard_bounds::kMinutes.holds(minutes)) return std::nullopt;
+    if (!within(guard_bounds::kMinutes, minutes)) return std::nullopt;
     return Step::time_ban(minutes);
 }
 

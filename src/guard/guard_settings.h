@@ -26,13 +26,13 @@ enum class StepKind { warn, kick, time_ban, ban };
 struct Step {
     StepKind kind = StepKind::warn;
     int minutes = 0;  // time_ban only: 1 to 800, as an op's time ban
-    bool operator==(const Step&) const = default;
+    friend bool operator==(const Step&, const Step&) = default;
     static constexpr Step warn() { return {StepKind::warn, 0}; }
     static constexpr Step kick() { return {StepKind::kick, 0}; }
     static constexpr Step time_ban(int minutes) { return {StepKind::time_ban, minutes}; }
     static constexpr Step ban() { return {StepKind::ban, 0}; }
-    bool ejects() const { return kind != StepKind::warn; }
 };
+inline bool ejects(const Step& s) { return s.kind != StepKind::warn; }
 
 // "warning", "kick", "time ban, 10 min", "ban".
 std::string describe(const Step& step);
@@ -42,7 +42,7 @@ std::string describe(const Step& step);
 struct RuleAction {
     bool ladder = true;
     Step fixed{};  // when not the ladder
-    bool operator==(const RuleAction&) const = default;
+    friend bool operator==(const RuleAction&, const RuleAction&) = default;
 };
 
 // What every rule has.
@@ -52,7 +52,7 @@ struct RuleCommon {
     bool ops_too = false;  // ops are exempt unless this is set; immune names always
     int points = 1;        // added to the name for each hit
     RuleAction action{};
-    bool operator==(const RuleCommon&) const = default;
+    friend bool operator==(const RuleCommon&, const RuleCommon&) = default;
 };
 
 struct GuardSettings {
@@ -62,26 +62,26 @@ struct GuardSettings {
         RuleCommon common{};
         int lines = 6;  // this many lines from one name within `seconds`
         int seconds = 10;
-        bool operator==(const Flood&) const = default;
+        friend bool operator==(const Flood&, const Flood&) = default;
     } flood;
     struct Repeat {
         RuleCommon common{};
         int lines = 3;  // this many lines at least `percent` alike within `seconds`
         int percent = 90;
         int seconds = 30;
-        bool operator==(const Repeat&) const = default;
+        friend bool operator==(const Repeat&, const Repeat&) = default;
     } repeat;
     struct Caps {
         RuleCommon common{};
         int letters = 10;  // a line with at least this many letters...
         int percent = 70;  // ... of which this share or more are capitals
-        bool operator==(const Caps&) const = default;
+        friend bool operator==(const Caps&, const Caps&) = default;
     } caps;
     struct LongLine {
         RuleCommon common{};
         int characters = 300;  // a line longer than this
         int run = 20;          // or one character this many times in a row
-        bool operator==(const LongLine&) const = default;
+        friend bool operator==(const LongLine&, const LongLine&) = default;
     } long_line;
     struct Wave {
         RuleCommon common{};
@@ -91,7 +91,7 @@ struct GuardSettings {
         // A line counts towards a wave only with this many letters: "gg", "lol" or
         // "hi all" from a few names at once is a room talking, not a wave.
         int letters = 16;
-        bool operator==(const Wave&) const = default;
+        friend bool operator==(const Wave&, const Wave&) = default;
     } wave;
 
     // The ladder: step i is what the (i+1)-th point does; a count past the last
@@ -105,14 +105,15 @@ struct GuardSettings {
         int minutes = 10;  // for this long
         // What happens to a name that joined during the wave and says its line.
         Step eject = Step::time_ban(60);
-        bool operator==(const Shield&) const = default;
+        friend bool operator==(const Shield&, const Shield&) = default;
     } shield;
 
-    bool operator==(const GuardSettings&) const = default;
-
-    const RuleCommon& common(GuardRule r) const;
-    RuleCommon& common(GuardRule r);
+    friend bool operator==(const GuardSettings&, const GuardSettings&) = default;
 };
+
+// What every rule has, of one rule.
+const RuleCommon& rule_common(const GuardSettings& s, GuardRule r);
+RuleCommon& rule_common(GuardSettings& s, GuardRule r);
 
 // The bounds of each value; the page offers no other, and a settings file's value
 // outside them is refused.
@@ -120,8 +121,8 @@ namespace guard_bounds {
 struct Range {
     int min;
     int max;
-    bool holds(long long v) const { return v >= min && v <= max; }
 };
+constexpr bool within(const Range& r, long long v) { return v >= r.min && v <= r.max; }
 inline constexpr Range kPoints{1, 10};
 inline constexpr Range kMinutes{1, 800};  // a time ban's, as an op's tban takes
 inline constexpr Range kFloodLines{2, 30};
@@ -170,8 +171,10 @@ struct ThresholdInfo {
     std::string_view tip;      // what it counts
     guard_bounds::Range range;
     int& (*of)(GuardSettings&);
-    int value(const GuardSettings& s) const { return of(const_cast<GuardSettings&>(s)); }
 };
+inline int threshold_value(const ThresholdInfo& t, const GuardSettings& s) {
+    return t.of(const_cast<GuardSettings&>(s));
+}
 // In GuardThreshold order.
 const std::array<ThresholdInfo, kGuardThresholdCount>& threshold_table();
 inline const ThresholdInfo& threshold_info(GuardThreshold t) {

@@ -32,9 +32,8 @@ struct LineShape {
     std::uint64_t wave_signature = 0;
     std::size_t wave_letters = 0;
     bool has_link = false;  // "http://", "https://" or "www." anywhere
-
-    std::string_view key_view() const { return {key.data(), key_size}; }
 };
+inline std::string_view key_of(const LineShape& s) { return {s.key.data(), s.key_size}; }
 
 LineShape measure_line(std::string_view line);
 

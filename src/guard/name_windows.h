@@ -17,32 +17,28 @@ namespace tovi {
 
 // What the guard remembers of one name in the room: when it joined, and its last
 // few lines, each window of a fixed size whatever the name says.
-struct NameWindow {
+class NameWindow {
+public:
     // The most lines a flood or a repeat can ask for, and so the most kept.
     static constexpr std::size_t kFloodLines = guard_bounds::kFloodLines.max;
     static constexpr std::size_t kRepeatLines = guard_bounds::kRepeatLines.max;
 
-    struct KeptLine {
-        std::array<char, kLineKeyBytes> key{};
-        std::uint8_t size = 0;
-        std::int64_t at = 0;
-        std::string_view view() const { return {key.data(), size}; }
-    };
+    NameWindow(std::string name, std::string key) : name_(std::move(name)), key_(std::move(key)) {}
 
-    std::string name;  // as last seen, cut as names are kept
-    std::string key;
-    std::optional<std::int64_t> joined_at;  // its last join seen
-    std::optional<std::int64_t> left_at;    // gone from the room since
-    std::int64_t last_seen = 0;
+    const std::string& name() const { return name_; }  // as first seen, cut as names are kept
+    const std::string& key() const { return key_; }
+    // Its last join seen.
+    const std::optional<std::int64_t>& joined_at() const { return joined_at_; }
+    // Gone from the room since.
+    const std::optional<std::int64_t>& left_at() const { return left_at_; }
 
-    // Flood: the times of its last lines, newest at `flood_next - 1`.
-    std::array<std::int64_t, kFloodLines> flood{};
-    std::size_t flood_count = 0;
-    std::size_t flood_next = 0;
-    // Repeat: its last lines as repeats compare them.
-    std::array<KeptLine, kRepeatLines> lines{};
-    std::size_t line_count = 0;
-    std::size_t line_next = 0;
+    void joined(std::int64_t now) {
+        joined_at_ = now;
+        left_at_.reset();
+    }
+    void left(std::int64_t now) { left_at_ = now; }
+    // It spoke: in the room, whatever came before.
+    void spoke() { left_at_.reset(); }
 
     // A line now: whether it makes `count` lines within `seconds` (the line
     // counted). The window forgets its lines when they make a flood.
@@ -52,6 +48,26 @@ struct NameWindow {
     // they make a repeat.
     bool repeat_hit(const LineShape& line, std::int64_t now, std::size_t count,
                     std::int64_t seconds, int percent);
+
+private:
+    struct KeptLine {
+        std::array<char, kLineKeyBytes> key{};
+        std::uint8_t size = 0;
+        std::int64_t at = 0;
+    };
+
+    std::string name_;
+    std::string key_;
+    std::optional<std::int64_t> joined_at_;
+    std::optional<std::int64_t> left_at_;
+    // Flood: the times of its last lines, newest at `flood_next_ - 1`.
+    std::array<std::int64_t, kFloodLines> flood_{};
+    std::size_t flood_count_ = 0;
+    std::size_t flood_next_ = 0;
+    // Repeat: its last lines as repeats compare them.
+    std::array<KeptLine, kRepeatLines> lines_{};
+    std::size_t line_count_ = 0;
+    std::size_t line_next_ = 0;
 };
 
 // The windows of the names in the room, found by key. Bounded (limits::
@@ -61,8 +77,8 @@ struct NameWindow {
 // however many names are known.
 class NameWindows {
 public:
-    // The window of a name seen now (made if new).
-    NameWindow& seen(std::string_view name, std::int64_t now);
+    // The window of a name seen (made if new); it is the last the bound drops.
+    NameWindow& seen(std::string_view name);
     const NameWindow* find(std::string_view name) const;
     // By the name's kept_key.
     const NameWindow* find_key(const std::string& key) const;

@@ -17,23 +17,23 @@ void GuardPanel::set_settings(const GuardSettings& settings) {
 }
 
 void GuardPanel::set_rule_on(GuardRule rule, bool on) {
-    edit([&](GuardSettings& s) { s.common(rule).on = on; });
+    edit([&](GuardSettings& s) { rule_common(s, rule).on = on; });
 }
 
 void GuardPanel::set_rule_watch(GuardRule rule, bool watch) {
-    edit([&](GuardSettings& s) { s.common(rule).watch = watch; });
+    edit([&](GuardSettings& s) { rule_common(s, rule).watch = watch; });
 }
 
 void GuardPanel::set_rule_ops(GuardRule rule, bool ops_too) {
-    edit([&](GuardSettings& s) { s.common(rule).ops_too = ops_too; });
+    edit([&](GuardSettings& s) { rule_common(s, rule).ops_too = ops_too; });
 }
 
 void GuardPanel::set_rule_points(GuardRule rule, int points) {
-    edit([&](GuardSettings& s) { s.common(rule).points = points; });
+    edit([&](GuardSettings& s) { rule_common(s, rule).points = points; });
 }
 
 void GuardPanel::set_rule_action(GuardRule rule, RuleAction action) {
-    edit([&](GuardSettings& s) { s.common(rule).action = action; });
+    edit([&](GuardSettings& s) { rule_common(s, rule).action = action; });
 }
 
 void GuardPanel::set_threshold(GuardThreshold threshold, int value) {

@@ -66,6 +66,11 @@ inline constexpr std::size_t kMaxKeptName = 64;
 // send, as the whole line was, and costs the queue what a short one does.
 inline constexpr std::size_t kMaxKeptLine = 232;
 
+// An item of the room's description the roster cannot read, as its box and the
+// room view show it: its first bytes (in hex) and its length. The box stays up
+// while the service repeats the item, and each repeat changes only its count.
+inline constexpr std::size_t kMaxShownPeerItem = 200;
+
 // The history's rows in memory, counted as the bytes of their texts and of the
 // rows themselves. Ten thousand ordinary rows take about a megabyte; with every
 // text at its longest this holds some six thousand rows. Past it the oldest

@@ -37,7 +37,7 @@ struct Configuration {
     bool packet_filter = false;                 // chk_packet
     GuardSettings guard;                        // the "Room Guard" page
 
-    bool operator==(const Configuration&) const = default;
+    friend bool operator==(const Configuration&, const Configuration&) = default;
 };
 
 }  // namespace tovi

@@ -48,7 +48,7 @@ std::optional<int> read_number(std::string_view v, guard_bounds::Range r) {
         if (c < '0' || c > '9') return std::nullopt;
         n = n * 10 + (c - '0');
     }
-    if (!r.holds(n)) return std::nullopt;
+    if (!within(r, n)) return std::nullopt;
     return n;
 }
 
@@ -81,11 +81,11 @@ public:
     void action(std::string_view field, RuleAction& out) {
         read(field, kActions, out, [](std::string_view v) { return read_action(v); });
     }
-    void step(std::string_view field, Step& out, bool ejects) {
-        const std::string_view wanted = ejects ? kEjects : kSteps;
-        read(field, wanted, out, [ejects](std::string_view v) -> std::optional<Step> {
+    void step(std::string_view field, Step& out, bool must_eject) {
+        const std::string_view wanted = must_eject ? kEjects : kSteps;
+        read(field, wanted, out, [must_eject](std::string_view v) -> std::optional<Step> {
             const auto s = read_step(v);
-            if (s && ejects && !s->ejects()) return std::nullopt;
+            if (s && must_eject && !tovi::ejects(*s)) return std::nullopt;
             return s;
         });
     }
@@ -118,7 +118,7 @@ bool guard_permission_withdrawn(const Op& op) {
 }
 
 void read_rule(GuardRule rule, LineReader& r, GuardSettings& g) {
-    RuleCommon& c = g.common(rule);
+    RuleCommon& c = rule_common(g, rule);
     r.state("on", c.on);
     r.state("watch", c.watch);
     r.state("ops", c.ops_too);
@@ -169,12 +169,12 @@ std::vector<Line> guard_lines(const Configuration& c) {
     const GuardSettings& g = c.guard;
     out.push_back({"guard", {state_text(g.enabled)}});
     for (const auto& [rule, key] : kRuleKeys) {
-        const RuleCommon& common = g.common(rule);
+        const RuleCommon& common = rule_common(g, rule);
         Line line{std::string(key),
                   {state_text(common.on), state_text(common.watch), state_text(common.ops_too),
                    std::to_string(common.points), action_text(common.action)}};
         for (const ThresholdInfo& info : threshold_table()) {
-            if (info.rule == rule) line.values.push_back(std::to_string(info.value(g)));
+            if (info.rule == rule) line.values.push_back(std::to_string(threshold_value(info, g)));
         }
         out.push_back(std::move(line));
     }

@@ -15,9 +15,12 @@
 
 #include "console/page_driving.h"
 #include "qt_support/console_fixture.h"
+#include "support/engine_probe.h"
 
 namespace tovi {
 namespace {
+
+using test::probe;
 
 using Lines = std::vector<std::string>;
 
@@ -28,11 +31,11 @@ protected:
         choose("opt_guard");
         page = find<QWidget>("frm_guard");
         scroll = find<QScrollArea>("scr_guard");
-        engine().chat().lst_chatsend.clear();
+        probe(engine()).chat().clear();
     }
     Lines said() {
         Lines lines = queued();
-        engine().chat().lst_chatsend.clear();
+        probe(engine()).chat().clear();
         return lines;
     }
     // The controls an operator acts on, a control's own parts left out.
@@ -149,8 +152,8 @@ TEST_F(GuardPageTest, starts_as_a_new_install_and_shows_what_the_core_holds) {
         g.enabled = true;
         g.caps.letters = 25;
         g.ladder = {Step::kick()};
-        engine().guard().set_settings(g);
-        for (const char* n : {"A1", "A2", "A3", "A4", "A5"}) engine().guard().joined(n);
+        probe(engine()).guard().set_settings(g);
+        for (const char* n : {"A1", "A2", "A3", "A4", "A5"}) probe(engine()).guard().joined(n);
     });
     EXPECT_TRUE(find<QCheckBox>("chk_guard")->isChecked());
     EXPECT_EQ(find<QSpinBox>("txt_guard_caps_letters")->value(), 25);
@@ -220,8 +223,8 @@ TEST_F(GuardPageTest, each_control_changes_what_it_names) {
 
 TEST_F(GuardPageTest, the_shield_button_turns_it_off_and_the_room_hears_it) {
     run([&] {
-        engine().guard_panel().set_enabled(true);
-        for (const char* n : {"A1", "A2", "A3", "A4", "A5"}) engine().guard().joined(n);
+        probe(engine()).guard_panel().set_enabled(true);
+        for (const char* n : {"A1", "A2", "A3", "A4", "A5"}) probe(engine()).guard().joined(n);
     });
     said();
     click("cmd_guard_shield_off");

@@ -9,11 +9,13 @@
 
 #include "qt_support/loopback.h"
 #include "support/core_fixture.h"
+#include "support/engine_probe.h"
 #include "support/room_frames.h"
 
 namespace tovi {
 namespace {
 
+using test::probe;
 using test::qbytes;
 using test::sbytes;
 using test::wait_until;
@@ -24,14 +26,14 @@ class GuardEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         loop.main().run([&] {
-            loop.engine().state().append_op("Boss");
+            probe(loop.engine()).state().append_op("Boss");
             // The longest pause: no eject of this test waits on a busy machine's clock.
-            loop.engine().pause().set_length(500);
+            probe(loop.engine()).pause().set_length(500);
             GuardSettings g;
             g.enabled = true;
             g.ladder = {Step::warn(), Step::warn(), Step::time_ban(2), Step::ban()};
-            loop.engine().guard_panel().set_settings(g);
-            loop.engine().chat().lst_chatsend.clear();
+            probe(loop.engine()).guard_panel().set_settings(g);
+            probe(loop.engine()).chat().clear();
         });
         client = loop.connect_client();
         client->send(qbytes(bytes_from_hex(room::client_ph())));
@@ -112,7 +114,7 @@ TEST_F(GuardEndToEnd, six_lines_warn_and_the_third_hit_time_bans) {
 }
 
 TEST_F(GuardEndToEnd, five_lines_twenty_from_an_immune_name_and_gg_from_three_bring_nothing) {
-    loop.main().run([&] { loop.engine().state().append_entry(RoomList::imm, "Friend"); });
+    loop.main().run([&] { probe(loop.engine()).state().append_entry(RoomList::imm, "Friend"); });
     lines("Ann", 5);
     lines("Friend", 20);
     for (const char* name : {"Cy", "Di", "Ed"}) from_service(room::chat_line({name}, "gg"));
@@ -125,7 +127,7 @@ TEST_F(GuardEndToEnd, a_watching_rule_sends_nothing_and_writes_its_rows) {
     loop.main().run([&] {
         GuardSettings g = loop.engine().guard().settings();
         g.flood.common.watch = true;
-        loop.engine().guard_panel().set_settings(g);
+        probe(loop.engine()).guard_panel().set_settings(g);
     });
     lines("Joe", 18);
     EXPECT_TRUE(nothing_before_the_mark());

@@ -76,8 +76,8 @@ protected:
     }
     // The lines said in the room since the last take.
     std::vector<std::string> said() {
-        std::vector<std::string> out(chat.lst_chatsend.begin(), chat.lst_chatsend.end());
-        chat.lst_chatsend.clear();
+        std::vector<std::string> out(chat.lines().begin(), chat.lines().end());
+        chat.clear();
         return out;
     }
     std::vector<std::string> ejects() { return std::exchange(outlet.ejects, {}); }

@@ -25,7 +25,7 @@ class OneRule : public test::GuardTest, public ::testing::WithParamInterface<Lin
 
 // Only the rule the case names judges, so that each row shows that rule alone.
 void only(GuardSettings& s, GuardRule rule) {
-    for (GuardRule r : kGuardRules) s.common(r).on = r == rule;
+    for (GuardRule r : kGuardRules) rule_common(s, r).on = r == rule;
 }
 
 std::vector<std::pair<int, std::string>> at_once(int n, const std::string& line) {
@@ -281,7 +281,7 @@ TEST_F(Rules, a_watching_rule_reports_what_it_would_do_and_does_nothing) {
 TEST_F(Rules, a_watching_rule_counts_the_acting_rules_hits_and_they_act_still) {
     change([](GuardSettings& s) {
         for (GuardRule r : kGuardRules)
-            s.common(r).on = r == GuardRule::flood || r == GuardRule::caps;
+            rule_common(s, r).on = r == GuardRule::flood || r == GuardRule::caps;
         s.flood.common.watch = true;
     });
     says("Ann", "SHOUTING HERE", 6);

@@ -89,9 +89,9 @@ TEST(MeasureLine, counts_letters_capitals_runs_and_links) {
 }
 
 TEST(MeasureLine, a_repeat_key_leaves_out_spaces_and_case_and_stops_at_its_length) {
-    EXPECT_EQ(measure_line("Buy  CHEAP now").key_view(), "buycheapnow");
+    EXPECT_EQ(key_of(measure_line("Buy  CHEAP now")), "buycheapnow");
     const LineShape long_line = measure_line(std::string(300, 'A') + " tail");
-    EXPECT_EQ(long_line.key_view(), std::string(kLineKeyBytes, 'a'));
+    EXPECT_EQ(key_of(long_line), std::string(kLineKeyBytes, 'a'));
     EXPECT_EQ(long_line.characters, 305u);
 }
 

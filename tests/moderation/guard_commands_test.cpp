@@ -22,7 +22,7 @@ protected:
     void guard_on(bool on) {
         GuardSettings s = engine.guard().settings();
         s.enabled = on;
-        engine.guard().set_settings(s);
+        probe(engine).guard().set_settings(s);
     }
     // The history's rows since the last take: "who | what | target | outcome".
     Lines rows() {
@@ -74,7 +74,7 @@ TEST_F(GuardCommands, warn_adds_a_point_and_strikes_tells_and_pardon_forgets) {
     EXPECT_EQ(rows().back(), "Boss | strikes | Joe | Joe has 3 points; next: ban");
 
     // Gone from the room, he is still found by his points.
-    engine.state().remove_user("Joe");
+    probe(engine).state().remove_user("Joe");
     op_says("strikes joe/");
     EXPECT_EQ(answers(), Lines{"Joe has 3 points; next: ban"});
     op_says("pardon oe/");
@@ -93,7 +93,7 @@ TEST_F(GuardCommands, the_shared_checks_refuse_as_for_every_command) {
         const char* answer;
     } cases[] = {
         {"no name", nullptr, "warn /", "You must enter a user to warn"},
-        {"switched off", [this] { engine.switches().set(Switch::warn, true); }, "warn joe/",
+        {"switched off", [this] { probe(engine).switches().set(Switch::warn, true); }, "warn joe/",
          "Warn is currently disabled"},
         {"withdrawn", [this] { withdraw(OpPermission::strikes); }, "strikes joe/",
          "Boss does not have permission to look up strikes"},
@@ -103,7 +103,7 @@ TEST_F(GuardCommands, the_shared_checks_refuse_as_for_every_command) {
         {"nobody in the room", nullptr, "warn zz/", "user not found"},
         {"immune", nullptr, "warn ann/", "Warn failed, Ann is imm'd"},
         {"no shield on", nullptr, "shield off/", "The wave shield is not on"},
-        {"shield switched off", [this] { engine.switches().set(Switch::shield, true); },
+        {"shield switched off", [this] { probe(engine).switches().set(Switch::shield, true); },
          "shieldoff/", "Shield off is currently disabled"},
         {"shield withdrawn", [this] { withdraw(OpPermission::shield); }, "shieldoff/",
          "Boss does not have permission to turn the shield off"},
@@ -117,14 +117,14 @@ TEST_F(GuardCommands, the_shared_checks_refuse_as_for_every_command) {
         EXPECT_EQ(engine.guard().ledger().size(), 0u);
         // Undone for the next case.
         for (Switch sw : {Switch::warn, Switch::strikes, Switch::pardon, Switch::shield})
-            engine.switches().set(sw, false);
-        engine.state().set_permissions(0, {});
+            probe(engine).switches().set(sw, false);
+        probe(engine).state().set_permissions(0, {});
     }
 }
 
 TEST_F(GuardCommands, shield_off_ends_the_shield_with_one_line_and_one_row) {
     for (const char* name : {"G1", "G2", "G3", "G4", "G5"})
-        engine.joins().user_joined(hex_from_bytes(name), true, false);
+        probe(engine).joins().user_joined(hex_from_bytes(name), true, false);
     ASSERT_TRUE(engine.guard().shield_on());
     answers();
     rows();
@@ -139,49 +139,49 @@ TEST_F(GuardCommands, the_guard_judges_what_the_lists_and_the_commands_leave) {
     chatter("Joe", 6);
     EXPECT_EQ(answers(), Lines{"Joe, please stop flooding (1/3)"});
     // A word ban acts first; the guard does not hear the line.
-    engine.state().set_list(RoomList::words, {"casino"});
+    probe(engine).state().set_list(RoomList::words, {"casino"});
     says("Jonas", "CASINO CASINO CASINO");
     EXPECT_EQ(answers(), Lines{"Jonas will be banned for using the word: casino"});
     EXPECT_EQ(engine.guard().ledger().points("Jonas"), 0);
     // An op's commands are never judged; his chat only where a rule says so.
     // (Boss is no longer immune here, which the guard would always respect.)
-    engine.state().set_list(RoomList::imm, {"Ann"});
+    probe(engine).state().set_list(RoomList::imm, {"Ann"});
     for (int i = 0; i < 6; ++i) op_says("op someone" + std::to_string(i) + "/");
     EXPECT_EQ(answers().size(), 6u);
     EXPECT_EQ(engine.guard().ledger().points("Boss"), 0);
     GuardSettings s = engine.guard().settings();
     s.flood.common.ops_too = true;
-    engine.guard().set_settings(s);
+    probe(engine).guard().set_settings(s);
     chatter("Boss", 6);
     EXPECT_EQ(answers(), Lines{"Boss, please stop flooding (1/3)"});
 }
 
 // The ban pause holds the lists' ejects, and the guard's; its warnings go on.
 TEST_F(GuardCommands, during_the_ban_pause_the_guard_still_warns_and_its_ejects_are_let_go) {
-    test::stand_paused(engine.pause(), 5);
+    test::stand_paused(probe(engine).pause(), 5);
     GuardSettings s = engine.guard().settings();
     s.flood.common.action = {.ladder = false, .fixed = Step::ban()};
-    engine.guard().set_settings(s);
+    probe(engine).guard().set_settings(s);
     chatter("Joe", 6);
     EXPECT_EQ(answers(), Lines{"Joe, please stop flooding (1/3)"});
     EXPECT_TRUE(requests().empty());
     EXPECT_EQ(rows(), Lines{"room guard | flood: ban (1/3), let go: the ban pause holds ejects | "
                             "Joe | \"x6\""});
-    test::run_out(engine.pause());
+    test::run_out(probe(engine).pause());
     chatter("Joe", 6);
     EXPECT_EQ(requests(), Lines{"eject Joe"});
     EXPECT_EQ(pending_kind(), "ban");
-    EXPECT_TRUE(engine.pause().paused()) << "the guard's eject starts the pause as any does";
+    EXPECT_TRUE(probe(engine).pause().paused()) << "the guard's eject starts the pause as any does";
 }
 
 TEST_F(GuardCommands, a_word_ban_adds_points_when_the_owner_wants) {
-    engine.state().set_list(RoomList::words, {"casino"});
+    probe(engine).state().set_list(RoomList::words, {"casino"});
     says("Joe", "casino");
     EXPECT_EQ(engine.guard().ledger().points("Joe"), 0);
     GuardSettings s = engine.guard().settings();
     s.word_ban_points = 2;
-    engine.guard().set_settings(s);
-    test::run_out(engine.pause());
+    probe(engine).guard().set_settings(s);
+    test::run_out(probe(engine).pause());
     says("Jonas", "casino");
     EXPECT_EQ(engine.guard().ledger().points("Jonas"), 2);
 }

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "settings/settings_fixture.h"
+#include "support/engine_probe.h"
 
 namespace tovi {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 using test::guard_text;
 using test::listed;
 using test::op_entry;
+using test::probe;
 using test::snapshot;
 using Lines = std::vector<std::string>;
 
@@ -49,17 +51,19 @@ TEST_F(GuardSettingsFile, its_lines_are_written_when_anything_of_it_differs) {
         const char* label;
         std::function<void(Engine&)> change;
     } cases[] = {
-        {"the guard on", [](Engine& e) { e.guard_panel().set_enabled(true); }},
+        {"the guard on", [](Engine& e) { probe(e).guard_panel().set_enabled(true); }},
         {"a threshold",
-         [](Engine& e) { e.guard_panel().set_threshold(GuardThreshold::caps_letters, 12); }},
-        {"a ladder step", [](Engine& e) { e.guard_panel().set_ladder_step(0, Step::kick()); }},
-        {"a default", [](Engine& e) { e.state().set_default_withdrawn(OpPermission::warn, true); }},
-        {"a switch", [](Engine& e) { e.switches().set(Switch::pardon, true); }},
+         [](Engine& e) { probe(e).guard_panel().set_threshold(GuardThreshold::caps_letters, 12); }},
+        {"a ladder step",
+         [](Engine& e) { probe(e).guard_panel().set_ladder_step(0, Step::kick()); }},
+        {"a default",
+         [](Engine& e) { probe(e).state().set_default_withdrawn(OpPermission::warn, true); }},
+        {"a switch", [](Engine& e) { probe(e).switches().set(Switch::pardon, true); }},
         {"an op's permission",
          [](Engine& e) {
              PermissionFlags f{};
              f[index_of(OpPermission::shield)] = true;
-             e.state().append_op("Joe", f);
+             probe(e).state().append_op("Joe", f);
          }},
     };
     for (const auto& c : cases) {
@@ -99,8 +103,8 @@ TEST_F(GuardSettingsFile, a_file_without_its_lines_loads_and_saves_as_before) {
 
     // Into a program whose guard is on and set otherwise: it stays as it is.
     reset(Answer::Yes);
-    engine.guard_panel().set_enabled(true);
-    engine.guard_panel().set_threshold(GuardThreshold::flood_lines, 9);
+    probe(engine).guard_panel().set_enabled(true);
+    probe(engine).guard_panel().set_threshold(GuardThreshold::flood_lines, 9);
     const std::string guard_before = guard_text(engine.guard().settings());
     queued();
     dialogs.boxes.clear();
@@ -113,7 +117,7 @@ TEST_F(GuardSettingsFile, a_file_without_its_lines_loads_and_saves_as_before) {
 
     // Into a new install's: saved, it is the same file.
     reset(Answer::Yes);
-    engine.guard_panel().set_enabled(false);
+    probe(engine).guard_panel().set_enabled(false);
     dialogs.answers.push_back(Answer::Yes);
     load("today.aol");
     save_as("again.aol");
@@ -178,7 +182,7 @@ std::vector<GuardLoadCase> guard_load_cases() {
           {"lbl_cur_ops", "Current Ops: 3"}},
          {},
          {},
-         [](Engine& e) { e.state().append_op("Old", {}); }},
+         [](Engine& e) { probe(e).state().append_op("Old", {}); }},
         {"a damaged number is refused by name and the rest of its line taken",
          "\"guardflood:1:0:0:1:ladder:abc:20\"\r\n",
          {{"room guard", guard_after([](GuardSettings& g) { g.flood.seconds = 20; })}},
@@ -228,7 +232,7 @@ TEST_P(GuardLoadLine, sets_what_it_names_and_refuses_by_name_what_does_not_read)
     queued();
     const test::Snapshot expected = test::with(snapshot(engine), c.changes);
 
-    engine.settings().load_tovi2(write_file("case.aol", c.file));
+    probe(engine).settings().load_tovi2(write_file("case.aol", c.file));
 
     EXPECT_EQ(test::differences(expected, snapshot(engine)), "");
     Lines lines = c.queued;
