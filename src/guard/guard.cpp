@@ -21,7 +21,15 @@ public:
 constexpr std::string_view kGuard = "room guard";
 constexpr std::string_view kGuardWatching = "room guard, watching";
 
-std::string quoted(std::string_view line) { return "\"" + std::string(line) + "\""; }
+// (Appended, not added: GCC 12 at -O3 warns of an overlap in "x" + s + "y".)
+std::string quoted(std::string_view line) {
+    std::string out;
+    out.reserve(line.size() + 2);
+    out.push_back('"');
+    out.append(line);
+    out.push_back('"');
+    return out;
+}
 
 // A threshold as the shield holds new names to it: half, never below its least.
 int strict(int value, int least) { return std::max(least, value / 2); }
@@ -226,7 +234,12 @@ int Guard::first_eject_count() const {
 }
 
 std::string Guard::count_text(int count) const {
-    return "(" + std::to_string(count) + "/" + std::to_string(first_eject_count()) + ")";
+    std::string out = "(";
+    out += std::to_string(count);
+    out += '/';
+    out += std::to_string(first_eject_count());
+    out += ')';
+    return out;
 }
 
 bool Guard::hit(GuardRule rule, std::string_view name, std::string_view line) {
