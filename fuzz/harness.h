@@ -218,6 +218,15 @@ inline void check_engine(const Engine& e) {
     TOVI_FUZZ_CHECK(e.history().bytes() <= e.history().byte_limit());
     for (const std::string& line : e.chat().lines())
         TOVI_FUZZ_CHECK(line.size() <= limits::kMaxKeptLine + 32);
+    // The guard keeps within its bounds, each store and the whole.
+    const Guard& g = e.guard();
+    TOVI_FUZZ_CHECK(g.windows().size() <= limits::kMaxGuardNames);
+    TOVI_FUZZ_CHECK(g.waves().lines() <= limits::kMaxWaveLines);
+    TOVI_FUZZ_CHECK(g.ledger().size() <= limits::kMaxStrikeNames);
+    TOVI_FUZZ_CHECK(g.ledger().with_points() <= g.ledger().size());
+    TOVI_FUZZ_CHECK(g.memory_bytes() <= limits::kMaxGuardBytes);
+    TOVI_FUZZ_CHECK(!g.shield_on() || g.settings().enabled);
+    TOVI_FUZZ_CHECK(g.settings() == bounded(g.settings()));
 }
 
 }  // namespace tovi::fuzz

@@ -70,7 +70,6 @@ void sample(tovi::Engine& e) {
         {"room guard", "flood: warning (1/3)", "Flooder", "\"buy now\""});
     probe(e).history().moderated(
         {"room guard, watching", "caps: would warn (1/3)", "Ann", "\"HELLO ALL\""});
-    probe(e).history().set_clock(tovi::local_time_now);
 
     // The guard on, its wave shield up after a wave of joins.
     tovi::GuardSettings guard;
@@ -79,7 +78,10 @@ void sample(tovi::Engine& e) {
     probe(e).guard_panel().set_settings(guard);
     for (const char* n : {"Raider1", "Raider2", "Raider3", "Raider4", "Raider5"})
         probe(e).guard().joined(n);
+    // Its lines in the room are not the picture's: the queue holds the sample's.
     probe(e).chat().clear();
+    probe(e).chat().queue_chat_line("Dave 2 has been banned. Ban no 3");
+    probe(e).history().set_clock(tovi::local_time_now);
 }
 
 }  // namespace
