@@ -79,8 +79,11 @@ QString guard_html() {
             "longer; it ends by itself, by \"Shield off\" on the page, or by an op's "
             "shieldoff/.</p>";
     html +=
-        "<p>The ban pause holds the guard's ejects as it holds the lists': an eject it "
-        "holds is let go, and the room hears a warning instead.</p>";
+        "<p>The guard's ejects wait in the eject queue as the lists' do, a wave's first, then "
+        "a flood's, then the other rules', all before a word ban's and an auto ban's; a time "
+        "ban that waits is said as one that \"will be\". With the queue off, an eject the "
+        "pause holds is let go, and the room hears a warning instead. Turning the guard off "
+        "withdraws its ejects that still wait.</p>";
     return html;
 }
 
@@ -123,6 +126,36 @@ QString help_html(const Engine& e) {
         html += "<p style=\"margin:0px\">Permission box: " + box + "</p>";
         html += "<p style=\"margin:0px\">Switch: " + feature + "</p>";
     }
+
+    html += "<h4>The ban pause and the eject queue</h4>";
+    html +=
+        "<p>Every eject starts the ban pause (30 seconds unless \"Ban Pause\" on \"Chat "
+        "Settings\" says otherwise), and while it runs no eject is sent; nor for 25 minutes "
+        "after the service says there were too many requests. An op's ban, kick or time ban "
+        "in the pause is refused with the seconds left, as ever.</p>";
+    html +=
+        "<p>An automatic eject that comes in the pause (a name on the auto ban list joining "
+        "or speaking, a word of the word ban list said) waits in the eject queue, one entry a "
+        "name, and is sent when the pause ends: one per pause, so the service sees ejects no "
+        "closer together than without the queue. A word ban goes before an auto ban, and "
+        "otherwise they go in the order they came. A name that leaves the room before its "
+        "turn is not ejected (the auto ban list catches a return), nor one made immune, "
+        "taken off its list or whose switch was checked meanwhile. \"Ejects waiting\" on "
+        "\"Chat Settings\" counts them.</p>";
+    html +=
+        "<p>The \"Eject queue\" box on \"Tovi2 Settings\" turns the queue off: an offender "
+        "inside the pause is then let go, as Tovi did before it had the queue. It is on for a "
+        "new install and after \"Reset all settings to default\", and a settings file keeps it "
+        "(the line \"ejectqueue:\"; a file without it leaves the box as it is).</p>";
+
+    html += "<h4>Time bans</h4>";
+    html +=
+        "<p>A time ban's minutes are counted while Tovi runs, one at each minute's walk of the "
+        "banned list. A running time ban stays when the room is entered again, and is kept in "
+        "history.sqlite through a restart of Tovi; it is lifted when its minutes are over "
+        "(the time Tovi was closed does not count). A name an op unbans meanwhile is left "
+        "alone. A ban whose time comes while no AOL client is connected through Tovi is lifted "
+        "at the first walk once one is.</p>";
 
     html += guard_html();
 

@@ -12,12 +12,13 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       guard_panel_({guard_, chat_}),
       chat_output_(chat_, state_, style_, relay_),
       requests_(relay_, pause_),
+      eject_queue_({pause_, state_, requests_}),
       ejects_({requests_, state_, chat_}),
       interpreter_({interpreter_state_, options_, pause_, state_, chat_, room_, requests_, *this}),
       roster_({state_, chat_, room_, questions_, *this}),
-      joins_({state_, chat_, requests_, pause_, options_, room_, timers}),
-      commands_({state_, chat_, requests_, pause_, room_, timers, guard_}),
-      switches_({state_, chat_, options_, questions_}),
+      joins_({state_, chat_, requests_, pause_, eject_queue_, options_, room_, timers}),
+      commands_({state_, chat_, requests_, pause_, eject_queue_, room_, timers, guard_}),
+      switches_({state_, chat_, options_, questions_, eject_queue_}),
       settings_(
           {state_, switches_, options_, relay_, style_, pause_, chat_, questions_, guard_panel_}),
       op_editor_({state_, chat_, questions_}),
@@ -32,6 +33,8 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
     relay_.set_listener(this);
     interpreter_.set_eject_events(ejects_);
     ejects_.set_events(history_);
+    eject_queue_.set_events(history_);
+    state_.set_time_ban_events(&kept_time_bans_);
     joins_.set_events(history_);
     joins_.set_people(*this);
     guard_.set_outlet(*this);
@@ -57,6 +60,11 @@ void Engine::start(std::vector<std::string> screen_fonts, std::string program_fo
     settings_.keep_as_unchanged();
 }
 
+void Engine::set_history_store(HistoryStore* store) {
+    history_.set_store(store);
+    kept_time_bans_.restore(store, state_);
+}
+
 void Engine::tick(TimerId id) {
     switch (id) {
         case TimerId::chatsend:
@@ -64,9 +72,11 @@ void Engine::tick(TimerId id) {
             break;
         case TimerId::ban:
             pause_.tick_pause();
+            eject_queue_.send_next();
             break;
         case TimerId::rated:
             pause_.tick_backoff();
+            eject_queue_.send_next();
             break;
         case TimerId::ban_check:
             joins_.tick_ban_check();
@@ -87,15 +97,31 @@ void Engine::tick(TimerId id) {
 void Engine::client_accepted() {
     pause_.end_backoff();
     state_.set_auto_ban_name({});
+    eject_queue_.clear();
     guard_.forget_room();
 }
 
 GuardOutlet::EjectOutcome Engine::guard_eject(std::string_view name, const PendingEject& eject,
-                                              GuardRule) {
-    // As the lists' ejects: none while the ban pause or the back-off holds them.
-    if (pause_.holds_ejects()) return EjectOutcome::let_go;
-    requests_.send_eject(name, eject);
-    return EjectOutcome::sent;
+                                              GuardRule rule) {
+    const EjectPriority priority = rule == GuardRule::wave    ? EjectPriority::wave
+                                   : rule == GuardRule::flood ? EjectPriority::flood
+                                                              : EjectPriority::rule;
+    switch (eject_queue_.request_eject(name, eject, priority)) {
+        case EjectQueue::Outcome::sent:
+            return EjectOutcome::sent;
+        case EjectQueue::Outcome::queued:
+        case EjectQueue::Outcome::already_waiting:
+            return EjectOutcome::waiting;
+        case EjectQueue::Outcome::let_go:
+        case EjectQueue::Outcome::refused:
+        case EjectQueue::Outcome::unsendable:
+            break;
+    }
+    return EjectOutcome::let_go;
+}
+
+void Engine::guard_stopped() {
+    eject_queue_.drop_asked_by("room guard", "the room guard was turned off");
 }
 
 void Engine::strikes_changed(std::string_view, int, std::int64_t) {}

@@ -26,6 +26,8 @@
 #include "relay/relay.h"
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
+#include "room/eject_queue.h"
+#include "room/kept_time_bans.h"
 #include "room/moderation_history.h"
 #include "room/moderation_state.h"
 #include "room/room_options.h"
@@ -81,8 +83,9 @@ public:
     // Whether the shell should read the side now (see Relay::wants_read).
     bool wants_read(Side side) { return relay_.wants_read(side); }
 
-    // Where the moderation history is kept beyond the program's life; before start().
-    void set_history_store(HistoryStore* store) { history_.set_store(store); }
+    // Where the history and the running time bans are kept beyond the program
+    // (none: in memory only); before start(). The time bans it kept are banned again.
+    void set_history_store(HistoryStore* store);
 
     const std::string& caption() const { return caption_; }
 
@@ -104,6 +107,8 @@ public:
     const ChatStyle& style() const { return style_; }
     const ChatOutput& chat_output() const { return chat_output_; }
     const RoomRequests& requests() const { return requests_; }
+    const EjectQueue& eject_queue() const { return eject_queue_; }
+    const KeptTimeBans& kept_time_bans() const { return kept_time_bans_; }
     const EjectOutcomes& ejects() const { return ejects_; }
     const RoomInterpreter& interpreter() const { return interpreter_; }
     const Roster& roster() const { return roster_; }
@@ -135,10 +140,12 @@ private:
     }
     void person_joined(std::string_view name) override { guard_.joined(name); }
     void person_left(std::string_view name) override { guard_.left(name); }
-    // The guard's one way to eject: sent now when the ban pause allows, else let go.
+    // The guard's ejects leave through the eject queue, a wave's before a flood's
+    // before the other rules'.
     EjectOutcome guard_eject(std::string_view name, const PendingEject& eject,
                              GuardRule rule) override;
     void strikes_changed(std::string_view name, int points, std::int64_t last_hit) override;
+    void guard_stopped() override;
     bool room_payload(std::string_view payload, std::string_view room_stream) override {
         return roster_.room_payload(payload, room_stream);
     }
@@ -160,6 +167,8 @@ private:
     GuardPanel guard_panel_;  // its page's rules, which the settings file shares
     ChatOutput chat_output_;
     RoomRequests requests_;
+    EjectQueue eject_queue_;       // automatic ejects that wait for the ban pause
+    KeptTimeBans kept_time_bans_;  // the running time bans, kept beyond the program
     EjectOutcomes ejects_;         // what follows from the service's answers to ejects
     RoomInterpreter interpreter_;  // reads the room's frames
     Roster roster_;

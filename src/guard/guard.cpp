@@ -16,6 +16,7 @@ public:
         return EjectOutcome::let_go;
     }
     void strikes_changed(std::string_view, int, std::int64_t) override {}
+    void guard_stopped() override {}
 };
 
 constexpr std::string_view kGuard = "room guard";
@@ -116,7 +117,9 @@ bool Guard::shield_holds(std::uint64_t signature) const {
 }
 
 void Guard::set_settings(GuardSettings settings) {
+    const bool was_on = settings_.enabled;
     settings_ = bounded(std::move(settings));
+    if (was_on && !settings_.enabled) outlet_->guard_stopped();
     if (shield_.on && (!settings_.enabled || !settings_.shield.on))
         end_shield_now("operator", "switched off");
 }
@@ -282,10 +285,18 @@ void Guard::act(GuardRule rule, std::string_view name, const Step& step, int cou
     } else if (step.kind == StepKind::time_ban) {
         // As an op's time ban, the room hears it when it is asked; a kick or a ban
         // when the service confirms it.
-        p_.chat.queue_chat_line(who + " now banned for " + minutes_text(step.minutes) + " for " +
-                                std::string(rule_reason(rule)));
+        p_.chat.queue_chat_line(time_ban_line(name, step, rule, outcome));
     }
     report(kGuard, std::move(what), name, quoted(line));
+}
+
+std::string Guard::time_ban_line(std::string_view name, const Step& step, GuardRule rule,
+                                 GuardOutlet::EjectOutcome outcome) {
+    // One that waits for the ban pause is not banned yet.
+    const char* verb =
+        outcome == GuardOutlet::EjectOutcome::waiting ? " will be banned for " : " now banned for ";
+    return std::string(name) + verb + minutes_text(step.minutes) + " for " +
+           std::string(rule_reason(rule));
 }
 
 void Guard::shield_eject(std::string_view name, std::string_view line) {
@@ -296,11 +307,8 @@ void Guard::shield_eject(std::string_view name, std::string_view line) {
         name,
         {.kind = eject_kind(step.kind), .minutes = step.minutes, .asked_by = std::string(kGuard)},
         GuardRule::wave);
-    if (step.kind == StepKind::time_ban && outcome != GuardOutlet::EjectOutcome::let_go) {
-        p_.chat.queue_chat_line(std::string(name) + " now banned for " +
-                                minutes_text(step.minutes) + " for " +
-                                std::string(rule_reason(GuardRule::wave)));
-    }
+    if (step.kind == StepKind::time_ban && outcome != GuardOutlet::EjectOutcome::let_go)
+        p_.chat.queue_chat_line(time_ban_line(name, step, GuardRule::wave, outcome));
     report(kGuard, "wave shield: " + describe(step) + ", " + std::string(outcome_text(outcome)),
            name, quoted(line));
 }

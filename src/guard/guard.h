@@ -35,6 +35,8 @@ public:
     // A name's points are now `points` (0: forgotten), its last hit at `last_hit`
     // of the guard's seconds.
     virtual void strikes_changed(std::string_view name, int points, std::int64_t last_hit) = 0;
+    // The guard was switched off: what it asked for and still waits is withdrawn.
+    virtual void guard_stopped() = 0;
 
     // An outlet that sends nothing and keeps nothing, for a guard built alone.
     static GuardOutlet& none();
@@ -67,7 +69,7 @@ public:
 
     const GuardSettings& settings() const { return settings_; }
     // Values out of their bounds are brought within them. Turning the guard off
-    // turns the shield off with it, without a word.
+    // turns the shield off with it, and withdraws its ejects that still wait.
     void set_settings(GuardSettings settings);
 
     // A line said in the room by a name, not a command, after the lists' checks
@@ -126,6 +128,8 @@ private:
     void act(GuardRule rule, std::string_view name, const Step& step, int count,
              std::string_view line);
     void shield_eject(std::string_view name, std::string_view line);
+    static std::string time_ban_line(std::string_view name, const Step& step, GuardRule rule,
+                                     GuardOutlet::EjectOutcome outcome);
     // A wave seen: the shield on (or longer), and its line kept to know it again.
     void wave_seen(std::optional<std::uint64_t> signature, std::string_view why);
     void end_shield_now(std::string_view by, std::string_view why);

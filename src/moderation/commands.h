@@ -10,6 +10,7 @@
 namespace tovi {
 
 class BanPause;
+class EjectQueue;
 class Guard;
 class ModerationState;
 class ChatLines;
@@ -29,6 +30,7 @@ public:
         ChatLines& chat;
         RoomRequests& requests;
         BanPause& pause;
+        EjectQueue& ejects;  // every eject leaves through it
         RoomView& room;
         Timers& timers;  // tmr_autoban
         Guard& guard;    // what the lists do not name, and its commands

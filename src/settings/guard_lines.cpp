@@ -217,8 +217,8 @@ bool is_guard_key(std::string_view key) {
 }
 
 void read_guard_line(std::string_view key, Fields& fields, const SettingsTargets& t,
-                     GuardLoad& load) {
-    LineReader r(key, fields, load.refusals);
+                     GuardLoad& load, Refusals& refusals) {
+    LineReader r(key, fields, refusals);
     GuardSettings g = t.guard.settings();
     if (key == "guardop") {
         read_op_flags(r, t, load);
@@ -274,35 +274,6 @@ void read_guard_line(std::string_view key, Fields& fields, const SettingsTargets
         if (whole) g.ladder = std::move(ladder);
     }
     t.guard.set_settings(g);
-}
-
-void Refusals::refuse(std::string_view key, std::string_view field, std::string_view value,
-                      std::string_view wanted) {
-    constexpr std::size_t kShown = 10;
-    constexpr std::size_t kValueShown = 40;
-    if (shown_.size() >= kShown) {
-        ++more_;
-        return;
-    }
-    std::string line(key);
-    line += " ";
-    line += field;
-    line += ": \"";
-    for (char c : value.substr(0, kValueShown)) line.push_back(c == '\r' || c == '\n' ? ' ' : c);
-    if (value.size() > kValueShown) line += "...";
-    line += "\" (";
-    line += wanted;
-    line += ")";
-    shown_.push_back(std::move(line));
-}
-
-std::string Refusals::text() const {
-    std::string text =
-        "Some values of the settings file were not taken; what each would set was left as it "
-        "was:";
-    for (const std::string& line : shown_) text += "\n" + line;
-    if (more_ > 0) text += "\n(and " + std::to_string(more_) + " more)";
-    return text;
 }
 
 }  // namespace tovi::settings

@@ -50,30 +50,15 @@ bool guard_written(const Configuration& c);
 std::vector<Line> guard_lines(const Configuration& c);
 bool is_guard_key(std::string_view key);
 
-// Values of a file that were not taken, as the operator is told of them: each
-// "key field: "value" (what it must be)", the first few whole, the rest counted.
-class Refusals {
-public:
-    void refuse(std::string_view key, std::string_view field, std::string_view value,
-                std::string_view wanted);
-    bool empty() const { return shown_.empty(); }
-    // The box's text.
-    std::string text() const;
-
-private:
-    std::vector<std::string> shown_;
-    std::size_t more_ = 0;
-};
-
 // What a load keeps while it reads the guard's lines.
 struct GuardLoad {
     std::size_t first_op = 0;  // the first op this load appended
     std::size_t ops_read = 0;  // guardop lines read so far
-    Refusals refusals;
 };
 
-// One guard line; `fields` stands at its first value.
+// One guard line; `fields` stands at its first value. What does not read is
+// refused by its field's name.
 void read_guard_line(std::string_view key, Fields& fields, const SettingsTargets& t,
-                     GuardLoad& load);
+                     GuardLoad& load, Refusals& refusals);
 
 }  // namespace tovi::settings

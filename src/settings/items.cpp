@@ -118,4 +118,46 @@ std::optional<bool> read_state(std::string_view value) {
     return std::nullopt;
 }
 
+namespace {
+
+constexpr std::size_t kRefusedShown = 10;
+constexpr std::size_t kRefusedValueShown = 40;
+
+// A value as a refusal shows it: its first few words, a line break as a space.
+std::string shown_value(std::string_view value) {
+    std::string out;
+    for (char c : value.substr(0, kRefusedValueShown)) out.push_back(c == '\r' || c == '\n' ? ' ' : c);
+    if (value.size() > kRefusedValueShown) out += "...";
+    return out;
+}
+
+}  // namespace
+
+void Refusals::add(std::string line) {
+    if (shown_.size() >= kRefusedShown) {
+        ++more_;
+        return;
+    }
+    shown_.push_back(std::move(line));
+}
+
+void Refusals::refuse_line(std::string_view key, std::string_view value) {
+    add("\"" + std::string(key) + ":" + shown_value(value) + "\"");
+}
+
+void Refusals::refuse(std::string_view key, std::string_view field, std::string_view value,
+                      std::string_view wanted) {
+    add(std::string(key) + " " + std::string(field) + ": \"" + shown_value(value) + "\" (" +
+        std::string(wanted) + ")");
+}
+
+std::string Refusals::text() const {
+    std::string text =
+        "Some values of the settings file were not loaded: they are not valid, and what they "
+        "set was left as it was:";
+    for (const std::string& line : shown_) text += "\n" + line;
+    if (more_ > 0) text += "\n(and " + std::to_string(more_) + " more)";
+    return text;
+}
+
 }  // namespace tovi::settings

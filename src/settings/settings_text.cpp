@@ -35,6 +35,9 @@ enum class Kind {
     colour,         // the selected entry of cmb_colours
     box,            // state, a plain check box
     packet_filter,  // state, chk_packet with its question
+    // state, a switch of a line that files of older versions lack; a value that is
+    // neither 0 nor 1 is refused, and the operator told which line it was
+    added_switch,
 };
 
 // One kind of line of the file. Rows are in the order the file is written.
@@ -48,6 +51,8 @@ struct Setting {
     const std::string& (*text)(const T&) = nullptr;
     void (*set_text)(const T&, std::string_view) = nullptr;
     RoomOption box{};
+    bool (*get_switch)(const T&) = nullptr;
+    void (*set_switch)(const T&, bool) = nullptr;
     std::vector<std::string> Configuration::*stored_list = nullptr;
     std::string Configuration::*stored_text = nullptr;
     bool Configuration::*stored_box = nullptr;
@@ -73,6 +78,14 @@ Setting address(std::string_view key, std::string Configuration::*stored) {
 }
 Setting box(std::string_view key, bool Configuration::*stored, RoomOption of) {
     return {.key = key, .kind = Kind::box, .box = of, .stored_box = stored};
+}
+Setting added_switch(std::string_view key, bool Configuration::*stored, bool (*of)(const T&),
+                     void (*set)(const T&, bool)) {
+    return {.key = key,
+            .kind = Kind::added_switch,
+            .get_switch = of,
+            .set_switch = set,
+            .stored_box = stored};
 }
 
 const std::vector<Setting>& settings_table() {
@@ -128,6 +141,11 @@ const std::vector<Setting>& settings_table() {
         box("autoowner", &Configuration::auto_owner, RoomOption::auto_owner),
         box("chatlog", &Configuration::chat_log, RoomOption::chat_log),
         {.key = "packetfilter", .kind = Kind::packet_filter},
+        // Lines added since: after the lines of older files, which thus keep theirs.
+        added_switch(
+            "ejectqueue", &Configuration::eject_queue,
+            [](const T& t) { return t.switches.eject_queue(); },
+            [](const T& t, bool on) { t.switches.set_eject_queue(on); }),
     };
     return table;
 }
@@ -219,6 +237,7 @@ Configuration configuration_of(const SettingsTargets& t) {
         if (s.kind == Kind::list) c.*s.stored_list = t.moderation.list(s.list).entries();
         if (s.kind == Kind::text) c.*s.stored_text = s.text(t);
         if (s.kind == Kind::box) c.*s.stored_box = t.options.option(s.box);
+        if (s.kind == Kind::added_switch) c.*s.stored_box = s.get_switch(t);
     }
     return c;
 }
@@ -249,6 +268,7 @@ std::string settings_text(const Configuration& c) {
                 w.line(s.key, c.colour);
                 break;
             case Kind::box:
+            case Kind::added_switch:
                 w.line(s.key, state_text(c.*s.stored_box));
                 break;
             case Kind::packet_filter:
@@ -283,12 +303,19 @@ public:
         if (done_) done_();
     }
 
+    // The values refused, named in one box at the load's end.
+    settings::Refusals& refusals() { return refusals_; }
+    void tell_refused(const SettingsTargets& t) const {
+        if (!refusals_.empty()) t.questions.tell(refusals_.text(), "Tovi2", Icon::Warning);
+    }
+
 private:
     const std::string text_;
     settings::ItemReader items_;
     std::function<void()> done_;
     bool filter_asked_ = false;
     settings::GuardLoad guard_;
+    settings::Refusals refusals_;
 };
 
 void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t) {
@@ -296,7 +323,7 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
         settings::Fields fields(*item);
         const auto key = fields.next();
         if (key && settings::is_guard_key(*key)) {
-            settings::read_guard_line(*key, fields, t, load->guard());
+            settings::read_guard_line(*key, fields, t, load->guard(), load->refusals());
             continue;
         }
         const auto value = fields.next();
@@ -333,6 +360,13 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
             case Kind::box:
                 if (const auto checked = settings::read_state(*value)) t.options.set(s->box, *checked);
                 break;
+            case Kind::added_switch:
+                if (const auto checked = settings::read_state(*value)) {
+                    s->set_switch(t, *checked);
+                } else {
+                    load->refusals().refuse_line(*key, *value);
+                }
+                break;
             case Kind::packet_filter: {
                 const auto checked = settings::read_state(*value);
                 if (!checked) break;
@@ -348,9 +382,8 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
             }
         }
     }
+    load->tell_refused(t);
     load->finish();
-    if (!load->guard().refusals.empty())
-        t.questions.tell(load->guard().refusals.text(), "Tovi2", Icon::Warning);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -99,6 +100,20 @@ TEST_F(HelpPageTest, tells_of_the_room_guard_with_its_defaults) {
           "(a time ban, 60 min)"}) {
         EXPECT_TRUE(text.contains(told)) << told;
     }
+}
+
+// The queue's box is named as the Tovi2 Settings page names it, with what its off
+// means; the time bans' keeping is told too.
+TEST_F(HelpPageTest, tells_what_the_eject_queue_does_and_what_its_box_turns_off) {
+    const QString text = help->toPlainText().simplified();
+    auto* box = main->findChild<QCheckBox*>("chk_eject_queue");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(
+        text.contains("The \"" + box->text() + "\" box on \"Tovi2 Settings\" turns the queue off"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("an offender inside the pause is then let go"));
+    EXPECT_TRUE(text.contains("one per pause"));
+    EXPECT_TRUE(text.contains("kept in history.sqlite through a restart"));
 }
 
 // What a screen reader or a magnifier is told: the text line by line, and where

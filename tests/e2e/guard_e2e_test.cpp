@@ -141,24 +141,42 @@ TEST_F(GuardEndToEnd, a_watching_rule_sends_nothing_and_writes_its_rows) {
 }
 
 // Ten names come in within the minute and each says one link: the shield turns
-// on with its line, and its first eject goes at once. The shield ends by itself
-// when its minutes have passed (the guard's seconds are the one-second timer's
-// ticks: here the test gives them).
-TEST_F(GuardEndToEnd, a_wave_of_joins_and_one_link_turns_the_shield_on_until_its_time_ends) {
+// on with its line, and ejects them all through the eject queue, one per ban
+// pause (the pause's ticks, and the guard's seconds, are the timers': here the
+// test gives them). The shield ends by itself when its minutes have passed.
+TEST_F(GuardEndToEnd, a_wave_of_joins_and_one_link_ejects_each_one_per_pause_under_the_shield) {
+    Lines guests;
     std::string joins;
-    for (int i = 1; i <= 10; ++i)
-        joins += room::join("Guest" + std::to_string(i), room::JoinForm::counted);
+    for (int i = 1; i <= 10; ++i) {
+        guests.push_back("Guest" + std::to_string(i));
+        joins += room::join(guests.back(), room::JoinForm::counted);
+    }
     from_service(joins);
     ASSERT_TRUE(heard(1));
     EXPECT_EQ(said(), Lines{"Room guard: wave shield on for 10 mins"});
     std::string link;
-    for (int i = 1; i <= 10; ++i)
-        link += room::chat_line({"Guest" + std::to_string(i)}, "join me at www.spam.example");
+    for (const std::string& g : guests) link += room::chat_line({g}, "join me at www.spam.example");
     from_service(link);
     ASSERT_TRUE(wait_until("the shield's first eject", [&] { return !ejects().empty(); }));
+    ASSERT_TRUE(wait_until("the nine others queued",
+                           [&] { return loop.engine().eject_queue().size() == 9; }));
     EXPECT_EQ(ejects(), Lines{"Guest1"});
-    ASSERT_TRUE(heard(2));
-    EXPECT_EQ(said()[1], "Guest1 now banned for 60 mins for spamming");
+    for (std::size_t sent = 1; sent < guests.size(); ++sent) {
+        // The pause runs out (the service confirms each eject meanwhile).
+        from_service(room::confirmation(guests[sent - 1]));
+        loop.main().run([&] {
+            for (int s = 0; s < 500; ++s) loop.engine().tick(TimerId::ban);
+        });
+        ASSERT_TRUE(wait_until("the next eject", [&] { return ejects().size() == sent + 1; }));
+        EXPECT_EQ(ejects().back(), guests[sent]);
+        EXPECT_EQ(loop.engine().eject_queue().size(), guests.size() - sent - 1) << "one per pause";
+    }
+    ASSERT_TRUE(heard(11));
+    const Lines lines = said();
+    // Said when asked: the first sent at once, the others waiting.
+    EXPECT_EQ(lines[1], "Guest1 now banned for 60 mins for spamming");
+    for (std::size_t i = 1; i < guests.size(); ++i)
+        EXPECT_EQ(lines[1 + i], guests[i] + " will be banned for 60 mins for spamming");
 
     loop.main().run([&] {
         for (int s = 0; s < 600; ++s) loop.engine().tick(TimerId::ban_check);

@@ -34,7 +34,10 @@ public:
         }
     }
 
+    void guard_stopped() override { ++stopped; }
+
     EjectOutcome answer = EjectOutcome::sent;
+    int stopped = 0;
     std::vector<std::string> ejects;  // "Joe time ban 10"
     struct Kept {
         int points;

@@ -157,21 +157,58 @@ TEST_F(GuardCommands, the_guard_judges_what_the_lists_and_the_commands_leave) {
 }
 
 // The ban pause holds the lists' ejects, and the guard's; its warnings go on.
-TEST_F(GuardCommands, during_the_ban_pause_the_guard_still_warns_and_its_ejects_are_let_go) {
-    test::stand_paused(probe(engine).pause(), 5);
+// The ban pause holds the guard's ejects as it holds the lists': they wait in the
+// eject queue and go when it ends, a wave's first.
+TEST_F(GuardCommands, an_eject_inside_the_ban_pause_waits_and_goes_when_it_ends) {
     GuardSettings s = engine.guard().settings();
     s.flood.common.action = {.ladder = false, .fixed = Step::ban()};
     probe(engine).guard().set_settings(s);
+    test::stand_paused(probe(engine).pause(), 5);
+    chatter("Joe", 6);
+    EXPECT_TRUE(answers().empty()) << "a ban is said when the service confirms it";
+    EXPECT_TRUE(requests().empty());
+    EXPECT_EQ(rows(), Lines{"room guard | flood: ban (1/3), eject waits for the ban pause | "
+                            "Joe | \"x6\""});
+    advance(30'000);
+    EXPECT_EQ(requests(), Lines{"eject Joe"});
+    EXPECT_EQ(pending_kind(), "ban");
+    EXPECT_TRUE(probe(engine).pause().paused()) << "the guard's eject starts the pause as any does";
+}
+
+// With the queue off, an eject the pause holds is let go, and the room hears a
+// warning in its place; the guard's warnings cost no eject and go on.
+TEST_F(GuardCommands, with_the_queue_off_an_eject_inside_the_pause_is_a_warning) {
+    probe(engine).switches().set_eject_queue(false);
+    GuardSettings s = engine.guard().settings();
+    s.flood.common.action = {.ladder = false, .fixed = Step::ban()};
+    probe(engine).guard().set_settings(s);
+    test::stand_paused(probe(engine).pause(), 5);
+    answers();
     chatter("Joe", 6);
     EXPECT_EQ(answers(), Lines{"Joe, please stop flooding (1/3)"});
     EXPECT_TRUE(requests().empty());
     EXPECT_EQ(rows(), Lines{"room guard | flood: ban (1/3), let go: the ban pause holds ejects | "
                             "Joe | \"x6\""});
-    test::run_out(probe(engine).pause());
+}
+
+// Turned off, the guard withdraws the ejects it asked for that still wait.
+TEST_F(GuardCommands, the_guard_turned_off_withdraws_its_waiting_ejects) {
+    GuardSettings s = engine.guard().settings();
+    s.flood.common.action = {.ladder = false, .fixed = Step::kick()};
+    probe(engine).guard().set_settings(s);
+    test::stand_paused(probe(engine).pause(), 5);
     chatter("Joe", 6);
-    EXPECT_EQ(requests(), Lines{"eject Joe"});
-    EXPECT_EQ(pending_kind(), "ban");
-    EXPECT_TRUE(probe(engine).pause().paused()) << "the guard's eject starts the pause as any does";
+    chatter("Jonas", 6);
+    ASSERT_EQ(engine.eject_queue().size(), 2u);
+    rows();
+    s.enabled = false;
+    probe(engine).guard().set_settings(s);
+    EXPECT_TRUE(engine.eject_queue().empty());
+    EXPECT_EQ(rows(),
+              (Lines{"room guard | eject dropped | Joe | the room guard was turned off",
+                     "room guard | eject dropped | Jonas | the room guard was turned off"}));
+    advance(30'000);
+    EXPECT_TRUE(requests().empty());
 }
 
 TEST_F(GuardCommands, a_word_ban_adds_points_when_the_owner_wants) {

@@ -87,16 +87,7 @@ TEST_F(GuardSettingsFile, its_lines_are_written_when_anything_of_it_differs) {
 // A file of the format from before the guard loads as it always has: nothing
 // of the guard changes and nothing is said of it; saved again it is the same.
 TEST_F(GuardSettingsFile, a_file_without_its_lines_loads_and_saves_as_before) {
-    Configuration c = test::full_configuration();
-    c.guard = {};
-    for (Switch s : {Switch::warn, Switch::strikes, Switch::pardon, Switch::shield})
-        c.disabled[index_of(s)] = false;
-    for (OpPermission p :
-         {OpPermission::warn, OpPermission::strikes, OpPermission::pardon, OpPermission::shield}) {
-        c.defaults[index_of(p)] = false;
-        for (Op& op : c.ops) op.withdrawn[index_of(p)] = false;
-    }
-    test::configure(engine, dialogs, c);
+    test::configure(engine, dialogs, test::without_the_guard(test::full_configuration()));
     save_as("today.aol");
     const std::string today = read_file(path("today.aol"));
     ASSERT_EQ(today.find("guard"), std::string::npos);
@@ -136,7 +127,8 @@ struct GuardLoadCase {
 void PrintTo(const GuardLoadCase& c, std::ostream* out) { *out << c.name; }
 
 const std::string kRefusedIntro =
-    "Some values of the settings file were not taken; what each would set was left as it was:";
+    "Some values of the settings file were not loaded: they are not valid, and what they set "
+    "was left as it was:";
 
 std::vector<GuardLoadCase> guard_load_cases() {
     return {
@@ -243,13 +235,13 @@ TEST_P(GuardLoadLine, sets_what_it_names_and_refuses_by_name_what_does_not_read)
         EXPECT_EQ(dialogs.boxes[0].text, "Loaded settings file");
         return;
     }
-    // The load's own box first, then the one that names what was refused.
+    // The box that names what was refused first, then the load's own.
     ASSERT_EQ(dialogs.boxes.size(), 2u);
-    EXPECT_EQ(dialogs.boxes[0].text, "Loaded settings file");
-    EXPECT_EQ(dialogs.boxes[1].icon, Icon::Warning);
+    EXPECT_EQ(dialogs.boxes[0].icon, Icon::Warning);
     std::string text = kRefusedIntro;
     for (const std::string& r : c.refused) text += "\n" + r;
-    EXPECT_EQ(dialogs.boxes[1].text, text);
+    EXPECT_EQ(dialogs.boxes[0].text, text);
+    EXPECT_EQ(dialogs.boxes[1].text, "Loaded settings file");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GuardLoadLine, ::testing::ValuesIn(guard_load_cases()),

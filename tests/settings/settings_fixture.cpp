@@ -124,6 +124,7 @@ Snapshot snapshot(const Engine& e) {
     s["chk_chatlog"] = flag(e.options().option(RoomOption::chat_log));
     s["chk_packet"] = flag(e.options().packet_filter());
     s["Chk_showchattext"] = flag(e.room().shows_chat_text());
+    s["chk_eject_queue"] = flag(e.switches().eject_queue());
     return s;
 }
 
@@ -168,6 +169,19 @@ Configuration full_configuration() {
     c.guard.expiry_hours = 48;
     c.guard.word_ban_points = 2;
     c.guard.shield = {.on = false, .minutes = 30, .eject = Step::ban()};
+    c.eject_queue = false;
+    return c;
+}
+
+Configuration without_the_guard(Configuration c) {
+    c.guard = {};
+    for (Switch s : {Switch::warn, Switch::strikes, Switch::pardon, Switch::shield})
+        c.disabled[index_of(s)] = false;
+    for (OpPermission p :
+         {OpPermission::warn, OpPermission::strikes, OpPermission::pardon, OpPermission::shield}) {
+        c.defaults[index_of(p)] = false;
+        for (Op& op : c.ops) op.withdrawn[index_of(p)] = false;
+    }
     return c;
 }
 
@@ -209,6 +223,7 @@ void configure(Engine& e, FakeDialogs& dialogs, const Configuration& c) {
     if (c.packet_filter && !e.options().packet_filter()) dialogs.answers.push_back(Answer::Yes);
     probe(e).switches().set_packet_filter(c.packet_filter);
     probe(e).guard_panel().set_settings(c.guard);
+    probe(e).switches().set_eject_queue(c.eject_queue);
     EXPECT_TRUE(e.settings().configuration() == c);
 }
 

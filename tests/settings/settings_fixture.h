@@ -44,6 +44,9 @@ std::string op_entry(std::string_view name, std::string_view flags);
 // away from its start-up value and from the value a reset gives it, with the bytes
 // the format can carry (spaces, commas, NUL and 8-bit bytes in names).
 Configuration full_configuration();
+// The same with the room guard as a new install has it: a file of the format from
+// before the guard.
+Configuration without_the_guard(Configuration c);
 // Gives the engine a configuration as the operator would: the switches and the
 // packet filter through their handling, the filter's question answered Yes.
 void configure(Engine& engine, FakeDialogs& dialogs, const Configuration& c);
