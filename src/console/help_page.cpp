@@ -63,7 +63,8 @@ QString guard_html() {
         "action is a row of the \"History\" page with the rule and the line. Points are "
         "forgotten after " +
         n(d.expiry_hours) +
-        " hours without a hit. The ops' warn, strikes, pardon and shieldoff are commands only "
+        " hours without a hit (counted while Tovi runs), and kept in history.sqlite through a "
+        "restart. The ops' warn, strikes, pardon and shieldoff are commands only "
         "while the guard is on; their switches are on the \"Room Guard\" page.</p>";
     html +=
         "<p>Watch only: a rule that watches writes what it would have done (\"flood: would "

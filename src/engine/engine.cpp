@@ -63,6 +63,7 @@ void Engine::start(std::vector<std::string> screen_fonts, std::string program_fo
 void Engine::set_history_store(HistoryStore* store) {
     history_.set_store(store);
     kept_time_bans_.restore(store, state_);
+    kept_strikes_.restore(store, guard_);
 }
 
 void Engine::tick(TimerId id) {
@@ -82,6 +83,7 @@ void Engine::tick(TimerId id) {
             joins_.tick_ban_check();
             // The guard's clock: whole seconds of this steady one-second timer.
             guard_.tick_second();
+            kept_strikes_.tick(guard_.now(), guard_.ledger().with_points() > 0);
             break;
         case TimerId::autoban:
             timers_.stop(id);
@@ -124,7 +126,9 @@ void Engine::guard_stopped() {
     eject_queue_.drop_asked_by("room guard", "the room guard was turned off");
 }
 
-void Engine::strikes_changed(std::string_view, int, std::int64_t) {}
+void Engine::strikes_changed(std::string_view name, int points, std::int64_t last_hit) {
+    kept_strikes_.changed(name, points, last_hit, guard_.now());
+}
 
 void Engine::handle_chat_line(const std::string& sender, const std::string& line) {
     commands_.handle_chat_line(sender, line);

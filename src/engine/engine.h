@@ -7,6 +7,7 @@
 #include "enforcement/join_leave.h"
 #include "enforcement/roster.h"
 #include "guard/guard.h"
+#include "guard/kept_strikes.h"
 #include "moderation/commands.h"
 #include "moderation/eject_outcomes.h"
 #include "operator/chat_panel.h"
@@ -164,6 +165,7 @@ private:
     InterpreterState interpreter_state_;  // what the interpreter keeps between frames
     ChatStyle style_;
     Guard guard_;             // what no list names
+    KeptStrikes kept_strikes_;  // its points, kept beyond the program
     GuardPanel guard_panel_;  // its page's rules, which the settings file shares
     ChatOutput chat_output_;
     RoomRequests requests_;

@@ -249,6 +249,7 @@ bool Guard::hit(GuardRule rule, std::string_view name, std::string_view line) {
     const RuleCommon& c = rule_common(settings_, rule);
     if (c.watch) {
         const int would = ledger_.add_watch(name, c.points, now_);
+        forget_evicted();
         const Step step = step_for(c, would);
         report(kGuardWatching,
                std::string(rule_name(rule)) + ": would " +
@@ -430,9 +431,21 @@ bool Guard::pardon(std::string_view name, std::string_view) {
     return had;
 }
 
+void Guard::forget_evicted() {
+    // A name the bound pushed out of the ledger is forgotten where it is kept too.
+    for (const std::string& gone : ledger_.take_evicted()) outlet_->strikes_changed(gone, 0, 0);
+}
+
 void Guard::kept_changed(std::string_view name) {
+    forget_evicted();
     if (const StrikeLedger::Entry* e = ledger_.find(name))
         outlet_->strikes_changed(e->name, e->points, e->last_hit);
+}
+
+void Guard::restore(std::int64_t seconds, std::vector<StrikeLedger::Kept> kept) {
+    now_ = std::max(now_, seconds);
+    ledger_.restore(std::move(kept));
+    ledger_.take_evicted();
 }
 
 void Guard::report(std::string_view who, std::string what, std::string_view target,

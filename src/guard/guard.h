@@ -108,8 +108,9 @@ public:
 
     std::int64_t now() const { return now_; }
     const StrikeLedger& ledger() const { return ledger_; }
-    // Points as kept beyond the program, last hits in the guard's seconds.
-    void restore_strikes(std::vector<StrikeLedger::Kept> kept) { ledger_.restore(std::move(kept)); }
+    // What was kept beyond the program: the guard's clock, and the points with their
+    // last hits in its seconds. The clock never goes back.
+    void restore(std::int64_t seconds, std::vector<StrikeLedger::Kept> kept);
     const NameWindows& windows() const { return windows_; }
     const WaveWatch& waves() const { return waves_; }
     std::size_t memory_bytes() const;
@@ -138,6 +139,7 @@ private:
     bool new_under_shield(const NameWindow& w) const;
     std::string count_text(int count) const;
     void kept_changed(std::string_view name);
+    void forget_evicted();
     void report(std::string_view who, std::string what, std::string_view target,
                 std::string outcome);
 

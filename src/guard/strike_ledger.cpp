@@ -18,7 +18,10 @@ StrikeLedger::Entry& StrikeLedger::touch(std::string_view name, std::int64_t now
         e.last_hit = std::max(e.last_hit, now);
         return e;
     }
-    if (by_key_.size() >= limits::kMaxStrikeNames) erase(entries_.begin());
+    if (by_key_.size() >= limits::kMaxStrikeNames) {
+        if (entries_.front().points > 0) evicted_.push_back(entries_.front().name);
+        erase(entries_.begin());
+    }
     entries_.push_back({kept_name(name), key, 0, 0, now});
     by_key_.emplace(std::move(key), std::prev(entries_.end()));
     return entries_.back();

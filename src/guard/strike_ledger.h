@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tovi {
@@ -59,6 +60,8 @@ public:
     std::size_t size() const { return by_key_.size(); }
     // The names with points (the others have only what watching rules counted).
     std::size_t with_points() const { return with_points_; }
+    // The names with points that the bound has pushed out since the last take.
+    std::vector<std::string> take_evicted() { return std::exchange(evicted_, {}); }
     // Oldest hit first.
     const std::list<Entry>& entries() const { return entries_; }
     // What the kept names hold, as the guard's bound counts it.
@@ -73,6 +76,7 @@ private:
     std::list<Entry> entries_;  // by last hit, oldest first
     std::unordered_map<std::string, std::list<Entry>::iterator> by_key_;
     std::size_t with_points_ = 0;
+    std::vector<std::string> evicted_;  // at most one name a hit, taken after it
 };
 
 }  // namespace tovi
