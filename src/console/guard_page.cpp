@@ -33,39 +33,6 @@ Step step_of(StepKind kind, int minutes) {
     return kind == StepKind::time_ban ? Step::time_ban(minutes) : Step{kind, 0};
 }
 
-// The rule's short name in object names: chk_guard_flood_on, ...
-const char* rule_key(GuardRule r) {
-    switch (r) {
-        case GuardRule::flood:
-            return "flood";
-        case GuardRule::repeat:
-            return "repeat";
-        case GuardRule::caps:
-            return "caps";
-        case GuardRule::long_line:
-            return "long";
-        case GuardRule::wave:
-            break;
-    }
-    return "wave";
-}
-
-const char* rule_caption(GuardRule r) {
-    switch (r) {
-        case GuardRule::flood:
-            return "Flood: many lines from one name";
-        case GuardRule::repeat:
-            return "Repeat: one name saying the same again";
-        case GuardRule::caps:
-            return "Caps: a line in capitals";
-        case GuardRule::long_line:
-            return "Long line: or one character many times";
-        case GuardRule::wave:
-            break;
-    }
-    return "Wave: one line from many names, or many joins";
-}
-
 QSpinBox* number(const char* object_name, const QString& accessible, guard_bounds::Range range,
                  const QString& suffix, const QString& tip, QWidget* parent) {
     auto* spin = named(new QSpinBox(parent), object_name, accessible);
@@ -75,6 +42,16 @@ QSpinBox* number(const char* object_name, const QString& accessible, guard_bound
     // One change when the value is set, not one per digit typed.
     spin->setKeyboardTracking(false);
     return spin;
+}
+
+// A titled group of the column, with its grid spaced as the page's others are.
+QGridLayout* group_grid(QGroupBox* box, const char* object_name) {
+    box->setObjectName(object_name);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(6, 2, 6, 4);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(2);
+    return grid;
 }
 
 QLabel* label_for(const QString& text, QWidget* buddy, QWidget* parent) {
@@ -149,13 +126,14 @@ GuardPage::GuardPage(Console& console, QWidget* parent) : Page(console, "frm_gua
 }
 
 QWidget* GuardPage::rule_box(RuleRow& row, QWidget* parent) {
-    const std::string key = rule_key(row.rule);
-    auto* box = new QGroupBox(rule_caption(row.rule), parent);
+    const RuleInfo& rule = rule_info(row.rule);
+    const std::string key(rule.key);  // chk_guard_flood_on, ...
+    auto* box = new QGroupBox(qs(rule.caption), parent);
     box->setObjectName(("grp_guard_" + key).c_str());
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(6, 2, 6, 4);
     column->setSpacing(2);
-    const QString name = qs(rule_name(row.rule));
+    const QString name = qs(rule.name);
 
     // Its switches and points.
     row.on = check_box("On", ("chk_guard_" + key + "_on").c_str(), box);
@@ -211,11 +189,7 @@ QWidget* GuardPage::rule_box(RuleRow& row, QWidget* parent) {
 
 QWidget* GuardPage::ladder_box(QWidget* parent) {
     auto* box = new QGroupBox("Ladder: what each count of points does", parent);
-    box->setObjectName("grp_guard_ladder");
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(6, 2, 6, 4);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(2);
+    QGridLayout* grid = group_grid(box, "grp_guard_ladder");
     for (std::size_t i = 0; i < kLadderRows; ++i) {
         const std::string n = std::to_string(i + 1);
         StepChoice& s = steps_[i];
@@ -255,11 +229,7 @@ QWidget* GuardPage::ladder_box(QWidget* parent) {
 
 QWidget* GuardPage::shield_box(QWidget* parent) {
     auto* box = new QGroupBox("Wave shield", parent);
-    box->setObjectName("grp_guard_shield");
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(6, 2, 6, 4);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(2);
+    QGridLayout* grid = group_grid(box, "grp_guard_shield");
     chk_guard_shield_ = check_box("On when a wave comes", "chk_guard_shield", box);
     chk_guard_shield_->setToolTip(
         "A wave turns the shield on: names that came with it and say its line are ejected, "

@@ -79,36 +79,18 @@ const std::array<ThresholdInfo, kGuardThresholdCount>& threshold_table() {
     return table;
 }
 
-std::string_view rule_name(GuardRule r) {
-    switch (r) {
-        case GuardRule::flood:
-            return "flood";
-        case GuardRule::repeat:
-            return "repeat";
-        case GuardRule::caps:
-            return "caps";
-        case GuardRule::long_line:
-            return "long line";
-        case GuardRule::wave:
-            break;
-    }
-    return "wave";
-}
-
-std::string_view rule_reason(GuardRule r) {
-    switch (r) {
-        case GuardRule::flood:
-            return "flooding";
-        case GuardRule::repeat:
-            return "repeating yourself";
-        case GuardRule::caps:
-            return "shouting in capitals";
-        case GuardRule::long_line:
-            return "sending long lines";
-        case GuardRule::wave:
-            break;
-    }
-    return "spamming";
+const std::array<RuleInfo, kGuardRuleCount>& rule_table() {
+    static constexpr std::array<RuleInfo, kGuardRuleCount> table{{
+        {GuardRule::wave, "wave", "wave", "spamming",
+         "Wave: one line from many names, or many joins"},
+        {GuardRule::flood, "flood", "flood", "flooding", "Flood: many lines from one name"},
+        {GuardRule::repeat, "repeat", "repeat", "repeating yourself",
+         "Repeat: one name saying the same again"},
+        {GuardRule::long_line, "long line", "long", "sending long lines",
+         "Long line: or one character many times"},
+        {GuardRule::caps, "caps", "caps", "shouting in capitals", "Caps: a line in capitals"},
+    }};
+    return table;
 }
 
 std::string step_text(const Step& step) {

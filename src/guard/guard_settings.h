@@ -181,11 +181,19 @@ inline const ThresholdInfo& threshold_info(GuardThreshold t) {
     return threshold_table()[static_cast<std::size_t>(t)];
 }
 
-// The rule's name as the page, the history and the settings file give it
-// ("flood", "repeat", "caps", "long line", "wave").
-std::string_view rule_name(GuardRule r);
-// What the room is asked to stop doing: "flooding", ...
-std::string_view rule_reason(GuardRule r);
+// What each rule is called, where.
+struct RuleInfo {
+    GuardRule id;
+    std::string_view name;     // the history's and the page's: "flood", "long line"
+    std::string_view key;      // in the settings file's keys and the page's names: "long"
+    std::string_view reason;   // what the room is asked to stop: "flooding"
+    std::string_view caption;  // the page's title of the rule
+};
+// In GuardRule order.
+const std::array<RuleInfo, kGuardRuleCount>& rule_table();
+inline const RuleInfo& rule_info(GuardRule r) { return rule_table()[index_of(r)]; }
+inline std::string_view rule_name(GuardRule r) { return rule_info(r).name; }
+inline std::string_view rule_reason(GuardRule r) { return rule_info(r).reason; }
 
 // A step as the settings file and the page's text write it: "warn", "kick",
 // "tban10", "ban"; none for anything else (or minutes out of bounds).

@@ -24,6 +24,25 @@ std::optional<std::string> in_room(const ModerationState& m, std::string_view fr
     return m.users()[*i];
 }
 
+// The ejecting commands and warn: the first in the room whose name holds the
+// fragment, unless nobody does or that name is immune (each said in the room).
+std::optional<std::string> target_in_room(const Call& call, std::string_view fragment,
+                                          std::string_view immune_before,
+                                          std::string_view immune_after) {
+    const ModerationState& m = call.parts().moderation;
+    auto name = in_room(m, fragment);
+    if (!name) {
+        call.say(std::string(kNotFound));
+        return std::nullopt;
+    }
+    call.names(*name);
+    if (m.is_immune(*name)) {
+        call.say(std::string(immune_before) + *name + std::string(immune_after));
+        return std::nullopt;
+    }
+    return name;
+}
+
 // op and imm take the room's spelling of a name when someone there matches.
 std::string resolved(const ModerationState& m, const std::string& fragment) {
     return in_room(m, fragment).value_or(fragment);
@@ -182,17 +201,8 @@ void eject(const Call& call, const Command& c, const Argument& a) {
             return;
         }
     }
-    const ModerationState& m = call.parts().moderation;
-    const auto name = in_room(m, a.name);
-    if (!name) {
-        call.say(std::string(kNotFound));
-        return;
-    }
-    call.names(*name);
-    if (m.is_immune(*name)) {
-        call.say(std::string(e.immune_before) + *name + std::string(e.immune_after));
-        return;
-    }
+    const auto name = target_in_room(call, a.name, e.immune_before, e.immune_after);
+    if (!name) return;
     // Nothing holds ejects (the refusal above said so), so it leaves now.
     call.parts().ejects.request_eject(
         *name,
@@ -251,17 +261,8 @@ std::optional<std::string> in_room_or_counted(const Call& call, std::string_view
 }  // namespace
 
 void warn(const Call& call, const Command&, const Argument& a) {
-    const ModerationState& m = call.parts().moderation;
-    const auto name = in_room(m, a.name);
-    if (!name) {
-        call.say(std::string(kNotFound));
-        return;
-    }
-    call.names(*name);
-    if (m.is_immune(*name)) {
-        call.say("Warn failed, " + *name + " is imm'd");
-        return;
-    }
+    const auto name = target_in_room(call, a.name, "Warn failed, ", " is imm'd");
+    if (!name) return;
     call.say(call.parts().guard.warn(*name, call.sender()));
 }
 

@@ -11,13 +11,10 @@ namespace tovi::settings {
 
 namespace {
 
-constexpr std::array<std::pair<GuardRule, std::string_view>, kGuardRuleCount> kRuleKeys{{
-    {GuardRule::flood, "guardflood"},
-    {GuardRule::repeat, "guardrepeat"},
-    {GuardRule::caps, "guardcaps"},
-    {GuardRule::long_line, "guardlong"},
-    {GuardRule::wave, "guardwave"},
-}};
+// A rule's line: "guard" and the rule's key ("guardflood"), in the file's order.
+constexpr std::array<GuardRule, kGuardRuleCount> kRuleLines{
+    GuardRule::flood, GuardRule::repeat, GuardRule::caps, GuardRule::long_line, GuardRule::wave};
+std::string rule_line_key(GuardRule r) { return "guard" + std::string(rule_info(r).key); }
 
 // The guard's permissions and switches, with the keys of their defaults.
 constexpr std::array<std::pair<OpPermission, std::string_view>, 4> kGuardDefaults{{
@@ -168,9 +165,9 @@ std::vector<Line> guard_lines(const Configuration& c) {
     if (!guard_written(c)) return out;
     const GuardSettings& g = c.guard;
     out.push_back({"guard", {state_text(g.enabled)}});
-    for (const auto& [rule, key] : kRuleKeys) {
+    for (const GuardRule rule : kRuleLines) {
         const RuleCommon& common = rule_common(g, rule);
-        Line line{std::string(key),
+        Line line{rule_line_key(rule),
                   {state_text(common.on), state_text(common.watch), state_text(common.ops_too),
                    std::to_string(common.points), action_text(common.action)}};
         for (const ThresholdInfo& info : threshold_table()) {
@@ -204,8 +201,8 @@ bool is_guard_key(std::string_view key) {
     if (key == "guard" || key == "guardladder" || key == "guardexpiry" || key == "guardwordban" ||
         key == "guardshield" || key == "guardop")
         return true;
-    for (const auto& [rule, k] : kRuleKeys) {
-        if (key == k) return true;
+    for (const GuardRule rule : kRuleLines) {
+        if (key == rule_line_key(rule)) return true;
     }
     for (const auto& [p, k] : kGuardDefaults) {
         if (key == k) return true;
@@ -238,8 +235,8 @@ void read_guard_line(std::string_view key, Fields& fields, const SettingsTargets
         t.switches.set(s, checked);  // said in the room as a click on it is
         return;
     }
-    for (const auto& [rule, k] : kRuleKeys) {
-        if (key == k) read_rule(rule, r, g);
+    for (const GuardRule rule : kRuleLines) {
+        if (key == rule_line_key(rule)) read_rule(rule, r, g);
     }
     if (key == "guard") r.state("value", g.enabled);
     if (key == "guardexpiry") r.number("hours", guard_bounds::kExpiryHours, g.expiry_hours);

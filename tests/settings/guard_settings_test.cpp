@@ -246,19 +246,7 @@ TEST_P(GuardLoadLine, sets_what_it_names_and_refuses_by_name_what_does_not_read)
 
 INSTANTIATE_TEST_SUITE_P(Cases, GuardLoadLine, ::testing::ValuesIn(guard_load_cases()),
                          [](const ::testing::TestParamInfo<GuardLoadCase>& info) {
-                             std::string name;
-                             for (char ch : std::string(info.param.name)) {
-                                 const bool word = (ch >= 'a' && ch <= 'z') ||
-                                                   (ch >= 'A' && ch <= 'Z') ||
-                                                   (ch >= '0' && ch <= '9');
-                                 if (word) {
-                                     name.push_back(ch);
-                                 } else if (!name.empty() && name.back() != '_') {
-                                     name.push_back('_');
-                                 }
-                             }
-                             while (!name.empty() && name.back() == '_') name.pop_back();
-                             return name;
+                             return test::case_name(info.param.name);
                          });
 
 // Each load's guardop lines are its own ops': a file loaded twice gives each of

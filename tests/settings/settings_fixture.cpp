@@ -61,6 +61,21 @@ std::string guard_text(const GuardSettings& g) {
     return out;
 }
 
+std::string case_name(std::string_view description) {
+    std::string name;
+    for (char ch : description) {
+        const bool word =
+            (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+        if (word) {
+            name.push_back(ch);
+        } else if (!name.empty() && name.back() != '_') {
+            name.push_back('_');
+        }
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
+
 std::string listed(const std::vector<std::string>& entries) {
     std::string out;
     for (const std::string& e : entries) out.append("[").append(shown(e)).append("]");

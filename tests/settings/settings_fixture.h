@@ -33,6 +33,9 @@ std::string differences(const Snapshot& expected, const Snapshot& actual);
 // points and the shield.
 std::string guard_text(const GuardSettings& guard);
 
+// A case's description as a test's name: its letters and digits, words joined by "_".
+std::string case_name(std::string_view description);
+
 // Entries each in brackets, bytes outside printable ASCII as \xNN.
 std::string listed(const std::vector<std::string>& entries);
 // An op as the snapshot shows it: name, a colon, one letter per permission in

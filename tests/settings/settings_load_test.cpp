@@ -258,19 +258,7 @@ TEST_P(SettingsLoadLine, changes_only_what_it_names) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsLoadLine, ::testing::ValuesIn(load_cases()),
                          [](const ::testing::TestParamInfo<LoadCase>& info) {
-                             std::string name;
-                             for (char ch : std::string(info.param.name)) {
-                                 const bool word = (ch >= 'a' && ch <= 'z') ||
-                                                   (ch >= 'A' && ch <= 'Z') ||
-                                                   (ch >= '0' && ch <= '9');
-                                 if (word) {
-                                     name.push_back(ch);
-                                 } else if (!name.empty() && name.back() != '_') {
-                                     name.push_back('_');
-                                 }
-                             }
-                             while (!name.empty() && name.back() == '_') name.pop_back();
-                             return name;
+                             return test::case_name(info.param.name);
                          });
 
 TEST_F(SettingsLoad, loading_a_file_twice_lists_every_entry_and_op_twice) {
