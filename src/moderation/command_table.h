@@ -32,12 +32,13 @@ struct Report {
 // One command being run: who asked, and the parts it may act on.
 class Call {
 public:
-    Call(const ChatCommands::Parts& parts, const std::string& sender, std::size_t op_index,
-         Report& report)
-        : parts_(parts), sender_(sender), op_index_(op_index), report_(report) {}
+    Call(const ChatCommands::Parts& parts, const std::string& sender, std::string_view said,
+         std::size_t op_index, Report& report)
+        : parts_(parts), sender_(sender), said_(said), op_index_(op_index), report_(report) {}
 
     const ChatCommands::Parts& parts() const { return parts_; }
     const std::string& sender() const { return sender_; }  // as received, for the permission line
+    std::string_view said() const { return said_; }  // the line as said, spaces and case kept
     std::size_t op_index() const { return op_index_; }
     Report& report() const { return report_; }
     void say(std::string line) const;
@@ -47,14 +48,17 @@ public:
 private:
     const ChatCommands::Parts& parts_;
     const std::string& sender_;
+    std::string_view said_;
     std::size_t op_index_;
     Report& report_;
 };
 
-// The argument after the shared cut: lower case, without spaces. time is tban's.
+// The argument after the shared cut: lower case, without spaces (but check's,
+// as said). time is tban's; mode, ab's and akw's after a comma ("ass,word").
 struct Argument {
     std::string name;
     std::string time;
+    std::optional<MatchMode> mode;
 };
 
 // How the argument is taken from the command text after the word.
@@ -64,6 +68,7 @@ enum class Cut {
     wildcard,       // as before_slash; any "*" becomes one leading "*"
     name_and_time,  // tban: name "," minutes "/"
     bare,           // no argument, but the switch and the permission are checked
+    as_said,        // check: the line as said after the word, up to the first "/"
 };
 
 // The texts and the order of the two pause checks of an ejecting command.
@@ -95,6 +100,12 @@ struct Command {
     std::string_view too_long{};
     Action action = nullptr;
     const EjectRule* eject = nullptr;
+    // ab and akw: a match mode may follow the argument after a comma, while the
+    // entry checks are on (ModerationState::entry_checks).
+    bool takes_mode = false;
+    // check: a command only while the entry checks are on; otherwise its word is
+    // ordinary chat, as it always was.
+    bool with_entry_checks = false;
     // The "About / Help" page's entry, so that no command is without one.
     CommandHelp help{};
     // One of the room guard's: a command only while the guard is on.
@@ -113,15 +124,18 @@ void ab(const Call&, const Command&, const Argument&);
 void ub(const Call&, const Command&, const Argument&);
 void akw(const Call&, const Command&, const Argument&);
 void rkw(const Call&, const Command&, const Argument&);
+void check(const Call&, const Command&, const Argument&);
 void warn(const Call&, const Command&, const Argument&);
 void strikes(const Call&, const Command&, const Argument&);
 void pardon(const Call&, const Command&, const Argument&);
 void shield_off(const Call&, const Command&, const Argument&);
 
-// The commands in the order their words are tried: the thirteen, then the room
-// guard's four.
-inline constexpr std::size_t kCommandCount = 17;
+// The commands in the order their words are tried: the thirteen of old, check,
+// then the room guard's four.
+inline constexpr std::size_t kCommandCount = 18;
 const std::array<Command, kCommandCount>& command_table();
+// The row that quotes a line (check): its words are not said but asked about.
+const Command& check_command();
 
 // tban's time check: the refusal line, or nothing for a whole number of 1 to 800.
 std::optional<std::string> time_refusal(std::string_view time);

@@ -213,6 +213,12 @@ bool is_guard_key(std::string_view key) {
     return false;
 }
 
+void guard_as_a_new_install(const SettingsTargets& t) {
+    t.guard.set_settings(GuardSettings{});
+    for (Switch s : kGuardSwitches) t.switches.set(s, false);
+    for (const auto& [p, key] : kGuardDefaults) t.moderation.set_default_withdrawn(p, false);
+}
+
 void read_guard_line(std::string_view key, Fields& fields, const SettingsTargets& t,
                      GuardLoad& load, Refusals& refusals) {
     LineReader r(key, fields, refusals);

@@ -6,9 +6,9 @@
 // than a new install has it (its rules, its switch, its commands' switches, their
 // defaults and every op's permissions for them): a file saved by a program whose
 // guard was never touched is a file of the format from before the guard, byte for
-// byte, and such a file loads as it always has. Each is a line of its own that a
-// file may lack; a line that is there sets all that it names, so a saved file
-// loads back to what was saved.
+// byte, and such a file loads as it always has: the guard as a new install has
+// it. Each is a line of its own; a line that is there sets all that it names, so
+// a saved file loads back to what was saved.
 //
 //   "guard:1"                                   the guard on
 //   "guardflood:1:0:0:1:ladder:6:10"            on, watch, ops too, points, action,
@@ -55,6 +55,11 @@ struct GuardLoad {
     std::size_t first_op = 0;  // the first op this load appended
     std::size_t ops_read = 0;  // guardop lines read so far
 };
+
+// The guard as a new install has it, what a reset or a file without its lines
+// gives: off, its rules as they come, its commands' switches unchecked and their
+// defaults allowed (each change said as a click on it says it).
+void guard_as_a_new_install(const SettingsTargets& t);
 
 // One guard line; `fields` stands at its first value. What does not read is
 // refused by its field's name.

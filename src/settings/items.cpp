@@ -126,7 +126,8 @@ constexpr std::size_t kRefusedValueShown = 40;
 // A value as a refusal shows it: its first few words, a line break as a space.
 std::string shown_value(std::string_view value) {
     std::string out;
-    for (char c : value.substr(0, kRefusedValueShown)) out.push_back(c == '\r' || c == '\n' ? ' ' : c);
+    for (char c : value.substr(0, kRefusedValueShown))
+        out.push_back(c == '\r' || c == '\n' ? ' ' : c);
     if (value.size() > kRefusedValueShown) out += "...";
     return out;
 }
@@ -141,8 +142,10 @@ void Refusals::add(std::string line) {
     shown_.push_back(std::move(line));
 }
 
-void Refusals::refuse_line(std::string_view key, std::string_view value) {
-    add("\"" + std::string(key) + ":" + shown_value(value) + "\"");
+void Refusals::refuse_line(std::string_view key, std::string_view value, std::string_view why) {
+    std::string line = "\"" + std::string(key) + ":" + shown_value(value) + "\"";
+    if (!why.empty()) line.append(" (").append(why).append(")");
+    add(std::move(line));
 }
 
 void Refusals::refuse(std::string_view key, std::string_view field, std::string_view value,
@@ -153,8 +156,8 @@ void Refusals::refuse(std::string_view key, std::string_view field, std::string_
 
 std::string Refusals::text() const {
     std::string text =
-        "Some values of the settings file were not loaded: they are not valid, and what they "
-        "set was left as it was:";
+        "Some lines of the settings file were not loaded: their values are not valid, and "
+        "what they set was left as it was:";
     for (const std::string& line : shown_) text += "\n" + line;
     if (more_ > 0) text += "\n(and " + std::to_string(more_) + " more)";
     return text;

@@ -58,8 +58,8 @@ std::optional<bool> read_state(std::string_view value);
 // to a few words.
 class Refusals {
 public:
-    // A line refused whole: "key:value".
-    void refuse_line(std::string_view key, std::string_view value);
+    // A line refused whole: "key:value", and why when the value itself reads.
+    void refuse_line(std::string_view key, std::string_view value, std::string_view why = {});
     // One value of a line: key field: "value" (what it must be).
     void refuse(std::string_view key, std::string_view field, std::string_view value,
                 std::string_view wanted);

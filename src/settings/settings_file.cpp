@@ -11,6 +11,7 @@
 #include "operator/switches.h"
 #include "operator/utf8_path.h"
 #include "ports/file_save.h"
+#include "settings/guard_lines.h"
 #include "protocol/chat_frames.h"
 #include "relay/relay.h"
 #include "room/ban_pause.h"
@@ -171,6 +172,7 @@ void SettingsFile::reset() {
     m.set_list(RoomList::imm, {});
     m.set_list(RoomList::autoban, {});
     m.set_list(RoomList::words, {});
+    m.set_list(RoomList::allow, {});
 
     // dis_op, dis_deop, dis_chatsend, dis_autoban and dis_wordban stay as they are.
     for (Switch s :
@@ -202,17 +204,12 @@ void SettingsFile::reset() {
     t_.switches.set_packet_filter(false);
     // What a new install starts with.
     t_.switches.set_eject_queue(true);
+    m.set_folding(RoomList::autoban, true);
+    m.set_folding(RoomList::words, true);
+    m.set_entry_checks(true);
 
-    // The room guard as a new install has it: off, its rules at their defaults,
-    // its commands allowed to every op that is added.
-    t_.guard.set_settings(GuardSettings{});
-    for (Switch s : {Switch::warn, Switch::strikes, Switch::pardon, Switch::shield}) {
-        t_.switches.set(s, false);
-    }
-    for (OpPermission p :
-         {OpPermission::warn, OpPermission::strikes, OpPermission::pardon, OpPermission::shield}) {
-        m.set_default_withdrawn(p, false);
-    }
+    // The room guard as a new install has it.
+    settings::guard_as_a_new_install(t_);
 }
 
 void SettingsFile::nirel3_click() {

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,9 +38,10 @@ enum class Kind {
     colour,         // the selected entry of cmb_colours
     box,            // state, a plain check box
     packet_filter,  // state, chk_packet with its question
-    // state, a switch of a line that files of older versions lack; a value that is
-    // neither 0 nor 1 is refused, and the operator told which line it was
-    added_switch,
+    mode,  // the match mode of the list entry on the line before
+    // state, a line files of older versions lack, written only when checked: a file
+    // without it unchecks it, so that such a file is read as it always was
+    flag,
 };
 
 // One kind of line of the file. Rows are in the order the file is written.
@@ -51,16 +55,29 @@ struct Setting {
     const std::string& (*text)(const T&) = nullptr;
     void (*set_text)(const T&, std::string_view) = nullptr;
     RoomOption box{};
-    bool (*get_switch)(const T&) = nullptr;
-    void (*set_switch)(const T&, bool) = nullptr;
     std::vector<std::string> Configuration::*stored_list = nullptr;
     std::string Configuration::*stored_text = nullptr;
     bool Configuration::*stored_box = nullptr;
+    // A list's modes, and the key of the line that follows an entry with a mode.
+    std::vector<MatchMode> Configuration::*stored_modes = nullptr;
+    std::string_view mode_key{};
+    void (*set_flag)(const T&, bool) = nullptr;
 };
 
 Setting op_default(std::string_view key, OpPermission p) { return {key, Kind::op_default, p}; }
-Setting list(std::string_view key, std::vector<std::string> Configuration::*stored, RoomList of) {
-    return {.key = key, .kind = Kind::list, .list = of, .stored_list = stored};
+Setting list(std::string_view key, std::vector<std::string> Configuration::*stored, RoomList of,
+             std::vector<MatchMode> Configuration::*modes = nullptr,
+             std::string_view mode_key = {}) {
+    return {.key = key,
+            .kind = Kind::list,
+            .list = of,
+            .stored_list = stored,
+            .stored_modes = modes,
+            .mode_key = mode_key};
+}
+Setting mode(std::string_view key, RoomList of) { return {.key = key, .kind = Kind::mode, .list = of}; }
+Setting flag(std::string_view key, bool Configuration::*stored, void (*set)(const T&, bool)) {
+    return {.key = key, .kind = Kind::flag, .stored_box = stored, .set_flag = set};
 }
 Setting feature(Switch s) {
     return {.key = switch_info(s).settings_key, .kind = Kind::feature, .feature = s};
@@ -79,14 +96,6 @@ Setting address(std::string_view key, std::string Configuration::*stored) {
 Setting box(std::string_view key, bool Configuration::*stored, RoomOption of) {
     return {.key = key, .kind = Kind::box, .box = of, .stored_box = stored};
 }
-Setting added_switch(std::string_view key, bool Configuration::*stored, bool (*of)(const T&),
-                     void (*set)(const T&, bool)) {
-    return {.key = key,
-            .kind = Kind::added_switch,
-            .get_switch = of,
-            .set_switch = set,
-            .stored_box = stored};
-}
 
 const std::vector<Setting>& settings_table() {
     static const std::vector<Setting> table{
@@ -102,8 +111,14 @@ const std::vector<Setting>& settings_table() {
         op_default("d_timeban", OpPermission::tban),
         op_default("d_kick", OpPermission::kick),
         list("imm", &Configuration::immune, RoomList::imm),
-        list("ab", &Configuration::auto_ban, RoomList::autoban),
-        list("aw", &Configuration::words, RoomList::words),
+        list("ab", &Configuration::auto_ban, RoomList::autoban, &Configuration::auto_ban_modes,
+             "abmode"),
+        list("aw", &Configuration::words, RoomList::words, &Configuration::word_modes, "awmode"),
+        // Lines a file may lack: written only where they say more than a file of
+        // the earlier versions, so that such a file saves back as it was.
+        list("allow", &Configuration::allowed, RoomList::allow),
+        mode("abmode", RoomList::autoban),
+        mode("awmode", RoomList::words),
         // The stored switches (every one with a key), in the file's order, which
         // is not the order of the switch table.
         feature(Switch::ban),
@@ -142,12 +157,25 @@ const std::vector<Setting>& settings_table() {
         box("chatlog", &Configuration::chat_log, RoomOption::chat_log),
         {.key = "packetfilter", .kind = Kind::packet_filter},
         // Lines added since: after the lines of older files, which thus keep theirs.
-        added_switch(
-            "ejectqueue", &Configuration::eject_queue,
-            [](const T& t) { return t.switches.eject_queue(); },
-            [](const T& t, bool on) { t.switches.set_eject_queue(on); }),
+        flag("ejectqueue", &Configuration::eject_queue,
+             [](const T& t, bool on) { t.switches.set_eject_queue(on); }),
+        flag("abfold", &Configuration::fold_auto_ban,
+             [](const T& t, bool on) { t.moderation.set_folding(RoomList::autoban, on); }),
+        flag("awfold", &Configuration::fold_words,
+             [](const T& t, bool on) { t.moderation.set_folding(RoomList::words, on); }),
+        flag("entrychecks", &Configuration::entry_checks,
+             [](const T& t, bool on) { t.moderation.set_entry_checks(on); }),
     };
     return table;
+}
+
+// A list's modes as a configuration keeps them: none while every entry is
+// "anywhere", so that a configuration of the earlier versions compares equal.
+std::vector<MatchMode> stored_modes(const KeyedList& list) {
+    for (const MatchMode m : list.modes()) {
+        if (m != MatchMode::anywhere) return list.modes();
+    }
+    return {};
 }
 
 const Setting* find_setting(std::string_view key) {
@@ -235,10 +263,15 @@ Configuration configuration_of(const SettingsTargets& t) {
     c.guard = t.guard.settings();
     for (const Setting& s : settings_table()) {
         if (s.kind == Kind::list) c.*s.stored_list = t.moderation.list(s.list).entries();
+        if (s.kind == Kind::list && s.stored_modes)
+            c.*s.stored_modes = stored_modes(t.moderation.list(s.list));
         if (s.kind == Kind::text) c.*s.stored_text = s.text(t);
         if (s.kind == Kind::box) c.*s.stored_box = t.options.option(s.box);
-        if (s.kind == Kind::added_switch) c.*s.stored_box = s.get_switch(t);
     }
+    c.eject_queue = t.switches.eject_queue();
+    c.fold_auto_ban = t.moderation.folds(RoomList::autoban);
+    c.fold_words = t.moderation.folds(RoomList::words);
+    c.entry_checks = t.moderation.entry_checks();
     return c;
 }
 
@@ -249,8 +282,21 @@ std::string settings_text(const Configuration& c) {
             case Kind::op_default:
                 w.line(s.key, boolean_text(c.defaults[index_of(s.permission)]));
                 break;
-            case Kind::list:
-                for (const std::string& entry : c.*s.stored_list) w.line(s.key, entry);
+            case Kind::list: {
+                const std::vector<std::string>& entries = c.*s.stored_list;
+                const std::vector<MatchMode>* modes = s.stored_modes ? &(c.*s.stored_modes) : nullptr;
+                for (std::size_t i = 0; i < entries.size(); ++i) {
+                    w.line(s.key, entries[i]);
+                    const MatchMode m =
+                        modes && i < modes->size() ? (*modes)[i] : MatchMode::anywhere;
+                    if (m != MatchMode::anywhere) w.line(s.mode_key, mode_info(m).word);
+                }
+                break;
+            }
+            case Kind::mode:
+                break;  // written by its list, after the entry
+            case Kind::flag:
+                if (c.*s.stored_box) w.line(s.key, "1");
                 break;
             case Kind::feature:
                 w.line(s.key, state_text(c.disabled[index_of(s.feature)]));
@@ -268,7 +314,6 @@ std::string settings_text(const Configuration& c) {
                 w.line(s.key, c.colour);
                 break;
             case Kind::box:
-            case Kind::added_switch:
                 w.line(s.key, state_text(c.*s.stored_box));
                 break;
             case Kind::packet_filter:
@@ -297,14 +342,37 @@ public:
     // The packet-filter question is asked once per load at most: a file that turns
     // the filter on again and again must not hold the operator in a row of boxes.
     bool may_ask_filter() { return !std::exchange(filter_asked_, true); }
-    // What the guard's lines of the file need to know as they are read.
-    settings::GuardLoad& guard() { return guard_; }
-    void finish() const {
+    // The list whose entry the item before appended, asked once per item: a mode
+    // line applies to that entry only.
+    std::optional<RoomList> take_last_entry() { return std::exchange(last_entry_, std::nullopt); }
+    void appended(RoomList list) { last_entry_ = list; }
+    // A line of the kinds a file may lack (Kind::flag), read, refused or not.
+    void saw(const Setting& s) { seen_.push_back(&s); }
+    // The end of the file: a switch whose line it lacks is off, as a file of the
+    // earlier versions has always left that behaviour.
+    void finish(const SettingsTargets& t) const {
+        for (const Setting& s : settings_table()) {
+            if (s.kind == Kind::flag && std::find(seen_.begin(), seen_.end(), &s) == seen_.end())
+                s.set_flag(t, false);
+        }
+        // So is the room guard, which such a file does not know.
+        if (!guard_seen_) settings::guard_as_a_new_install(t);
         if (done_) done_();
     }
 
+    // What the guard's lines of the file need to know as they are read; whether
+    // the file had any.
+    settings::GuardLoad& guard() {
+        guard_seen_ = true;
+        return guard_;
+    }
+    bool saw_guard() const { return guard_seen_; }
+
     // The values refused, named in one box at the load's end.
     settings::Refusals& refusals() { return refusals_; }
+    void refuse(std::string_view key, std::string_view value, std::string_view why = {}) {
+        refusals_.refuse_line(key, value, why);
+    }
     void tell_refused(const SettingsTargets& t) const {
         if (!refusals_.empty()) t.questions.tell(refusals_.text(), "Tovi2", Icon::Warning);
     }
@@ -314,7 +382,10 @@ private:
     settings::ItemReader items_;
     std::function<void()> done_;
     bool filter_asked_ = false;
+    std::optional<RoomList> last_entry_;
+    std::vector<const Setting*> seen_;
     settings::GuardLoad guard_;
+    bool guard_seen_ = false;
     settings::Refusals refusals_;
 };
 
@@ -327,6 +398,7 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
             continue;
         }
         const auto value = fields.next();
+        const std::optional<RoomList> after_entry = load->take_last_entry();
         if (!key || !value) continue;
         const Setting* s = find_setting(*key);
         if (!s) continue;
@@ -338,7 +410,30 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
                 break;
             case Kind::list:
                 t.moderation.append_entry(s->list, std::string(*value));
+                load->appended(s->list);
                 break;
+            case Kind::mode: {
+                const auto mode = mode_named(*value);
+                if (!mode) {
+                    load->refuse(s->key, *value);
+                } else if (after_entry != s->list) {
+                    load->refuse(s->key, *value, "not right after the entry it belongs to");
+                } else {
+                    t.moderation.set_entry_mode(s->list, t.moderation.list(s->list).size() - 1,
+                                                *mode);
+                }
+                break;
+            }
+            case Kind::flag: {
+                // A damaged value leaves the switch as it was, as the other lines do.
+                load->saw(*s);
+                if (const auto checked = settings::read_state(*value)) {
+                    s->set_flag(t, *checked);
+                } else {
+                    load->refuse(s->key, *value);
+                }
+                break;
+            }
             case Kind::feature:
                 if (const auto checked = settings::read_state(*value))
                     t.switches.set(s->feature, *checked);
@@ -360,13 +455,6 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
             case Kind::box:
                 if (const auto checked = settings::read_state(*value)) t.options.set(s->box, *checked);
                 break;
-            case Kind::added_switch:
-                if (const auto checked = settings::read_state(*value)) {
-                    s->set_switch(t, *checked);
-                } else {
-                    load->refusals().refuse_line(*key, *value);
-                }
-                break;
             case Kind::packet_filter: {
                 const auto checked = settings::read_state(*value);
                 if (!checked) break;
@@ -383,7 +471,7 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
         }
     }
     load->tell_refused(t);
-    load->finish();
+    load->finish(t);
 }
 
 }  // namespace

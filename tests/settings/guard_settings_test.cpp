@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
@@ -84,33 +85,31 @@ TEST_F(GuardSettingsFile, its_lines_are_written_when_anything_of_it_differs) {
     }
 }
 
-// A file of the format from before the guard loads as it always has: nothing
-// of the guard changes and nothing is said of it; saved again it is the same.
-TEST_F(GuardSettingsFile, a_file_without_its_lines_loads_and_saves_as_before) {
+// A file of the format from before the guard loads as it always has: the guard
+// is then as a new install has it (off), as such a file always left the program,
+// and saved again the file is the same.
+TEST_F(GuardSettingsFile, a_file_without_its_lines_turns_it_off_and_saves_as_before) {
     test::configure(engine, dialogs, test::without_the_guard(test::full_configuration()));
     save_as("today.aol");
     const std::string today = read_file(path("today.aol"));
     ASSERT_EQ(today.find("guard"), std::string::npos);
 
-    // Into a program whose guard is on and set otherwise: it stays as it is.
+    // Into a program whose guard is on and set otherwise.
     reset(Answer::Yes);
     probe(engine).guard_panel().set_enabled(true);
     probe(engine).guard_panel().set_threshold(GuardThreshold::flood_lines, 9);
-    const std::string guard_before = guard_text(engine.guard().settings());
+    probe(engine).switches().set(Switch::warn, true);
     queued();
     dialogs.boxes.clear();
     dialogs.answers.push_back(Answer::Yes);  // the packet filter's question
     load("today.aol");
-    EXPECT_EQ(guard_text(engine.guard().settings()), guard_before);
-    for (const std::string& line : queued())
-        EXPECT_EQ(line.find("guard"), std::string::npos) << line;
+    EXPECT_TRUE(engine.guard().settings() == GuardSettings{});
+    EXPECT_FALSE(engine.state().disabled(Switch::warn));
+    // Each change said as a click on it says it, once.
+    const Lines said = queued();
+    EXPECT_EQ(std::count(said.begin(), said.end(), "Room guard disabled"), 1);
+    EXPECT_EQ(std::count(said.begin(), said.end(), "Warn enabled"), 1);
     EXPECT_EQ(box_titles(), (Lines{"Warning", "Tovi2"})) << "the filter's question and the load's";
-
-    // Into a new install's: saved, it is the same file.
-    reset(Answer::Yes);
-    probe(engine).guard_panel().set_enabled(false);
-    dialogs.answers.push_back(Answer::Yes);
-    load("today.aol");
     save_as("again.aol");
     EXPECT_EQ(read_file(path("again.aol")), today);
 }
@@ -127,8 +126,8 @@ struct GuardLoadCase {
 void PrintTo(const GuardLoadCase& c, std::ostream* out) { *out << c.name; }
 
 const std::string kRefusedIntro =
-    "Some values of the settings file were not loaded: they are not valid, and what they set "
-    "was left as it was:";
+    "Some lines of the settings file were not loaded: their values are not valid, and what "
+    "they set was left as it was:";
 
 std::vector<GuardLoadCase> guard_load_cases() {
     return {
