@@ -142,16 +142,20 @@ void Refusals::add(std::string line) {
     shown_.push_back(std::move(line));
 }
 
+// (Appended, not added: GCC 12 at -O3 warns of an overlap in "x" + s + "y".)
 void Refusals::refuse_line(std::string_view key, std::string_view value, std::string_view why) {
-    std::string line = "\"" + std::string(key) + ":" + shown_value(value) + "\"";
+    std::string line = "\"";
+    line.append(key).append(":").append(shown_value(value)).append("\"");
     if (!why.empty()) line.append(" (").append(why).append(")");
     add(std::move(line));
 }
 
 void Refusals::refuse(std::string_view key, std::string_view field, std::string_view value,
                       std::string_view wanted) {
-    add(std::string(key) + " " + std::string(field) + ": \"" + shown_value(value) + "\" (" +
-        std::string(wanted) + ")");
+    std::string line(key);
+    line.append(" ").append(field).append(": \"").append(shown_value(value)).append("\" (");
+    line.append(wanted).append(")");
+    add(std::move(line));
 }
 
 std::string Refusals::text() const {

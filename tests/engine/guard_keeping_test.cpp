@@ -34,7 +34,7 @@ struct ProgramRun {
     // Lines that differ from one another, enough for a flood.
     void floods(const std::string& name) {
         std::string chunk;
-        for (int i = 0; i < 6; ++i) chunk += room::chat_line({name}, "x" + std::to_string(++n));
+        for (int i = 0; i < 6; ++i) chunk += room::chat_line({name}, std::string("x").append(std::to_string(++n)));
         engine.on_data(Side::Server, bytes_from_hex(chunk));
     }
     Lines said() {

@@ -12,7 +12,7 @@ namespace {
 
 // A name of the longest kept length, so that every text is on the heap.
 std::string long_name(std::size_t i) {
-    std::string n = "n" + std::to_string(i);
+    std::string n = std::string("n").append(std::to_string(i));
     n.resize(limits::kMaxKeptName, 'q');
     return n;
 }

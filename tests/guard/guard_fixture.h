@@ -22,7 +22,7 @@ class RecordingOutlet : public GuardOutlet {
 public:
     EjectOutcome guard_eject(std::string_view name, const PendingEject& eject, GuardRule) override {
         std::string text = std::string(name) + " " + describe(eject.kind);
-        if (eject.kind == EjectKind::time_ban) text += " " + std::to_string(eject.minutes);
+        if (eject.kind == EjectKind::time_ban) text.append(" ").append(std::to_string(eject.minutes));
         ejects.push_back(std::move(text));
         return answer;
     }
@@ -69,7 +69,7 @@ protected:
     std::string floods(const std::string& name, int lines) {
         std::string line;
         for (int i = 0; i < lines; ++i) {
-            line = "x" + std::to_string(++chatter_);
+            line = std::string("x").append(std::to_string(++chatter_));
             guard.chat_line(name, line);
         }
         return line;

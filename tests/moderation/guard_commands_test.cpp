@@ -36,7 +36,7 @@ protected:
     }
     // Lines that differ from one another: a flood of chatter.
     void chatter(const std::string& name, int lines) {
-        for (int i = 0; i < lines; ++i) says(name, "x" + std::to_string(++said_));
+        for (int i = 0; i < lines; ++i) says(name, std::string("x").append(std::to_string(++said_)));
     }
 
 private:

@@ -50,7 +50,7 @@ std::string guard_text(const GuardSettings& g) {
         out += "; " + std::string(rule_name(r)) + " " + flag(c.on) + flag(c.watch) +
                flag(c.ops_too) + " " + std::to_string(c.points) + " " + action_text(c.action);
         for (const ThresholdInfo& t : threshold_table()) {
-            if (t.rule == r) out += " " + std::to_string(threshold_value(t, g));
+            if (t.rule == r) out.append(" ").append(std::to_string(threshold_value(t, g)));
         }
     }
     out += "; ladder";
