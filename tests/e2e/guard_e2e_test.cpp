@@ -70,7 +70,8 @@ protected:
     void from_service(const std::string& hex) { loop.service().send(qbytes(bytes_from_hex(hex))); }
     void lines(const std::string& name, int n) {
         std::string chunk;
-        for (int i = 0; i < n; ++i) chunk += room::chat_line({name}, "x" + std::to_string(++said_));
+        for (int i = 0; i < n; ++i)
+            chunk += room::chat_line({name}, std::string("x").append(std::to_string(++said_)));
         from_service(chunk);
     }
     // Waits until the room has heard `count` lines in all.
@@ -148,7 +149,7 @@ TEST_F(GuardEndToEnd, a_wave_of_joins_and_one_link_ejects_each_one_per_pause_und
     Lines guests;
     std::string joins;
     for (int i = 1; i <= 10; ++i) {
-        guests.push_back("Guest" + std::to_string(i));
+        guests.push_back(std::string("Guest").append(std::to_string(i)));
         joins += room::join(guests.back(), room::JoinForm::counted);
     }
     from_service(joins);
