@@ -34,7 +34,8 @@ public:
     std::vector<HistoryRow> shown() const;
     // "Rows: 12", "Rows: 2 of 48" while the filter narrows them (shown: how many
     // it keeps), with the count that left to keep within the bound once there is
-    // one; or what the search found.
+    // one; or what the search found among how many: "Found: 2 of 48,113 rows",
+    // "Found: the newest 10,000 of 48,113 rows" when it stopped at its bound.
     std::string lbl_history_count(std::size_t shown) const;
     // One line while the rows are not being saved, saying why; else empty.
     std::string lbl_history_saving() const;
@@ -77,6 +78,10 @@ private:
     std::optional<std::vector<HistoryRow>> found_;
     std::uint64_t found_revision_ = 0;
     bool found_more_ = false;
+    std::size_t searched_ = 0;
 };
+
+// A count as the window shows a large one: "48,113".
+std::string with_thousands(std::size_t n);
 
 }  // namespace tovi
