@@ -102,4 +102,23 @@ bool lacks_display([[maybe_unused]] const CommandLine& command,
 #endif
 }
 
+QString display_failure_message(const CommandLine& command, const DisplayEnvironment& environment) {
+    QString platforms = command.platform;
+    if (platforms.isEmpty()) platforms = environment.qt_qpa_platform;
+    const QString plugin = platforms.section(';', 0, 0).section(':', 0, 0).trimmed();
+    const QString display = command.display.isEmpty() ? environment.display : command.display;
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    const bool x11 = plugin == "xcb";
+#else
+    const bool x11 = plugin.isEmpty() || plugin == "xcb";
+#endif
+    if (x11 && !display.isEmpty()) {
+        return "cannot open the display \"" + display +
+               "\": set DISPLAY to a running X server or run under a desktop";
+    }
+    if (plugin.isEmpty()) return "cannot open a display: run under a desktop";
+    return "cannot start the window system \"" + plugin +
+           "\": leave out -platform and QT_QPA_PLATFORM, or name one that is installed";
+}
+
 }  // namespace tovi

@@ -39,4 +39,9 @@ bool lacks_display(const CommandLine& command, const DisplayEnvironment& environ
 
 inline constexpr const char* kNoDisplayMessage = "no display: set DISPLAY or run under a desktop";
 
+// The line said in place of Qt's abort when the display Qt was to open cannot be
+// opened (a DISPLAY nothing answers at) or the platform plugin asked for cannot
+// start (one that is not there): what was tried, and what to do.
+QString display_failure_message(const CommandLine& command, const DisplayEnvironment& environment);
+
 }  // namespace tovi

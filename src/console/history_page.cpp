@@ -1,5 +1,6 @@
 #include "console/history_page.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -14,6 +15,33 @@ namespace tovi {
 namespace {
 
 constexpr const char* kColumns[] = {"Time", "Who", "What", "Target", "Outcome"};
+
+// A wheel turned over a spin box changes it only once the box has the focus (a
+// click or Tab): the wheel that scrolls past it must not change what it holds,
+// least of all a bound whose change deletes saved rows.
+class WheelWithFocusOnly : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Wheel) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget && !widget->hasFocus();
+    }
+};
+
+QSpinBox* bound_box(QWidget* parent, const char* name, const QString& accessible, int low, int high,
+                    int value, const QString& suffix, const QString& tip) {
+    auto* box = named(new QSpinBox(parent), name, accessible);
+    box->setRange(low, high);
+    box->setValue(value);
+    box->setSuffix(suffix);
+    box->setToolTip(tip);
+    // A value typed is taken once it is finished (Enter, or the focus leaving).
+    box->setKeyboardTracking(false);
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->installEventFilter(new WheelWithFocusOnly(box));
+    return box;
+}
 
 const std::string& field(const HistoryRow& r, int column) {
     switch (column) {
@@ -215,7 +243,6 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     lbl_history_saving_ = label("", "lbl_history_saving", this);
     lbl_history_saving_->setWordWrap(false);
     lbl_history_saving_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lbl_history_saving_->setStyleSheet("color: #a00000;");
     lbl_history_saving_->hide();
     column->addWidget(lbl_history_saving_);
 
@@ -226,13 +253,15 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     lbl_history_count_->setMinimumWidth(page_metrics.horizontalAdvance("Rows: 10000 of 10000"));
     lbl_history_count_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* keep_label = new QLabel("Keep:", this);
-    txt_history_keep_days_ = named(new QSpinBox(this), "txt_history_keep_days", "Keep");
-    txt_history_keep_days_->setRange(1, 36500);
-    txt_history_keep_days_->setValue(HistoryStore::kDefaultKeepDays);
-    txt_history_keep_days_->setSuffix(" days");
-    txt_history_keep_days_->setToolTip("How many days the history on disk keeps its rows");
-    txt_history_keep_days_->setKeyboardTracking(false);
+    txt_history_keep_days_ =
+        bound_box(this, "txt_history_keep_days", "Keep", HistoryBounds::kMinKeepDays,
+                  HistoryBounds::kMaxKeepDays, HistoryBounds::kDefaultKeepDays, " days",
+                  "How many days the history on disk keeps its rows");
     keep_label->setBuddy(txt_history_keep_days_);
+    txt_history_limit_ =
+        bound_box(this, "txt_history_limit", "Keep at most", HistoryBounds::kMinLimitMb,
+                  HistoryBounds::kMaxLimitMb, HistoryBounds::kDefaultLimitMb, " MB",
+                  "The most the history on disk may hold: past it the oldest rows go first");
     cmd_history_latest_ = button("Latest", "cmd_history_latest", this);
     cmd_history_latest_->setToolTip("Back to the latest rows");
     cmd_history_clear_ = button("Clear", "cmd_history_clear", this);
@@ -245,6 +274,7 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     buttons->addWidget(lbl_history_count_, 1);
     buttons->addWidget(keep_label);
     buttons->addWidget(txt_history_keep_days_);
+    buttons->addWidget(txt_history_limit_);
     buttons->addWidget(cmd_history_latest_);
     buttons->addWidget(cmd_history_clear_);
     buttons->addWidget(cmd_history_export_);
@@ -305,6 +335,9 @@ void HistoryPage::wire() {
     connect(txt_history_keep_days_, &QSpinBox::valueChanged, this, [this](int days) {
         console_.run([this, days] { console_.panels().history.set_keep_days(days); });
     });
+    connect(txt_history_limit_, &QSpinBox::valueChanged, this, [this](int mb) {
+        console_.run([this, mb] { console_.panels().history.set_limit_mb(mb); });
+    });
     connect(lst_history_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &HistoryPage::show_selected_row);
 }
@@ -331,14 +364,20 @@ void HistoryPage::refresh() {
     show_text(lbl_history_saving_, saving);
     lbl_history_saving_->setToolTip(qs(saving));
     lbl_history_saving_->setVisible(!saving.empty());
-    cmd_history_latest_->setEnabled(panel.found().has_value());
-    const std::optional<int> days = panel.keep_days();
-    txt_history_keep_days_->setEnabled(days.has_value());
-    if (days && txt_history_keep_days_->value() != *days) {
-        const bool blocked = txt_history_keep_days_->blockSignals(true);
-        txt_history_keep_days_->setValue(*days);
-        txt_history_keep_days_->blockSignals(blocked);
-    }
+    // Red for a fault; a note of what the file is doing in the page's own colour.
+    const QString colour = panel.saving_failed() ? "color: #a00000;" : "";
+    if (lbl_history_saving_->styleSheet() != colour) lbl_history_saving_->setStyleSheet(colour);
+    cmd_history_latest_->setEnabled(panel.found().has_value() || panel.searching());
+    const auto show_bound = [](QSpinBox* box, std::optional<int> value) {
+        box->setEnabled(value.has_value());
+        if (value && box->value() != *value) {
+            const bool blocked = box->blockSignals(true);
+            box->setValue(*value);
+            box->blockSignals(blocked);
+        }
+    };
+    show_bound(txt_history_keep_days_, panel.keep_days());
+    show_bound(txt_history_limit_, panel.limit_mb());
     show_selected_row();
     if (filtered_anew) {
         // The operator's own change of the filter is painted at once.

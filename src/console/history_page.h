@@ -91,6 +91,7 @@ private:
     QPlainTextEdit* txt_history_row_;
     QLabel* lbl_history_saving_;
     QSpinBox* txt_history_keep_days_;
+    QSpinBox* txt_history_limit_;
     QLabel* lbl_history_count_;
     QTableView* lst_history_;
     HistoryTableModel* rows_;

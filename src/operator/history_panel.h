@@ -35,16 +35,22 @@ public:
     std::vector<HistoryRow> shown() const;
     // "Rows: 12", "Rows: 2 of 48" while the filter narrows them (shown: how many
     // it keeps), with the count that left to keep within the bound once there is
-    // one; or what the search found.
+    // one; or what the search found, or that it is still looking.
     std::string lbl_history_count(std::size_t shown) const;
-    // One line while the rows are not being saved, saying why; else empty.
+    // One line about the file: why the rows are not being saved (a fault, said in
+    // red: saving_failed()); else what is being deleted, how many rows the size
+    // bound made go, and how many the disk did not keep up with. Empty when all
+    // is well.
     std::string lbl_history_saving() const;
+    bool saving_failed() const;
 
     // cmd_history_search: the filter's text and the days, over all the saved rows
     // (the rows in memory when nothing is saved). Days that are no dates say so.
+    // The saved rows are searched beside the relay: what was found comes later.
     void search_click();
-    // cmd_history_latest: back to the latest rows.
+    // cmd_history_latest: back to the latest rows, and a search under way is given up.
     void latest_click();
+    bool searching() const { return searching_; }
     // The search's result while it is shown, newest first; its number changes
     // with every search and its end.
     const std::optional<std::vector<HistoryRow>>& found() const { return found_; }
@@ -52,9 +58,15 @@ public:
     // Whether the result filled the bound, so that more rows would match.
     bool found_more() const { return found_more_; }
 
-    // The days rows are kept on disk; none when nothing is saved.
+    // The days rows are kept on disk (txt_history_keep_days) and the size the file
+    // may reach in MB (txt_history_limit): none while nothing is saved or the file
+    // is still being opened. A value being asked about is shown until the answer.
     std::optional<int> keep_days() const;
-    void set_keep_days(int days);  // txt_history_keep_days
+    std::optional<int> limit_mb() const;
+    // A bound raised is set at once; one lowered below what the file holds asks
+    // "Delete the N rows older than D days?" first, and is set only on Yes.
+    void set_keep_days(int days);
+    void set_limit_mb(int mb);
 
     // cmd_history_clear: asks "Delete all N rows of the moderation history?" and
     // on Yes deletes them, on disk too.
@@ -69,6 +81,10 @@ public:
     static constexpr std::size_t kFoundLimit = ModerationHistory::kDefaultLimit;
 
 private:
+    void show_found(std::vector<HistoryRow> rows);
+    void change_bounds(HistoryBounds bounds);
+    void ask_clear(std::size_t rows, std::uint64_t asked_at);
+
     Parts p_;
     std::string filter_;    // txt_history_filter
     std::string from_day_;  // txt_history_from
@@ -76,6 +92,12 @@ private:
     std::optional<std::vector<HistoryRow>> found_;
     std::uint64_t found_revision_ = 0;
     bool found_more_ = false;
+    bool searching_ = false;
+    // An answer that comes after a newer ask of its kind is ignored.
+    std::uint64_t search_ticket_ = 0;
+    std::uint64_t clear_ticket_ = 0;
+    std::uint64_t bounds_ticket_ = 0;
+    std::optional<HistoryBounds> proposed_;  // lower bounds, while asked about
 };
 
 }  // namespace tovi
