@@ -151,23 +151,18 @@ std::optional<int> HistoryPanel::limit_mb() const {
 }
 
 void HistoryPanel::set_keep_days(int days) {
-    const HistoryStore* store = p_.history.store();
-    if (!store || !store->state().ready || !HistoryBounds::valid_days(days)) return;
-    HistoryBounds bounds = store->state().bounds;
-    bounds.keep_days = days;
-    change_bounds(bounds);
+    if (HistoryBounds::valid_days(days)) change_bound(&HistoryBounds::keep_days, days);
 }
 
 void HistoryPanel::set_limit_mb(int mb) {
-    const HistoryStore* store = p_.history.store();
-    if (!store || !store->state().ready || !HistoryBounds::valid_mb(mb)) return;
-    HistoryBounds bounds = store->state().bounds;
-    bounds.limit_mb = mb;
-    change_bounds(bounds);
+    if (HistoryBounds::valid_mb(mb)) change_bound(&HistoryBounds::limit_mb, mb);
 }
 
-void HistoryPanel::change_bounds(HistoryBounds bounds) {
+void HistoryPanel::change_bound(int HistoryBounds::*bound, int value) {
     HistoryStore* store = p_.history.store();
+    if (!store || !store->state().ready) return;
+    HistoryBounds bounds = store->state().bounds;
+    bounds.*bound = value;
     const std::uint64_t ticket = ++bounds_ticket_;
     proposed_.reset();
     const HistoryBounds now = store->state().bounds;

@@ -82,7 +82,7 @@ public:
 
 private:
     void show_found(std::vector<HistoryRow> rows);
-    void change_bounds(HistoryBounds bounds);
+    void change_bound(int HistoryBounds::*bound, int value);
     void ask_clear(std::size_t rows, std::uint64_t asked_at);
 
     Parts p_;

@@ -135,6 +135,17 @@ TEST(HistoryEndToEnd, a_room_session_is_shown_again_when_the_program_starts_agai
     EXPECT_TRUE(again.engine().history_panel().lbl_history_saving().empty());
 }
 
+// The service confirms ejects of "Banned 0" to "Banned <n - 1>" at once, and the
+// program has a row for each.
+void confirm_ejects(test::Loopback& loop, std::size_t n) {
+    std::string flood;
+    for (std::size_t i = 0; i < n; ++i)
+        flood += bytes_from_hex(room::confirmation("Banned " + std::to_string(i)));
+    loop.service().send(qbytes(flood));
+    EXPECT_TRUE(wait_until("a row for every confirmation",
+                           [&] { return loop.engine().history().recorded() >= n; }));
+}
+
 // The page keeps its newest 10,000 rows; the search looks through the file, so the
 // first row of a flood of 12,000 is found and exported.
 TEST(HistoryEndToEnd, a_search_finds_a_row_the_page_no_longer_holds) {
@@ -148,13 +159,8 @@ TEST(HistoryEndToEnd, a_search_finds_a_row_the_page_no_longer_holds) {
     ASSERT_TRUE(wait_until("the client's first frame at the service",
                            [&] { return loop.service().received().size() > 0; }));
     constexpr std::size_t kConfirmations = 12'000;
-    std::string flood;
-    for (std::size_t i = 0; i < kConfirmations; ++i)
-        flood += bytes_from_hex(room::confirmation("Banned " + std::to_string(i)));
-    loop.service().send(qbytes(flood));
+    confirm_ejects(loop, kConfirmations);
     const ModerationHistory& history = loop.engine().history();
-    ASSERT_TRUE(wait_until("a row for every confirmation",
-                           [&] { return history.added() >= kConfirmations; }));
     ASSERT_EQ(history.rows().size(), ModerationHistory::kDefaultLimit);
     EXPECT_NE(history.rows().front().target, "Banned 0");
 
@@ -201,13 +207,7 @@ TEST(HistoryEndToEnd, a_flood_past_the_size_bound_leaves_the_file_at_its_bound_a
     store.hold();  // from here the file's thread does nothing
     const std::uint64_t written = store.written();
     constexpr std::size_t kConfirmations = 30'000;  // some 4 MB of rows
-    std::string flood;
-    for (std::size_t i = 0; i < kConfirmations; ++i)
-        flood += bytes_from_hex(room::confirmation("Banned " + std::to_string(i)));
-    loop.service().send(qbytes(flood));
-    const ModerationHistory& history = loop.engine().history();
-    ASSERT_TRUE(wait_until("a row for every confirmation",
-                           [&] { return history.recorded() >= kConfirmations; }));
+    confirm_ejects(loop, kConfirmations);
     // The relay, as the client and the service see it, while the file waits.
     const auto round_trip = [&](const std::string& word) {
         const std::string up = bytes_from_hex(test::frame_2a("4174" + room::hex("up " + word)));
