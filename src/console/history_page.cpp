@@ -243,8 +243,8 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     lbl_history_saving_ = label("", "lbl_history_saving", this);
     lbl_history_saving_->setWordWrap(false);
     lbl_history_saving_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbl_history_saving_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lbl_history_saving_->hide();
-    column->addWidget(lbl_history_saving_);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
@@ -252,7 +252,8 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     // Room for a filtered count at the bound; a longer one is cut, whole in its tooltip.
     lbl_history_count_->setMinimumWidth(page_metrics.horizontalAdvance("Rows: 10000 of 10000"));
     lbl_history_count_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* keep_label = new QLabel("Keep:", this);
+    keep_label_ = new QLabel("Keep:", this);
+    auto* keep_label = keep_label_;
     txt_history_keep_days_ =
         bound_box(this, "txt_history_keep_days", "Keep", HistoryBounds::kMinKeepDays,
                   HistoryBounds::kMaxKeepDays, HistoryBounds::kDefaultKeepDays, " days",
@@ -271,10 +272,17 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
         b->setMinimumWidth(0);
         b->setFixedWidth(page_metrics.horizontalAdvance(b->text()) + 18);
     }
+    // The file's bounds, and beside them what the file is doing or why it is not
+    // being saved (then in place of the bounds, which it has none of).
+    auto* file_row = new QHBoxLayout;
+    file_row->setSpacing(4);
+    file_row->addWidget(keep_label);
+    file_row->addWidget(txt_history_keep_days_);
+    file_row->addWidget(txt_history_limit_);
+    file_row->addWidget(lbl_history_saving_, 100);
+    file_row->addStretch(1);  // for the bounds to keep their width while nothing is said
+    column->addLayout(file_row);
     buttons->addWidget(lbl_history_count_, 1);
-    buttons->addWidget(keep_label);
-    buttons->addWidget(txt_history_keep_days_);
-    buttons->addWidget(txt_history_limit_);
     buttons->addWidget(cmd_history_latest_);
     buttons->addWidget(cmd_history_clear_);
     buttons->addWidget(cmd_history_export_);
@@ -365,8 +373,14 @@ void HistoryPage::refresh() {
     lbl_history_saving_->setToolTip(qs(saving));
     lbl_history_saving_->setVisible(!saving.empty());
     // Red for a fault; a note of what the file is doing in the page's own colour.
-    const QString colour = panel.saving_failed() ? "color: #a00000;" : "";
+    const bool failed = panel.saving_failed();
+    const QString colour = failed ? "color: #a00000;" : "";
     if (lbl_history_saving_->styleSheet() != colour) lbl_history_saving_->setStyleSheet(colour);
+    for (QWidget* bound :
+         {static_cast<QWidget*>(keep_label_), static_cast<QWidget*>(txt_history_keep_days_),
+          static_cast<QWidget*>(txt_history_limit_)}) {
+        bound->setVisible(!failed);
+    }
     cmd_history_latest_->setEnabled(panel.found().has_value() || panel.searching());
     const auto show_bound = [](QSpinBox* box, std::optional<int> value) {
         box->setEnabled(value.has_value());

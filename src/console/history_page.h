@@ -90,6 +90,7 @@ private:
     QPushButton* cmd_history_latest_;
     QPlainTextEdit* txt_history_row_;
     QLabel* lbl_history_saving_;
+    QLabel* keep_label_;
     QSpinBox* txt_history_keep_days_;
     QSpinBox* txt_history_limit_;
     QLabel* lbl_history_count_;
