@@ -24,6 +24,9 @@
 #include "support/frames.h"
 #include "support/room_frames.h"
 #include "table.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi::bench {
 namespace {
@@ -77,7 +80,7 @@ public:
         engine.on_connected();
         engine.on_data(Side::Client, test::bytes(test::frame_2a("0000")));
 
-        ModerationState& s = engine.state();
+        ModerationState& s = probe(engine).state();
         for (const char* op : {"Room Owner", "Second Op", "Night Op"}) s.append_op(op);
         s.set_list(RoomList::autoban, {"known spammer", "*flood", "bad actor"});
         s.set_list(RoomList::words, {"badword", "spamlink.example"});
@@ -178,7 +181,7 @@ std::string banned_listed(int i) {
 
 void fill_lists(BenchRoom& room, int wanted) {
     const int n = static_cast<int>(filled(wanted));
-    ModerationState& s = room.engine.state();
+    ModerationState& s = probe(room.engine).state();
     std::vector<std::string> users;
     for (int i = 0; i < n; ++i) users.push_back("Regular " + std::to_string(i));
     std::sort(users.begin(), users.end(), [](const std::string& a, const std::string& b) {
@@ -218,7 +221,7 @@ void feed_with_lists(benchmark::State& state, const ListEvent& event, int n) {
     const std::string chunk = event.frames();
     for (auto _ : state) {
         if (event.asked)
-            room.engine.requests().send_eject("Kicked Visitor", {.kind = *event.asked});
+            probe(room.engine).requests().send_eject("Kicked Visitor", {.kind = *event.asked});
         room.feed(chunk);
         benchmark::DoNotOptimize(room.link.written);
     }
@@ -308,7 +311,7 @@ void feed_banned(benchmark::State& state, const BannedEvent& event, Place place,
 void feed_beside_a_big_word(benchmark::State& state) {
     BenchRoom room;
     fill_lists(room, 10);
-    room.engine.state().append_entry(RoomList::words, std::string(std::size_t{100} << 20, 'Q'));
+    probe(room.engine).state().append_entry(RoomList::words, std::string(std::size_t{100} << 20, 'Q'));
     const std::string chunk = chat_line_frame();
     for (auto _ : state) {
         room.feed(chunk);
@@ -360,7 +363,7 @@ std::string settings_file(int rounds) {
 
 void load_settings(benchmark::State& state, const std::string& file) {
     BenchRoom room;
-    Engine& e = room.engine;
+    const test::EngineProbe e = probe(room.engine);
     for (auto _ : state) {
         e.settings().load_tovi2(file);
         state.PauseTiming();

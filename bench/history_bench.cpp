@@ -47,7 +47,7 @@ using namespace std::chrono_literals;
 const QDate kLastDay(2029, 12, 31);
 constexpr double kGoalMs = 20;
 constexpr double kStartRatioGoal = 1.2;
-constexpr int kStarts = 5;  // of each file, alternately; the medians are compared
+constexpr int kStarts = 9;  // of each file, alternately; the medians are compared
 
 std::atomic<qint64> today{kLastDay.toJulianDay()};
 
@@ -307,7 +307,7 @@ Started start(const QString& file, std::uint16_t service_port) {
 
 bool read_done(const Started& s) {
     return s.store->idle() && s.store->state().ready &&
-           s.main->engine().history().rows().size() ==
+           std::as_const(s.main->engine()).history().rows().size() ==
                std::min<std::size_t>(s.store->state().rows, ModerationHistory::kDefaultLimit);
 }
 
@@ -364,6 +364,11 @@ int run(std::int64_t rows, const std::string& cache) {
             }
         }
     }
+    if (qEnvironmentVariableIsSet("TOVI_BENCH_SHOW_STARTS")) {
+        for (std::size_t i = 0; i < listening_big.size(); ++i)
+            std::fprintf(stderr, "start %zu: empty %.2f ms, big %.2f ms\n", i, listening_empty[i],
+                         listening_big[i]);
+    }
     const double big_ms = quantile(listening_big, 0.5);
     const double empty_ms = quantile(listening_empty, 0.5);
     const std::string big_name = short_count(rows) + " rows";
@@ -382,8 +387,7 @@ int run(std::int64_t rows, const std::string& cache) {
     if (!c) return 1;
     Pinger pinger(*c);
     SqliteHistoryStore& store = *s.store;
-    Engine& engine = s.main->engine();
-    HistoryPanel& panel = engine.history_panel();
+    HistoryPanel& panel = s.main->engine().panels().history;
     const auto during = [&](const std::string& what, const std::function<void()>& act,
                             const std::function<bool()>& done) {
         const std::size_t before = store.state().rows;

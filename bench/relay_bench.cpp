@@ -39,6 +39,9 @@
 #include "support/frames.h"
 #include "support/room_frames.h"
 #include "table.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 extern char** environ;
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "support/engine_probe.h"
 #include "support/frames.h"
 
 namespace tovi::bench {
@@ -21,7 +22,7 @@ std::unique_ptr<Frm_Main> start_relay(std::uint16_t listen_port, std::uint16_t s
                                       const std::function<void(Frm_Main&)>& before_start,
                                       bool answer_yes) {
     auto main = std::make_unique<Frm_Main>(std::make_unique<BenchDialogs>(answer_yes));
-    Relay& relay = main->engine().relay();
+    Relay& relay = test::probe(main->engine()).relay();
     relay.set_address(RelayAddress::bind_port, std::to_string(listen_port));
     relay.set_address(RelayAddress::server, "127.0.0.1");
     relay.set_address(RelayAddress::server_port, std::to_string(service_port));

@@ -14,6 +14,9 @@
 #include "support/frames.h"
 #include "support/room_frames.h"
 #include "support/roster_frames.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi::fuzz {
 namespace {
@@ -275,7 +278,7 @@ private:
         } else {
             line = s_.long_bytes(1024);
         }
-        engine_.commands().handle_chat_line(sender, line);
+        probe(engine_).commands().handle_chat_line(sender, line);
     }
 
     void room_option() {
@@ -283,34 +286,34 @@ private:
         const bool checked = s_.bit();
         switch (which) {
             case 0:
-                engine_.switches().set_packet_filter(checked);
+                probe(engine_).switches().set_packet_filter(checked);
                 break;
             case 1:
-                engine_.options().sign_join = checked;
+                probe(engine_).options().set(RoomOption::sign_join, checked);
                 break;
             case 2:
-                engine_.options().bust_full = checked;
+                probe(engine_).options().set(RoomOption::bust_full, checked);
                 break;
             case 3:
-                engine_.options().close_join = checked;
+                probe(engine_).options().set(RoomOption::close_join, checked);
                 break;
             case 4:
-                engine_.options().auto_owner = checked;
+                probe(engine_).options().set(RoomOption::auto_owner, checked);
                 break;
             case 5:
-                engine_.room().show_chat_text = checked;
+                probe(engine_).room().set_show_chat_text(checked);
                 break;
             case 6:
-                engine_.switches().set_engine(checked);
+                probe(engine_).switches().set_engine(checked);
                 break;
             default:
-                engine_.options().room = s_.short_bytes();
+                probe(engine_).options().set_room(s_.short_bytes());
                 break;
         }
     }
 
     void chat_panel() {
-        ChatPanel& panel = engine_.chat_panel();
+        ChatPanel& panel = probe(engine_).chat_panel();
         switch (s_.u8() % 4) {
             case 0:
                 panel.join_click();
@@ -332,7 +335,7 @@ private:
         const auto field = static_cast<ProxyField>(s_.u8() % 5);
         const unsigned action = s_.u8() % 3;
         std::string text = s_.short_bytes();
-        ProxyFields& fields = engine_.proxy_fields();
+        ProxyFields& fields = probe(engine_).proxy_fields();
         switch (action) {
             case 0:
                 fields.got_focus(field, [](bool) {});
@@ -428,7 +431,7 @@ private:
                 break;
             case EngineOp::feature_switch: {
                 const auto sw = static_cast<Switch>(s_.u8() % kSwitchCount);
-                engine_.switches().set(sw, s_.bit());
+                probe(engine_).switches().set(sw, s_.bit());
                 break;
             }
             case EngineOp::settings_text: {
@@ -455,9 +458,9 @@ private:
                 const bool direct = s_.bit();
                 const std::string text = s_.short_bytes();
                 if (direct) {
-                    engine_.chat_output().send_chat_frames(engine_.chat_output().wrap(text));
+                    probe(engine_).chat_output().send_chat_frames(probe(engine_).chat_output().wrap(text));
                 } else {
-                    engine_.chat().queue_chat_line(text);
+                    probe(engine_).chat().queue_chat_line(text);
                 }
                 break;
             }

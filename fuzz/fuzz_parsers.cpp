@@ -9,6 +9,9 @@
 
 #include "harness.h"
 #include "support/fakes.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi::fuzz {
 namespace {
@@ -63,7 +66,7 @@ void roster(Entry entry, unsigned flags, std::string_view data) {
     std::string hex = hex_from_bytes(data);
     if (flags & 2) hex = hex.substr(std::min<std::size_t>(1, hex.size()));
 
-    Roster& parser = engine.roster();
+    Roster& parser = probe(engine).roster();
     // The phase the text finds the roster in, reached as the room's traffic reaches it.
     switch ((flags >> 2) & 7) {
         case 1:

@@ -64,12 +64,12 @@ void check_reloaded(const Engine& saved, const Engine& loaded) {
     }
     const RoomOptions& x = saved.options();
     const RoomOptions& y = loaded.options();
-    TOVI_FUZZ_CHECK(x.bust_full == y.bust_full && x.close_join == y.close_join &&
-                    x.bust_ejected == y.bust_ejected && x.sign_join == y.sign_join &&
-                    x.chat_log == y.chat_log && x.packet_filter == y.packet_filter);
-    TOVI_FUZZ_CHECK(saved.options().auto_owner == loaded.options().auto_owner);
-    TOVI_FUZZ_CHECK(saved.style().font_index == loaded.style().font_index);
-    TOVI_FUZZ_CHECK(saved.style().colour_index == loaded.style().colour_index);
+    for (RoomOption o : {RoomOption::bust_full, RoomOption::close_join, RoomOption::bust_ejected,
+                         RoomOption::sign_join, RoomOption::auto_owner, RoomOption::chat_log})
+        TOVI_FUZZ_CHECK(x.option(o) == y.option(o));
+    TOVI_FUZZ_CHECK(x.packet_filter() == y.packet_filter());
+    TOVI_FUZZ_CHECK(saved.style().font_index() == loaded.style().font_index());
+    TOVI_FUZZ_CHECK(saved.style().colour_index() == loaded.style().colour_index());
 }
 
 void check_counters(const ModerationState& m) {

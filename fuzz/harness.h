@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "support/engine_probe.h"
 #include "ports/limits.h"
 #include "script.h"
 
@@ -163,7 +164,8 @@ private:
     Question held_question_;
 };
 
-inline SettingsTargets settings_targets(Engine& e) {
+inline SettingsTargets settings_targets(Engine& engine) {
+    const test::EngineProbe e = test::probe(engine);
     return {e.state(), e.switches(), e.options(), e.relay(),
             e.style(), e.pause(),    e.chat(),    e.questions()};
 }
@@ -214,7 +216,7 @@ inline void check_engine(const Engine& e) {
     for (std::size_t k = 0; k < kPeerBoxCount; ++k)
         TOVI_FUZZ_CHECK(e.questions().boxes_of(static_cast<PeerBox>(k)) <= 1);
     TOVI_FUZZ_CHECK(e.history().bytes() <= e.history().byte_limit());
-    for (const std::string& line : e.chat().lst_chatsend)
+    for (const std::string& line : e.chat().lines())
         TOVI_FUZZ_CHECK(line.size() <= limits::kMaxKeptLine + 32);
 }
 

@@ -10,7 +10,7 @@
 set -euo pipefail
 
 run=(g++ cmake ninja-build pkg-config qt6-base-dev libsqlite3-dev)
-tests=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+tests=(libgtest-dev libgmock-dev libbenchmark-dev clang clang-tidy libclang-rt-14-dev
   xvfb xauth socat procps appstream desktop-file-utils)
 windows_core=(g++-mingw-w64-x86-64-posix wine64 wine googletest)
 windows=(nsis zip unzip qt6-base-dev-tools dpkg-dev xz-utils perl python3 tcl make x11-utils util-linux

@@ -10,6 +10,9 @@
 
 #include "app/frm_main.h"
 #include "relay/hex_packet.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace {
 
@@ -22,48 +25,48 @@ public:
 
 void sample(tovi::Engine& e) {
     using tovi::OpPermission;
-    e.state().append_op("Boss Man");
-    e.state().append_op("Night Owl");
-    e.state().set_permission(1, OpPermission::ban, true);
-    e.state().set_permission(1, OpPermission::tban, true);
-    e.state().set_list(tovi::RoomList::autoban, {"*spam", "Bad Guy 7"});
-    e.state().set_list(tovi::RoomList::words, {"casino", "free money"});
-    e.state().set_list(tovi::RoomList::imm, {"Boss Man"});
-    for (const char* n : {"Ann", "Boss Man", "Carol", "Dave 2", "Night Owl"}) e.state().add_user(n);
-    e.state().set_ejected(
+    probe(e).state().append_op("Boss Man");
+    probe(e).state().append_op("Night Owl");
+    probe(e).state().set_permission(1, OpPermission::ban, true);
+    probe(e).state().set_permission(1, OpPermission::tban, true);
+    probe(e).state().set_list(tovi::RoomList::autoban, {"*spam", "Bad Guy 7"});
+    probe(e).state().set_list(tovi::RoomList::words, {"casino", "free money"});
+    probe(e).state().set_list(tovi::RoomList::imm, {"Boss Man"});
+    for (const char* n : {"Ann", "Boss Man", "Carol", "Dave 2", "Night Owl"}) probe(e).state().add_user(n);
+    probe(e).state().set_ejected(
         {{"Bad Guy 7", tovi::EjectKind::auto_ban}, {"Troll", tovi::BanTag::time_ban(15)}});
-    e.state().set_switch(tovi::Switch::kick, true);
-    e.chat().queue_chat_line("Dave 2 has been banned. Ban no 3");
-    e.room().append(
+    probe(e).state().set_switch(tovi::Switch::kick, true);
+    probe(e).chat().queue_chat_line("Dave 2 has been banned. Ban no 3");
+    probe(e).room().append(
         "Ann: hi all\r\nCarol: hello\r\nDave 2 has joined the room\r\nDave 2 ban confirmed\r\n");
-    e.room().show_chat_text = true;
+    probe(e).room().set_show_chat_text(true);
 
     // The history as a short evening in the room leaves it.
     int second = 0;
-    e.history().set_clock([&second] {
+    probe(e).history().set_clock([&second] {
         char text[32];
         std::snprintf(text, sizeof text, "2026-12-30 21:%02d:%02d", 4 + second / 60, second % 60);
         second += 37;
         return std::string(text);
     });
-    e.history().moderated({"operator", "akw", "casino", "casino added to wordban"});
-    e.history().moderated({"Boss Man", "ban", "Dave 2", "eject sent"});
-    e.history().moderated(
+    probe(e).history().moderated({"operator", "akw", "casino", "casino added to wordban"});
+    probe(e).history().moderated({"Boss Man", "ban", "Dave 2", "eject sent"});
+    probe(e).history().moderated(
         {"Boss Man", "eject confirmed, ban no 3", "Dave 2", "Dave 2 has been banned. Ban no 3"});
-    e.history().moderated(
+    probe(e).history().moderated(
         {"Night Owl", "ban", "Carol", "Night Owl does not have permission to ban"});
-    e.history().moderated(
+    probe(e).history().moderated(
         {"word ban", "eject sent", "Spammer", "Spammer will be banned for using the word: casino"});
-    e.history().moderated(
+    probe(e).history().moderated(
         {"word ban", "eject failed: user is no longer in the room", "Spammer",
          "Ejecting of Spammer failed due to error: user is no longer in the room"});
-    e.history().moderated(
+    probe(e).history().moderated(
         {"Boss Man", "time ban, 15 min", "Troll", "Troll now banned for 15 mins"});
-    e.history().moderated({"Boss Man", "eject confirmed, ban no 4", "Troll", "banned for 15 mins"});
-    e.history().moderated({"auto-ban", "eject sent", "Bad Guy 7", ""});
-    e.history().moderated({"auto-ban", "eject confirmed, ban no 5", "Bad Guy 7",
+    probe(e).history().moderated({"Boss Man", "eject confirmed, ban no 4", "Troll", "banned for 15 mins"});
+    probe(e).history().moderated({"auto-ban", "eject sent", "Bad Guy 7", ""});
+    probe(e).history().moderated({"auto-ban", "eject confirmed, ban no 5", "Bad Guy 7",
                            "Bad Guy 7 has been auto banned. Ban no 5"});
-    e.history().set_clock(tovi::local_time_now);
+    probe(e).history().set_clock(tovi::local_time_now);
 }
 
 }  // namespace
@@ -76,15 +79,16 @@ int main(int argc, char** argv) {
     tovi::Frm_Main window(std::make_unique<NoDialogs>());
     {
         // Any free port will do for a picture.
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        window.engine().relay().set_address(tovi::RelayAddress::bind_port,
-                                            std::to_string(probe.serverPort()));
+        QTcpServer free_port;
+        free_port.listen(QHostAddress::LocalHost, 0);
+        probe(window.engine())
+            .relay()
+            .set_address(tovi::RelayAddress::bind_port, std::to_string(free_port.serverPort()));
     }
     window.start();
     window.run([&] { sample(window.engine()); });
     // The help tells the default port, as the README does, whatever port the picture took.
-    window.run([&] { window.engine().relay().set_address(tovi::RelayAddress::bind_port, "5190"); });
+    window.run([&] { probe(window.engine()).relay().set_address(tovi::RelayAddress::bind_port, "5190"); });
     window.show();
     const std::pair<const char*, const char*> pages[] = {{"opt_ops", "ops"},
                                                          {"Opt_AutoBan", "autoban"},

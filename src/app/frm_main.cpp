@@ -149,7 +149,7 @@ void Frm_Main::start() {
     run([this, fonts = std::move(fonts),
          folder = settings_folder(QCoreApplication::applicationDirPath(), folder_choice_)
                       .toStdString()]() mutable {
-        if (history_store_) engine_->history().set_store(history_store_.get());
+        if (history_store_) engine_->set_history_store(history_store_.get());
         engine_->start(std::move(fonts), std::move(folder));
     });
     choose_page("opt_ops");
@@ -170,7 +170,7 @@ void Frm_Main::closeEvent(QCloseEvent* event) {
         // the answer closes the window later, as an event of its own.
         in_close_event_ = true;
         run([this] {
-            engine_->settings().before_close([this] {
+            engine_->panels().settings.before_close([this] {
                 close_allowed_ = true;
                 if (!in_close_event_)
                     QMetaObject::invokeMethod(
@@ -272,7 +272,7 @@ void Frm_Main::read_side(Side side, unsigned generation) {
     // burst of any size is converted and cut while it is still in the cache.
     // A piece that ends the connection (or replaces it) ends the reading.
     // What the relay does not want now waits in this side's socket.
-    while (generation == link_->generation(side) && engine_->relay().wants_read(side)) {
+    while (generation == link_->generation(side) && engine_->wants_read(side)) {
         const qint64 n =
             link_->read(side, read_buffer_.data(), static_cast<qint64>(read_buffer_.size()));
         if (n <= 0) break;
@@ -282,7 +282,7 @@ void Frm_Main::read_side(Side side, unsigned generation) {
 
 std::optional<Side> Frm_Main::resumable_side() {
     for (Side side : {Side::Client, Side::Server}) {
-        if (engine_->relay().held_back(side) && engine_->relay().wants_read(side)) return side;
+        if (engine_->relay().held_back(side) && engine_->wants_read(side)) return side;
     }
     return std::nullopt;
 }

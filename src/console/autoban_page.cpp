@@ -62,15 +62,15 @@ void AutoBanPage::wire() {
     for (const RoomListInfo& info : room_list_table()) {
         const RoomList list = info.id;
         const Column& column = columns_[index_of(list)];
-        on_pick(console_, column.list,
+        on_pick(console(), column.list,
                 [list](Panels& p, std::optional<std::size_t> i) { p.lists.select(list, i); });
-        on_press(console_, column.add, [list](Panels& p) { p.lists.add_click(list); });
-        on_press(console_, column.remove, [list](Panels& p) { p.lists.remove_click(list); });
+        on_press(console(), column.add, [list](Panels& p) { p.lists.add_click(list); });
+        on_press(console(), column.remove, [list](Panels& p) { p.lists.remove_click(list); });
     }
 }
 
 void AutoBanPage::refresh() {
-    const ListEditors& editors = console_.engine().list_editors();
+    const ListEditors& editors = console().engine().list_editors();
     for (const RoomListInfo& info : room_list_table()) {
         Column& column = columns_[index_of(info.id)];
         show_text(column.counter, editors.counter(info.id));

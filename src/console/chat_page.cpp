@@ -88,26 +88,26 @@ ChatPage::ChatPage(Console& console, QWidget* parent) : Page(console, "frm_chat"
 }
 
 void ChatPage::wire() {
-    on_text(console_, txt_msg_,
+    on_text(console(), txt_msg_,
             [](Panels& p, const std::string& text) { p.chat.set_message(text); });
-    on_press(console_, cmd_send_, [](Panels& p) { p.chat.send_click(); });
+    on_press(console(), cmd_send_, [](Panels& p) { p.chat.send_click(); });
     connect(txt_msg_, &QLineEdit::returnPressed, cmd_send_, &QPushButton::click);
     // The field keeps the focus for the next line.
     connect(cmd_send_, &QPushButton::clicked, txt_msg_,
             [this] { txt_msg_->setFocus(Qt::OtherFocusReason); });
-    on_press(console_, cmd_here_show_, [](Panels& p) { p.chat.people_here_click(); });
-    on_press(console_, cmd_ejected_show_, [](Panels& p) { p.chat.ejected_click(); });
-    on_pick(console_, lst_users_,
+    on_press(console(), cmd_here_show_, [](Panels& p) { p.chat.people_here_click(); });
+    on_press(console(), cmd_ejected_show_, [](Panels& p) { p.chat.ejected_click(); });
+    on_pick(console(), lst_users_,
             [](Panels& p, std::optional<std::size_t> index) { p.chat.choose_user(index); });
     // One index serves lst_ejected and its ban tags, so the two keep the same entry.
-    on_pick(console_, lst_ejected_,
+    on_pick(console(), lst_ejected_,
             [](Panels& p, std::optional<std::size_t> index) { p.chat.choose_ejected(index); });
-    on_toggle(console_, Chk_showchattext_,
+    on_toggle(console(), Chk_showchattext_,
               [](Panels& p, bool checked) { p.chat.show_chat_text(checked); });
 }
 
 void ChatPage::refresh() {
-    const Engine& engine = console_.engine();
+    const Engine& engine = console().engine();
     const ChatPanel& panel = engine.chat_panel();
 
     if (engine.room().text() != room_shown_) {
@@ -129,7 +129,7 @@ void ChatPage::refresh() {
     lst_ejected_->model_rows().show(
         engine.state().banned(), [](const BannedName& b) -> const std::string& { return b.name; });
     lst_ejected_->show_selection(panel.ejected_selected());
-    show_checked(Chk_showchattext_, engine.room().show_chat_text);
+    show_checked(Chk_showchattext_, engine.room().shows_chat_text());
 }
 
 }  // namespace tovi

@@ -124,21 +124,21 @@ ChatSettingsPage::ChatSettingsPage(Console& console, QWidget* parent)
 }
 
 void ChatSettingsPage::wire() {
-    new ProxyFieldEdit(console_, txt_banpause_, ProxyField::ban_pause, nullptr);
-    on_text(console_, txt_chatname_,
+    new ProxyFieldEdit(console(), txt_banpause_, ProxyField::ban_pause, nullptr);
+    on_text(console(), txt_chatname_,
             [](Panels& p, const std::string& text) { p.chat_settings.set_room_name(text); });
-    on_press(console_, cmd_joinchat_, [](Panels& p) { p.chat.join_click(); });
-    on_press(console_, cmd_leavechat_, [](Panels& p) { p.chat.leave_click(); });
-    on_press(console_, cmd_close_chat_, [](Panels& p) { p.chat.close_click(); });
+    on_press(console(), cmd_joinchat_, [](Panels& p) { p.chat.join_click(); });
+    on_press(console(), cmd_leavechat_, [](Panels& p) { p.chat.leave_click(); });
+    on_press(console(), cmd_close_chat_, [](Panels& p) { p.chat.close_click(); });
     for (const Box& b : boxes_) {
-        on_toggle(console_, b.box, [option = b.option](Panels& p, bool checked) {
+        on_toggle(console(), b.box, [option = b.option](Panels& p, bool checked) {
             p.chat_settings.set_option(option, checked);
         });
     }
-    on_press(console_, cmd_chatsend_clear_, [](Panels& p) { p.chat_settings.clear_queue(); });
-    on_choose(console_, cmb_colours_.combo,
+    on_press(console(), cmd_chatsend_clear_, [](Panels& p) { p.chat_settings.clear_queue(); });
+    on_choose(console(), cmb_colours_.combo,
               [](Panels& p, std::size_t index) { p.chat_settings.choose_colour(index); });
-    on_choose(console_, cmb_fonts_.combo,
+    on_choose(console(), cmb_fonts_.combo,
               [](Panels& p, std::size_t index) { p.chat_settings.choose_font(index); });
 }
 
@@ -159,15 +159,15 @@ void ChatSettingsPage::show_choice(Choice& choice, const std::vector<std::string
 }
 
 void ChatSettingsPage::refresh() {
-    const Engine& engine = console_.engine();
-    show_text(txt_chatname_, engine.options().room);
+    const Engine& engine = console().engine();
+    show_text(txt_chatname_, engine.options().room());
     for (const Box& b : boxes_) show_checked(b.box, engine.options().option(b.option));
     show_text(pause_left_, engine.pause().seconds_left_text());
-    lst_chatsend_->model_rows().show(engine.chat().lst_chatsend);
+    lst_chatsend_->model_rows().show(engine.chat().lines());
     show_text(lbl_chatsend_dropped_, "Lines dropped: " + std::to_string(engine.chat().dropped()));
     show_text(txt_banpause_, engine.pause().field_text());
-    show_choice(cmb_colours_, engine.style().colours, engine.style().colour_index);
-    show_choice(cmb_fonts_, engine.style().fonts, engine.style().font_index);
+    show_choice(cmb_colours_, engine.style().colours(), engine.style().colour_index());
+    show_choice(cmb_fonts_, engine.style().fonts(), engine.style().font_index());
 }
 
 }  // namespace tovi

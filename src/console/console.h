@@ -38,7 +38,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    Console& console() const { return console_; }
 
+private:
     Console& console_;
 };
 

@@ -63,7 +63,7 @@ QString help_html(const Engine& e) {
         "<p>The whole configuration is saved to and loaded from a settings file (\".aol\") "
         "on the \"Tovi2 Settings\" page. Its dialogs open in the program's own folder when "
         "Tovi may write there, and otherwise in your documents folder; here that is:</p>";
-    html += "<p style=\"white-space:pre; margin-left:12px\">" + code(e.settings().program_folder) +
+    html += "<p style=\"white-space:pre; margin-left:12px\">" + code(e.settings().program_folder()) +
             "</p>";
     html +=
         "<p>The load dialogs propose the file last saved or loaded, in its own folder. "
@@ -94,12 +94,12 @@ HelpPage::HelpPage(Console& console, QWidget* parent) : Page(console, "frm_helpa
 
 void HelpPage::refresh() {
     // What the help reads from the core; the commands are fixed at build time.
-    const Engine& e = console_.engine();
+    const Engine& e = console().engine();
     const std::string inputs = e.caption() + '\n' + e.relay().address(RelayAddress::bind) + '\n' +
                                e.relay().address(RelayAddress::bind_port) + '\n' +
                                e.relay().address(RelayAddress::server) + '\n' +
                                e.relay().address(RelayAddress::server_port) + '\n' +
-                               e.settings().program_folder;
+                               e.settings().program_folder();
     if (inputs == shown_) return;
     shown_ = inputs;
     txt_help_->setHtml(help_html(e));

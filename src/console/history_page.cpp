@@ -326,32 +326,32 @@ void HistoryPage::paint_pending() {
 }
 
 void HistoryPage::wire() {
-    on_text(console_, txt_history_filter_,
+    on_text(console(), txt_history_filter_,
             [](Panels& p, const std::string& text) { p.history.set_filter(text); });
-    on_text(console_, txt_history_from_,
+    on_text(console(), txt_history_from_,
             [](Panels& p, const std::string& text) { p.history.set_from_day(text); });
-    on_text(console_, txt_history_to_,
+    on_text(console(), txt_history_to_,
             [](Panels& p, const std::string& text) { p.history.set_to_day(text); });
-    on_press(console_, cmd_history_search_, [](Panels& p) { p.history.search_click(); });
-    on_press(console_, cmd_history_latest_, [](Panels& p) { p.history.latest_click(); });
-    on_press(console_, cmd_history_clear_, [](Panels& p) { p.history.clear_click(); });
-    on_press(console_, cmd_history_export_, [](Panels& p) { p.history.export_click(); });
+    on_press(console(), cmd_history_search_, [](Panels& p) { p.history.search_click(); });
+    on_press(console(), cmd_history_latest_, [](Panels& p) { p.history.latest_click(); });
+    on_press(console(), cmd_history_clear_, [](Panels& p) { p.history.clear_click(); });
+    on_press(console(), cmd_history_export_, [](Panels& p) { p.history.export_click(); });
     // Enter in a field of the search runs it.
     for (QLineEdit* field : {txt_history_from_, txt_history_to_}) {
         connect(field, &QLineEdit::returnPressed, cmd_history_search_, &QPushButton::click);
     }
     connect(txt_history_keep_days_, &QSpinBox::valueChanged, this, [this](int days) {
-        console_.run([this, days] { console_.panels().history.set_keep_days(days); });
+        console().run([this, days] { console().panels().history.set_keep_days(days); });
     });
     connect(txt_history_limit_, &QSpinBox::valueChanged, this, [this](int mb) {
-        console_.run([this, mb] { console_.panels().history.set_limit_mb(mb); });
+        console().run([this, mb] { console().panels().history.set_limit_mb(mb); });
     });
     connect(lst_history_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &HistoryPage::show_selected_row);
 }
 
 void HistoryPage::refresh() {
-    const Engine& engine = console_.engine();
+    const Engine& engine = console().engine();
     const HistoryPanel& panel = engine.history_panel();
     show_text(txt_history_filter_, panel.filter());
     show_text(txt_history_from_, panel.from_day());

@@ -77,32 +77,32 @@ OpsPage::OpsPage(Console& console, QWidget* parent) : Page(console, "frm_ops", p
 }
 
 void OpsPage::wire() {
-    on_press(console_, cmd_op_add_, [](Panels& p) { p.ops.add_click(); });
-    on_press(console_, cmd_op_remove_, [](Panels& p) { p.ops.remove_click(); });
-    on_pick(console_, lst_ops_,
+    on_press(console(), cmd_op_add_, [](Panels& p) { p.ops.add_click(); });
+    on_press(console(), cmd_op_remove_, [](Panels& p) { p.ops.remove_click(); });
+    on_pick(console(), lst_ops_,
             [](Panels& p, std::optional<std::size_t> index) { p.ops.select(index); });
     for (std::size_t i = 0; i < kPermissionCount; ++i) {
-        on_toggle(console_, boxes_[i], [i](Panels& p, bool checked) {
+        on_toggle(console(), boxes_[i], [i](Panels& p, bool checked) {
             p.ops.box_click(static_cast<OpPermission>(i), checked);
         });
     }
     // Every choice counts, the same entry again too (it names the mode once more).
-    on_choose(console_, cmb_perm_, [](Panels& p, std::size_t chosen) {
+    on_choose(console(), cmb_perm_, [](Panels& p, std::size_t chosen) {
         if (chosen < kPermissionModeNames.size())
             p.ops.choose_mode(static_cast<PermissionMode>(chosen));
     });
 }
 
 void OpsPage::refresh() {
-    const Engine& engine = console_.engine();
+    const Engine& engine = console().engine();
     const OpEditor& editor = engine.op_editor();
     show_text(lbl_cur_ops_, engine.state().lbl_cur_ops());
     lst_ops_->model_rows().show(engine.state().ops(),
                                 [](const Op& op) -> const std::string& { return op.name; });
     lst_ops_->show_selection(editor.selected_op());
-    lbl_userper_->show_text(editor.lbl_userper);
-    for (std::size_t p = 0; p < kPermissionCount; ++p) show_checked(boxes_[p], editor.boxes[p]);
-    const int mode = static_cast<int>(editor.mode);
+    lbl_userper_->show_text(editor.lbl_userper());
+    for (std::size_t p = 0; p < kPermissionCount; ++p) show_checked(boxes_[p], editor.boxes()[p]);
+    const int mode = static_cast<int>(editor.mode());
     if (cmb_perm_->currentIndex() != mode) {
         const bool blocked = cmb_perm_->blockSignals(true);
         cmb_perm_->setCurrentIndex(mode);

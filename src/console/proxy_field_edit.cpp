@@ -1,8 +1,10 @@
 #include "console/proxy_field_edit.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTimer>
+#include <optional>
 #include <utility>
 
 #include "console/text.h"
@@ -28,15 +30,25 @@ ProxyFieldEdit::ProxyFieldEdit(Console& console, QLineEdit* edit, ProxyField fie
                                QWidget* decline_focus)
     : QObject(edit), console_(console), edit_(edit), field_(field), decline_focus_(decline_focus) {
     edit_->installEventFilter(this);
-    connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (edit_->hasFocus()) {
+    connect(edit_, &QLineEdit::textChanged, this, &ProxyFieldEdit::text_changed);
+}
+
+void ProxyFieldEdit::text_changed(const QString& text) {
+    switch (stand_) {
+        case Stand::editing:
+        case Stand::leaving:
             // Typed, pasted or set while the operator is in the field: checked on leaving.
             console_.run(
                 [this, value = bytes(text)] { console_.panels().proxy.set_text(field_, value); });
-        } else {
+            return;
+        case Stand::asking:
+            // Typed before the question showed: the operator's only once he may edit.
+            typed_while_asking_ = bytes(text);
+            return;
+        case Stand::outside:
             set_from_outside(bytes(text));
-        }
-    });
+            return;
+    }
 }
 
 bool ProxyFieldEdit::eventFilter(QObject* watched, QEvent* event) {
@@ -50,10 +62,14 @@ bool ProxyFieldEdit::eventFilter(QObject* watched, QEvent* event) {
             return drops_key(key->text());
         }
         case QEvent::FocusIn:
-            if (!moving_focus_ && operator_move(static_cast<QFocusEvent*>(event))) entered();
+            if (moving_focus_ || !operator_move(static_cast<QFocusEvent*>(event))) break;
+            if (stand_ == Stand::outside) entered();
+            if (stand_ == Stand::leaving) entered_while_leaving_ = true;
             break;
         case QEvent::FocusOut:
-            if (!moving_focus_ && operator_move(static_cast<QFocusEvent*>(event))) left();
+            if (moving_focus_ || !operator_move(static_cast<QFocusEvent*>(event))) break;
+            if (stand_ == Stand::editing) left();
+            if (stand_ == Stand::asking) left_while_asking_ = true;
             break;
         default:
             break;
@@ -74,13 +90,30 @@ bool ProxyFieldEdit::drops_key(const QString& text) const {
 }
 
 void ProxyFieldEdit::entered() {
+    stand_ = Stand::asking;
+    typed_while_asking_.reset();
+    left_while_asking_ = false;
     QTimer::singleShot(0, this, [this] {
-        // The focus may have moved on before the question could be asked.
-        if (!edit_->hasFocus()) return;
+        // The focus may have moved on before the question could be asked: then
+        // there is nothing to ask about, unless the operator typed meanwhile.
+        if (!edit_->hasFocus() && QApplication::focusWidget() && !typed_while_asking_) {
+            stand_ = Stand::outside;
+            return;
+        }
         console_.run([this] {
             console_.panels().proxy.got_focus(field_, [this](bool may_edit) {
-                // Leaving the field this way runs its check, as any leave does.
-                if (!may_edit && decline_focus_) decline_focus_->setFocus(Qt::OtherFocusReason);
+                // What the operator did before the question could show (the keys
+                // and the Tab of a quick hand) counts once he may edit.
+                const std::optional<std::string> typed = std::exchange(typed_while_asking_, {});
+                const bool gone = std::exchange(left_while_asking_, false);
+                if (may_edit) {
+                    stand_ = Stand::editing;
+                    if (typed) console_.panels().proxy.set_text(field_, *typed);
+                    if (gone) left();
+                    return;
+                }
+                stand_ = Stand::outside;
+                if (decline_focus_ && !gone) move_focus(decline_focus_);
             });
         });
     });
@@ -91,9 +124,11 @@ void ProxyFieldEdit::set_from_outside(std::string value) {
     // field: it is entered, edited and left at once, with the same question and
     // the same checks. A declined question keeps the value in force, which the
     // refresh shows again.
+    stand_ = Stand::asking;
     QTimer::singleShot(0, this, [this, value = std::move(value)] {
         console_.run([this, value] {
             console_.panels().proxy.got_focus(field_, [this, value](bool may_edit) {
+                stand_ = Stand::outside;
                 if (!may_edit) return;
                 console_.panels().proxy.set_text(field_, value);
                 check();
@@ -105,11 +140,13 @@ void ProxyFieldEdit::set_from_outside(std::string value) {
 void ProxyFieldEdit::left() {
     // Showing another page may take the focus out of the field twice over (into
     // the new page, then on as the old one hides): one leave, one check.
-    if (check_pending_) return;
-    check_pending_ = true;
+    stand_ = Stand::leaving;
+    entered_while_leaving_ = false;
     QTimer::singleShot(0, this, [this] {
-        check_pending_ = false;
-        console_.run([this] { check(); });
+        console_.run([this] {
+            check();
+            if (stand_ == Stand::outside && entered_while_leaving_) entered();
+        });
     });
 }
 
@@ -126,6 +163,7 @@ void ProxyFieldEdit::check() {
     // (an assistive action on a menu entry reaches the window behind a box) must
     // not leave him outside the field either, so he is put back once he has seen it.
     const bool accepted = console_.panels().proxy.lost_focus(field_, [this] { hold(); });
+    stand_ = accepted ? Stand::outside : Stand::editing;
     if (!accepted) {
         hold();
     } else if (own && chosen && chosen != own) {

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QObject>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -12,10 +13,20 @@ namespace tovi {
 // Wires a text field to its rules in ProxyFields: what is typed goes to the core,
 // the numeric fields take only digits, entering a connection field may ask first
 // and leaving a field checks it; a text set from outside the field (by an
-// assistive tool) is asked about and checked at once. The questions and messages open after the
-// focus event has been handled, never inside it, and are answered later; a refused value puts
-// the focus back into the field at once and again when its message is dismissed, a declined
-// warning moves it to `decline_focus`.
+// assistive tool) is asked about and checked at once. The questions and messages
+// open after the focus event has been handled, never inside it, and are answered
+// later; a refused value puts the focus back into the field at once and again
+// when its message is dismissed, a declined warning moves it to `decline_focus`.
+//
+// Where the operator stands is one small machine, so that the focus coming back
+// from a box (which a desktop without a window manager reports as any other focus
+// change) is neither an entry that asks again nor a leave that checks, and a text
+// typed after Yes is the operator's typing whatever the connection did meanwhile:
+//
+//   outside  --focus in-->  asking  --Yes, or nothing to ask-->  editing
+//   asking   --No-->  outside (the focus moved on)
+//   editing  --focus out-->  leaving  --accepted-->  outside
+//                                     --refused-->   editing (the focus put back)
 class ProxyFieldEdit : public QObject {
     Q_OBJECT
 public:
@@ -24,11 +35,15 @@ public:
     QLineEdit* edit() const { return edit_; }
     ProxyField field() const { return field_; }
 
+    enum class Stand { outside, asking, editing, leaving };
+    Stand stand() const { return stand_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool drops_key(const QString& text) const;
+    void text_changed(const QString& text);
     void entered();
     void left();
     void set_from_outside(std::string value);
@@ -49,7 +64,12 @@ private:
     QLineEdit* edit_;
     ProxyField field_;
     QWidget* decline_focus_;
-    bool check_pending_ = false;
+    Stand stand_ = Stand::outside;
+    // The operator came back into the field before its check ran.
+    bool entered_while_leaving_ = false;
+    // What he typed, and whether he left, before the question could show.
+    std::optional<std::string> typed_while_asking_;
+    bool left_while_asking_ = false;
 };
 
 }  // namespace tovi

@@ -71,9 +71,9 @@ void ProxyPage::wire() {
                                                         {txt_bind_, ProxyField::bind},
                                                         {txt_bindport_, ProxyField::bind_port}};
     for (const auto& [edit, f] : fields)
-        fields_.push_back(new ProxyFieldEdit(console_, edit, f, chk_packet_));
+        fields_.push_back(new ProxyFieldEdit(console(), edit, f, chk_packet_));
 
-    on_toggle(console_, chk_packet_,
+    on_toggle(console(), chk_packet_,
               [](Panels& p, bool checked) { p.switches.set_packet_filter(checked); });
 }
 
@@ -82,15 +82,15 @@ QLineEdit* ProxyPage::field(const char* name, const char* accessible) {
 }
 
 void ProxyPage::refresh() {
-    const Engine& engine = console_.engine();
+    const Engine& engine = console().engine();
     const Relay& relay = engine.relay();
     const RelayLabels labels = relay.labels();
-    show_text(lbl_stat1_, labels.stat1);
-    show_text(lbl_stat2_, labels.stat2);
+    show_text(lbl_stat1_, labels.client_side);
+    show_text(lbl_stat2_, labels.service_side);
     show_text(lbl_proto_, labels.proto);
     for (ProxyFieldEdit* f : fields_) show_text(f->edit(), engine.proxy_fields().text(f->field()));
     show_text(txt_localhost_, relay.local_host());
-    show_checked(chk_packet_, engine.options().packet_filter);
+    show_checked(chk_packet_, engine.options().packet_filter());
 }
 
 }  // namespace tovi

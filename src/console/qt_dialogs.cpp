@@ -111,18 +111,11 @@ QFileDialog* file_dialog(QWidget* parent, const Question& q) {
     return dialog;
 }
 
-// Only the answer's own connection goes: Qt's accessibility cache listens for the
-// box's end too, and a box it was never told of leaves a dead entry that a later box
-// at the same address would be read through.
-void forget_answer(QDialog* dialog) {
-    QObject::disconnect(dialog, &QDialog::finished, nullptr, nullptr);
-}
-
 }  // namespace
 
 QtDialogs::~QtDialogs() {
     if (shown_) {
-        forget_answer(shown_.data());
+        QObject::disconnect(answer_);
         delete shown_.data();
     }
 }
@@ -130,7 +123,7 @@ QtDialogs::~QtDialogs() {
 void QtDialogs::open(const Question& q, ReplyFn reply) {
     // One box at a time is the core's rule; one left over would only be stale.
     if (shown_) {
-        forget_answer(shown_.data());
+        QObject::disconnect(answer_);
         shown_->deleteLater();
     }
     QDialog* dialog = nullptr;
@@ -179,14 +172,20 @@ void QtDialogs::open(const Question& q, ReplyFn reply) {
         }
     }
     shown_ = dialog;
-    QObject::connect(dialog, &QDialog::finished, dialog,
-                     [this, dialog, answer = std::move(answer), reply = std::move(reply)](int r) {
-                         const Reply given = answer(r);
-                         if (shown_ == dialog) shown_.clear();
-                         forget_answer(dialog);
-                         dialog->deleteLater();
-                         reply(given);
-                     });
+    // Only the answer's own connection is ever cut: Qt's accessibility cache
+    // listens for the box's end too, and a box it was never told of leaves a dead
+    // entry that a later box at the same address would be read through.
+    answer_ = QObject::connect(
+        dialog, &QDialog::finished, dialog,
+        [this, dialog, answer = std::move(answer), reply = std::move(reply)](int r) {
+            const Reply given = answer(r);
+            if (shown_ == dialog) {
+                shown_.clear();
+                QObject::disconnect(answer_);
+            }
+            dialog->deleteLater();
+            reply(given);
+        });
     // Window-modal: the rest of the program goes on; only the window waits.
     dialog->open();
 }

@@ -25,6 +25,7 @@ public:
 private:
     QWidget* parent_;
     QPointer<QDialog> shown_;
+    QMetaObject::Connection answer_;  // the shown box's answer
 };
 
 // "Name (pattern)|pattern|Name|pattern" as a Qt file dialog filter list.

@@ -96,23 +96,23 @@ Tovi2Page::Tovi2Page(Console& console, QWidget* parent) : Page(console, "frm_tov
 
 void Tovi2Page::wire() {
     for (std::size_t i = 0; i < std::size(kFileButtons); ++i) {
-        on_press(console_, file_buttons_[i],
+        on_press(console(), file_buttons_[i],
                  [action = kFileButtons[i].action](Panels& p) { (p.settings.*action)(); });
     }
     for (const SwitchInfo& info : switch_table()) {
-        on_toggle(console_, switches_[index_of(info.id)],
+        on_toggle(console(), switches_[index_of(info.id)],
                   [id = info.id](Panels& p, bool checked) { p.switches.set(id, checked); });
     }
     // A click that leaves the option unchosen does nothing.
     for (QRadioButton* option : {Opt_tovi_on_, Opt_Tovi_off_}) {
-        on_toggle(console_, option, [enables = option == Opt_tovi_on_](Panels& p, bool chosen) {
+        on_toggle(console(), option, [enables = option == Opt_tovi_on_](Panels& p, bool chosen) {
             if (chosen) p.switches.set_engine(enables);
         });
     }
 }
 
 void Tovi2Page::refresh() {
-    const ModerationState& state = console_.engine().state();
+    const ModerationState& state = console().engine().state();
     for (const SwitchInfo& info : switch_table()) {
         show_checked(switches_[index_of(info.id)], state.disabled(info.id));
     }

@@ -14,10 +14,8 @@ void ChatOutput::send_chat_frames(std::string_view wrapped_line) {
 }
 
 void ChatOutput::tick() {
-    std::deque<std::string>& queued = lines_.lst_chatsend;
-    if (queued.empty()) return;
-    if (!state_.disabled(Switch::chatsend)) send_chat_frames(wrap(queued.front()));
-    queued.pop_front();
+    const std::optional<std::string> line = lines_.take_next();
+    if (line && !state_.disabled(Switch::chatsend)) send_chat_frames(wrap(*line));
 }
 
 }  // namespace tovi

@@ -8,7 +8,7 @@
 namespace tovi {
 
 class ChatLines;
-struct ChatStyle;
+class ChatStyle;
 class ModerationState;
 class Relay;
 

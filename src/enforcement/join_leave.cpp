@@ -29,7 +29,7 @@ void JoinLeave::user_joined(std::string_view hex_name, bool complete, bool silen
     state.add_user(name);
     if (silent) return;
 
-    if (p_.room.show_chat_text) p_.room.append(name + " has joined the room\r\n");
+    if (p_.room.shows_chat_text()) p_.room.append(name + " has joined the room\r\n");
     if (auto_ban_may_eject(state, p_.pause, name)) schedule_auto_ban(state, p_.timers, name);
 }
 
@@ -38,8 +38,8 @@ void JoinLeave::user_left(std::string_view hex_name) {
     const std::string name = clean_name(bytes_from_hex(hex_name));
     if (screen_name_key(name).empty()) return;
     state.remove_user(name);
-    if (p_.room.show_chat_text) p_.room.append(name + " has left the room\r\n");
-    if (p_.options.auto_owner && state.users().size() == 1) {
+    if (p_.room.shows_chat_text()) p_.room.append(name + " has left the room\r\n");
+    if (p_.options.option(RoomOption::auto_owner) && state.users().size() == 1) {
         p_.requests.send_leave_chat();
         p_.timers.start(TimerId::autoowner);
     }
@@ -54,8 +54,8 @@ void JoinLeave::tick_autoban() {
 }
 
 void JoinLeave::tick_autoowner() {
-    p_.requests.send_join_room(p_.options.room);
-    p_.options.auto_owner = false;
+    p_.requests.send_join_room(p_.options.room());
+    p_.options.set(RoomOption::auto_owner, false);
 }
 
 void JoinLeave::tick_ban_check() {

@@ -9,7 +9,7 @@
 namespace tovi {
 
 class BanPause;
-struct RoomOptions;
+class RoomOptions;
 class ModerationState;
 class ChatLines;
 class RoomView;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "ports/limits.h"
 #include "protocol/hex_fields.h"
 #include "relay/hex_packet.h"
 #include "room/ban_pause.h"
@@ -234,11 +235,19 @@ void Roster::read_people_list(std::string_view cut, std::string_view room_stream
 }
 
 void Roster::report_unknown_item(std::string_view rest) {
-    p_.questions.tell(PeerBox::unknown_roster_item, "error unkown= " + std::string(rest), "Error",
-                      Icon::Error);
-    std::string shown = bytes_from_hex(rest);
+    // The service decides how long the item is: the box and the dump show its
+    // first bytes and its length, so that a repeat costs what the first did.
+    constexpr std::size_t kShownDigits = 2 * limits::kMaxShownPeerItem;
+    std::string hex(rest.substr(0, kShownDigits));
+    std::string shown = bytes_from_hex(hex);
     std::erase(shown, '\0');
-    p_.room.append("error'd= " + std::string(rest) + "\r\n\r\n" + shown + "\r\n");
+    if (rest.size() > kShownDigits) {
+        const std::string length = "... (" + std::to_string((rest.size() + 1) / 2) + " bytes)";
+        hex += length;
+        shown += length;
+    }
+    p_.questions.tell(PeerBox::unknown_roster_item, "error unkown= " + hex, "Error", Icon::Error);
+    p_.room.append("error'd= " + hex + "\r\n\r\n" + shown + "\r\n");
 }
 
 void Roster::parse_people_list(std::string_view hex, std::string_view room_stream) {

@@ -22,7 +22,7 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       proxy_fields_({relay_, pause_, questions_}),
       chat_panel_({chat_, requests_, options_, room_, relay_, questions_}),
       chat_settings_panel_({options_, chat_, style_}),
-      history_panel_({history_, questions_, settings_.program_folder}),
+      history_panel_({history_, questions_}),
       panels_{op_editor_, list_editors_,        proxy_fields_, switches_,
               settings_,  chat_settings_panel_, chat_panel_,   history_panel_},
       timers_(timers) {
@@ -40,9 +40,10 @@ void Engine::start(std::vector<std::string> screen_fonts, std::string program_fo
     state_.set_engine_enabled(true);
     caption_ = std::string("Tovi 2.0 Build: ") + version::text;
     style_.set_fonts(std::move(screen_fonts));
-    style_.colour_index = 0;
+    style_.choose_colour(0);
     pause_.set_length(30);
-    settings_.program_folder = std::move(program_folder);
+    history_panel_.set_folder(program_folder);
+    settings_.set_program_folder(std::move(program_folder));
     timers_.start(TimerId::chatsend);
     timers_.start(TimerId::ban_check);
     relay_.start();

@@ -32,6 +32,10 @@
 
 namespace tovi {
 
+namespace test {
+class EngineProbe;
+}
+
 // What the window's pages change the core through: the panel of each page.
 struct Panels {
     OpEditor& ops;                     // "Ops"
@@ -67,65 +71,49 @@ public:
 
     void tick(TimerId id);
 
+    // Whether the shell should read the side now (see Relay::wants_read).
+    bool wants_read(Side side) { return relay_.wants_read(side); }
+
+    // Where the moderation history is kept beyond the program's life; before start().
+    void set_history_store(HistoryStore* store) { history_.set_store(store); }
+
     const std::string& caption() const { return caption_; }
 
     // What the window's pages act on: one panel each.
     Panels& panels() { return panels_; }
 
-    // Each part, for the program's owner and the tests; the window's pages hold a
-    // const Engine and act only through the panels.
-    Questions& questions() { return questions_; }
+    // What the rest of the program reads of each part. Nothing here is writable:
+    // the pages act through their panels, the shell through the events above, and
+    // the tests reach the parts through their one probe (tests/support).
     const Questions& questions() const { return questions_; }
-    Relay& relay() { return relay_; }
     const Relay& relay() const { return relay_; }
-    ModerationState& state() { return state_; }
     const ModerationState& state() const { return state_; }
-    RoomView& room() { return room_; }
     const RoomView& room() const { return room_; }
-    RoomOptions& options() { return options_; }
     const RoomOptions& options() const { return options_; }
-    ChatLines& chat() { return chat_; }
     const ChatLines& chat() const { return chat_; }
-    ModerationHistory& history() { return history_; }
     const ModerationHistory& history() const { return history_; }
-    BanPause& pause() { return pause_; }
     const BanPause& pause() const { return pause_; }
-    InterpreterState& interpreter_state() { return interpreter_state_; }
     const InterpreterState& interpreter_state() const { return interpreter_state_; }
-    ChatStyle& style() { return style_; }
     const ChatStyle& style() const { return style_; }
-    ChatOutput& chat_output() { return chat_output_; }
     const ChatOutput& chat_output() const { return chat_output_; }
-    RoomRequests& requests() { return requests_; }
     const RoomRequests& requests() const { return requests_; }
-    EjectOutcomes& ejects() { return ejects_; }
     const EjectOutcomes& ejects() const { return ejects_; }
-    RoomInterpreter& interpreter() { return interpreter_; }
     const RoomInterpreter& interpreter() const { return interpreter_; }
-    Roster& roster() { return roster_; }
     const Roster& roster() const { return roster_; }
-    JoinLeave& joins() { return joins_; }
     const JoinLeave& joins() const { return joins_; }
-    ChatCommands& commands() { return commands_; }
     const ChatCommands& commands() const { return commands_; }
-    FeatureSwitches& switches() { return switches_; }
     const FeatureSwitches& switches() const { return switches_; }
-    SettingsFile& settings() { return settings_; }
     const SettingsFile& settings() const { return settings_; }
-    OpEditor& op_editor() { return op_editor_; }
     const OpEditor& op_editor() const { return op_editor_; }
-    ListEditors& list_editors() { return list_editors_; }
     const ListEditors& list_editors() const { return list_editors_; }
-    ProxyFields& proxy_fields() { return proxy_fields_; }
     const ProxyFields& proxy_fields() const { return proxy_fields_; }
-    ChatPanel& chat_panel() { return chat_panel_; }
     const ChatPanel& chat_panel() const { return chat_panel_; }
-    ChatSettingsPanel& chat_settings_panel() { return chat_settings_panel_; }
     const ChatSettingsPanel& chat_settings_panel() const { return chat_settings_panel_; }
-    HistoryPanel& history_panel() { return history_panel_; }
     const HistoryPanel& history_panel() const { return history_panel_; }
 
 private:
+    friend class test::EngineProbe;
+
     void client_accepted() override;
 
     void handle_chat_line(const std::string& sender, const std::string& line) override;

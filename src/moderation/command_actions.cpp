@@ -30,7 +30,7 @@ std::string resolved(const ModerationState& m, const std::string& fragment) {
 // ab and akw: the entry as typed, unless one with its key is listed already.
 void add_listed(const Call& call, RoomList list, const std::string& entry, std::string_view already,
                 bool disabled, std::string_view added, std::string_view added_disabled) {
-    ModerationState& m = call.parts.moderation;
+    ModerationState& m = call.parts().moderation;
     if (m.list(list).find_key(screen_name_key(entry))) {
         call.say(entry + std::string(already));
         return;
@@ -42,7 +42,7 @@ void add_listed(const Call& call, RoomList list, const std::string& entry, std::
 // unimm, ub and rkw: the first entry that contains the fragment leaves the list.
 void remove_listed(const Call& call, RoomList list, std::string_view fragment,
                    std::string_view not_found, std::string_view removed) {
-    ModerationState& m = call.parts.moderation;
+    ModerationState& m = call.parts().moderation;
     const auto i = m.list(list).find_containing(fragment);
     if (!i) {
         call.say(std::string(not_found));
@@ -113,7 +113,7 @@ int time_minutes(std::string_view time) {
 }
 
 void help(const Call& call, const Command&, const Argument&) {
-    if (call.parts.pause.backing_off()) {
+    if (call.parts().pause.backing_off()) {
         call.say(
             "help- imm[sn], unimm[sn], op[sn], deop[sn], <s>ban[sn]</s>, unban[sn], "
             "<s>tban[sn,time], kick[sn]</s>, ab[sn], ub[sn], akw[kw], rkw[kw]");
@@ -125,7 +125,7 @@ void help(const Call& call, const Command&, const Argument&) {
 }
 
 void op(const Call& call, const Command&, const Argument& a) {
-    ModerationState& m = call.parts.moderation;
+    ModerationState& m = call.parts().moderation;
     std::string name = resolved(m, a.name);
     call.names(name);
     if (const auto i = m.find_op(name)) {
@@ -137,7 +137,7 @@ void op(const Call& call, const Command&, const Argument& a) {
 }
 
 void deop(const Call& call, const Command&, const Argument& a) {
-    ModerationState& m = call.parts.moderation;
+    ModerationState& m = call.parts().moderation;
     const auto i = m.find_op_by_fragment(a.name);
     if (!i) {
         call.say(std::string(kNotFound));
@@ -150,7 +150,7 @@ void deop(const Call& call, const Command&, const Argument& a) {
 }
 
 void imm(const Call& call, const Command&, const Argument& a) {
-    ModerationState& m = call.parts.moderation;
+    ModerationState& m = call.parts().moderation;
     if (const auto i = m.immune().find_containing(a.name)) {
         call.names(m.immune()[*i]);
         call.say(m.immune()[*i] + " is already on immune list");
@@ -168,7 +168,7 @@ void unimm(const Call& call, const Command&, const Argument& a) {
 
 void eject(const Call& call, const Command& c, const Argument& a) {
     const EjectRule& e = *c.eject;
-    if (auto r = held_refusal(call.parts, e)) {
+    if (auto r = held_refusal(call.parts(), e)) {
         call.say(std::move(*r));
         return;
     }
@@ -179,7 +179,7 @@ void eject(const Call& call, const Command& c, const Argument& a) {
             return;
         }
     }
-    const ModerationState& m = call.parts.moderation;
+    const ModerationState& m = call.parts().moderation;
     const auto name = in_room(m, a.name);
     if (!name) {
         call.say(std::string(kNotFound));
@@ -190,15 +190,15 @@ void eject(const Call& call, const Command& c, const Argument& a) {
         call.say(std::string(e.immune_before) + *name + std::string(e.immune_after));
         return;
     }
-    call.parts.requests.send_eject(
+    call.parts().requests.send_eject(
         *name,
-        {.kind = e.kind, .minutes = timed ? time_minutes(a.time) : 0, .asked_by = call.sender});
-    call.report.sent_eject = true;
+        {.kind = e.kind, .minutes = timed ? time_minutes(a.time) : 0, .asked_by = call.sender()});
+    call.report().sent_eject = true;
     if (timed) call.say(*name + " now banned for " + a.time + " mins");
 }
 
 void unban(const Call& call, const Command&, const Argument& a) {
-    ModerationState& m = call.parts.moderation;
+    ModerationState& m = call.parts().moderation;
     const auto banned = m.banned().find_containing(a.name);
     if (banned == m.banned().end()) {
         call.say("user not found in banned list");
@@ -208,12 +208,12 @@ void unban(const Call& call, const Command&, const Argument& a) {
     call.names(name);
     // Removed where it stands: a cut name would not find itself by what was kept.
     m.erase_banned(banned);
-    call.parts.requests.send_unban(name);
+    call.parts().requests.send_unban(name);
     call.say(name + " has been unbanned");
 }
 
 void ab(const Call& call, const Command&, const Argument& a) {
-    ModerationState& m = call.parts.moderation;
+    ModerationState& m = call.parts().moderation;
     // Not looked up in the room and not ejected now: the entry acts when the name
     // next speaks or joins.
     add_listed(call, RoomList::autoban, a.name, " is already on auto ban",
@@ -227,7 +227,7 @@ void ub(const Call& call, const Command&, const Argument& a) {
 }
 
 void akw(const Call& call, const Command&, const Argument& a) {
-    ModerationState& m = call.parts.moderation;
+    ModerationState& m = call.parts().moderation;
     add_listed(call, RoomList::words, a.name, " is already in word ban list",
                m.disabled(Switch::wordban), " added to word ban",
                " added to word ban but wont take effect because word ban is disabled");

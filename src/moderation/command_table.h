@@ -29,14 +29,25 @@ struct Report {
 };
 
 // One command being run: who asked, and the parts it may act on.
-struct Call {
-    const ChatCommands::Parts& parts;
-    const std::string& sender;  // as received, for the permission line
-    std::size_t op_index;
-    Report& report;
+class Call {
+public:
+    Call(const ChatCommands::Parts& parts, const std::string& sender, std::size_t op_index,
+         Report& report)
+        : parts_(parts), sender_(sender), op_index_(op_index), report_(report) {}
+
+    const ChatCommands::Parts& parts() const { return parts_; }
+    const std::string& sender() const { return sender_; }  // as received, for the permission line
+    std::size_t op_index() const { return op_index_; }
+    Report& report() const { return report_; }
     void say(std::string line) const;
     // The name the command acted on, once resolved against a list or the room.
-    void names(std::string name) const { report.target = std::move(name); }
+    void names(std::string name) const { report_.target = std::move(name); }
+
+private:
+    const ChatCommands::Parts& parts_;
+    const std::string& sender_;
+    std::size_t op_index_;
+    Report& report_;
 };
 
 // The argument after the shared cut: lower case, without spaces. time is tban's.

@@ -59,16 +59,16 @@ void run(const Call& call, const Command& c, std::string_view rest) {
         return;
     }
     if (arg) {
-        call.report.target = arg->name;
-        call.report.time = arg->time;
+        call.report().target = arg->name;
+        call.report().time = arg->time;
     }
-    const ModerationState& m = call.parts.moderation;
+    const ModerationState& m = call.parts().moderation;
     if (!arg || arg->name.empty()) {
         call.say(std::string(c.empty_line));
     } else if (m.disabled(c.feature)) {
         call.say(std::string(c.disabled_line));
-    } else if (m.permission_withdrawn(call.op_index, c.permission)) {
-        call.say(call.sender + std::string(c.permission_text));
+    } else if (m.permission_withdrawn(call.op_index(), c.permission)) {
+        call.say(call.sender() + std::string(c.permission_text));
     } else if (arg->name.size() < c.min_length) {
         call.say(std::string(c.too_short));
     } else if (arg->name.size() > c.max_length) {
@@ -81,8 +81,8 @@ void run(const Call& call, const Command& c, std::string_view rest) {
 }  // namespace
 
 void Call::say(std::string line) const {
-    report.said = line;
-    parts.chat.queue_chat_line(std::move(line));
+    report_.said = line;
+    parts_.chat.queue_chat_line(std::move(line));
 }
 
 }  // namespace commands
@@ -106,7 +106,7 @@ void ChatCommands::handle_chat_line(const std::string& sender, const std::string
     for (char c : line) {
         if (c != '\0') text.push_back(c);
     }
-    if (p_.room.show_chat_text) p_.room.append(sender + ": " + text + "\r\n");
+    if (p_.room.shows_chat_text()) p_.room.append(sender + ": " + text + "\r\n");
     ModerationState& m = p_.moderation;
     if (!m.engine_enabled()) return;
     // A speaker with nothing to compare his name by is nobody: no op, and no eject

@@ -15,9 +15,9 @@ void ChatPanel::send_click() {
     message_.clear();
 }
 
-void ChatPanel::join_click() { p_.requests.send_join_room(p_.options.room); }
+void ChatPanel::join_click() { p_.requests.send_join_room(p_.options.room()); }
 
-void ChatPanel::show_chat_text(bool on) { p_.room.show_chat_text = on; }
+void ChatPanel::show_chat_text(bool on) { p_.room.set_show_chat_text(on); }
 
 void ChatPanel::leave_click() { p_.requests.send_leave_chat(); }
 

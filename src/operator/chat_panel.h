@@ -11,7 +11,7 @@ class ChatLines;
 class Relay;
 class RoomRequests;
 class RoomView;
-struct RoomOptions;
+class RoomOptions;
 
 // The "Chat" page's message field and list choice, and the room buttons of the
 // "Chat Settings" page.

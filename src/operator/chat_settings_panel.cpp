@@ -7,8 +7,8 @@ namespace tovi {
 
 void ChatSettingsPanel::clear_queue() { p_.chat.clear(); }
 
-void ChatSettingsPanel::choose_colour(std::size_t index) { p_.style.colour_index = index; }
+void ChatSettingsPanel::choose_colour(std::size_t index) { p_.style.choose_colour(index); }
 
-void ChatSettingsPanel::choose_font(std::size_t index) { p_.style.font_index = index; }
+void ChatSettingsPanel::choose_font(std::size_t index) { p_.style.choose_font(index); }
 
 }  // namespace tovi

@@ -225,11 +225,11 @@ void HistoryPanel::ask_clear(std::size_t rows, std::uint64_t asked_at) {
 }
 
 void HistoryPanel::export_click() {
-    const std::string proposed = last_export.empty() ? "tovi-history.csv" : last_export;
+    const std::string proposed = last_export_.empty() ? "tovi-history.csv" : last_export_;
     p_.questions.ask_save_file(
-        {p_.folder, kCsvFilter, proposed, "csv"}, [this](const std::optional<std::string>& chosen) {
+        {folder_, kCsvFilter, proposed, "csv"}, [this](const std::optional<std::string>& chosen) {
             if (!chosen || chosen->empty()) return;
-            last_export = *chosen;
+            last_export_ = *chosen;
             // The rows as they are now: those that came while the dialog was open too.
             if (!write_file(*chosen, history_csv(shown()))) {
                 p_.questions.tell("Could not write the history to " + *chosen, "Error",

@@ -17,7 +17,6 @@ public:
     struct Parts {
         ModerationHistory& history;
         Questions& questions;
-        const std::string& folder;  // where the export dialog opens, as the settings dialogs do
     };
     explicit HistoryPanel(Parts parts) : p_(parts) {}
 
@@ -55,8 +54,6 @@ public:
     // with every search and its end.
     const std::optional<std::vector<HistoryRow>>& found() const { return found_; }
     std::uint64_t found_revision() const { return found_revision_; }
-    // Whether the result filled the bound, so that more rows would match.
-    bool found_more() const { return found_more_; }
 
     // The days rows are kept on disk (txt_history_keep_days) and the size the file
     // may reach in MB (txt_history_limit): none while nothing is saved or the file
@@ -75,8 +72,10 @@ public:
     // CSV; a failed write says so in an error box.
     void export_click();
 
+    // Where the export dialog opens, as the settings dialogs do.
+    void set_folder(std::string folder) { folder_ = std::move(folder); }
     // The file of the last export, proposed again next time.
-    std::string last_export;
+    const std::string& last_export() const { return last_export_; }
 
     static constexpr std::size_t kFoundLimit = ModerationHistory::kDefaultLimit;
 
@@ -86,6 +85,8 @@ private:
     void ask_clear(std::size_t rows, std::uint64_t asked_at);
 
     Parts p_;
+    std::string folder_ = ".";
+    std::string last_export_;
     std::string filter_;    // txt_history_filter
     std::string from_day_;  // txt_history_from
     std::string to_day_;    // txt_history_to

@@ -73,18 +73,18 @@ void OpEditor::show_op(std::size_t index) {
     const Op& op = p_.moderation.ops()[index];
     selected_ = index;
     selected_name_ = op.name;
-    lbl_userper = std::string(kUserPerPrefix) + op.name;
+    lbl_userper_ = std::string(kUserPerPrefix) + op.name;
     // Only shown: no flag and no default changes here, whatever the mode.
-    boxes = op.withdrawn;
+    boxes_ = op.withdrawn;
 }
 
 void OpEditor::box_click(OpPermission permission, bool checked) {
     const std::size_t p = index_of(permission);
-    boxes[p] = checked;
+    boxes_[p] = checked;
     const auto index = selected_op();
     if (!index) return;
     ModerationState& m = p_.moderation;
-    switch (mode) {
+    switch (mode_) {
         case PermissionMode::current_user:
             m.set_permission(*index, permission, checked);
             break;
@@ -99,9 +99,9 @@ void OpEditor::box_click(OpPermission permission, bool checked) {
 }
 
 void OpEditor::choose_mode(PermissionMode chosen) {
-    mode = chosen;
-    // The boxes keep showing the op last shown, also in "Default".
-    lbl_userper = std::string(kUserPerPrefix) + std::string(mode_name(chosen));
+    mode_ = chosen;
+    // The boxes_ keep showing the op last shown, also in "Default".
+    lbl_userper_ = std::string(kUserPerPrefix) + std::string(mode_name(chosen));
 }
 
 std::optional<std::size_t> OpEditor::selected_op() const {

@@ -45,9 +45,12 @@ public:
     // Where the window's additions and removals of ops are reported.
     void set_events(ModerationEvents& events) { events_ = &events; }
 
-    PermissionMode mode = PermissionMode::current_user;
-    std::string lbl_userper = "Extra permissions for: N/A";
-    PermissionFlags boxes{};  // what the twelve boxes show; checked = withdrawn
+    // cmb_perm: whom a box click changes.
+    PermissionMode mode() const { return mode_; }
+    // Whose permissions the boxes show, or which mode.
+    const std::string& lbl_userper() const { return lbl_userper_; }
+    // What the twelve boxes show; checked = withdrawn.
+    const PermissionFlags& boxes() const { return boxes_; }
 
     // cmd_op_add: the name typed is checked against the op list as it is when the
     // operator has typed it (an op the room added meanwhile is a duplicate).
@@ -71,6 +74,9 @@ private:
 
     Parts p_;
     ModerationEvents* events_ = &ModerationEvents::none();
+    PermissionMode mode_ = PermissionMode::current_user;
+    std::string lbl_userper_ = "Extra permissions for: N/A";
+    PermissionFlags boxes_{};
     std::optional<std::size_t> selected_;
     std::string selected_name_;
 };

@@ -51,7 +51,7 @@ void FeatureSwitches::set_engine(bool enabled) {
 }
 
 bool FeatureSwitches::packet_filter_box() const {
-    return p_.options.packet_filter || packet_filter_asked_;
+    return p_.options.packet_filter() || packet_filter_asked_;
 }
 
 void FeatureSwitches::set_packet_filter(bool checked, std::function<void()> then) {
@@ -61,7 +61,7 @@ void FeatureSwitches::set_packet_filter(bool checked, std::function<void()> then
     }
     const std::uint64_t change = ++packet_filter_changes_;
     if (!checked) {
-        p_.options.packet_filter = false;
+        p_.options.set_packet_filter(false);
         packet_filter_asked_ = false;
         if (then) then();
         return;
@@ -76,7 +76,7 @@ void FeatureSwitches::set_packet_filter(bool checked, std::function<void()> then
                 packet_filter_asked_ = false;
                 ++packet_filter_changes_;
                 if (yes) {
-                    p_.options.packet_filter = true;
+                    p_.options.set_packet_filter(true);
                     p_.chat.queue_chat_line("Packet filter enabled");
                 }
             }

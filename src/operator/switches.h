@@ -11,7 +11,7 @@
 namespace tovi {
 
 class ChatLines;
-struct RoomOptions;
+class RoomOptions;
 
 // One row per feature switch: its control, caption, settings key and the lines
 // said in the room when it changes.

@@ -10,13 +10,19 @@ namespace tovi {
 
 namespace {
 
+// A save's new file: ".tovi-", ten random letters and ".tmp", whatever the file
+// it replaces is called, so that a name of the longest kind the system allows
+// still has a temporary beside it.
+constexpr std::string_view kTemporaryPrefix = ".tovi-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr std::size_t kRandomLetters = 10;
 constexpr std::string_view kLetters =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-// What an earlier save left beside the file when the program died in the middle
-// of it: files of this seam's own naming, the saving user's own, untouched for a
-// minute (a save under way elsewhere keeps its file fresh). Removing one never
+// What an earlier save left in the file's folder when the program died in the
+// middle of it: files of this seam's own naming (of a save of this file or of
+// another in the same folder), the saving user's own, untouched for a minute (a
+// save under way elsewhere keeps its file fresh). Removing one never
 // follows a link, and a link is never taken for one.
 void remove_leftovers(const std::filesystem::path& name) {
     std::error_code ec;
@@ -26,7 +32,7 @@ void remove_leftovers(const std::filesystem::path& name) {
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::filesystem::path& left = it->path();
-        if (!platform::is_temporary_of(left, name) || !platform::is_own_plain_file(left)) continue;
+        if (!platform::is_temporary(left) || !platform::is_own_plain_file(left)) continue;
         const auto touched = std::filesystem::last_write_time(left, ec);
         if (ec || now - touched < std::chrono::minutes(1)) {
             ec.clear();
@@ -65,27 +71,31 @@ std::filesystem::path temporary_beside(const std::filesystem::path& name, unsign
         static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()),
         static_cast<unsigned>(made++), attempt};
     std::mt19937_64 random(seed);
-    std::string suffix = ".";
+    std::string temporary(kTemporaryPrefix);
     for (std::size_t i = 0; i < kRandomLetters; ++i)
-        suffix.push_back(kLetters[random() % kLetters.size()]);
-    suffix += ".tmp";
-    std::filesystem::path temporary = name;
-    temporary += suffix;
-    return temporary;
+        temporary.push_back(kLetters[random() % kLetters.size()]);
+    temporary += kTemporarySuffix;
+    return name.parent_path() / temporary;
 }
 
-bool is_temporary_of(const std::filesystem::path& name, const std::filesystem::path& file) {
+bool is_temporary(const std::filesystem::path& name) {
     const std::filesystem::path::string_type left = name.filename().native();
-    const std::filesystem::path::string_type base = file.filename().native();
-    constexpr std::size_t kTail = 1 + kRandomLetters + 4;  // ".", the letters, ".tmp"
-    if (left.size() != base.size() + kTail || left.compare(0, base.size(), base) != 0) return false;
-    const auto at = [&](std::size_t i) { return left[base.size() + i]; };
-    if (at(0) != '.' || at(kTail - 4) != '.' || at(kTail - 3) != 't' || at(kTail - 2) != 'm' ||
-        at(kTail - 1) != 'p')
+    if (left.size() != kTemporaryPrefix.size() + kRandomLetters + kTemporarySuffix.size())
         return false;
-    for (std::size_t i = 1; i <= kRandomLetters; ++i) {
-        // A char or a wchar_t (Windows), as a code of its own.
-        const auto c = static_cast<std::make_unsigned_t<decltype(at(i))>>(at(i));
+    // A char or a wchar_t (Windows), as a code of its own.
+    const auto code = [&](std::size_t i) {
+        return static_cast<std::make_unsigned_t<std::filesystem::path::value_type>>(left[i]);
+    };
+    const auto is = [&](std::size_t from, std::string_view text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (code(from + i) != static_cast<unsigned char>(text[i])) return false;
+        }
+        return true;
+    };
+    if (!is(0, kTemporaryPrefix) || !is(kTemporaryPrefix.size() + kRandomLetters, kTemporarySuffix))
+        return false;
+    for (std::size_t i = kTemporaryPrefix.size(); i < kTemporaryPrefix.size() + kRandomLetters; ++i) {
+        const auto c = code(i);
         if (c > 0x7F || kLetters.find(static_cast<char>(c)) == std::string_view::npos) return false;
     }
     return true;

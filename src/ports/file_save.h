@@ -18,7 +18,7 @@ namespace tovi {
 //    file's mode and, where the system allows, its owner and group, and renamed
 //    over it. On any failure it is removed and the old file stays as it was; a
 //    crash leaves at most that file beside the old one, which no later save uses,
-//    and a later save removes once it has lain untouched for a minute.
+//    and a later save in the folder removes once it has lain untouched for a minute.
 //  - Through a link at the chosen name, the file the link names is replaced.
 //  - What is no regular file (a device) is written in place: it has no contents
 //    to keep, and must stay what it is. Nothing here waits on it: a device that
@@ -27,12 +27,13 @@ bool save_whole_file(const std::filesystem::path& name, std::string_view bytes);
 
 namespace platform {
 
-// The name of attempt `attempt` at a new file beside `name`: the name, a dot,
-// random letters and ".tmp", so that nobody can plant a link where it will be.
+// The name of attempt `attempt` at a new file beside `name`: in its folder, of a
+// short fixed length whatever the name's ("." "tovi-", random letters, ".tmp"),
+// so that nobody can plant a link where it will be.
 std::filesystem::path temporary_beside(const std::filesystem::path& name, unsigned attempt);
 
 // Whether the name is of the form temporary_beside gives.
-bool is_temporary_of(const std::filesystem::path& name, const std::filesystem::path& file);
+bool is_temporary(const std::filesystem::path& name);
 
 // The forms of the seam, for the cases above.
 bool replace_whole_file(const std::filesystem::path& name, std::string_view bytes);

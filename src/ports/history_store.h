@@ -16,7 +16,7 @@ struct HistoryRow {
     std::string what;
     std::string target;
     std::string outcome;
-    bool operator==(const HistoryRow&) const = default;
+    friend bool operator==(const HistoryRow&, const HistoryRow&) = default;
 };
 
 // A search of the saved history: rows whose who or target holds `text` (as names

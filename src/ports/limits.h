@@ -83,6 +83,11 @@ inline constexpr std::size_t kMaxSavedTime = 32;
 // new rows are kept in memory only, and counted.
 inline constexpr std::size_t kMaxUnwrittenHistoryBytes = 16 * 1024 * 1024;
 
+// An item of the room's description the roster cannot read, as its box and the
+// room view show it: its first bytes (in hex) and its length. The box stays up
+// while the service repeats the item, and each repeat changes only its count.
+inline constexpr std::size_t kMaxShownPeerItem = 200;
+
 // The history's rows in memory, counted as the bytes of their texts and of the
 // rows themselves. Ten thousand ordinary rows take about a megabyte; with every
 // text at its longest this holds some six thousand rows. Past it the oldest

@@ -118,13 +118,18 @@ void Questions::answer(std::uint64_t id, const Reply& reply) {
     if (answered.then) {
         // Nothing throws out of a flow by design; the flag must not stay set if
         // one did all the same, or no box would show again.
-        struct Answering {
-            Questions& q;
-            explicit Answering(Questions& questions) : q(questions) {
-                q.answering_ = true;
-                q.asked_while_answering_ = 0;
+        class Answering {
+        public:
+            explicit Answering(Questions& questions) : q_(questions) {
+                q_.answering_ = true;
+                q_.asked_while_answering_ = 0;
             }
-            ~Answering() { q.answering_ = false; }
+            Answering(const Answering&) = delete;
+            Answering& operator=(const Answering&) = delete;
+            ~Answering() { q_.answering_ = false; }
+
+        private:
+            Questions& q_;
         } answering(*this);
         answered.then(reply);
     }

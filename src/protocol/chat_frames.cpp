@@ -1,22 +1,38 @@
 #include "protocol/chat_frames.h"
 
+#include <optional>
+
 #include "relay/hex_packet.h"
 
 namespace tovi {
 
+namespace {
+
+// The place of the first entry of that name.
+std::optional<std::size_t> place_of(const std::vector<std::string>& entries,
+                                    std::string_view name) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i] == name) return i;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void ChatStyle::set_fonts(std::vector<std::string> list) {
-    fonts = std::move(list);
-    font_index = 0;
+    fonts_ = std::move(list);
+    font_index_ = 0;
     select_tahoma();
 }
 
-void ChatStyle::select_tahoma() {
-    for (std::size_t i = 0; i < fonts.size(); ++i) {
-        if (fonts[i] == "Tahoma") {
-            font_index = i;
-            return;
-        }
-    }
+void ChatStyle::select_tahoma() { choose_font_named("Tahoma"); }
+
+void ChatStyle::choose_font_named(std::string_view name) {
+    if (const auto i = place_of(fonts_, name)) font_index_ = *i;
+}
+
+void ChatStyle::choose_colour_named(std::string_view name) {
+    if (const auto i = place_of(colours_, name)) colour_index_ = *i;
 }
 
 std::string wrap_chat_line(const ChatStyle& style, std::string_view line) {

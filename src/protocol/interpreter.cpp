@@ -56,10 +56,10 @@ bool RoomInterpreter::interpret_frame(std::string_view frame, Direction directio
 bool RoomInterpreter::client_frame(std::string_view payload) {
     const auto token = digits(payload, 1, 4);
     if (!token) return true;
-    if (*token == kTokenPH) return !p_.options.packet_filter;
-    if (*token == kTokenBR && p_.options.sign_join) {
+    if (*token == kTokenPH) return !p_.options.packet_filter();
+    if (*token == kTokenBR && p_.options.option(RoomOption::sign_join)) {
         // Written at once, so the join goes out ahead of the sign-on frame.
-        p_.requests.send_join_room(p_.options.room);
+        p_.requests.send_join_room(p_.options.room());
     }
     return true;
 }
@@ -70,15 +70,15 @@ bool RoomInterpreter::server_frame(std::string_view payload) {
     if (!token || *token != kTokenat) return true;
     const auto subtype = digits(payload, 5, 4);
     if (!subtype) return true;
-    if (*subtype == "0110") return !p_.options.packet_filter;
+    if (*subtype == "0110") return !p_.options.packet_filter();
     if (*subtype == "7FE0") return server_notice(payload);
     if (*subtype == "7FE1") return room_traffic(payload);
     return true;  // 0123 and everything else
 }
 
 bool RoomInterpreter::room_traffic(std::string_view payload) {
-    if (p_.options.close_join && contains(payload, room_closed_text())) {
-        p_.requests.answer_notice_with_join(p_.options.room);
+    if (p_.options.option(RoomOption::close_join) && contains(payload, room_closed_text())) {
+        p_.requests.answer_notice_with_join(p_.options.room());
         return false;
     }
     if (contains(payload, not_in_room_text())) {

@@ -45,7 +45,8 @@ std::optional<std::string_view> confirmed_name(std::string_view t) {
 
 bool RoomInterpreter::server_notice(std::string_view payload) {
     if (contains(payload, room_full_text())) {
-        if (p_.options.bust_full) p_.requests.answer_notice_with_join(p_.options.room);
+        if (p_.options.option(RoomOption::bust_full))
+            p_.requests.answer_notice_with_join(p_.options.room());
         return false;
     }
     if (contains(payload, rate_limit_text())) {

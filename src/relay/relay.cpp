@@ -43,43 +43,43 @@ RelayLabels Relay::labels() const {
     }
     switch (state_) {
         case RelayState::awaiting_upstream:
-            shown.stat1 = "connected";
-            shown.stat2 = "connecting..";
+            shown.client_side = "connected";
+            shown.service_side = "connecting..";
             return shown;
         case RelayState::awaiting_framing:
         case RelayState::relaying_2a:
         case RelayState::relaying_5a:
-            shown.stat1 = "connected";
-            shown.stat2 = "connected";
+            shown.client_side = "connected";
+            shown.service_side = "connected";
             return shown;
         case RelayState::listening:
             break;
     }
     switch (ending_) {
         case Ending::none:
-            shown.stat1 = "Ready..";
-            shown.stat2 = "Ready..";
+            shown.client_side = "Ready..";
+            shown.service_side = "Ready..";
             break;
         case Ending::started:
-            shown.stat1 = "Waiting for connection....";
-            shown.stat2 = "Ready..";
+            shown.client_side = "Waiting for connection....";
+            shown.service_side = "Ready..";
             break;
         case Ending::dropped:
-            shown.stat1 = "connected";
-            shown.stat2 = dropped_upstream_up_ ? "connected" : "connecting..";
+            shown.client_side = "connected";
+            shown.service_side = dropped_upstream_up_ ? "connected" : "connecting..";
             break;
         case Ending::peer_closed:
-            shown.stat1 = "sock closed";
-            shown.stat2 = "sock closed";
+            shown.client_side = "sock closed";
+            shown.service_side = "sock closed";
             break;
         case Ending::error: {
             std::string erring = "reset due to error: " + error_description_;
-            shown.stat1 = erring_side_ == Side::Client ? erring : "closed";
-            shown.stat2 = erring_side_ == Side::Server ? std::move(erring) : "closed";
+            shown.client_side = erring_side_ == Side::Client ? erring : "closed";
+            shown.service_side = erring_side_ == Side::Server ? std::move(erring) : "closed";
             break;
         }
     }
-    if (bind_failed_) shown.stat1 = kBindFailedLabel;
+    if (bind_failed_) shown.client_side = kBindFailedLabel;
     return shown;
 }
 

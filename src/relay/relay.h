@@ -44,10 +44,10 @@ enum class RelayState { listening, awaiting_upstream, awaiting_framing, relaying
 // What the proxy page shows of the relay: the client's side, the service's side,
 // and the client's framing.
 struct RelayLabels {
-    std::string stat1;  // lbl_stat1
-    std::string stat2;  // lbl_stat2
-    std::string proto;  // lbl_proto
-    bool operator==(const RelayLabels&) const = default;
+    std::string client_side;   // lbl_stat1
+    std::string service_side;  // lbl_stat2
+    std::string proto;         // lbl_proto
+    friend bool operator==(const RelayLabels&, const RelayLabels&) = default;
 };
 
 class Relay {

@@ -17,7 +17,7 @@ namespace tovi {
 struct BannedName {
     std::string name;
     BanTag tag;
-    bool operator==(const BannedName&) const = default;
+    friend bool operator==(const BannedName&, const BannedName&) = default;
 };
 
 // lst_ejected with lst_ban_tag: the banned names in the order they came, at most

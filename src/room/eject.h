@@ -21,7 +21,7 @@ struct PendingEject {
     EjectKind kind = EjectKind::unasked;
     int minutes = 0;  // time_ban: 1 to 800
     std::string asked_by{};
-    bool operator==(const PendingEject&) const = default;
+    friend bool operator==(const PendingEject&, const PendingEject&) = default;
 };
 
 // A banned name's tag: the kind of eject that banned it and, for a time ban, the

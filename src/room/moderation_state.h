@@ -50,7 +50,7 @@ using PermissionFlags = std::array<bool, kPermissionCount>;
 struct Op {
     std::string name;
     PermissionFlags withdrawn{};
-    bool operator==(const Op&) const = default;
+    friend bool operator==(const Op&, const Op&) = default;
 };
 
 // The fifteen feature switches (dis_*); checked disables the feature for everybody.

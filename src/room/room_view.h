@@ -9,7 +9,9 @@ namespace tovi {
 // by CR LF, keeping only the six most recent.
 class RoomView {
 public:
-    bool show_chat_text = false;  // Chk_showchattext: echo chat lines, joins and leaves
+    // Chk_showchattext: chat lines, joins and leaves are echoed in the view.
+    bool shows_chat_text() const { return show_chat_text_; }
+    void set_show_chat_text(bool on) { show_chat_text_ = on; }
 
     const std::string& text() const { return text_; }
     // Appends text; once seven or more line breaks stand in the view, only the
@@ -19,6 +21,7 @@ public:
 
 private:
     std::string text_;
+    bool show_chat_text_ = false;
 };
 
 }  // namespace tovi

@@ -54,8 +54,8 @@ private:
         std::size_t arrival;  // equals stay in the order they came
         std::string name;
         std::string key;  // kept_key of the name as it came
-        bool operator<(const Entry& other) const {
-            return lowered != other.lowered ? lowered < other.lowered : arrival < other.arrival;
+        friend bool operator<(const Entry& a, const Entry& b) {
+            return a.lowered != b.lowered ? a.lowered < b.lowered : a.arrival < b.arrival;
         }
     };
     using Entries = std::multiset<Entry>;

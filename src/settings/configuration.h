@@ -34,7 +34,7 @@ struct Configuration {
     bool chat_log = false;                      // chk_chatlog
     bool packet_filter = false;                 // chk_packet
 
-    bool operator==(const Configuration&) const = default;
+    friend bool operator==(const Configuration&, const Configuration&) = default;
 };
 
 }  // namespace tovi

@@ -72,7 +72,7 @@ std::string with_default_extension(std::string name) {
 
 void SettingsFile::save_as(std::function<void(bool saved)> done) {
     t_.questions.ask_save_file(
-        {program_folder, kTovi2Filter, t_.options.room, "aol"},
+        {program_folder_, kTovi2Filter, t_.options.room(), "aol"},
         [this, done = std::move(done)](const std::optional<std::string>& chosen) {
             const bool saved = chosen && !chosen->empty() && save_to(*chosen);
             if (done) done(saved);
@@ -81,7 +81,7 @@ void SettingsFile::save_as(std::function<void(bool saved)> done) {
 
 bool SettingsFile::save_to(const std::string& chosen) {
     const std::string name = with_default_extension(chosen);
-    last_file_name = name;
+    last_file_name_ = name;
     const Configuration written = configuration();
     if (!write_whole_file(name, settings_text(written))) {
         t_.questions.tell("Could not save the settings file " + name, "Error", Icon::Error);
@@ -122,10 +122,10 @@ void SettingsFile::before_close(std::function<void()> close) {
 
 void SettingsFile::choose_file_to_load(const char* filter,
                                        void (SettingsFile::*load)(const std::string&)) {
-    t_.questions.ask_open_file({program_folder, filter, last_file_name, ""},
+    t_.questions.ask_open_file({program_folder_, filter, last_file_name_, ""},
                                [this, load](const std::optional<std::string>& chosen) {
                                    if (!chosen || chosen->empty()) return;
-                                   last_file_name = *chosen;
+                                   last_file_name_ = *chosen;
                                    (this->*load)(*chosen);
                                });
 }
@@ -186,18 +186,18 @@ void SettingsFile::reset() {
     t_.relay.set_address(RelayAddress::bind_port, kDefaultPort);
 
     t_.style.select_tahoma();
-    t_.style.colour_index = 0;
+    t_.style.choose_colour(0);
 
     // The field only; the pause in force keeps its length.
     t_.pause.set_field_text("30");
-    t_.options.room = "blah";
+    t_.options.set_room("blah");
 
-    t_.options.bust_full = true;
-    t_.options.close_join = false;
-    t_.options.bust_ejected = false;
-    t_.options.sign_join = true;
-    t_.options.auto_owner = false;
-    t_.options.chat_log = false;
+    t_.options.set(RoomOption::bust_full, true);
+    t_.options.set(RoomOption::close_join, false);
+    t_.options.set(RoomOption::bust_ejected, false);
+    t_.options.set(RoomOption::sign_join, true);
+    t_.options.set(RoomOption::auto_owner, false);
+    t_.options.set(RoomOption::chat_log, false);
     t_.switches.set_packet_filter(false);
 }
 

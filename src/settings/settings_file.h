@@ -14,8 +14,8 @@ class ModerationState;
 class ChatLines;
 class Relay;
 class FeatureSwitches;
-struct ChatStyle;
-struct RoomOptions;
+class ChatStyle;
+class RoomOptions;
 class BanPause;
 
 // What a settings file holds and what its load, its reset and the import change.
@@ -50,8 +50,12 @@ public:
     explicit SettingsFile(SettingsTargets targets)
         : t_(targets), last_kept_(configuration_of(t_)) {}
 
-    std::string program_folder;  // the dialogs' initial folder
-    std::string last_file_name;  // what dlg_settings proposes again
+    // The dialogs' initial folder.
+    const std::string& program_folder() const { return program_folder_; }
+    void set_program_folder(std::string folder) { program_folder_ = std::move(folder); }
+    // What dlg_settings proposes again: the file last saved, loaded or imported.
+    const std::string& last_file_name() const { return last_file_name_; }
+    void set_last_file_name(std::string name) { last_file_name_ = std::move(name); }
 
     // What a save would write now.
     Configuration configuration() const { return configuration_of(t_); }
@@ -78,6 +82,8 @@ public:
     void before_close(std::function<void()> close);
 
 private:
+    std::string program_folder_;
+    std::string last_file_name_;
     // The open dialog with the filter given; the chosen name is remembered and
     // handed to `load`.
     void choose_file_to_load(const char* filter, void (SettingsFile::*load)(const std::string&));

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "operator/switches.h"
@@ -44,7 +45,7 @@ struct Setting {
     RoomList list{};
     const std::string& (*text)(const T&) = nullptr;
     void (*set_text)(const T&, std::string_view) = nullptr;
-    bool& (*box)(const T&) = nullptr;
+    RoomOption box{};
     std::vector<std::string> Configuration::*stored_list = nullptr;
     std::string Configuration::*stored_text = nullptr;
     bool Configuration::*stored_box = nullptr;
@@ -68,7 +69,7 @@ Setting address(std::string_view key, std::string Configuration::*stored) {
         key, stored, [](const T& t) -> const std::string& { return t.relay.address(field); },
         [](const T& t, std::string_view v) { t.relay.set_address(field, std::string(v)); });
 }
-Setting box(std::string_view key, bool Configuration::*stored, bool& (*of)(const T&)) {
+Setting box(std::string_view key, bool Configuration::*stored, RoomOption of) {
     return {.key = key, .kind = Kind::box, .box = of, .stored_box = stored};
 }
 
@@ -116,20 +117,14 @@ const std::vector<Setting>& settings_table() {
             [](const T& t, std::string_view v) { t.pause.set_field_text(std::string(v)); }),
         text(
             "chat", &Configuration::room,
-            [](const T& t) -> const std::string& { return t.options.room; },
-            [](const T& t, std::string_view v) { t.options.room.assign(v); }),
-        box("bustfull", &Configuration::bust_full,
-            [](const T& t) -> bool& { return t.options.bust_full; }),
-        box("closejoin", &Configuration::close_join,
-            [](const T& t) -> bool& { return t.options.close_join; }),
-        box("bustejected", &Configuration::bust_ejected,
-            [](const T& t) -> bool& { return t.options.bust_ejected; }),
-        box("signjoin", &Configuration::sign_join,
-            [](const T& t) -> bool& { return t.options.sign_join; }),
-        box("autoowner", &Configuration::auto_owner,
-            [](const T& t) -> bool& { return t.options.auto_owner; }),
-        box("chatlog", &Configuration::chat_log,
-            [](const T& t) -> bool& { return t.options.chat_log; }),
+            [](const T& t) -> const std::string& { return t.options.room(); },
+            [](const T& t, std::string_view v) { t.options.set_room(std::string(v)); }),
+        box("bustfull", &Configuration::bust_full, RoomOption::bust_full),
+        box("closejoin", &Configuration::close_join, RoomOption::close_join),
+        box("bustejected", &Configuration::bust_ejected, RoomOption::bust_ejected),
+        box("signjoin", &Configuration::sign_join, RoomOption::sign_join),
+        box("autoowner", &Configuration::auto_owner, RoomOption::auto_owner),
+        box("chatlog", &Configuration::chat_log, RoomOption::chat_log),
         {.key = "packetfilter", .kind = Kind::packet_filter},
     };
     return table;
@@ -185,16 +180,6 @@ private:
 };
 
 // Selects the first entry equal to the value; without one the selection stays.
-void select_entry(const std::vector<std::string>& entries, std::size_t& selected,
-                  std::string_view value) {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i] == value) {
-            selected = i;
-            return;
-        }
-    }
-}
-
 PermissionFlags read_op_flags(settings::Fields& fields) {
     PermissionFlags withdrawn{};
     for (bool& flag : withdrawn) {
@@ -215,11 +200,11 @@ Configuration configuration_of(const SettingsTargets& t) {
     c.ops = t.moderation.ops();
     c.font = t.style.font();
     c.colour = t.style.colour();
-    c.packet_filter = t.options.packet_filter;
+    c.packet_filter = t.options.packet_filter();
     for (const Setting& s : settings_table()) {
         if (s.kind == Kind::list) c.*s.stored_list = t.moderation.list(s.list).entries();
         if (s.kind == Kind::text) c.*s.stored_text = s.text(t);
-        if (s.kind == Kind::box) c.*s.stored_box = s.box(t);
+        if (s.kind == Kind::box) c.*s.stored_box = t.options.option(s.box);
     }
     return c;
 }
@@ -264,19 +249,30 @@ namespace {
 
 // A load under way: the file, how far it has been read, and what runs at its end.
 // It outlives the event that started it while the packet-filter question waits.
-struct SettingsLoad {
+class SettingsLoad {
+public:
     SettingsLoad(std::string file, std::function<void()> finished)
-        : text(std::move(file)), items(text), done(std::move(finished)) {}
-    const std::string text;
-    settings::ItemReader items;
-    std::function<void()> done;
+        : text_(std::move(file)), items_(text_), done_(std::move(finished)) {}
+    SettingsLoad(const SettingsLoad&) = delete;
+    SettingsLoad& operator=(const SettingsLoad&) = delete;
+
+    auto next_item() { return items_.next(); }
     // The packet-filter question is asked once per load at most: a file that turns
     // the filter on again and again must not hold the operator in a row of boxes.
-    bool filter_asked = false;
+    bool may_ask_filter() { return !std::exchange(filter_asked_, true); }
+    void finish() const {
+        if (done_) done_();
+    }
+
+private:
+    const std::string text_;
+    settings::ItemReader items_;
+    std::function<void()> done_;
+    bool filter_asked_ = false;
 };
 
 void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t) {
-    while (const auto item = load->items.next()) {
+    while (const auto item = load->next_item()) {
         settings::Fields fields(*item);
         const auto key = fields.next();
         const auto value = fields.next();
@@ -305,20 +301,19 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
                 s->set_text(t, *value);
                 break;
             case Kind::font:
-                select_entry(t.style.fonts, t.style.font_index, *value);
+                t.style.choose_font_named(*value);
                 break;
             case Kind::colour:
-                select_entry(t.style.colours, t.style.colour_index, *value);
+                t.style.choose_colour_named(*value);
                 break;
             case Kind::box:
-                if (const auto checked = settings::read_state(*value)) s->box(t) = *checked;
+                if (const auto checked = settings::read_state(*value)) t.options.set(s->box, *checked);
                 break;
             case Kind::packet_filter: {
                 const auto checked = settings::read_state(*value);
                 if (!checked) break;
                 if (*checked && !t.switches.packet_filter_box()) {
-                    if (load->filter_asked) break;
-                    load->filter_asked = true;
+                    if (!load->may_ask_filter()) break;
                     // The rest of the file is read once the question is answered,
                     // so what follows this line comes after the answer's line.
                     t.switches.set_packet_filter(true, [load, t] { read_on(load, t); });
@@ -329,7 +324,7 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
             }
         }
     }
-    if (load->done) load->done();
+    load->finish();
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 
 #include "qt_support/loopback.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -67,10 +70,10 @@ TEST(SettingsFolder, an_installed_program_saves_to_the_documents_folder_first) {
             main.set_folder_choice(answering(c.may_write, documents.path()));
         });
         started.dialogs->files = {std::nullopt};
-        started.main->run([&] { started.main->engine().settings().save_click(); });
+        started.main->run([&] { probe(started.main->engine()).settings().save_click(); });
         ASSERT_EQ(started.dialogs->file_requests.size(), 1u);
         EXPECT_EQ(QString::fromStdString(started.dialogs->file_requests[0].folder), c.folder);
-        EXPECT_EQ(started.main->engine().settings().program_folder, c.folder.toStdString());
+        EXPECT_EQ(started.main->engine().settings().program_folder(), c.folder.toStdString());
     }
 }
 

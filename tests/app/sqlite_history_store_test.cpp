@@ -349,9 +349,9 @@ TEST_F(HistoryFile, cells_are_read_cut_to_the_bounds_of_a_kept_row) {
     open()->settle();
     ASSERT_EQ(run_sql(file(),
                       "INSERT INTO history(time, who, what, target, outcome) VALUES"
-                      " (printf('2026-12-30 10:00:00%.*c', 1000000, 'x'),"
-                      " zeroblob(5000000), randomblob(5000000),"
-                      " zeroblob(5000000), randomblob(5000000))"),
+                      " (printf('2026-12-30 10:00:00%.*c', 20000, 'x'),"
+                      " zeroblob(20000), randomblob(20000),"
+                      " zeroblob(20000), randomblob(20000))"),
               "");
     auto opened = open();
     for (const std::vector<HistoryRow>& rows : {opened->newest(1), opened->search({}, 1)}) {
@@ -577,10 +577,10 @@ TEST_F(HistoryFile, rows_past_the_bound_of_those_waiting_for_the_file_are_counte
     auto opened = open();
     ASSERT_TRUE(opened->settle());
     opened->store.hold();
-    const std::string megabyte(1024 * 1024, 'w');
-    const std::size_t fit = limits::kMaxUnwrittenHistoryBytes / megabyte.size();
+    const std::string long_text(100'000, 'w');
+    const std::size_t fit = limits::kMaxUnwrittenHistoryBytes / long_text.size();
     for (std::size_t i = 0; i < fit + 3; ++i) {
-        opened->store.append({"2026-12-30 10:00:00", "Boss", "ban", "Joe", megabyte});
+        opened->store.append({"2026-12-30 10:00:00", "Boss", "ban", "Joe", long_text});
     }
     EXPECT_GE(opened->store.state().unsaved, 3u);
     EXPECT_LE(opened->store.state().unsaved, 4u);

@@ -25,6 +25,9 @@
 #include "qt_support/console_fixture.h"
 #include "qt_support/loopback.h"
 #include "support/ban_pause_steps.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -37,11 +40,11 @@ protected:
         ConsoleTest::SetUp();
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), test::kSafetyNetMs));
-        engine().chat().lst_chatsend.clear();
+        probe(engine()).chat().clear();
     }
     Lines said() {
         Lines lines = queued();
-        engine().chat().lst_chatsend.clear();
+        probe(engine()).chat().clear();
         return lines;
     }
     static QAccessibleInterface* accessible(QWidget* w) {
@@ -97,8 +100,8 @@ TEST_P(AssistiveAction, reaches_the_core_as_a_click_does) {
 }
 
 void one_op_selected(Engine& e, test::FakeDialogs&) {
-    e.state().append_op("Ann");
-    e.op_editor().select(0);
+    probe(e).state().append_op("Ann");
+    probe(e).op_editor().select(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,28 +111,28 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Engine& e) { return e.state().disabled(Switch::ban); },
                    Lines{"Ban disabled"}},
         ActionCase{"feature_switch_toggled_off", "Opt_tovi2",
-                   [](Engine& e, test::FakeDialogs&) { e.switches().set(Switch::imm, true); },
+                   [](Engine& e, test::FakeDialogs&) { probe(e).switches().set(Switch::imm, true); },
                    "dis_imm", false, [](Engine& e) { return !e.state().disabled(Switch::imm); },
                    Lines{"Imm enabled"}},
         ActionCase{"engine_option_toggled", "Opt_tovi2", nullptr, "Opt_Tovi_off", false,
                    [](Engine& e) { return !e.state().engine_enabled(); }, Lines{"Tovi Disabled"}},
         ActionCase{"engine_option_toggled_on", "Opt_tovi2",
-                   [](Engine& e, test::FakeDialogs&) { e.switches().set_engine(false); },
+                   [](Engine& e, test::FakeDialogs&) { probe(e).switches().set_engine(false); },
                    "Opt_tovi_on", false, [](Engine& e) { return e.state().engine_enabled(); },
                    Lines{"Tovi Enabled"}},
         ActionCase{"permission_box_toggled", "opt_ops", one_op_selected, "chk_kick_per", false,
                    [](Engine& e) { return e.state().permission_withdrawn(0, OpPermission::kick); },
                    Lines{}},
         ActionCase{"room_box_toggled", "Opt_chat_Settings", nullptr, "chk_full_join", false,
-                   [](Engine& e) { return e.options().bust_full; }, Lines{}},
+                   [](Engine& e) { return e.options().option(RoomOption::bust_full); }, Lines{}},
         ActionCase{"sign_on_box_toggled_off", "Opt_chat_Settings", nullptr, "chk_signjoin", false,
-                   [](Engine& e) { return !e.options().sign_join; }, Lines{}},
+                   [](Engine& e) { return !e.options().option(RoomOption::sign_join); }, Lines{}},
         ActionCase{"packet_filter_toggled", "Opt_proxy",
                    [](Engine&, test::FakeDialogs& d) { d.answers = {Answer::Yes}; }, "chk_packet",
-                   false, [](Engine& e) { return e.options().packet_filter; },
+                   false, [](Engine& e) { return e.options().packet_filter(); },
                    Lines{"Packet filter enabled"}},
         ActionCase{"show_chat_text_toggled", "Opt_chat", nullptr, "Chk_showchattext", false,
-                   [](Engine& e) { return e.room().show_chat_text; }, Lines{}},
+                   [](Engine& e) { return e.room().shows_chat_text(); }, Lines{}},
         ActionCase{"button_pressed", "Opt_AutoBan",
                    [](Engine&, test::FakeDialogs& d) { d.inputs = {"spam"}; }, "cmd_word_add", true,
                    [](Engine& e) { return e.state().words() == Lines{"spam"}; },
@@ -155,7 +158,7 @@ TEST_F(Assistive, a_declined_packet_filter_is_unchecked_again) {
     act("chk_packet", toggle());  // no answer queued: No
     ASSERT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_FALSE(find<QCheckBox>("chk_packet")->isChecked());
-    EXPECT_FALSE(engine().options().packet_filter);
+    EXPECT_FALSE(engine().options().packet_filter());
     EXPECT_TRUE(said().empty());
 }
 
@@ -164,16 +167,23 @@ TEST_F(Assistive, what_the_core_sets_shows_without_being_handled_again) {
     // Set behind the page, as a settings file sets the raw switches: the page
     // shows it, and nothing is said for it.
     run([&] {
-        engine().state().set_switch(Switch::kick, true);
-        engine().state().set_engine_enabled(false);
+        probe(engine()).state().set_switch(Switch::kick, true);
+        probe(engine()).state().set_engine_enabled(false);
     });
     EXPECT_TRUE(find<QCheckBox>("dis_kick")->isChecked());
     EXPECT_TRUE(find<QRadioButton>("Opt_Tovi_off")->isChecked());
     EXPECT_TRUE(said().empty());
 
     choose("opt_ops");
-    run([&] { one_op_selected(engine(), *dialogs); });
-    run([&] { engine().op_editor().boxes[index_of(OpPermission::ban)] = true; });
+    // The boxes follow the op shown. With "All users" chosen, a box the page took
+    // for the operator's click would withdraw the permission from every op.
+    run([&] {
+        probe(engine()).state().append_op("Ann");
+        probe(engine()).state().append_op("Bob");
+        probe(engine()).state().set_permission(1, OpPermission::ban, true);
+        probe(engine()).op_editor().choose_mode(PermissionMode::all_users);
+        probe(engine()).op_editor().select(1);
+    });
     EXPECT_TRUE(find<QCheckBox>("chk_ban_per")->isChecked());
     EXPECT_FALSE(engine().state().permission_withdrawn(0, OpPermission::ban));
 }
@@ -181,8 +191,8 @@ TEST_F(Assistive, what_the_core_sets_shows_without_being_handled_again) {
 TEST_F(Assistive, a_list_entry_selected_by_the_tool_is_the_cores_selection) {
     choose("opt_ops");
     run([&] {
-        engine().state().append_op("Ann");
-        engine().state().append_op("Bob", {});
+        probe(engine()).state().append_op("Ann");
+        probe(engine()).state().append_op("Bob", {});
     });
     auto* list = find<QListView>("lst_ops");
     QAccessibleInterface* table = accessible(list);
@@ -193,7 +203,7 @@ TEST_F(Assistive, a_list_entry_selected_by_the_tool_is_the_cores_selection) {
     EXPECT_EQ(find<QLabel>("lbl_userper")->text(), "Extra permissions for: Bob");
 
     choose("Opt_AutoBan");
-    run([&] { engine().state().set_list(RoomList::imm, {"Cy", "Di"}); });
+    run([&] { probe(engine()).state().set_list(RoomList::imm, {"Cy", "Di"}); });
     ASSERT_TRUE(accessible(find<QListView>("lst_imm"))->tableInterface()->selectRow(0));
     click("cmd_imm_remove");
     EXPECT_EQ(engine().state().immune(), Lines{"Di"});
@@ -215,9 +225,9 @@ TEST_F(Assistive, text_set_through_the_text_interface_reaches_the_core) {
     choose("Opt_chat_Settings");
     QAccessibleInterface* name = accessible(find<QLineEdit>("txt_chatname"));
     name->setText(QAccessible::Value, "Town Square");
-    EXPECT_EQ(engine().options().room, "Town Square");
+    EXPECT_EQ(engine().options().room(), "Town Square");
     name->editableTextInterface()->deleteText(4, 11);
-    EXPECT_EQ(engine().options().room, "Town");
+    EXPECT_EQ(engine().options().room(), "Town");
 }
 
 // A tool may set a drop-down list's entry outright, without the keys or the
@@ -227,15 +237,19 @@ TEST_F(Assistive, a_choice_set_outright_reaches_the_core_once) {
     auto* combo = find<QComboBox>("cmb_perm");
     combo->setCurrentIndex(2);
     QCoreApplication::processEvents();
-    EXPECT_EQ(engine().op_editor().mode, PermissionMode::defaults);
+    EXPECT_EQ(engine().op_editor().mode(), PermissionMode::defaults);
     EXPECT_EQ(find<QLabel>("lbl_userper")->text(), "Extra permissions for: Default");
-    // The keys still report both a change and a choice of the same entry again.
-    run([&] { engine().op_editor().lbl_userper = "shown"; });
+    // The keys still report both a change and a choice of the same entry again:
+    // the label, which showing an op has changed meanwhile, names the mode again.
+    run([&] { probe(engine()).state().append_op("Ann"); });
+    const auto show_ann = [&] { run([&] { probe(engine()).op_editor().select(0); }); };
+    show_ann();
+    ASSERT_EQ(find<QLabel>("lbl_userper")->text(), "Extra permissions for: Ann");
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Up);
-    EXPECT_EQ(engine().op_editor().mode, PermissionMode::all_users);
+    EXPECT_EQ(engine().op_editor().mode(), PermissionMode::all_users);
     EXPECT_EQ(find<QLabel>("lbl_userper")->text(), "Extra permissions for: All users");
-    run([&] { engine().op_editor().lbl_userper = "shown"; });
+    show_ann();
     emit combo->activated(1);  // the popup's entry already current, chosen again
     EXPECT_EQ(find<QLabel>("lbl_userper")->text(), "Extra permissions for: All users");
 }
@@ -332,34 +346,34 @@ TEST_P(AssistiveValue, reads_out_what_the_label_shows_after_a_change) {
 INSTANTIATE_TEST_SUITE_P(
     Labels, AssistiveValue,
     ::testing::Values(
-        ValueLabel{"lbl_cur_ops", "opt_ops", [](Engine& e) { e.state().append_op("Ann"); }},
+        ValueLabel{"lbl_cur_ops", "opt_ops", [](Engine& e) { probe(e).state().append_op("Ann"); }},
         ValueLabel{"lbl_userper", "opt_ops",
                    [](Engine& e) {
-                       e.state().append_op("Ann");
-                       e.op_editor().select(0);
+                       probe(e).state().append_op("Ann");
+                       probe(e).op_editor().select(0);
                    }},
         ValueLabel{"lbl_autoban", "Opt_AutoBan",
-                   [](Engine& e) { e.state().set_list(RoomList::autoban, {"x1"}); }},
+                   [](Engine& e) { probe(e).state().set_list(RoomList::autoban, {"x1"}); }},
         ValueLabel{"lbl_stat2", "Opt_proxy",
-                   [](Engine& e) { e.relay().on_error(Side::Server, "Connection refused"); }},
+                   [](Engine& e) { probe(e).relay().on_error(Side::Server, "Connection refused"); }},
         // A client's first byte names its framing.
         ValueLabel{"lbl_proto", "Opt_proxy",
-                   [](Engine& e) { e.relay().on_data(Side::Client, std::string(1, '\x2A')); }},
+                   [](Engine& e) { probe(e).relay().on_data(Side::Client, std::string(1, '\x2A')); }},
         ValueLabel{"Label8", "Opt_chat_Settings",
                    [](Engine& e) {
-                       e.pause().restart(500);
-                       test::pause_ticks(e.pause(), 1);
+                       probe(e).pause().restart(500);
+                       test::pause_ticks(probe(e).pause(), 1);
                    }},
-        ValueLabel{"lbl_peoplehere", "Opt_chat", [](Engine& e) { e.state().add_user("Ann"); }},
+        ValueLabel{"lbl_peoplehere", "Opt_chat", [](Engine& e) { probe(e).state().add_user("Ann"); }},
         ValueLabel{
             "lbl_history_count", "opt_history",
             [](Engine& e) {
-                e.history().moderated(
+                probe(e).history().moderated(
                     {.who = "Boss", .what = "ban", .target = "Joe", .outcome = "eject sent"});
             }},
         ValueLabel{"lbl_peopleejected", "Opt_chat",
                    [](Engine& e) {
-                       e.state().set_ejected({{"Troll", EjectKind::ban}});
+                       probe(e).state().set_ejected({{"Troll", EjectKind::ban}});
                    }}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -5,6 +5,9 @@
 
 #include "console/page_driving.h"
 #include "qt_support/console_fixture.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -24,12 +27,12 @@ protected:
     void SetUp() override {
         ConsoleTest::SetUp();
         choose("Opt_AutoBan");
-        engine().chat().lst_chatsend.clear();
+        probe(engine()).chat().clear();
     }
     std::string text(const char* name) { return find<QLabel>(name)->text().toStdString(); }
     std::vector<std::string> said() {
         std::vector<std::string> lines = queued();
-        engine().chat().lst_chatsend.clear();
+        probe(engine()).chat().clear();
         return lines;
     }
     void add(const Column& c, const std::string& typed) {
@@ -96,7 +99,7 @@ TEST_F(AutoBanPageTest, each_add_button_lists_the_entry_and_says_so_or_refuses_s
 }
 
 TEST_F(AutoBanPageTest, remove_takes_the_clicked_entry_and_selects_the_new_last_one) {
-    run([this] { engine().state().set_list(RoomList::words, {"bad", "worse", "worst"}); });
+    run([this] { probe(engine()).state().set_list(RoomList::words, {"bad", "worse", "worst"}); });
     EXPECT_EQ(text("lbl_wordban"), "Wordban: 3");
     auto* words = find<QListView>("lst_words");
 
@@ -121,8 +124,8 @@ TEST_F(AutoBanPageTest, remove_takes_the_clicked_entry_and_selects_the_new_last_
 
 TEST_F(AutoBanPageTest, each_list_keeps_its_own_selection_for_its_own_remove_button) {
     run([this] {
-        engine().state().set_list(RoomList::autoban, {"*spam", "Bob"});
-        engine().state().set_list(RoomList::imm, {"Ann", "Cy"});
+        probe(engine()).state().set_list(RoomList::autoban, {"*spam", "Bob"});
+        probe(engine()).state().set_list(RoomList::imm, {"Ann", "Cy"});
     });
     test::click_row(find<QListView>("lst_autoban"), 0);
     test::click_row(find<QListView>("lst_imm"), 1);
@@ -137,14 +140,14 @@ TEST_F(AutoBanPageTest, each_list_keeps_its_own_selection_for_its_own_remove_but
 
 TEST_F(AutoBanPageTest, commands_from_the_room_show_and_a_moved_selection_is_dropped) {
     run([this] {
-        engine().state().append_op("Boss");
-        engine().state().set_list(RoomList::imm, {"Ann", "Boss", "Bob"});
-        for (const char* name : {"Boss", "Ann", "Bob"}) engine().state().add_user(name);
+        probe(engine()).state().append_op("Boss");
+        probe(engine()).state().set_list(RoomList::imm, {"Ann", "Boss", "Bob"});
+        for (const char* name : {"Boss", "Ann", "Bob"}) probe(engine()).state().add_user(name);
     });
     auto* imm = find<QListView>("lst_imm");
     test::click_row(imm, 2);
     // Ann's immunity is taken away from the room: Bob moves up, nothing is selected.
-    run([this] { engine().commands().handle_chat_line("Boss", "unimm ann/"); });
+    run([this] { probe(engine()).commands().handle_chat_line("Boss", "unimm ann/"); });
     EXPECT_EQ(rows("lst_imm"), (std::vector<std::string>{"Boss", "Bob"}));
     EXPECT_EQ(text("lbl_imm"), "Immune: 2");
     EXPECT_EQ(test::shown_selection(imm), std::nullopt);
@@ -154,8 +157,8 @@ TEST_F(AutoBanPageTest, commands_from_the_room_show_and_a_moved_selection_is_dro
     EXPECT_TRUE(said().empty());
     // Words and auto-ban entries added from the room.
     run([this] {
-        engine().commands().handle_chat_line("Boss", "akw spam/");
-        engine().commands().handle_chat_line("Boss", "ab *spam/");
+        probe(engine()).commands().handle_chat_line("Boss", "akw spam/");
+        probe(engine()).commands().handle_chat_line("Boss", "ab *spam/");
     });
     EXPECT_EQ(rows("lst_words"), std::vector<std::string>{"spam"});
     EXPECT_EQ(text("lbl_wordban"), "Wordban: 1");

@@ -6,6 +6,9 @@
 #include <QTextEdit>
 
 #include "console/field_typing.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -45,24 +48,24 @@ TEST_F(ChatPageTest, the_room_view_keeps_the_six_newest_lines_with_the_caret_at_
     auto* room = find<QTextEdit>("txt_room");
     EXPECT_TRUE(room->isReadOnly());
     for (int i = 1; i <= 6; ++i)
-        run([&] { engine().room().append("line " + std::to_string(i) + "\r\n"); });
+        run([&] { probe(engine()).room().append("line " + std::to_string(i) + "\r\n"); });
     EXPECT_EQ(room->toPlainText(), "line 1\nline 2\nline 3\nline 4\nline 5\nline 6\n");
-    run([&] { engine().room().append("line 7\r\n"); });
+    run([&] { probe(engine()).room().append("line 7\r\n"); });
     EXPECT_EQ(room->toPlainText(), "line 2\nline 3\nline 4\nline 5\nline 6\nline 7\n");
     EXPECT_TRUE(room->textCursor().atEnd());
 }
 
 // Lines typed by strangers are shown as they were typed, never read as markup.
 TEST_F(ChatPageTest, the_room_view_shows_markup_as_text) {
-    run([&] { engine().room().append("Joe: <b>bold</b> <img src=x>\r\n"); });
+    run([&] { probe(engine()).room().append("Joe: <b>bold</b> <img src=x>\r\n"); });
     EXPECT_EQ(find<QTextEdit>("txt_room")->toPlainText(), "Joe: <b>bold</b> <img src=x>\n");
 }
 
 TEST_F(ChatPageTest, one_list_shows_at_a_time_and_both_counts_keep_up) {
     run([&] {
-        engine().state().add_user("Zed");
-        engine().state().add_user("amy");
-        engine().state().add_banned_name("426164", true, EjectKind::ban);  // "Bad"
+        probe(engine()).state().add_user("Zed");
+        probe(engine()).state().add_user("amy");
+        probe(engine()).state().add_banned_name("426164", true, EjectKind::ban);  // "Bad"
     });
     EXPECT_TRUE(shown("lst_users"));
     EXPECT_TRUE(shown("lbl_peoplehere"));
@@ -80,7 +83,7 @@ TEST_F(ChatPageTest, one_list_shows_at_a_time_and_both_counts_keep_up) {
     EXPECT_EQ(find<QLabel>("lbl_peopleejected")->text(), "1");
 
     // The hidden count keeps up.
-    run([&] { engine().state().add_user("Bob"); });
+    run([&] { probe(engine()).state().add_user("Bob"); });
     EXPECT_EQ(find<QLabel>("lbl_peoplehere")->text(), "3");
 
     click("cmd_here_show");
@@ -91,8 +94,8 @@ TEST_F(ChatPageTest, one_list_shows_at_a_time_and_both_counts_keep_up) {
 
 TEST_F(ChatPageTest, choosing_a_banned_name_selects_its_ban_tag_too) {
     run([&] {
-        engine().state().add_banned_name("416E6E", true, EjectKind::ban);  // "Ann"
-        engine().state().add_banned_name("426F62", true,
+        probe(engine()).state().add_banned_name("416E6E", true, EjectKind::ban);  // "Ann"
+        probe(engine()).state().add_banned_name("426F62", true,
                                          BanTag::time_ban(5));  // "Bob", five minutes
     });
     click("cmd_ejected_show");
@@ -109,10 +112,10 @@ TEST_F(ChatPageTest, show_chat_text_switches_the_echo) {
     auto* box = find<QCheckBox>("Chk_showchattext");
     EXPECT_FALSE(box->isChecked());
     click("Chk_showchattext");
-    EXPECT_TRUE(engine().room().show_chat_text);
+    EXPECT_TRUE(engine().room().shows_chat_text());
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
-    EXPECT_FALSE(engine().room().show_chat_text);
+    EXPECT_FALSE(engine().room().shows_chat_text());
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 #include "support/ban_pause_steps.h"
 #include "support/core_fixture.h"
 #include "support/frames.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -35,41 +38,42 @@ TEST_F(ChatSettingsPageTest, the_room_boxes_set_the_cores_options_and_three_are_
         const char* name;
         const char* caption;
         bool enabled;
-        bool& (*value)(Engine&);
+        RoomOption option;
     } boxes[] = {
         {"chk_full_join", "Bust if full?", true,
-         [](Engine& e) -> bool& { return e.options().bust_full; }},
+         RoomOption::bust_full},
         {"chk_bustejected", "Bust if ejected?", false,
-         [](Engine& e) -> bool& { return e.options().bust_ejected; }},
+         RoomOption::bust_ejected},
         {"chk_autoclosejoin", "Auto Join if room is closed?", false,
-         [](Engine& e) -> bool& { return e.options().close_join; }},
+         RoomOption::close_join},
         {"chk_signjoin", "AutoJoin at sign on?", true,
-         [](Engine& e) -> bool& { return e.options().sign_join; }},
+         RoomOption::sign_join},
         {"chk_chatlog", "Log the chat?", false,
-         [](Engine& e) -> bool& { return e.options().chat_log; }},
+         RoomOption::chat_log},
         {"chk_autoowner", "Auto Owner", true,
-         [](Engine& e) -> bool& { return e.options().auto_owner; }},
+         RoomOption::auto_owner},
     };
     for (const auto& b : boxes) {
         auto* box = find<QCheckBox>(b.name);
         ASSERT_TRUE(box);
         EXPECT_EQ(box->text(), b.caption);
         EXPECT_EQ(box->isEnabled(), b.enabled) << b.name;
-        const bool before = b.value(engine());
+        const auto value = [&] { return engine().options().option(b.option); };
+        const bool before = value();
         EXPECT_EQ(box->isChecked(), before) << b.name;
         click(b.name);
-        EXPECT_EQ(b.value(engine()), b.enabled ? !before : before) << b.name;
-        EXPECT_EQ(box->isChecked(), b.value(engine())) << b.name;
+        EXPECT_EQ(value(), b.enabled ? !before : before) << b.name;
+        EXPECT_EQ(box->isChecked(), value()) << b.name;
         // A settings file sets even the locked ones, and the page shows it.
-        run([&] { b.value(engine()) = !b.value(engine()); });
-        EXPECT_EQ(box->isChecked(), b.value(engine())) << b.name;
+        run([&] { probe(engine()).options().set(b.option, !value()); });
+        EXPECT_EQ(box->isChecked(), value()) << b.name;
     }
 }
 
 TEST_F(ChatSettingsPageTest, the_queue_is_shown_as_it_changes_and_clear_empties_it) {
     run([&] {
-        engine().chat().queue_chat_line("first");
-        engine().chat().queue_chat_line("second");
+        probe(engine()).chat().queue_chat_line("first");
+        probe(engine()).chat().queue_chat_line("second");
     });
     EXPECT_EQ(rows("lst_chatsend"), (Lines{"first", "second"}));
     click("cmd_chatsend_clear");
@@ -80,7 +84,7 @@ TEST_F(ChatSettingsPageTest, the_queue_is_shown_as_it_changes_and_clear_empties_
 TEST_F(ChatSettingsPageTest, the_pause_remaining_follows_the_ban_timer) {
     EXPECT_EQ(find<QLabel>("Label13")->text(), "Current ban pause remaining: ");
     EXPECT_EQ(Label8()->text(), "0");
-    run([&] { engine().requests().send_eject("Someone", {.kind = EjectKind::ban}); });
+    run([&] { probe(engine()).requests().send_eject("Someone", {.kind = EjectKind::ban}); });
     // Whole seconds, counted down by the pause's one-second ticks.
     EXPECT_TRUE(test::wait_until("the label shows 29", [&] { return Label8()->text() == "29"; }));
     EXPECT_TRUE(test::wait_until("the label shows 28", [&] { return Label8()->text() == "28"; }));
@@ -120,7 +124,7 @@ TEST_F(ChatSettingsPageTest, a_ban_pause_out_of_range_is_refused_and_the_focus_r
 }
 
 TEST_F(ChatSettingsPageTest, a_loaded_ban_pause_that_is_not_a_number_is_refused) {
-    run([&] { engine().pause().set_field_text("thirty"); });
+    run([&] { probe(engine()).pause().set_field_text("thirty"); });
     auto* field = find<QLineEdit>("txt_banpause");
     EXPECT_EQ(field->text(), "thirty");
     field->setFocus(Qt::MouseFocusReason);
@@ -134,7 +138,7 @@ TEST_F(ChatSettingsPageTest, a_loaded_ban_pause_that_is_not_a_number_is_refused)
 TEST_F(ChatSettingsPageTest, the_room_name_and_the_style_choices_go_to_the_core) {
     auto* name = find<QLineEdit>("txt_chatname");
     retype(name, "Town Square");
-    EXPECT_EQ(engine().options().room, "Town Square");
+    EXPECT_EQ(engine().options().room(), "Town Square");
 
     auto* colours = find<QComboBox>("cmb_colours");
     ASSERT_EQ(colours->count(), 6);
@@ -146,9 +150,9 @@ TEST_F(ChatSettingsPageTest, the_room_name_and_the_style_choices_go_to_the_core)
     EXPECT_EQ(engine().style().colour(), "red");
 
     auto* fonts = find<QComboBox>("cmb_fonts");
-    EXPECT_EQ(static_cast<std::size_t>(fonts->count()), engine().style().fonts.size());
+    EXPECT_EQ(static_cast<std::size_t>(fonts->count()), engine().style().fonts().size());
     EXPECT_EQ(fonts->currentText().toStdString(), engine().style().font());
-    run([&] { engine().style().font_index = engine().style().fonts.size() - 1; });
+    run([&] { probe(engine()).style().choose_font(engine().style().fonts().size() - 1); });
     EXPECT_EQ(fonts->currentIndex(), fonts->count() - 1);
 }
 
@@ -167,8 +171,8 @@ TEST_F(ChatSettingsPageTest, the_bottom_rows_keep_their_places_as_the_pause_coun
     const std::string at_zero = places();
     for (int elapsed : {1, 100, 495}) {
         run([&] {
-            engine().pause().restart(500);
-            test::pause_ticks(engine().pause(), elapsed);
+            probe(engine()).pause().restart(500);
+            test::pause_ticks(probe(engine()).pause(), elapsed);
         });
         QCoreApplication::processEvents();
         EXPECT_EQ(places(), at_zero) << Label8()->text().toStdString();
@@ -179,11 +183,11 @@ TEST_F(ChatSettingsPageTest, the_bottom_rows_keep_their_places_as_the_pause_coun
 TEST_F(ChatSettingsPageTest, the_font_name_shows_a_long_family_whole) {
     auto* fonts = find<QComboBox>("cmb_fonts");
     run([&] {
-        engine().style().fonts = {"Sans", "DejaVu Math TeX Gyre", "Noto Sans Mono CJK"};
-        engine().style().font_index = 1;
+        probe(engine()).style().set_fonts({"Sans", "DejaVu Math TeX Gyre", "Noto Sans Mono CJK"});
+        probe(engine()).style().choose_font(1);
     });
     for (int index : {1, 2}) {
-        run([&] { engine().style().font_index = static_cast<std::size_t>(index); });
+        run([&] { probe(engine()).style().choose_font(static_cast<std::size_t>(index)); });
         QCoreApplication::processEvents();
         QStyleOptionComboBox option;
         option.initFrom(fonts);
@@ -242,7 +246,7 @@ TEST_F(ChatSettingsRoomButtons, close_chat_answered_no_sends_nothing_and_yes_clo
 }
 
 TEST_F(ChatSettingsRoomButtons, join_and_leave_send_at_once) {
-    loop.main().run([&] { loop.engine().options().room = "Lobby"; });
+    loop.main().run([&] { probe(loop.engine()).options().set_room("Lobby"); });
     click("cmd_joinchat");
     EXPECT_EQ(received_payloads(), Lines{join_room_frame("Lobby")->substr(12)});
     click("cmd_leavechat");

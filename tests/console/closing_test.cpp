@@ -11,6 +11,9 @@
 
 #include "qt_support/console_fixture.h"
 #include "qt_support/loopback.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -100,7 +103,7 @@ TEST(ClosingWithRealBoxes, the_question_is_a_real_box_answered_from_the_keyboard
     Frm_Main& window = *started.main;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kSafetyNetMs));
-    window.run([&] { window.engine().switches().set(Switch::kick, true); });
+    window.run([&] { probe(window.engine()).switches().set(Switch::kick, true); });
 
     const auto question = [] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

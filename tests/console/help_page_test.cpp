@@ -16,6 +16,9 @@
 #include "operator/switches.h"
 #include "qt_support/console_fixture.h"
 #include "support/version_texts.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -73,10 +76,10 @@ TEST_F(HelpPageTest, tells_the_caption_the_addresses_in_use_and_where_settings_a
     EXPECT_TRUE(text.contains(QString::fromStdString("listens on host 127.0.0.1, port " + port)));
     EXPECT_TRUE(text.contains("connects on to americaonline.aol.com, port 5190"));
     EXPECT_TRUE(text.contains("Nothing is saved automatically"));
-    EXPECT_TRUE(text.contains(QString::fromStdString(engine().settings().program_folder)));
+    EXPECT_TRUE(text.contains(QString::fromStdString(engine().settings().program_folder())));
 
     // Changed on "Proxy Settings", and anything typed there shows as text.
-    run([&] { engine().relay().set_address(RelayAddress::server, "<b>chat.example.net</b>"); });
+    run([&] { probe(engine()).relay().set_address(RelayAddress::server, "<b>chat.example.net</b>"); });
     EXPECT_TRUE(help->toPlainText().contains("connects on to <b>chat.example.net</b>, port 5190"));
 }
 

@@ -22,8 +22,11 @@
 #include "operator/utf8_path.h"
 #include "qt_support/console_fixture.h"
 #include "room/kept_text.h"
+#include "support/engine_probe.h"
 #include "support/fake_history_store.h"
 #include "support/room_frames.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -35,16 +38,16 @@ protected:
     void SetUp() override {
         ConsoleTest::SetUp();
         run([&] {
-            engine().history().set_clock([] { return std::string("2026-12-30 11:20:05"); });
-            engine().state().append_op("Boss");
-            engine().state().add_user("Joe");
-            engine().state().add_user("Ann");
+            probe(engine()).history().set_clock([] { return std::string("2026-12-30 11:20:05"); });
+            probe(engine()).state().append_op("Boss");
+            probe(engine()).state().add_user("Joe");
+            probe(engine()).state().add_user("Ann");
         });
         choose("opt_history");
         table = find<QTableView>("lst_history");
     }
     void op_says(const std::string& line) {
-        run([&] { engine().commands().handle_chat_line("Boss", line); });
+        run([&] { probe(engine()).commands().handle_chat_line("Boss", line); });
     }
     // A column of the table, top row first.
     Lines column(int c) {
@@ -102,7 +105,7 @@ TEST_F(HistoryPageTest, the_filter_narrows_and_clear_empties) {
 TEST_F(HistoryPageTest, the_filter_typed_in_capitals_finds_a_latin1_name) {
     run([&] {
         for (const char* target : {"Zo\xEB", "zo\xEB 2", "Zoe"})
-            engine().history().moderated(
+            probe(engine()).history().moderated(
                 {.who = "Boss", .what = "kick", .target = target, .outcome = ""});
     });
     auto* filter = find<QLineEdit>("txt_history_filter");
@@ -114,7 +117,7 @@ TEST_F(HistoryPageTest, the_filter_typed_in_capitals_finds_a_latin1_name) {
 TEST_F(HistoryPageTest, the_count_says_how_many_were_dropped) {
     run([&] {
         for (std::size_t i = 0; i < ModerationHistory::kDefaultLimit + 3; ++i)
-            engine().history().moderated(
+            probe(engine()).history().moderated(
                 {.who = "Boss", .what = "ban", .target = "x", .outcome = "y"});
     });
     EXPECT_EQ(table->model()->rowCount(), static_cast<int>(ModerationHistory::kDefaultLimit));
@@ -126,7 +129,7 @@ TEST_F(HistoryPageTest, the_count_says_how_many_were_dropped) {
 // again.
 TEST_F(HistoryPageTest, a_new_event_at_the_bound_moves_one_row_in_and_one_out) {
     const auto event = [&](const std::string& target) {
-        engine().history().moderated(
+        probe(engine()).history().moderated(
             {.who = "Boss", .what = "ban", .target = target, .outcome = ""});
     };
     run([&] {
@@ -174,10 +177,10 @@ TEST_F(HistoryPageTest, a_new_event_at_the_bound_moves_one_row_in_and_one_out) {
 TEST_F(HistoryPageTest, a_long_name_shows_cut_with_its_mark_from_the_cores_own_row) {
     const std::string name(65000, 'N');
     run([&] {
-        engine().history().moderated({.who = "",
-                                      .what = "eject failed: user is no longer in the room",
-                                      .target = name,
-                                      .outcome = "said"});
+        probe(engine()).history().moderated({.who = "",
+                                             .what = "eject failed: user is no longer in the room",
+                                             .target = name,
+                                             .outcome = "said"});
     });
     EXPECT_EQ(column(3), Lines{kept_name(name)});
     EXPECT_TRUE(column(3)[0].ends_with("N... (65000 bytes)")) << column(3)[0];
@@ -197,7 +200,7 @@ TEST_F(HistoryPageTest, rows_pouring_in_are_painted_once_a_pause) {
     auto* page = find<QWidget>("frm_history");
     const auto event = [&](const std::string& target) {
         run([&] {
-            engine().history().moderated(
+            probe(engine()).history().moderated(
                 {.who = "Boss", .what = "ban", .target = target, .outcome = ""});
         });
     };
@@ -224,7 +227,8 @@ TEST_F(HistoryPageTest, rows_pouring_in_are_painted_once_a_pause) {
 TEST_F(HistoryPageTest, names_show_as_plain_text) {
     const std::string name = std::string("<b>Bad</b>,\"x\"\r\n\x1B\xE9", 18);
     run([&] {
-        engine().history().moderated({.who = name, .what = "ban", .target = name, .outcome = ""});
+        probe(engine()).history().moderated(
+            {.who = name, .what = "ban", .target = name, .outcome = ""});
     });
     const QString shown = table->model()->index(0, 1).data().toString();
     EXPECT_EQ(shown, QString::fromUtf8("<b>Bad</b>,\"x\"\u240D\u240A\u241B\u00E9"));
@@ -238,7 +242,7 @@ TEST_F(HistoryPageTest, the_selected_row_is_shown_whole_and_each_cell_in_its_too
     const std::string name = "Somebody With A Very Long Screen Name";
     const std::string outcome = "ban is currently paused, try again in a moment please";
     run([&] {
-        engine().history().moderated(
+        probe(engine()).history().moderated(
             {.who = "Boss Of The Room", .what = "ban", .target = name, .outcome = outcome});
     });
     for (int c = 0; c < 5; ++c) {
@@ -279,7 +283,7 @@ TEST_F(HistoryPageTest, a_history_not_being_saved_says_so_in_one_line) {
     auto* saving = find<QLabel>("lbl_history_saving");
     EXPECT_FALSE(saving->isVisible()) << "nothing to say while nothing is stored";
     test::FakeHistoryStore store;
-    run([&] { engine().history().set_store(&store); });
+    run([&] { probe(engine()).history().set_store(&store); });
     op_says("op joe/");
     EXPECT_FALSE(saving->isVisible());
     store.fail("the disk is full");
@@ -291,7 +295,7 @@ TEST_F(HistoryPageTest, a_history_not_being_saved_says_so_in_one_line) {
     EXPECT_FALSE(saving->wordWrap());
     EXPECT_EQ(column(3), (Lines{"Ann", "Joe"}));
     EXPECT_EQ(store.rows.size(), 1u);
-    run([&] { engine().history().set_store(nullptr); });
+    run([&] { probe(engine()).history().set_store(nullptr); });
 }
 
 TEST_F(HistoryPageTest, export_writes_the_rows_shown_and_a_failure_says_so) {
@@ -328,7 +332,7 @@ TEST_F(HistoryPageTest, a_wheel_over_a_bound_changes_it_only_with_the_focus) {
     test::FakeHistoryStore store;
     store.next_cut = {3, 364};
     run([&] {
-        engine().history().set_store(&store);
+        probe(engine()).history().set_store(&store);
         store.deliver();
     });
     auto* filter = find<QLineEdit>("txt_history_filter");
@@ -369,7 +373,7 @@ TEST_F(HistoryPageTest, a_wheel_over_a_bound_changes_it_only_with_the_focus) {
         dialogs->boxes.clear();
         store.cuts = 0;
     }
-    run([&] { engine().history().set_store(nullptr); });
+    run([&] { probe(engine()).history().set_store(nullptr); });
 }
 
 // The saved rows are searched beside the relay: the page says so until the
@@ -378,7 +382,7 @@ TEST_F(HistoryPageTest, a_search_of_the_saved_rows_shows_it_is_under_way_then_wh
     test::FakeHistoryStore store;
     store.rows = {{"2026-01-05 09:00:00", "Boss", "ban", "Old Timer", "eject sent"}};
     run([&] {
-        engine().history().set_store(&store);
+        probe(engine()).history().set_store(&store);
         store.deliver();
     });
     auto* count = find<QLabel>("lbl_history_count");
@@ -391,7 +395,7 @@ TEST_F(HistoryPageTest, a_search_of_the_saved_rows_shows_it_is_under_way_then_wh
     run([&] { store.deliver(); });
     EXPECT_EQ(count->text(), "Found: 1");
     EXPECT_EQ(column(3), Lines{"Old Timer"});
-    run([&] { engine().history().set_store(nullptr); });
+    run([&] { probe(engine()).history().set_store(nullptr); });
 }
 
 }  // namespace

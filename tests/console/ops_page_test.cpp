@@ -8,6 +8,9 @@
 
 #include "console/page_driving.h"
 #include "qt_support/console_fixture.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -35,12 +38,12 @@ protected:
     void SetUp() override {
         ConsoleTest::SetUp();
         choose("opt_ops");
-        engine().chat().lst_chatsend.clear();
+        probe(engine()).chat().clear();
     }
     // The lines queued for the room since the last take.
     std::vector<std::string> said() {
         std::vector<std::string> lines = queued();
-        engine().chat().lst_chatsend.clear();
+        probe(engine()).chat().clear();
         return lines;
     }
     QListView* list() { return find<QListView>("lst_ops"); }
@@ -64,7 +67,7 @@ protected:
     }
     void give_ops(const std::vector<std::pair<std::string, std::string_view>>& listed) {
         run([&] {
-            for (const auto& [name, f] : listed) engine().state().append_op(name, flags(f));
+            for (const auto& [name, f] : listed) probe(engine()).state().append_op(name, flags(f));
         });
     }
     // Picks a mode with the keyboard, as a drop-down list without typing allows.
@@ -216,7 +219,7 @@ TEST_F(OpsPageTest, a_box_click_changes_the_op_every_op_or_the_default_by_mode) 
     EXPECT_TRUE(engine().state().default_withdrawn(OpPermission::kick));
     EXPECT_EQ(ops(), "Ann:FFFFTTFFFFFF Bob:FFFFFTFFFFFF ");
     EXPECT_TRUE(find<QCheckBox>("chk_kick_per")->isChecked());
-    EXPECT_EQ(engine().op_editor().mode, PermissionMode::defaults);
+    EXPECT_EQ(engine().op_editor().mode(), PermissionMode::defaults);
     EXPECT_TRUE(said().empty());
 }
 
@@ -245,12 +248,12 @@ TEST_F(OpsPageTest, without_a_selected_op_a_box_click_changes_nothing) {
 TEST_F(OpsPageTest, commands_from_the_room_show_and_a_moved_selection_is_dropped) {
     give_ops({{"Boss", "FFFFFFFFFFFF"}, {"Ann", "FFFFFFFFFFFF"}, {"Bob", "FFFFFFFFFFFF"}});
     run([this] {
-        for (const char* name : {"Boss", "Ann", "Bob", "Cy"}) engine().state().add_user(name);
+        for (const char* name : {"Boss", "Ann", "Bob", "Cy"}) probe(engine()).state().add_user(name);
     });
     test::click_row(list(), 2);
     ASSERT_EQ(label("lbl_userper"), "Extra permissions for: Bob");
     // Ann is deopped from the room: Bob moves up, and no op is selected any more.
-    run([this] { engine().commands().handle_chat_line("Boss", "deop ann/"); });
+    run([this] { probe(engine()).commands().handle_chat_line("Boss", "deop ann/"); });
     EXPECT_EQ(rows("lst_ops"), (std::vector<std::string>{"Boss", "Bob"}));
     EXPECT_EQ(label("lbl_cur_ops"), "Current Ops: 2");
     EXPECT_EQ(test::shown_selection(list()), std::nullopt);
@@ -260,7 +263,7 @@ TEST_F(OpsPageTest, commands_from_the_room_show_and_a_moved_selection_is_dropped
     EXPECT_EQ(ops(), "Boss:FFFFFFFFFFFF Bob:FFFFFFFFFFFF ");
     EXPECT_TRUE(said().empty());
     // Cy is opped from the room.
-    run([this] { engine().commands().handle_chat_line("Boss", "op cy/"); });
+    run([this] { probe(engine()).commands().handle_chat_line("Boss", "op cy/"); });
     EXPECT_EQ(rows("lst_ops"), (std::vector<std::string>{"Boss", "Bob", "Cy"}));
     EXPECT_EQ(label("lbl_cur_ops"), "Current Ops: 3");
 }

@@ -14,6 +14,9 @@
 
 #include "console/field_typing.h"
 #include "qt_support/loopback.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -25,7 +28,7 @@ protected:
         choose("Opt_proxy");
     }
     QLineEdit* edit(const char* name) { return find<QLineEdit>(name); }
-    Relay& relay() { return engine().relay(); }
+    Relay& relay() { return probe(engine()).relay(); }
 
     // A client relayed to a fake service, so that the relay is connected upstream.
     void connect_through(test::FakeService& service) {
@@ -242,13 +245,13 @@ TEST_F(ProxyPageTest, the_packet_filter_box_asks_and_follows_the_answer) {
     ASSERT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_EQ(dialogs->boxes[0].title, "Warning");
     EXPECT_FALSE(box->isChecked());
-    EXPECT_FALSE(engine().options().packet_filter);
+    EXPECT_FALSE(engine().options().packet_filter());
 
     dialogs->answers = {Answer::Yes};
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
     EXPECT_TRUE(box->isChecked());
-    EXPECT_TRUE(engine().options().packet_filter);
+    EXPECT_TRUE(engine().options().packet_filter());
     EXPECT_EQ(queued(), std::vector<std::string>{"Packet filter enabled"});
 }
 

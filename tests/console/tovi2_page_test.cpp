@@ -10,6 +10,9 @@
 #include "console/page_driving.h"
 #include "operator/switches.h"
 #include "qt_support/console_fixture.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -27,11 +30,11 @@ protected:
         ConsoleTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         choose("Opt_tovi2");
-        engine().chat().lst_chatsend.clear();
+        probe(engine()).chat().clear();
     }
     std::vector<std::string> said() {
         std::vector<std::string> lines = queued();
-        engine().chat().lst_chatsend.clear();
+        probe(engine()).chat().clear();
         return lines;
     }
     QCheckBox* box(std::string_view name) { return find<QCheckBox>(std::string(name).c_str()); }
@@ -116,7 +119,7 @@ TEST_F(Tovi2PageTest, each_switch_says_its_line_when_clicked_on_and_off) {
 }
 
 TEST_F(Tovi2PageTest, chatsend_empties_the_queue_and_space_toggles_a_switch) {
-    run([this] { engine().chat().queue_chat_line("pending"); });
+    run([this] { probe(engine()).chat().queue_chat_line("pending"); });
     auto* chatsend = box("dis_chatsend");
     chatsend->setFocus();
     QTest::keyClick(chatsend, Qt::Key_Space);
@@ -149,15 +152,15 @@ TEST_F(Tovi2PageTest, the_engine_options_switch_moderation_off_and_on) {
 
 TEST_F(Tovi2PageTest, switches_changed_elsewhere_show_on_the_page) {
     run([this] {
-        engine().switches().set(Switch::kick, true);
-        engine().switches().set_engine(false);
+        probe(engine()).switches().set(Switch::kick, true);
+        probe(engine()).switches().set_engine(false);
     });
     EXPECT_TRUE(box("dis_kick")->isChecked());
     EXPECT_TRUE(find<QRadioButton>("Opt_Tovi_off")->isChecked());
     EXPECT_FALSE(find<QRadioButton>("Opt_tovi_on")->isChecked());
     run([this] {
-        engine().switches().set(Switch::kick, false);
-        engine().switches().set_engine(true);
+        probe(engine()).switches().set(Switch::kick, false);
+        probe(engine()).switches().set_engine(true);
     });
     EXPECT_FALSE(box("dis_kick")->isChecked());
     EXPECT_TRUE(find<QRadioButton>("Opt_tovi_on")->isChecked());
@@ -168,7 +171,7 @@ TEST_F(Tovi2PageTest, switches_changed_elsewhere_show_on_the_page) {
 
 TEST_F(Tovi2PageTest, save_writes_the_chosen_file_and_a_cancel_writes_nothing) {
     click("dis_ban");
-    run([this] { engine().state().append_op("Joe", {}); });
+    run([this] { probe(engine()).state().append_op("Joe", {}); });
     dialogs->files.push_back(std::nullopt);
     click("cmd_save_settings");
     EXPECT_TRUE(QDir(folder.path()).isEmpty());

@@ -25,6 +25,9 @@
 #include "support/room_frames.h"
 #include "support/room_scenario.h"
 #include "support/roster_frames.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -48,8 +51,9 @@ class BoxesEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        loop.engine().settings().program_folder = folder.path().toStdString();
-        loop.main().run([&] { loop.engine().state().append_op("Boss Man"); });
+        probe(loop.engine()).settings().set_program_folder(folder.path().toStdString());
+        probe(loop.engine()).history_panel().set_folder(folder.path().toStdString());
+        loop.main().run([&] { probe(loop.engine()).state().append_op("Boss Man"); });
         loop.main().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&loop.main(), test::kSafetyNetMs));
         client = loop.connect_client();
@@ -107,7 +111,7 @@ protected:
 };
 
 TEST_F(BoxesEndToEnd, with_the_save_dialog_up) {
-    loop.main().run([&] { loop.engine().settings().save_click(); });
+    loop.main().run([&] { probe(loop.engine()).settings().save_click(); });
     auto* dialog = qobject_cast<QFileDialog*>(wait_for_box());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
@@ -121,7 +125,7 @@ TEST_F(BoxesEndToEnd, with_the_save_dialog_up) {
 }
 
 TEST_F(BoxesEndToEnd, with_the_add_op_box_up) {
-    loop.main().run([&] { loop.engine().op_editor().add_click(); });
+    loop.main().run([&] { probe(loop.engine()).op_editor().add_click(); });
     auto* box = qobject_cast<QInputDialog*>(wait_for_box());
     ASSERT_NE(box, nullptr);
     the_room_goes_on("the input box");
@@ -138,8 +142,8 @@ TEST_F(BoxesEndToEnd, with_the_add_op_box_up) {
 }
 
 TEST_F(BoxesEndToEnd, with_the_reset_question_up) {
-    loop.main().run([&] { loop.engine().state().set_list(RoomList::imm, {"Ann"}); });
-    loop.main().run([&] { loop.engine().settings().reset_click(); });
+    loop.main().run([&] { probe(loop.engine()).state().set_list(RoomList::imm, {"Ann"}); });
+    loop.main().run([&] { probe(loop.engine()).settings().reset_click(); });
     auto* box = qobject_cast<QMessageBox*>(wait_for_box());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().toStdString(),

@@ -5,6 +5,9 @@
 #include "qt_support/loopback.h"
 #include "support/core_fixture.h"
 #include "support/room_frames.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -25,10 +28,10 @@ std::vector<std::string> said_to_service(test::Loopback& loop) {
 TEST(CommandEndToEnd, an_op_bans_joe_and_the_room_hears_it) {
     test::Loopback loop;
     loop.main().run([&] {
-        loop.engine().state().append_op("Boss Man");
+        probe(loop.engine()).state().append_op("Boss Man");
         // The longest pause there is, so that the second ban below falls within it
         // however slowly a busy machine gets there.
-        loop.engine().pause().set_length(500);
+        probe(loop.engine()).pause().set_length(500);
     });
     auto client = loop.connect_client();
     client->send(qbytes(bytes_from_hex(room::client_ph())));

@@ -9,6 +9,7 @@
 
 #include "ports/limits.h"
 #include "qt_support/loopback.h"
+#include "support/engine_probe.h"
 #include "qt_support/platform.h"
 #include "support/core_fixture.h"
 #include "support/frames.h"
@@ -122,21 +123,21 @@ TEST(FloodEndToEnd, eject_failures_fill_the_chat_queue_to_its_cap_and_are_counte
     const ChatLines& chat = loop.engine().chat();
     // Each notice's line is waiting, dropped at the cap, or said already.
     const auto lines_handled = [&] {
-        return chat.lst_chatsend.size() + chat.dropped() + lines_said(loop);
+        return chat.lines().size() + chat.dropped() + lines_said(loop);
     };
     expect_client_frame_through_the_flood(loop, *client,
                                           [&] { return lines_handled() >= kNotices; });
     ASSERT_TRUE(wait_until("a line for every notice", [&] { return lines_handled() >= kNotices; }));
     EXPECT_EQ(lines_handled(), kNotices);
-    EXPECT_LE(chat.lst_chatsend.size(), limits::kMaxQueuedChatLines);
+    EXPECT_LE(chat.lines().size(), limits::kMaxQueuedChatLines);
     EXPECT_LT(resident.grown_mb(), 64);
     expect_fresh_frame_after_the_flood(loop, *client);
 
     client.reset();
     ASSERT_TRUE(wait_until("the relay closed",
-                           [&] { return loop.engine().relay().labels().stat1 == "sock closed"; }));
+                           [&] { return loop.engine().relay().labels().client_side == "sock closed"; }));
     auto next = connect_2a(loop);
-    EXPECT_LE(chat.lst_chatsend.size(), limits::kMaxQueuedChatLines);
+    EXPECT_LE(chat.lines().size(), limits::kMaxQueuedChatLines);
 }
 
 // Recording a confirmation looks the name up in an index: a flood of them is
@@ -160,7 +161,7 @@ TEST(FloodEndToEnd, a_flood_of_confirmations_is_recorded_without_falling_behind)
     ASSERT_TRUE(wait_until("every confirmation at the client",
                            [&] { return client->received().size() >= flood_size; }));
     EXPECT_EQ(banned.size(), kConfirmations);
-    EXPECT_LE(loop.engine().chat().lst_chatsend.size(), limits::kMaxQueuedChatLines);
+    EXPECT_LE(loop.engine().chat().lines().size(), limits::kMaxQueuedChatLines);
     EXPECT_LT(resident.grown_mb(), 100);
     expect_fresh_frame_after_the_flood(loop, *client);
 }
@@ -183,11 +184,11 @@ TEST(FloodEndToEnd, repeated_floods_do_not_keep_growing_the_program) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         auto client = connect_2a(loop);
-        const std::size_t handled_before = chat.lst_chatsend.size() + chat.dropped();
+        const std::size_t handled_before = chat.lines().size() + chat.dropped();
         // Two lines for each name (its confirmation and its failure): waiting,
         // dropped at the cap, or said already.
         const auto all_lines = [&] {
-            return chat.lst_chatsend.size() + chat.dropped() + lines_said(loop) >=
+            return chat.lines().size() + chat.dropped() + lines_said(loop) >=
                    handled_before + 40'000;
         };
         loop.service().send(qbytes(flood));
@@ -199,12 +200,12 @@ TEST(FloodEndToEnd, repeated_floods_do_not_keep_growing_the_program) {
         if (round == 0) after_first = test::resident_kb();
         client.reset();
         ASSERT_TRUE(wait_until("the relay closed", [&] {
-            return loop.engine().relay().labels().stat1 == "sock closed";
+            return loop.engine().relay().labels().client_side == "sock closed";
         }));
     }
     EXPECT_EQ(loop.engine().state().users().size(), 20'000u);
     EXPECT_TRUE(loop.engine().state().banned().empty());
-    EXPECT_LE(chat.lst_chatsend.size(), limits::kMaxQueuedChatLines);
+    EXPECT_LE(chat.lines().size(), limits::kMaxQueuedChatLines);
     const long now = test::resident_kb();
     if (kMemoryMeasured && after_first > 0 && now > 0) {
         EXPECT_LT((now - after_first) / 1024, 16);
@@ -216,7 +217,7 @@ TEST(FloodEndToEnd, repeated_floods_do_not_keep_growing_the_program) {
 // service stay within what the system's buffers took before it stopped reading.
 TEST(FloodEndToEnd, room_full_notices_from_a_service_that_reads_nothing_do_not_pile_up_joins) {
     test::Loopback loop;
-    loop.engine().options().bust_full = true;
+    probe(loop.engine()).options().set(RoomOption::bust_full, true);
     auto client = connect_2a(loop);
     QTcpSocket& service_end = *loop.service().connection();
     QObject::disconnect(&service_end, &QTcpSocket::readyRead, nullptr, nullptr);

@@ -14,6 +14,9 @@
 #include "support/core_fixture.h"
 #include "support/frames.h"
 #include "support/room_frames.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -25,7 +28,7 @@ namespace room = test::room;
 
 TEST(HistoryEndToEnd, a_ban_and_its_confirmation_are_rows_in_order) {
     test::Loopback loop;
-    loop.main().run([&] { loop.engine().state().append_op("Boss Man"); });
+    loop.main().run([&] { probe(loop.engine()).state().append_op("Boss Man"); });
     loop.main().show();
     loop.main().choose_page("opt_history");
     auto client = loop.connect_client();
@@ -88,8 +91,8 @@ TEST(HistoryEndToEnd, a_room_session_is_shown_again_when_the_program_starts_agai
     {
         test::Loopback loop(test::Loopback::Boxes::scripted, file);
         loop.main().run([&] {
-            loop.engine().state().append_op("Boss Man");
-            loop.engine().state().set_list(RoomList::autoban, {"bad guy"});
+            probe(loop.engine()).state().append_op("Boss Man");
+            probe(loop.engine()).state().set_list(RoomList::autoban, {"bad guy"});
         });
         loop.main().show();
         loop.main().choose_page("opt_history");
@@ -164,7 +167,7 @@ TEST(HistoryEndToEnd, a_search_finds_a_row_the_page_no_longer_holds) {
     ASSERT_EQ(history.rows().size(), ModerationHistory::kDefaultLimit);
     EXPECT_NE(history.rows().front().target, "Banned 0");
 
-    loop.main().run([&] { loop.engine().history_panel().set_filter("Banned 0"); });
+    loop.main().run([&] { probe(loop.engine()).history_panel().set_filter("Banned 0"); });
     EXPECT_TRUE(table_rows(loop.main()).empty()) << "not among the rows the page holds";
     auto* search = loop.main().findChild<QPushButton*>("cmd_history_search");
     ASSERT_TRUE(search);

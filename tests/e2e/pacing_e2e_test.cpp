@@ -14,6 +14,9 @@
 #include "qt_support/platform.h"
 #include "support/core_fixture.h"
 #include "support/room_frames.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -27,7 +30,7 @@ class StampedLoopback {
 public:
     StampedLoopback() {
         loop.main().run([&] {
-            loop.engine().relay().set_address(RelayAddress::server_port,
+            probe(loop.engine()).relay().set_address(RelayAddress::server_port,
                                               std::to_string(service.serverPort()));
         });
         client = std::make_unique<test::FakeClient>(loop.relay_port());
@@ -67,7 +70,7 @@ TEST(PacingEndToEnd, twenty_queued_lines_reach_the_service_at_least_600_ms_apart
     room.loop.main().run([&] {
         // Long lines too, which go out as two and three frames.
         for (std::size_t i = 0; i < kLines; ++i)
-            room.loop.engine().chat().queue_chat_line("line " + std::to_string(i) +
+            probe(room.loop.engine()).chat().queue_chat_line("line " + std::to_string(i) +
                                                       std::string(i % 3 * 70, '.'));
     });
     ASSERT_TRUE(wait_until("twenty lines at the service",
@@ -106,7 +109,7 @@ TEST(PacingEndToEndLong, a_one_minute_time_ban_is_lifted_61_seconds_after_the_wa
     if (!test::StampedService::stamps()) GTEST_SKIP() << "no arrival stamps on this system";
     StampedLoopback room;
     room.loop.main().run([&] {
-        ModerationState& s = room.loop.engine().state();
+        ModerationState& s = probe(room.loop.engine()).state();
         s.add_banned_name(hex_from_bytes("First Out"), true, BanTag::time_ban(1));
         s.add_banned_name(hex_from_bytes("Second Out"), true, BanTag::time_ban(2));
     });

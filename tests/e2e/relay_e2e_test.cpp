@@ -10,6 +10,9 @@
 #include "qt_support/loopback.h"
 #include "support/frames.h"
 #include "support/version_texts.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -44,7 +47,7 @@ TEST(RelayEndToEnd, 2a_frames_arrive_renumbered_in_both_directions) {
     EXPECT_EQ(sequence_numbers(client->received()), (std::vector<unsigned>{1, 2}));
     EXPECT_EQ(sbytes(client->received()).substr(6, 2), "At");
     EXPECT_EQ(loop.engine().relay().labels().proto, "Type 2A");
-    EXPECT_EQ(loop.engine().relay().labels().stat2, "connected");
+    EXPECT_EQ(loop.engine().relay().labels().service_side, "connected");
 }
 
 TEST(RelayEndToEnd, 5a_bytes_arrive_identical_under_random_chunking) {
@@ -95,8 +98,8 @@ TEST(RelayEndToEnd, the_service_closing_brings_back_the_listener_and_the_counter
     }));
     ASSERT_TRUE(
         wait_until("the relay listening again", [&] { return loop.main().link().is_listening(); }));
-    EXPECT_EQ(loop.engine().relay().labels().stat1, "sock closed");
-    EXPECT_EQ(loop.engine().relay().labels().stat2, "sock closed");
+    EXPECT_EQ(loop.engine().relay().labels().client_side, "sock closed");
+    EXPECT_EQ(loop.engine().relay().labels().service_side, "sock closed");
 
     auto second = loop.connect_client();
     second->send(qbytes(bytes(frame_2a("4142"))));
@@ -254,7 +257,7 @@ TEST(RelayEndToEnd, binding_a_port_in_use_shows_the_failure_message_and_label) {
     auto dialogs = std::make_unique<test::FakeDialogs>();
     test::FakeDialogs& boxes = *dialogs;
     Frm_Main main(std::move(dialogs));
-    main.engine().relay().set_address(RelayAddress::bind_port,
+    probe(main.engine()).relay().set_address(RelayAddress::bind_port,
                                       std::to_string(squatter.serverPort()));
     main.start();
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -262,25 +265,25 @@ TEST(RelayEndToEnd, binding_a_port_in_use_shows_the_failure_message_and_label) {
               "Error binding socket to 127.0.0.1:" + std::to_string(squatter.serverPort()) +
                   " You must set a new address in 'Proxy Settings'");
     EXPECT_EQ(
-        main.engine().relay().labels().stat1,
+        main.engine().relay().labels().client_side,
         "Error binding socket, please set new address/port to use tovi or connection will fail.");
     main.show();
     main.choose_page("Opt_proxy");
     auto* label = main.findChild<QLabel*>("lbl_stat1");
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text().toStdString(), main.engine().relay().labels().stat1);
+    EXPECT_EQ(label->text().toStdString(), main.engine().relay().labels().client_side);
 }
 
 TEST(RelayEndToEnd, an_unreachable_service_resets_with_the_socket_error) {
     test::Loopback loop;
-    loop.engine().relay().set_address(RelayAddress::server_port, std::to_string(test::free_port()));
+    probe(loop.engine()).relay().set_address(RelayAddress::server_port, std::to_string(test::free_port()));
     test::FakeClient client(loop.relay_port());
     ASSERT_TRUE(wait_until("the relay reset with the error", [&] {
-        return loop.engine().relay().labels().stat2.starts_with("reset due to error: ");
+        return loop.engine().relay().labels().service_side.starts_with("reset due to error: ");
     }));
     // Worded alike on every system.
-    EXPECT_EQ(loop.engine().relay().labels().stat2, "reset due to error: Connection refused");
-    EXPECT_EQ(loop.engine().relay().labels().stat1, "closed");
+    EXPECT_EQ(loop.engine().relay().labels().service_side, "reset due to error: Connection refused");
+    EXPECT_EQ(loop.engine().relay().labels().client_side, "closed");
     ASSERT_TRUE(wait_until("the client dropped", [&] {
         return client.socket().state() == QAbstractSocket::UnconnectedState;
     }));

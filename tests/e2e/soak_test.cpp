@@ -45,6 +45,9 @@
 #include "support/frames.h"
 #include "support/room_frames.h"
 #include "support/room_scenario.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TOVI_SOAK_ASAN 1
@@ -539,7 +542,7 @@ public:
         dialogs_ = dialogs.get();
         main_ = std::make_unique<Frm_Main>(std::move(dialogs));
         relay_port_ = test::free_port();
-        Relay& relay = main_->engine().relay();
+        Relay& relay = probe(main_->engine()).relay();
         relay.set_address(RelayAddress::bind_port, std::to_string(relay_port_));
         relay.set_address(RelayAddress::server, "127.0.0.1");
         relay.set_address(RelayAddress::server_port, std::to_string(service_.port()));
@@ -562,8 +565,8 @@ public:
         // A closed connection's socket lives on until its peer has closed too.
         run_until([&] { return relay_sockets() == 0; });
         settle();
-        queued_lines = std::max(queued_lines, engine().chat().lst_chatsend.size());
-        engine().chat().clear();
+        queued_lines = std::max(queued_lines, engine().chat().lines().size());
+        probe(engine()).chat().clear();
         service_.new_round(
             Upstream::accept);  // the service's listener counts, whatever the last connection did
 #if defined(__GLIBC__)
@@ -668,8 +671,8 @@ bool Soak::round(int index) {
     auto stuck = [&] {
         if (clock.elapsed() < test::kSafetyNetMs) return false;
         ADD_FAILURE() << "the connection made no progress; relay: "
-                      << engine().relay().labels().stat1 << " / "
-                      << engine().relay().labels().stat2;
+                      << engine().relay().labels().client_side << " / "
+                      << engine().relay().labels().service_side;
         return true;
     };
     while (true) {
@@ -751,7 +754,7 @@ bool Soak::round(int index) {
     if (!ended) {
         Peer* upstream = service_.connection();
         ADD_FAILURE() << "the connection did not end, or the relay does not listen again; relay: "
-                      << engine().relay().labels().stat1 << " / " << engine().relay().labels().stat2
+                      << engine().relay().labels().client_side << " / " << engine().relay().labels().service_side
                       << "; client gone " << client.gone() << ", service side gone "
                       << (!upstream || upstream->gone()) << ", listening " << listening()
                       << ", relay sockets " << relay_sockets();

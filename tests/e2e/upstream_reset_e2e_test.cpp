@@ -5,6 +5,9 @@
 #include "qt_support/loopback.h"
 #include "qt_support/platform.h"
 #include "support/frames.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -35,7 +38,7 @@ private:
 TEST(UpstreamReset, each_reset_drops_the_client_once_and_the_relay_listens_again) {
     test::Loopback loop;
     ResettingService service;
-    loop.engine().relay().set_address(RelayAddress::server_port, std::to_string(service.port()));
+    probe(loop.engine()).relay().set_address(RelayAddress::server_port, std::to_string(service.port()));
     // The reset may come before or after the socket layer has seen the connection
     // complete; enough attempts meet both orders.
     for (int i = 1; i <= 20; ++i) {
@@ -46,27 +49,27 @@ TEST(UpstreamReset, each_reset_drops_the_client_once_and_the_relay_listens_again
         ASSERT_TRUE(wait_until(
             "the client dropped",
             [&] { return client.socket().state() == QAbstractSocket::UnconnectedState; }))
-            << "the relay holds the client: " << loop.engine().relay().labels().stat2;
+            << "the relay holds the client: " << loop.engine().relay().labels().service_side;
         ASSERT_TRUE(wait_until("the relay listening again",
                                [&] { return loop.main().link().is_listening(); }));
         // One upstream attempt per client, not a storm of them.
         EXPECT_EQ(service.accepted, i);
-        EXPECT_TRUE(loop.engine().relay().labels().stat2.starts_with("reset due to error: ") ||
-                    loop.engine().relay().labels().stat2 == "sock closed")
-            << loop.engine().relay().labels().stat2;
+        EXPECT_TRUE(loop.engine().relay().labels().service_side.starts_with("reset due to error: ") ||
+                    loop.engine().relay().labels().service_side == "sock closed")
+            << loop.engine().relay().labels().service_side;
     }
 }
 
 TEST(UpstreamReset, a_host_name_is_looked_up_and_its_addresses_tried_in_turn) {
     // The service listens on 127.0.0.1 only; "localhost" may also give ::1, first.
     test::Loopback loop;
-    loop.engine().relay().set_address(RelayAddress::server, "localhost");
+    probe(loop.engine()).relay().set_address(RelayAddress::server, "localhost");
     auto client = loop.connect_client();
     ASSERT_EQ(loop.service().connections(), 1);
     client->send(qbytes(bytes_from_hex(test::frame_2a("4142"))));
     ASSERT_TRUE(wait_until("the frame at the service",
                            [&] { return loop.service().received().size() == 8; }));
-    EXPECT_EQ(loop.engine().relay().labels().stat2, "connected");
+    EXPECT_EQ(loop.engine().relay().labels().service_side, "connected");
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include "ports/limits.h"
 #include "protocol/chat_frames.h"
 #include "support/core_fixture.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -71,9 +74,9 @@ TEST(ChatFrames, prefixes_are_the_fixed_ones) {
 class ChatQueueTest : public test::EngineFixture {};
 
 TEST_F(ChatQueueTest, one_line_per_tick_in_the_chosen_font_and_colour) {
-    engine.chat().queue_chat_line("first");
-    engine.chat().queue_chat_line("");
-    engine.style().colour_index = 2;
+    probe(engine).chat().queue_chat_line("first");
+    probe(engine).chat().queue_chat_line("");
+    probe(engine).style().choose_colour(2);
     advance(599);
     EXPECT_TRUE(take_to_server().empty());
     advance(1);
@@ -84,21 +87,21 @@ TEST_F(ChatQueueTest, one_line_per_tick_in_the_chosen_font_and_colour) {
               std::vector<std::string>{"<font face='Tahoma'><font color=red></font>"});
     advance(6000);
     EXPECT_TRUE(take_to_server().empty());
-    EXPECT_TRUE(engine.chat().lst_chatsend.empty());
+    EXPECT_TRUE(engine.chat().lines().empty());
 }
 
 TEST_F(ChatQueueTest, the_wrapping_adds_45_characters_with_tahoma_and_black) {
     EXPECT_EQ(engine.chat_output().wrap("").size(), 45u);
-    engine.chat().queue_chat_line(std::string(74, 'a'));
-    engine.chat().queue_chat_line(std::string(75, 'a'));
+    probe(engine).chat().queue_chat_line(std::string(74, 'a'));
+    probe(engine).chat().queue_chat_line(std::string(75, 'a'));
     advance(1200);
     const auto frames = take_to_server();
     EXPECT_EQ(piece_lengths(frames), (std::vector<std::size_t>{119, 119, 1}));
 }
 
 TEST_F(ChatQueueTest, each_frame_takes_the_next_upstream_number) {
-    engine.relay().framer_2a().set_counter(Direction::ClientToServer, 100);
-    engine.chat().queue_chat_line(std::string(100, 'b'));  // two frames once wrapped
+    probe(engine).relay().framer_2a().set_counter(Direction::ClientToServer, 100);
+    probe(engine).chat().queue_chat_line(std::string(100, 'b'));  // two frames once wrapped
     advance(600);
     const auto frames = take_to_server();
     ASSERT_EQ(frames.size(), 2u);
@@ -108,8 +111,8 @@ TEST_F(ChatQueueTest, each_frame_takes_the_next_upstream_number) {
 }
 
 TEST_F(ChatQueueTest, a_line_too_long_for_three_frames_is_dropped_silently) {
-    engine.chat().queue_chat_line(std::string(188, 'c'));
-    engine.chat().queue_chat_line("next");
+    probe(engine).chat().queue_chat_line(std::string(188, 'c'));
+    probe(engine).chat().queue_chat_line("next");
     advance(600);
     EXPECT_TRUE(take_to_server().empty());
     advance(600);
@@ -117,52 +120,52 @@ TEST_F(ChatQueueTest, a_line_too_long_for_three_frames_is_dropped_silently) {
 }
 
 TEST_F(ChatQueueTest, chatsend_disabled_drains_unsent_and_enabling_says_so) {
-    engine.chat().queue_chat_line("a");
-    engine.state().set_switch(Switch::chatsend, true);
-    engine.chat().queue_chat_line("b");
-    engine.chat().queue_chat_line("c");
+    probe(engine).chat().queue_chat_line("a");
+    probe(engine).state().set_switch(Switch::chatsend, true);
+    probe(engine).chat().queue_chat_line("b");
+    probe(engine).chat().queue_chat_line("c");
     advance(1800);
-    EXPECT_TRUE(engine.chat().lst_chatsend.empty());
+    EXPECT_TRUE(engine.chat().lines().empty());
     EXPECT_TRUE(take_to_server().empty());
 
-    engine.chat().queue_chat_line("d");
-    engine.chat().chatsend_switch_changed(true);  // the queue is emptied, nothing is sent
-    EXPECT_TRUE(engine.chat().lst_chatsend.empty());
-    engine.state().set_switch(Switch::chatsend, false);
-    engine.chat().chatsend_switch_changed(false);
-    EXPECT_EQ(engine.chat().lst_chatsend, (std::deque<std::string>{"Chatsend enabled"}));
+    probe(engine).chat().queue_chat_line("d");
+    probe(engine).chat().chatsend_switch_changed(true);  // the queue is emptied, nothing is sent
+    EXPECT_TRUE(engine.chat().lines().empty());
+    probe(engine).state().set_switch(Switch::chatsend, false);
+    probe(engine).chat().chatsend_switch_changed(false);
+    EXPECT_EQ(engine.chat().lines(), (std::deque<std::string>{"Chatsend enabled"}));
     EXPECT_TRUE(take_to_server().empty());
 }
 
 TEST_F(ChatQueueTest, lines_queued_without_a_connection_leave_at_the_pace_and_are_lost) {
     engine.on_closed(Side::Client);
-    engine.chat().queue_chat_line("x");
-    engine.chat().queue_chat_line("y");
+    probe(engine).chat().queue_chat_line("x");
+    probe(engine).chat().queue_chat_line("y");
     advance(600);
-    EXPECT_EQ(engine.chat().lst_chatsend.size(), 1u);
-    engine.chat().clear();
-    EXPECT_TRUE(engine.chat().lst_chatsend.empty());
+    EXPECT_EQ(engine.chat().lines().size(), 1u);
+    probe(engine).chat().clear();
+    EXPECT_TRUE(engine.chat().lines().empty());
     EXPECT_TRUE(link.received(Side::Server).empty());
 }
 
 TEST_F(ChatQueueTest, a_full_queue_drops_new_lines_and_counts_them_until_clear) {
     const std::size_t cap = limits::kMaxQueuedChatLines;
-    for (std::size_t i = 0; i < cap + 3; ++i) engine.chat().queue_chat_line(std::to_string(i));
-    ASSERT_EQ(engine.chat().lst_chatsend.size(), cap);
-    EXPECT_EQ(engine.chat().lst_chatsend.back(), std::to_string(cap - 1));  // the oldest are kept
+    for (std::size_t i = 0; i < cap + 3; ++i) probe(engine).chat().queue_chat_line(std::to_string(i));
+    ASSERT_EQ(engine.chat().lines().size(), cap);
+    EXPECT_EQ(engine.chat().lines().back(), std::to_string(cap - 1));  // the oldest are kept
     EXPECT_EQ(engine.chat().dropped(), 3u);
 
     // A line said makes room for one more; the count stays until Clear.
     advance(600);
-    engine.chat().queue_chat_line("late");
-    engine.chat().queue_chat_line("later");
-    EXPECT_EQ(engine.chat().lst_chatsend.back(), "late");
+    probe(engine).chat().queue_chat_line("late");
+    probe(engine).chat().queue_chat_line("later");
+    EXPECT_EQ(engine.chat().lines().back(), "late");
     EXPECT_EQ(engine.chat().dropped(), 4u);
 
-    engine.chat().clear();
+    probe(engine).chat().clear();
     EXPECT_EQ(engine.chat().dropped(), 0u);
-    engine.chat().queue_chat_line("after");
-    EXPECT_EQ(engine.chat().lst_chatsend, (std::deque<std::string>{"after"}));
+    probe(engine).chat().queue_chat_line("after");
+    EXPECT_EQ(engine.chat().lines(), (std::deque<std::string>{"after"}));
 }
 
 }  // namespace

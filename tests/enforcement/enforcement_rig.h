@@ -14,6 +14,9 @@
 #include "engine/engine.h"
 #include "support/core_fixture.h"
 #include "support/fakes.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 inline void PrintTo(const BannedName& b, std::ostream* os) {
@@ -62,15 +65,15 @@ protected:
     FakeTimers timers;
     FakeDialogs dialogs;
     Engine engine{link, timers, dialogs};
-    Relay& relay = engine.relay();
-    ModerationState& state = engine.state();
-    RoomView& room = engine.room();
-    RoomOptions& options = engine.options();
-    ChatLines& chat = engine.chat();
-    BanPause& pause = engine.pause();
-    RoomRequests& requests = engine.requests();
-    JoinLeave& joins = engine.joins();
-    Roster& roster = engine.roster();
+    Relay& relay = probe(engine).relay();
+    ModerationState& state = probe(engine).state();
+    RoomView& room = probe(engine).room();
+    RoomOptions& options = probe(engine).options();
+    ChatLines& chat = probe(engine).chat();
+    BanPause& pause = probe(engine).pause();
+    RoomRequests& requests = probe(engine).requests();
+    JoinLeave& joins = probe(engine).joins();
+    Roster& roster = probe(engine).roster();
 };
 
 }  // namespace tovi::test

@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(JoinLeaveTest, joins_and_leaves_keep_the_roster_and_tell_the_room_view) {
-    room.show_chat_text = true;
+    room.set_show_chat_text(true);
     join("Ann Lee");
     join("bob");
     join("annlee");  // the same person again
@@ -79,7 +79,7 @@ TEST_F(JoinLeaveTest, a_suffixed_name_is_stored_bare_and_leaves_by_it) {
 }
 
 TEST_F(JoinLeaveTest, a_split_name_is_joined_from_its_last_first_piece) {
-    room.show_chat_text = true;
+    room.set_show_chat_text(true);
     joins.user_joined(hex_from_bytes("Old"), false, false);
     joins.user_joined(hex_from_bytes("Joe"), false, false);
     EXPECT_TRUE(users().empty());
@@ -91,7 +91,7 @@ TEST_F(JoinLeaveTest, a_split_name_is_joined_from_its_last_first_piece) {
 }
 
 TEST_F(JoinLeaveTest, a_name_with_nothing_to_compare_by_is_nobody) {
-    room.show_chat_text = true;
+    room.set_show_chat_text(true);
     state.set_list(RoomList::autoban, {"*"});
     join("");
     join("   ");
@@ -105,7 +105,7 @@ TEST_F(JoinLeaveTest, a_name_with_nothing_to_compare_by_is_nobody) {
 // --- auto-ban on entry -----------------------------------------------------
 
 TEST_F(JoinLeaveTest, an_auto_ban_name_is_ejected_once_after_the_frame) {
-    room.show_chat_text = true;
+    room.set_show_chat_text(true);
     state.set_list(RoomList::autoban, {"Spammer"});
     join("Spam Mer");
     EXPECT_EQ(users(), Names{"Spam Mer"});
@@ -138,7 +138,7 @@ TEST_F(JoinLeaveTest, a_wildcard_entry_ejects_a_name_whose_key_holds_it) {
 }
 
 TEST_F(JoinLeaveTest, the_people_already_in_the_room_are_never_announced_or_ejected) {
-    room.show_chat_text = true;
+    room.set_show_chat_text(true);
     state.set_list(RoomList::autoban, {"*"});
     joins.user_joined(hex_from_bytes("Anyone"), true, true);
     timers.run_deferred();
@@ -165,7 +165,7 @@ struct Holdback {
 class AutoBanHeldBack : public JoinLeaveTest, public ::testing::WithParamInterface<Holdback> {};
 
 TEST_P(AutoBanHeldBack, leaves_the_roster_entry_and_the_notice_only) {
-    room.show_chat_text = true;
+    room.set_show_chat_text(true);
     state.set_list(RoomList::autoban, {"Spammer"});
     GetParam().set(state, pause);
     join("Spammer");
@@ -191,17 +191,17 @@ INSTANTIATE_TEST_SUITE_P(
 // --- auto owner ------------------------------------------------------------
 
 TEST_F(JoinLeaveTest, auto_owner_leaves_and_reenters_once_when_one_is_left) {
-    options.room = "lobby";
-    options.auto_owner = true;
+    options.set_room("lobby");
+    options.set(RoomOption::auto_owner, true);
     join("Ann");
     join("Bob");
     leave("Ann");
     EXPECT_EQ(take_payloads(), Names{payload_of(kLeaveChatFrame)});
-    EXPECT_TRUE(options.auto_owner);
+    EXPECT_TRUE(options.option(RoomOption::auto_owner));
 
     timers.run_deferred();
     EXPECT_EQ(take_payloads(), Names{payload_of(join_room_frame("lobby"))});
-    EXPECT_FALSE(options.auto_owner);
+    EXPECT_FALSE(options.option(RoomOption::auto_owner));
 
     join("Cy");
     leave("Cy");
@@ -210,7 +210,7 @@ TEST_F(JoinLeaveTest, auto_owner_leaves_and_reenters_once_when_one_is_left) {
 }
 
 TEST_F(JoinLeaveTest, auto_owner_acts_only_on_a_leave_that_leaves_exactly_one) {
-    options.auto_owner = true;
+    options.set(RoomOption::auto_owner, true);
     join("Ann");
     leave("Ann");  // nobody left
     join("Ann");
@@ -219,9 +219,9 @@ TEST_F(JoinLeaveTest, auto_owner_acts_only_on_a_leave_that_leaves_exactly_one) {
     leave("Cy");  // two left
     timers.run_deferred();
     EXPECT_TRUE(take_to_server().empty());
-    EXPECT_TRUE(options.auto_owner);
+    EXPECT_TRUE(options.option(RoomOption::auto_owner));
 
-    options.auto_owner = false;
+    options.set(RoomOption::auto_owner, false);
     leave("Bob");
     timers.run_deferred();
     EXPECT_TRUE(take_to_server().empty());
@@ -254,7 +254,7 @@ TEST_F(TimeBans, a_ban_of_two_minutes_is_lifted_at_the_second_walk_unban_first) 
     state.set_ejected({{"Joe Smith", BanTag::time_ban(2)}, {"Keep", EjectKind::ban}});
     std::vector<std::size_t> queued_at_write;
     link.on_write = [&](Side side) {
-        if (side == Side::Server) queued_at_write.push_back(chat.lst_chatsend.size());
+        if (side == Side::Server) queued_at_write.push_back(chat.lines().size());
     };
     ticks(62);
     EXPECT_EQ(state.banned(),

@@ -42,7 +42,7 @@ struct RosterBench : JoinSink {
         for (const auto& b : state.banned()) out << " [" << b.name << "/" << describe(b.tag) << "]";
         if (with_phase) out << "\nphase " << static_cast<int>(roster.phase());
         out << "\nheld '" << roster.held_section_text() << "'\nsaid";
-        for (const auto& line : chat.lst_chatsend) out << " [" << line << "]";
+        for (const auto& line : chat.lines()) out << " [" << line << "]";
         out << "\nroom '" << room.text() << "' boxes " << dialogs.boxes.size();
         return out.str();
     }

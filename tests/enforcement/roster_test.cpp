@@ -11,6 +11,7 @@
 
 #include "enforcement/enforcement_rig.h"
 #include "relay/hex_packet.h"
+#include "support/allocations.h"
 #include "support/roster_frames.h"
 #include "version.h"
 
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
 class PeopleList : public test::EnforcementRig {};
 
 TEST_F(PeopleList, three_names_in_one_frame_fill_the_roster_without_a_word) {
-    room.show_chat_text = true;
+    room.set_show_chat_text(true);
     state.set_list(RoomList::autoban, {"Carl"});  // the people already there are never ejected
     start_listing();
     roster.parse_people_list(
@@ -324,6 +325,45 @@ TEST_F(UnknownItems, include_lengths_that_are_not_hex) {
     EXPECT_EQ(dialogs.boxes[0].text, "error unkown= 8CZZ41");
     EXPECT_EQ(state.banned(), (Banned{{"Bad", EjectKind::ban}}));
     EXPECT_EQ(roster.phase(), Phase::reading_banned_list);
+}
+
+// However long the item the service sends, the box and the dump show its first
+// 200 bytes and its length, and a repeat (the box still up) costs what a repeat
+// of a short item does: counted as the bytes allocated, not by a clock.
+TEST_F(UnknownItems, a_long_item_is_shown_cut_and_its_repeats_cost_what_a_short_ones_do) {
+    const auto junk = [](std::size_t bytes) { return "77" + std::string(2 * bytes - 2, 'A'); };
+    const std::string long_item = junk(20'000);
+    start_listing();
+    dialogs.hold = true;
+    roster.parse_people_list(long_item, kStream);
+    ASSERT_TRUE(dialogs.is_open());
+    const std::string expected = "error unkown= " + long_item.substr(0, 400) + "... (20000 bytes)";
+    EXPECT_EQ(dialogs.open_question().text, expected);
+    EXPECT_LT(room.text().size(), 1000u);
+    EXPECT_TRUE(room.text().starts_with("error'd= " + long_item.substr(0, 400) + "... (20000 bytes)"));
+
+    const auto repeats_cost = [&](const std::string& item) {
+        roster.parse_people_list(item, kStream);  // the box of this item's kind is up
+        test::AllocationCount count;
+        for (int i = 0; i < 2000; ++i) roster.parse_people_list(item, kStream);
+        return count.bytes();
+    };
+    // Past the bound the cost stands still: ten times the item costs the same;
+    // and it stays within a small multiple of an item of 8 bytes (the text shown
+    // is 200 bytes long instead of 8), where the whole item would cost 20,000.
+    const std::size_t long_cost = repeats_cost(long_item);
+    const std::size_t shorter_cost = repeats_cost(junk(2'000));
+    const std::size_t short_cost = repeats_cost(junk(8));
+    EXPECT_LT(long_cost, shorter_cost + shorter_cost / 10)
+        << "2,000 repeats of 20,000 bytes allocated " << long_cost << " bytes, of 2,000 bytes "
+        << shorter_cost;
+    EXPECT_LT(long_cost, 8 * short_cost)
+        << "2,000 repeats of 20,000 bytes allocated " << long_cost << " bytes, of 8 bytes "
+        << short_cost;
+    EXPECT_EQ(dialogs.opened, 1);
+    EXPECT_EQ(dialogs.open_question().text.substr(0, expected.size()), expected);
+    EXPECT_TRUE(dialogs.open_question().text.ends_with(" (and 6003 more)"))
+        << dialogs.open_question().text.substr(expected.size());
 }
 
 // --- garbled input ---------------------------------------------------------

@@ -21,6 +21,9 @@
 #include "support/frames.h"
 #include "support/room_frames.h"
 #include "support/room_scenario.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -46,8 +49,8 @@ public:
         dir = std::filesystem::temp_directory_path() /
               ("tovi-asking-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir);
-        engine.state().append_op("Boss Man");
-        engine.history().moderated(
+        probe(engine).state().append_op("Boss Man");
+        probe(engine).history().moderated(
             {.who = "operator", .what = "op", .target = "Boss Man", .outcome = "op'd"});
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -82,8 +85,8 @@ public:
     void side_closes(Side side) {
         (side == Side::Client ? link.client_connected : link.server_connected) = false;
         engine.on_closed(side);
-        EXPECT_EQ(engine.relay().labels().stat1, "sock closed");
-        EXPECT_EQ(engine.relay().labels().stat2, "sock closed");
+        EXPECT_EQ(engine.relay().labels().client_side, "sock closed");
+        EXPECT_EQ(engine.relay().labels().service_side, "sock closed");
         EXPECT_TRUE(link.listening);
     }
     bool close_frame_sent() {
@@ -118,51 +121,51 @@ void PrintTo(const Flow& f, std::ostream* os) { *os << f.name; }
 void PrintTo(const Interleaving& i, std::ostream* os) { *os << i.name; }
 
 const Flow kFlows[] = {
-    {"add_op", [](Asking& t) { t.engine.op_editor().add_click(); },
+    {"add_op", [](Asking& t) { probe(t.engine).op_editor().add_click(); },
      [](Asking& t) { t.dialogs.type("Joe Smith"); },
      [](Asking& t, bool) {
          EXPECT_TRUE(t.engine.state().find_op("Joe Smith"));
          EXPECT_TRUE(t.queued_in_order({"Joe Smith has been op'd"}));
      }},
-    {"add_autoban", [](Asking& t) { t.engine.list_editors().add_click(RoomList::autoban); },
+    {"add_autoban", [](Asking& t) { probe(t.engine).list_editors().add_click(RoomList::autoban); },
      [](Asking& t) { t.dialogs.type("*spam"); },
      [](Asking& t, bool) {
          EXPECT_EQ(t.engine.state().auto_ban(), Lines{"*spam"});
          EXPECT_TRUE(t.queued_in_order({"*spam added to autoban"}));
      }},
-    {"add_word", [](Asking& t) { t.engine.list_editors().add_click(RoomList::words); },
+    {"add_word", [](Asking& t) { probe(t.engine).list_editors().add_click(RoomList::words); },
      [](Asking& t) { t.dialogs.type("badword"); },
      [](Asking& t, bool) {
          EXPECT_EQ(t.engine.state().words(), Lines{"badword"});
          EXPECT_TRUE(t.queued_in_order({"badword added to wordban"}));
      }},
-    {"add_immune", [](Asking& t) { t.engine.list_editors().add_click(RoomList::imm); },
+    {"add_immune", [](Asking& t) { probe(t.engine).list_editors().add_click(RoomList::imm); },
      [](Asking& t) { t.dialogs.type("Ann Lee"); },
      [](Asking& t, bool) {
          EXPECT_EQ(t.engine.state().immune(), Lines{"Ann Lee"});
          EXPECT_TRUE(t.queued_in_order({"Ann Lee now immune"}));
      }},
-    {"close_chat", [](Asking& t) { t.engine.chat_panel().close_click(); },
+    {"close_chat", [](Asking& t) { probe(t.engine).chat_panel().close_click(); },
      [](Asking& t) { t.dialogs.answer(Answer::Yes); },
      // The room of a connection that has ended is not closed on the next one.
      [](Asking& t, bool lasted) { EXPECT_EQ(t.close_frame_sent(), lasted); }},
-    {"packet_filter", [](Asking& t) { t.engine.switches().set_packet_filter(true); },
+    {"packet_filter", [](Asking& t) { probe(t.engine).switches().set_packet_filter(true); },
      [](Asking& t) { t.dialogs.answer(Answer::Yes); },
      [](Asking& t, bool) {
-         EXPECT_TRUE(t.engine.options().packet_filter);
+         EXPECT_TRUE(t.engine.options().packet_filter());
          EXPECT_TRUE(t.queued_in_order({"Packet filter enabled"}));
      }},
     {"proxy_field_warning",
      [](Asking& t) {
-         t.engine.proxy_fields().got_focus(ProxyField::bind_port,
+         probe(t.engine).proxy_fields().got_focus(ProxyField::bind_port,
                                            [&t](bool yes) { t.may_edit = yes; });
      },
      [](Asking& t) { t.dialogs.answer(Answer::No); },
      [](Asking& t, bool) { EXPECT_EQ(t.may_edit, false); }},
     {"refused_field",
      [](Asking& t) {
-         t.engine.pause().set_field_text("0");
-         EXPECT_FALSE(t.engine.proxy_fields().lost_focus(ProxyField::ban_pause,
+         probe(t.engine).pause().set_field_text("0");
+         EXPECT_FALSE(probe(t.engine).proxy_fields().lost_focus(ProxyField::ban_pause,
                                                          [&t] { t.refusal_seen = true; }));
          // Refused at once: the field is emptied while the message waits.
          EXPECT_EQ(t.engine.pause().field_text(), "");
@@ -173,25 +176,25 @@ const Flow kFlows[] = {
          t.dialogs.answer(Answer::Ok);
      },
      [](Asking& t, bool) { EXPECT_TRUE(t.refusal_seen); }},
-    {"export_history", [](Asking& t) { t.engine.history_panel().export_click(); },
+    {"export_history", [](Asking& t) { probe(t.engine).history_panel().export_click(); },
      [](Asking& t) { t.dialogs.choose(t.path("history.csv")); },
      [](Asking& t, bool) {
          EXPECT_NE(Asking::read(t.path("history.csv")).find("Boss Man"), std::string::npos);
      }},
-    {"save_settings", [](Asking& t) { t.engine.settings().save_click(); },
+    {"save_settings", [](Asking& t) { probe(t.engine).settings().save_click(); },
      [](Asking& t) { t.dialogs.choose(t.path("saved.aol")); },
      [](Asking& t, bool) {
          EXPECT_NE(Asking::read(t.path("saved.aol")).find("\"op:Boss Man:"), std::string::npos);
      }},
     {"save_error",
      [](Asking& t) {
-         t.engine.settings().save_click();
+         probe(t.engine).settings().save_click();
          t.dialogs.choose(t.path("no such folder/x.aol"));
          EXPECT_EQ(t.dialogs.open_question().title, "Error");
      },
      [](Asking& t) { t.dialogs.answer(Answer::Ok); },
      [](Asking& t, bool) { EXPECT_TRUE(t.box_texts().empty()); }},
-    {"load_settings", [](Asking& t) { t.engine.settings().load_click(); },
+    {"load_settings", [](Asking& t) { probe(t.engine).settings().load_click(); },
      [](Asking& t) { t.dialogs.choose(t.write("in.aol", "\"imm:Zed\"\r\n\"g_kick:1\"\r\n")); },
      [](Asking& t, bool) {
          EXPECT_EQ(t.engine.state().immune(), Lines{"Zed"});
@@ -201,21 +204,21 @@ const Flow kFlows[] = {
     // The box held open is the packet-filter question in the middle of the load.
     {"load_settings_asking_for_the_filter",
      [](Asking& t) {
-         t.engine.settings().load_click();
+         probe(t.engine).settings().load_click();
          t.dialogs.choose(t.write("in.aol", "\"packetfilter:1\"\r\n\"g_kick:1\"\r\n"));
      },
      [](Asking& t) { t.dialogs.answer(Answer::Yes); },
      [](Asking& t, bool) {
-         EXPECT_TRUE(t.engine.options().packet_filter);
+         EXPECT_TRUE(t.engine.options().packet_filter());
          EXPECT_TRUE(t.engine.state().disabled(Switch::kick));
          EXPECT_TRUE(t.queued_in_order(
              {"Packet filter enabled", "Kick disabled", "Tovi2 settings loaded"}));
          EXPECT_EQ(t.box_texts().back(), "Loaded settings file");
      }},
-    {"reset_settings", [](Asking& t) { t.engine.settings().reset_click(); },
+    {"reset_settings", [](Asking& t) { probe(t.engine).settings().reset_click(); },
      [](Asking& t) { t.dialogs.answer(Answer::Yes); },
      [](Asking& t, bool) { EXPECT_TRUE(t.engine.state().ops().empty()); }},
-    {"import_nirel3", [](Asking& t) { t.engine.settings().nirel3_click(); },
+    {"import_nirel3", [](Asking& t) { probe(t.engine).settings().nirel3_click(); },
      [](Asking& t) { t.dialogs.choose(t.write("settings2", "abw:spam\r\n")); },
      [](Asking& t, bool) {
          EXPECT_EQ(t.engine.state().words(), Lines{"spam"});
@@ -243,7 +246,7 @@ const Interleaving kInterleavings[] = {
      false},
     {"the_ban_pause_runs",
      [](Asking& t) {
-         t.engine.pause().restart(3);
+         probe(t.engine).pause().restart(3);
          t.advance(3000);
          EXPECT_FALSE(t.engine.pause().paused());
      },
@@ -283,30 +286,30 @@ INSTANTIATE_TEST_SUITE_P(Flows, AskingFlow,
 // --- what an answer means once the world has moved on ------------------------
 
 TEST_F(Asking, an_op_typed_after_the_room_opd_him_is_refused_as_a_duplicate) {
-    engine.op_editor().add_click();
+    probe(engine).op_editor().add_click();
     from_server(room::chat_line({"Boss Man"}, "op Joe Smith/"));
     ASSERT_TRUE(engine.state().find_op("joesmith"));
     const std::size_t ops = engine.state().ops().size();
-    engine.chat().lst_chatsend.clear();
+    probe(engine).chat().clear();
     dialogs.type("Joe Smith");
     EXPECT_EQ(engine.state().ops().size(), ops);
     EXPECT_TRUE(queued().empty());
 }
 
 TEST_F(Asking, an_entry_typed_after_the_room_listed_it_is_refused_as_a_duplicate) {
-    engine.list_editors().add_click(RoomList::autoban);
+    probe(engine).list_editors().add_click(RoomList::autoban);
     from_server(room::chat_line({"Boss Man"}, "ab spam mer/"));
     ASSERT_EQ(engine.state().auto_ban().size(), 1u);
-    engine.chat().lst_chatsend.clear();
+    probe(engine).chat().clear();
     dialogs.type("Spam Mer");
     EXPECT_EQ(engine.state().auto_ban().size(), 1u);
     EXPECT_TRUE(queued().empty());
 }
 
 TEST_F(Asking, a_close_answered_after_the_client_came_back_closes_nothing) {
-    engine.chat_panel().close_click();
+    probe(engine).chat_panel().close_click();
     side_closes(Side::Client);
-    test::bring_up_2a(engine.relay(), link);
+    test::bring_up_2a(probe(engine).relay(), link);
     ASSERT_TRUE(engine.relay().relaying_2a());
     dialogs.answer(Answer::Yes);
     EXPECT_FALSE(close_frame_sent());
@@ -315,7 +318,7 @@ TEST_F(Asking, a_close_answered_after_the_client_came_back_closes_nothing) {
 // The warning is about what the filter does to the connection: it filters
 // nothing until the operator has said Yes.
 TEST_F(Asking, the_packet_filter_works_only_once_it_is_confirmed) {
-    engine.switches().set_packet_filter(true);
+    probe(engine).switches().set_packet_filter(true);
     EXPECT_TRUE(engine.switches().packet_filter_box());  // the box shows what was clicked
     from_client(room::client_ph());
     EXPECT_EQ(take_to_server().size(), 1u);
@@ -326,20 +329,20 @@ TEST_F(Asking, the_packet_filter_works_only_once_it_is_confirmed) {
 
 // A reset or a load that turned the box off meanwhile has the last word.
 TEST_F(Asking, a_packet_filter_answer_after_the_box_was_turned_off_changes_nothing) {
-    engine.switches().set_packet_filter(true);
-    engine.switches().set_packet_filter(false);
+    probe(engine).switches().set_packet_filter(true);
+    probe(engine).switches().set_packet_filter(false);
     EXPECT_FALSE(engine.switches().packet_filter_box());
     dialogs.answer(Answer::Yes);
-    EXPECT_FALSE(engine.options().packet_filter);
+    EXPECT_FALSE(engine.options().packet_filter());
     EXPECT_TRUE(queued().empty());
 }
 
 // A load asked for again while the first waits at its question comes after the
 // first, whose boxes keep together.
 TEST_F(Asking, a_second_load_waits_for_the_first_to_end) {
-    engine.settings().load_click();
+    probe(engine).settings().load_click();
     dialogs.choose(write("one.aol", "\"packetfilter:1\"\r\n\"imm:One\"\r\n"));
-    engine.settings().load_click();
+    probe(engine).settings().load_click();
     ASSERT_EQ(dialogs.open_question().buttons, Buttons::YesNo);
     dialogs.answer(Answer::No);
     EXPECT_EQ(engine.state().immune(), Lines{"One"});
@@ -354,7 +357,7 @@ TEST_F(Asking, a_second_load_waits_for_the_first_to_end) {
 }
 
 TEST_F(Asking, a_save_writes_the_settings_as_they_are_when_the_file_is_chosen) {
-    engine.settings().save_click();
+    probe(engine).settings().save_click();
     from_server(room::chat_line({"Boss Man"}, "op Night Owl/"));
     dialogs.choose(path("saved.aol"));
     EXPECT_NE(read(path("saved.aol")).find("\"op:nightowl:"), std::string::npos);
@@ -363,13 +366,13 @@ TEST_F(Asking, a_save_writes_the_settings_as_they_are_when_the_file_is_chosen) {
 // "The current connection will be dropped": a Yes given after it ended lets
 // the operator edit, and leaving the field drops nothing.
 TEST_F(Asking, a_warning_answered_after_the_connection_ended_drops_nothing) {
-    engine.proxy_fields().got_focus(ProxyField::server_port, [&](bool yes) { may_edit = yes; });
+    probe(engine).proxy_fields().got_focus(ProxyField::server_port, [&](bool yes) { may_edit = yes; });
     side_closes(Side::Server);
     const std::size_t closes = link.closes.size();
     dialogs.answer(Answer::Yes);
     EXPECT_EQ(may_edit, true);
-    engine.relay().set_address(RelayAddress::server_port, "5191");
-    EXPECT_TRUE(engine.proxy_fields().lost_focus(ProxyField::server_port));
+    probe(engine).relay().set_address(RelayAddress::server_port, "5191");
+    EXPECT_TRUE(probe(engine).proxy_fields().lost_focus(ProxyField::server_port));
     EXPECT_TRUE(link.listening);
     EXPECT_FALSE(link.client_connected);
     EXPECT_EQ(link.closes.size(), closes + 1);  // the listener's own close only

@@ -9,6 +9,9 @@
 
 #include "support/core_fixture.h"
 #include "support/room_frames.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -46,7 +49,7 @@ std::vector<SpreadLine> spread_lines() {
 class ChatLineCuts : public test::EngineFixture {};
 
 TEST_F(ChatLineCuts, a_line_over_several_frames_is_heard_once_however_the_chunks_fall) {
-    engine.room().show_chat_text = true;
+    probe(engine).room().set_show_chat_text(true);
     for (const SpreadLine& line : spread_lines()) {
         SCOPED_TRACE(line.name);
         std::string bytes;
@@ -61,7 +64,7 @@ TEST_F(ChatLineCuts, a_line_over_several_frames_is_heard_once_however_the_chunks
         cutsets.push_back(every);
 
         for (const auto& cuts : cutsets) {
-            engine.room().clear();
+            probe(engine).room().clear();
             std::size_t at = 0;
             for (std::size_t cut : cuts) {
                 engine.on_data(Side::Server, std::string_view(bytes).substr(at, cut - at));

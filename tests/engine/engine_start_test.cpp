@@ -3,6 +3,9 @@
 #include "engine/engine.h"
 #include "support/fakes.h"
 #include "support/version_texts.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -19,9 +22,9 @@ TEST_F(EngineFixture, start_up_fills_the_defaults_and_listens) {
     EXPECT_TRUE(engine.state().engine_enabled());
     EXPECT_EQ(engine.caption(), test::caption_text());
     EXPECT_EQ(engine.style().font(), "Tahoma");
-    EXPECT_EQ(engine.style().font_index, 1u);
+    EXPECT_EQ(engine.style().font_index(), 1u);
     EXPECT_EQ(engine.style().colour(), "black");
-    EXPECT_EQ(engine.style().colours,
+    EXPECT_EQ(engine.style().colours(),
               (std::vector<std::string>{"black", "blue", "red", "yellow", "pink", "green"}));
     EXPECT_EQ(engine.pause().pause_seconds(), 30);
     EXPECT_TRUE(timers.is_running(TimerId::chatsend));
@@ -33,7 +36,7 @@ TEST_F(EngineFixture, start_up_fills_the_defaults_and_listens) {
 TEST_F(EngineFixture, without_tahoma_the_first_font_is_chosen) {
     engine.start({"Courier", "tahoma"});
     EXPECT_EQ(engine.style().font(), "Courier");
-    engine.style().set_fonts({});
+    probe(engine).style().set_fonts({});
     EXPECT_EQ(engine.style().font(), "");
 }
 

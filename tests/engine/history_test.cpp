@@ -12,6 +12,9 @@
 #include "support/ban_pause_steps.h"
 #include "support/core_fixture.h"
 #include "support/room_scenario.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -32,9 +35,9 @@ class HistoryFixture : public test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        engine.history().set_clock([] { return std::string("2026-12-30 11:20:05"); });
-        engine.state().append_op("Boss");
-        engine.state().set_list(RoomList::imm, {"Boss", "Ann"});
+        probe(engine).history().set_clock([] { return std::string("2026-12-30 11:20:05"); });
+        probe(engine).state().append_op("Boss");
+        probe(engine).state().set_list(RoomList::imm, {"Boss", "Ann"});
         for (const auto& f : test::room_entry_with_roster()) from_server(f);  // Ann, Bob, Carol
     }
     void op_says(std::string_view line) { from_server(room::chat_line({"Boss"}, line)); }
@@ -118,13 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "Ejecting of Bob failed due to error: user is no longer in the room"}}},
         EventCase{"unban",
                   [](Core& f) {
-                      f.engine.state().set_ejected({{"Troll", EjectKind::ban}});
+                      probe(f.engine).state().set_ejected({{"Troll", EjectKind::ban}});
                   },
                   op("unban tro/"),
                   {{"Boss", "unban", "Troll", "Troll has been unbanned"}}},
         EventCase{"op", nullptr, op("op car/"), {{"Boss", "op", "Carol", "Carol has been op'd"}}},
         EventCase{"deop",
-                  [](Core& f) { f.engine.state().append_op("Zed"); },
+                  [](Core& f) { probe(f.engine).state().append_op("Zed"); },
                   op("deop ze/"),
                   {{"Boss", "deop", "Zed", "Zed has been deop'd"}}},
         EventCase{"imm",
@@ -140,22 +143,22 @@ INSTANTIATE_TEST_SUITE_P(
                   op("ab Spam Mer/"),
                   {{"Boss", "ab", "spammer", "spammer added to auto ban"}}},
         EventCase{"ub",
-                  [](Core& f) { f.engine.state().set_list(RoomList::autoban, {"*spam"}); },
+                  [](Core& f) { probe(f.engine).state().set_list(RoomList::autoban, {"*spam"}); },
                   op("ub spa/"),
                   {{"Boss", "ub", "*spam", "*spam has been removed from auto ban"}}},
         EventCase{
             "akw", nullptr, op("akw darn/"), {{"Boss", "akw", "darn", "darn added to word ban"}}},
         EventCase{"rkw",
-                  [](Core& f) { f.engine.state().set_list(RoomList::words, {"heck"}); },
+                  [](Core& f) { probe(f.engine).state().set_list(RoomList::words, {"heck"}); },
                   op("rkw hec/"),
                   {{"Boss", "rkw", "heck", "heck has been removed from word ban"}}},
         // Refusals are rows too, with the line that refused.
         EventCase{"no_permission",
-                  [](Core& f) { f.engine.state().set_permission(0, OpPermission::ban, true); },
+                  [](Core& f) { probe(f.engine).state().set_permission(0, OpPermission::ban, true); },
                   op("ban bob/"),
                   {{"Boss", "ban", "bob", "Boss does not have permission to ban"}}},
         EventCase{"switched_off",
-                  [](Core& f) { f.engine.state().set_switch(Switch::kick, true); },
+                  [](Core& f) { probe(f.engine).state().set_switch(Switch::kick, true); },
                   op("kick bob/"),
                   {{"Boss", "kick", "bob", "Kick is currently disabled"}}},
         EventCase{
@@ -176,30 +179,30 @@ INSTANTIATE_TEST_SUITE_P(
                   service(room::chat_line({"Bob"}, "ban carol/")),
                   {}},
         EventCase{"while_the_engine_is_off",
-                  [](Core& f) { f.engine.state().set_engine_enabled(false); },
+                  [](Core& f) { probe(f.engine).state().set_engine_enabled(false); },
                   op("ban bob/"),
                   {}},
         // The engine's own ejects.
         EventCase{"auto_ban_on_joining",
-                  [](Core& f) { f.engine.state().set_list(RoomList::autoban, {"dave"}); },
+                  [](Core& f) { probe(f.engine).state().set_list(RoomList::autoban, {"dave"}); },
                   then(then(service(room::join("Dave", room::JoinForm::counted)), deferred()),
                        service(room::confirmation("Dave"))),
                   {{"auto-ban", "eject sent", "Dave", ""},
                    {"auto-ban", "eject confirmed, ban no 1", "Dave",
                     "Dave has been auto banned. Ban no 1"}}},
         EventCase{"auto_ban_on_speaking",
-                  [](Core& f) { f.engine.state().set_list(RoomList::autoban, {"*aro"}); },
+                  [](Core& f) { probe(f.engine).state().set_list(RoomList::autoban, {"*aro"}); },
                   then(service(room::chat_line({"Carol"}, "hello all")), deferred()),
                   {{"auto-ban", "eject sent", "Carol", ""}}},
         EventCase{"word_ban_keeps_the_word_not_the_line",
-                  [](Core& f) { f.engine.state().set_list(RoomList::words, {"darn"}); },
+                  [](Core& f) { probe(f.engine).state().set_list(RoomList::words, {"darn"}); },
                   then(service(room::chat_line({"Bob"}, "oh darn, my secret plan")),
                        service(room::confirmation("Bob"))),
                   {{"word ban", "eject sent", "Bob", "Bob will be banned for using the word: darn"},
                    {"word ban", "eject confirmed, ban no 1", "Bob", "banned"}}},
         EventCase{"time_ban_running_out",
                   [](Core& f) {
-                      f.engine.state().set_ejected({{"Troll", BanTag::time_ban(1)}});
+                      probe(f.engine).state().set_ejected({{"Troll", BanTag::time_ban(1)}});
                   },
                   [](Core& f) { f.timers.advance(62 * 1000); },
                   {{"time-ban expiry", "time ban lifted", "Troll",
@@ -212,9 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"operator_adds_and_removes_an_op",
                   [](Core& f) { f.dialogs.inputs = {"Op Guy"}; },
                   [](Core& f) {
-                      f.engine.op_editor().add_click();
-                      f.engine.op_editor().select(1);
-                      f.engine.op_editor().remove_click();
+                      probe(f.engine).op_editor().add_click();
+                      probe(f.engine).op_editor().select(1);
+                      probe(f.engine).op_editor().remove_click();
                   },
                   {{"operator", "op", "Op Guy", "Op Guy has been op'd"},
                    {"operator", "deop", "Op Guy", "Op Guy has been deop'd"}}},
@@ -223,15 +226,15 @@ INSTANTIATE_TEST_SUITE_P(
                       f.dialogs.inputs = {"spam", "*bad", "Cy"};
                   },
                   [](Core& f) {
-                      f.engine.list_editors().add_click(RoomList::words);
-                      f.engine.list_editors().add_click(RoomList::autoban);
-                      f.engine.list_editors().add_click(RoomList::imm);
-                      f.engine.list_editors().select(RoomList::imm, 1);
-                      f.engine.list_editors().remove_click(RoomList::imm);
-                      f.engine.list_editors().select(RoomList::autoban, 0);
-                      f.engine.list_editors().remove_click(RoomList::autoban);
-                      f.engine.list_editors().select(RoomList::words, 0);
-                      f.engine.list_editors().remove_click(RoomList::words);
+                      probe(f.engine).list_editors().add_click(RoomList::words);
+                      probe(f.engine).list_editors().add_click(RoomList::autoban);
+                      probe(f.engine).list_editors().add_click(RoomList::imm);
+                      probe(f.engine).list_editors().select(RoomList::imm, 1);
+                      probe(f.engine).list_editors().remove_click(RoomList::imm);
+                      probe(f.engine).list_editors().select(RoomList::autoban, 0);
+                      probe(f.engine).list_editors().remove_click(RoomList::autoban);
+                      probe(f.engine).list_editors().select(RoomList::words, 0);
+                      probe(f.engine).list_editors().remove_click(RoomList::words);
                   },
                   {{"operator", "akw", "spam", "spam added to wordban"},
                    {"operator", "ab", "*bad", "*bad added to autoban"},
@@ -242,11 +245,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(HistoryFixture, the_confirmation_goes_to_whoever_asked_last) {
-    engine.state().append_op("Deputy");
-    engine.state().set_list(RoomList::autoban, {"dave"});
+    probe(engine).state().append_op("Deputy");
+    probe(engine).state().set_list(RoomList::autoban, {"dave"});
     op_says("ban bob/");
     from_server(room::confirmation("Bob"));
-    test::run_out(engine.pause());
+    test::run_out(probe(engine).pause());
     from_server(room::join("Dave", room::JoinForm::counted));
     timers.run_deferred();
     from_server(room::confirmation("Dave"));
@@ -269,7 +272,7 @@ TEST_F(HistoryFixture, a_word_ban_word_that_reads_as_a_formula_exports_as_text) 
         ("tovi-formula-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
          ".csv");
     dialogs.files = {file.string()};
-    engine.history_panel().export_click();
+    probe(engine).history_panel().export_click();
     std::ifstream in(file, std::ios::binary);
     const std::string csv(std::istreambuf_iterator<char>(in), {});
     in.close();

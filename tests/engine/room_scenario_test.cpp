@@ -8,6 +8,9 @@
 #include "support/core_fixture.h"
 #include "support/frames.h"
 #include "support/version_texts.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -22,7 +25,7 @@ protected:
 };
 
 TEST_F(RoomScenario, entering_a_room_reads_its_roster_and_says_the_build_line) {
-    engine.state().set_list(RoomList::autoban,
+    probe(engine).state().set_list(RoomList::autoban,
                             {"bob"});  // the people present are never ejected at entry
     enter_room();
     EXPECT_EQ(engine.state().users(), (std::vector<std::string>{"Ann", "Bob", "Carol"}));
@@ -38,8 +41,8 @@ TEST_F(RoomScenario, a_listed_user_joining_is_ejected_and_the_ban_announced) {
     enter_room();
     advance(600);
     take_said();
-    engine.state().set_list(RoomList::autoban, {"*dav"});
-    engine.room().show_chat_text = true;
+    probe(engine).state().set_list(RoomList::autoban, {"*dav"});
+    probe(engine).room().set_show_chat_text(true);
 
     from_server(room::join("Dave 2", room::JoinForm::counted));
     EXPECT_EQ(engine.state().users().size(), 4u);
@@ -68,7 +71,7 @@ TEST_F(RoomScenario, a_listed_user_joining_is_ejected_and_the_ban_announced) {
 TEST_F(RoomScenario, chat_lines_stop_at_the_relay_and_reach_the_room_view) {
     enter_room();
     take_to_client();
-    engine.room().show_chat_text = true;
+    probe(engine).room().set_show_chat_text(true);
     from_server(room::chat_line({"Ann"}, "<font color=red>hi &amp; bye</font>"));
     EXPECT_TRUE(take_to_client().empty());
     EXPECT_EQ(engine.room().text(), "Ann: hi & bye\r\n");
@@ -76,7 +79,7 @@ TEST_F(RoomScenario, chat_lines_stop_at_the_relay_and_reach_the_room_view) {
 
 TEST_F(RoomScenario, a_kick_confirmation_lets_the_name_back_in) {
     enter_room();
-    engine.requests().send_eject("Bob", {.kind = EjectKind::kick});
+    probe(engine).requests().send_eject("Bob", {.kind = EjectKind::kick});
     take_to_server();
     from_server(room::confirmation("Bob"));
     const auto sent = take_to_server();
@@ -93,10 +96,10 @@ TEST_F(RoomScenario, a_new_client_ends_the_backoff_and_forgets_the_pending_name)
     from_server(room::rate_limit());
     EXPECT_TRUE(engine.pause().backing_off());
     EXPECT_TRUE(timers.is_running(TimerId::rated));
-    engine.state().set_auto_ban_name("Dave");
+    probe(engine).state().set_auto_ban_name("Dave");
     advance(5000);
     engine.on_closed(Side::Client);
-    test::bring_up_2a(engine.relay(), link);
+    test::bring_up_2a(probe(engine).relay(), link);
     EXPECT_FALSE(engine.pause().backing_off());
     EXPECT_FALSE(timers.is_running(TimerId::rated));
     EXPECT_EQ(engine.pause().backoff_seconds(), 5);  // kept until the next back-off starts it again
@@ -104,7 +107,7 @@ TEST_F(RoomScenario, a_new_client_ends_the_backoff_and_forgets_the_pending_name)
 }
 
 TEST_F(RoomScenario, the_clients_sign_on_enters_the_room_named_in_the_settings) {
-    engine.options().room = "lobby";
+    probe(engine).options().set_room("lobby");
     from_client(room::client_br());
     const auto sent = take_to_server();
     ASSERT_EQ(sent.size(), 2u);

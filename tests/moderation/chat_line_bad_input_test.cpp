@@ -11,6 +11,9 @@
 #include "ports/limits.h"
 #include "room/kept_text.h"
 #include "support/ban_pause_steps.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -114,7 +117,7 @@ TEST_F(RandomLines, of_strangers_change_nothing_and_get_no_answer) {
     const Lists before = Lists::of(engine.state());
     for (int i = 0; i < 3000; ++i) {
         says(sweep.pick(2) ? "Joe" : sweep.line(), sweep.line());
-        ASSERT_TRUE(engine.chat().lst_chatsend.empty());
+        ASSERT_TRUE(engine.chat().lines().empty());
     }
     EXPECT_EQ(requests(), Lines{});
     EXPECT_EQ(Lists::of(engine.state()), before);
@@ -122,21 +125,21 @@ TEST_F(RandomLines, of_strangers_change_nothing_and_get_no_answer) {
 
 TEST_F(RandomLines, of_ops_get_at_most_one_answer_each) {
     Sweep sweep(11);
-    engine.state().append_op("Rogue");  // not immune: his lines meet the lists he edits
+    probe(engine).state().append_op("Rogue");  // not immune: his lines meet the lists he edits
     for (int i = 0; i < 5000; ++i) {
-        if (sweep.pick(8) == 0) test::run_out(engine.pause());
+        if (sweep.pick(8) == 0) test::run_out(probe(engine).pause());
         if (sweep.pick(10) == 0) {
-            engine.pause().start_backoff();
+            probe(engine).pause().start_backoff();
         } else {
-            engine.pause().end_backoff();
+            probe(engine).pause().end_backoff();
         }
-        if (engine.state().ops().empty()) engine.state().append_op("Boss");
+        if (probe(engine).state().ops().empty()) probe(engine).state().append_op("Boss");
         // A copy: the line may deop its own sender.
         const std::string sender =
             engine.state().ops()[sweep.pick(engine.state().ops().size())].name;
         says(sender, sweep.line());
-        ASSERT_LE(engine.chat().lst_chatsend.size(), 1u);
-        engine.chat().lst_chatsend.clear();
+        ASSERT_LE(engine.chat().lines().size(), 1u);
+        probe(engine).chat().clear();
         expect_bounded();
         if (HasFatalFailure()) return;
     }

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "moderation/commands_fixture.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -36,7 +39,7 @@ class CommandRecognition : public test::CommandsFixture,
                            public ::testing::WithParamInterface<Recognition> {};
 
 TEST_P(CommandRecognition, by_the_line_without_spaces_and_case) {
-    engine.state().add_user("Jo Ann");  // matches "jo" but not "joe"
+    probe(engine).state().add_user("Jo Ann");  // matches "jo" but not "joe"
     op_says(GetParam().line);
     EXPECT_EQ(answers(), GetParam().answers);
     EXPECT_EQ(requests(), GetParam().requests);
@@ -62,13 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ChatLines, are_echoed_to_the_room_view_when_shown_without_nuls) {
     op_says("hidden");
     EXPECT_EQ(engine.room().text(), "");
-    engine.room().show_chat_text = true;
+    probe(engine).room().set_show_chat_text(true);
     says("Joe", "hi\0 there\0"s);
     EXPECT_EQ(engine.room().text(), "Joe: hi there\r\n");
 }
 
 TEST_F(ChatLines, nul_characters_hide_neither_a_banned_word_nor_a_command) {
-    engine.state().set_list(RoomList::words, {"darn"});
+    probe(engine).state().set_list(RoomList::words, {"darn"});
     says("Joe", "d\0ar\0n"s);
     EXPECT_EQ(answers(), Lines{"Joe will be banned for using the word: darn"});
     EXPECT_EQ(requests(), Lines{"eject Joe"});
@@ -80,10 +83,10 @@ TEST_F(ChatLines, nul_characters_hide_neither_a_banned_word_nor_a_command) {
 }
 
 TEST_F(ChatLines, with_the_engine_off_are_only_echoed) {
-    engine.room().show_chat_text = true;
-    engine.state().set_engine_enabled(false);
-    engine.state().set_list(RoomList::autoban, {"*"});
-    engine.state().set_list(RoomList::words, {"joe"});
+    probe(engine).room().set_show_chat_text(true);
+    probe(engine).state().set_engine_enabled(false);
+    probe(engine).state().set_list(RoomList::autoban, {"*"});
+    probe(engine).state().set_list(RoomList::words, {"joe"});
     op_says("ban joe/");
     says("Joe", "joe joe");
     EXPECT_EQ(engine.room().text(), "Boss: ban joe/\r\nJoe: joe joe\r\n");
@@ -93,10 +96,10 @@ TEST_F(ChatLines, with_the_engine_off_are_only_echoed) {
 }
 
 TEST_F(ChatLines, help_strikes_the_ejecting_commands_during_the_backoff) {
-    engine.pause().start_backoff();
+    probe(engine).pause().start_backoff();
     op_says("help/");
-    engine.pause().end_backoff();
-    engine.pause().start();  // the pause alone strikes nothing
+    probe(engine).pause().end_backoff();
+    probe(engine).pause().start();  // the pause alone strikes nothing
     op_says("help/");
     EXPECT_EQ(answers(), (Lines{kStruckHelp, kHelp}));
 }
@@ -109,7 +112,7 @@ TEST_F(ChatLines, of_strangers_are_never_commands) {
 }
 
 TEST_F(ChatLines, a_speaker_on_the_auto_ban_list_is_ejected_after_the_frame) {
-    engine.state().set_list(RoomList::autoban, {"*jon"});
+    probe(engine).state().set_list(RoomList::autoban, {"*jon"});
     says("Jonas", "hello");
     EXPECT_EQ(engine.state().auto_ban_name(), "Jonas");
     EXPECT_EQ(requests(), Lines{});  // deferred to after the current frame
@@ -120,7 +123,7 @@ TEST_F(ChatLines, a_speaker_on_the_auto_ban_list_is_ejected_after_the_frame) {
 }
 
 TEST_F(ChatLines, a_banned_word_ejects_at_once_naming_the_word_as_listed) {
-    engine.state().set_list(RoomList::words, {"eggs", "Bad Word"});
+    probe(engine).state().set_list(RoomList::words, {"eggs", "Bad Word"});
     says("Jonas", "that is a BADWORD!");
     EXPECT_EQ(answers(), Lines{"Jonas will be banned for using the word: Bad Word"});
     EXPECT_EQ(requests(), Lines{"eject Jonas"});
@@ -140,9 +143,9 @@ class ChatLineChecks : public test::CommandsFixture,
                        public ::testing::WithParamInterface<Spared> {};
 
 TEST_P(ChatLineChecks, spare_the_speaker) {
-    engine.state().set_list(RoomList::autoban, {"*jon"});
-    engine.state().set_list(RoomList::words, {"darn"});
-    engine.state().append_op("Jonas Op");
+    probe(engine).state().set_list(RoomList::autoban, {"*jon"});
+    probe(engine).state().set_list(RoomList::words, {"darn"});
+    probe(engine).state().append_op("Jonas Op");
     GetParam().arrange(engine);
     says("Jonas", "darn");
     says("Jonas Op", "darn it");
@@ -155,20 +158,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ChatLineChecks,
     ::testing::Values(Spared{"immune",
                              [](Engine& e) {
-                                 e.state().set_list(RoomList::imm, {"J O N A S", "jonasop"});
+                                 probe(e).state().set_list(RoomList::imm, {"J O N A S", "jonasop"});
                              }},
-                      Spared{"ban_paused", [](Engine& e) { e.pause().start(); }},
-                      Spared{"backoff", [](Engine& e) { e.pause().start_backoff(); }},
+                      Spared{"ban_paused", [](Engine& e) { probe(e).pause().start(); }},
+                      Spared{"backoff", [](Engine& e) { probe(e).pause().start_backoff(); }},
                       Spared{"both_switches_checked", [](Engine& e) {
-                                 e.state().set_switch(Switch::autoban, true);
-                                 e.state().set_switch(Switch::wordban, true);
+                                 probe(e).state().set_switch(Switch::autoban, true);
+                                 probe(e).state().set_switch(Switch::wordban, true);
                              }}));
 
 // A malformed frame can give a line without a sender: nobody to eject or obey.
 TEST_F(ChatLines, a_nameless_speaker_is_nobody) {
-    engine.state().set_list(RoomList::autoban, {"*"});
-    engine.state().set_list(RoomList::words, {"darn"});
-    engine.state().append_op(" ");  // a blank entry, as a settings file may hold
+    probe(engine).state().set_list(RoomList::autoban, {"*"});
+    probe(engine).state().set_list(RoomList::words, {"darn"});
+    probe(engine).state().append_op(" ");  // a blank entry, as a settings file may hold
     says("", "darn");
     says(" ", "help/");
     EXPECT_EQ(answers(), Lines{});
@@ -177,9 +180,9 @@ TEST_F(ChatLines, a_nameless_speaker_is_nobody) {
 }
 
 TEST_F(ChatLines, the_auto_ban_switch_leaves_the_word_ban_to_act) {
-    engine.state().set_list(RoomList::autoban, {"*jon"});
-    engine.state().set_list(RoomList::words, {"darn"});
-    engine.state().set_switch(Switch::autoban, true);
+    probe(engine).state().set_list(RoomList::autoban, {"*jon"});
+    probe(engine).state().set_list(RoomList::words, {"darn"});
+    probe(engine).state().set_switch(Switch::autoban, true);
     says("Jonas", "darn");
     EXPECT_FALSE(timers.is_running(TimerId::autoban));
     EXPECT_EQ(requests(), Lines{"eject Jonas"});
@@ -187,8 +190,8 @@ TEST_F(ChatLines, the_auto_ban_switch_leaves_the_word_ban_to_act) {
 }
 
 TEST_F(ChatLines, an_op_on_the_auto_ban_list_is_ejected_and_his_command_ignored) {
-    engine.state().append_op("Rogue");
-    engine.state().set_list(RoomList::autoban, {"rogue"});
+    probe(engine).state().append_op("Rogue");
+    probe(engine).state().set_list(RoomList::autoban, {"rogue"});
     says("Rogue", "ban joe/");
     EXPECT_EQ(answers(), Lines{});
     timers.run_deferred();
@@ -197,8 +200,8 @@ TEST_F(ChatLines, an_op_on_the_auto_ban_list_is_ejected_and_his_command_ignored)
 }
 
 TEST_F(ChatLines, an_op_using_a_banned_word_is_ejected_even_when_removing_it) {
-    engine.state().append_op("Rogue");
-    engine.state().set_list(RoomList::words, {"darn"});
+    probe(engine).state().append_op("Rogue");
+    probe(engine).state().set_list(RoomList::words, {"darn"});
     says("Rogue", "rkw darn/");
     EXPECT_EQ(answers(), Lines{"Rogue will be banned for using the word: darn"});
     EXPECT_EQ(requests(), Lines{"eject Rogue"});
@@ -206,9 +209,9 @@ TEST_F(ChatLines, an_op_using_a_banned_word_is_ejected_even_when_removing_it) {
 }
 
 TEST_F(ChatLines, during_the_pause_an_ops_command_is_read_and_no_list_enforced) {
-    engine.state().append_op("Rogue");
-    engine.state().set_list(RoomList::words, {"darn"});
-    engine.pause().start();
+    probe(engine).state().append_op("Rogue");
+    probe(engine).state().set_list(RoomList::words, {"darn"});
+    probe(engine).pause().start();
     says("Rogue", "rkw darn/");
     EXPECT_EQ(answers(), Lines{"darn has been removed from word ban"});
     EXPECT_EQ(requests(), Lines{});

@@ -9,6 +9,9 @@
 #include "support/ban_pause_steps.h"
 #include "support/core_fixture.h"
 #include "support/room_frames.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -41,16 +44,16 @@ TEST(CommandHelp, lists_every_command_of_the_table_in_its_order_with_its_rules) 
 class HelpExamples : public test::EngineFixture {};
 
 TEST_F(HelpExamples, each_example_runs_its_own_command) {
-    engine.state().append_op("Boss");
+    probe(engine).state().append_op("Boss");
     for (const CommandHelpEntry& h : command_help()) {
         SCOPED_TRACE(std::string(h.word));
-        engine.history().clear();
-        engine.chat().lst_chatsend.clear();
-        test::run_out(engine.pause());
+        probe(engine).history().clear();
+        probe(engine).chat().clear();
+        test::run_out(probe(engine).pause());
         from_server(test::room::chat_line({"Boss"}, h.help.example));
         if (h.word == "help/") {
-            ASSERT_EQ(engine.chat().lst_chatsend.size(), 1u);
-            EXPECT_TRUE(engine.chat().lst_chatsend[0].starts_with("help- "));
+            ASSERT_EQ(engine.chat().lines().size(), 1u);
+            EXPECT_TRUE(engine.chat().lines()[0].starts_with("help- "));
             EXPECT_TRUE(engine.history().rows().empty());
             continue;
         }

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "support/core_fixture.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi::test {
 
@@ -18,23 +21,23 @@ protected:
         EngineFixture::SetUp();
         // Boss is immune, so that the lists his commands edit never eject him for
         // the line that edits them.
-        engine.state().append_op("Boss");
-        engine.state().set_list(RoomList::imm, {"Ann", "Boss"});
-        for (const char* name : {"Jonas", "Ann", "Joe", "Boss"}) engine.state().add_user(name);
-        engine.chat().lst_chatsend.clear();
+        probe(engine).state().append_op("Boss");
+        probe(engine).state().set_list(RoomList::imm, {"Ann", "Boss"});
+        for (const char* name : {"Jonas", "Ann", "Joe", "Boss"}) probe(engine).state().add_user(name);
+        probe(engine).chat().clear();
     }
 
-    void op_says(const std::string& line) { engine.commands().handle_chat_line("Boss", line); }
+    void op_says(const std::string& line) { probe(engine).commands().handle_chat_line("Boss", line); }
     void says(const std::string& sender, const std::string& line) {
-        engine.commands().handle_chat_line(sender, line);
+        probe(engine).commands().handle_chat_line(sender, line);
     }
-    void withdraw(OpPermission p) { engine.state().set_permission(0, p, true); }
+    void withdraw(OpPermission p) { probe(engine).state().set_permission(0, p, true); }
 
     // The lines queued for the room since the last take.
     std::vector<std::string> answers() {
-        std::vector<std::string> lines(engine.chat().lst_chatsend.begin(),
-                                       engine.chat().lst_chatsend.end());
-        engine.chat().lst_chatsend.clear();
+        std::vector<std::string> lines(engine.chat().lines().begin(),
+                                       engine.chat().lines().end());
+        probe(engine).chat().clear();
         return lines;
     }
 

@@ -9,6 +9,9 @@
 
 #include "moderation/commands_fixture.h"
 #include "support/ban_pause_steps.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -41,8 +44,8 @@ struct Refusal {
 
 void PrintTo(const Refusal& r, std::ostream* os) { *os << '"' << r.line << '"'; }
 
-void paused(Engine& e) { test::stand_paused(e.pause(), 4); }
-void rated(Engine& e) { e.pause().start_backoff(); }
+void paused(Engine& e) { test::stand_paused(probe(e).pause(), 4); }
+void rated(Engine& e) { probe(e).pause().start_backoff(); }
 void paused_and_rated(Engine& e) {
     paused(e);
     rated(e);
@@ -53,7 +56,7 @@ class CommandRefusals : public test::CommandsFixture,
 
 TEST_P(CommandRefusals, answer_one_line_and_change_nothing) {
     const Refusal& r = GetParam();
-    if (r.also == Also::switch_and_permission) engine.state().set_switch(r.feature, true);
+    if (r.also == Also::switch_and_permission) probe(engine).state().set_switch(r.feature, true);
     if (r.also != Also::nothing) withdraw(r.permission);
     if (r.prepare) r.prepare(engine);
     const Lists before = Lists::of(engine.state());
@@ -81,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "Screen name must be under 25 chars long"},
                       Refusal{"op joe s/", Switch::op, OpPermission::op, Also::nothing,
                               "JOE SMITH is already on op list", [](Engine& e) {
-                                  e.state().append_op("JOE SMITH");
-                                  e.state().add_user("Joe Smith");
+                                  probe(e).state().append_op("JOE SMITH");
+                                  probe(e).state().add_user("Joe Smith");
                               }}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"ban zz/", Switch::ban, OpPermission::ban, Also::nothing,
                               "user not found",
                               [](Engine& e) {
-                                  e.state().set_list(RoomList::autoban, {"zztop"});
-                                  e.state().set_ejected({{"ZZ Top", EjectKind::ban}});
+                                  probe(e).state().set_list(RoomList::autoban, {"zztop"});
+                                  probe(e).state().set_ejected({{"ZZ Top", EjectKind::ban}});
                               }},
                       Refusal{"ban an/", Switch::ban, OpPermission::ban, Also::nothing,
                               "ban failed, Ann is imm'd"}));
@@ -141,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // In the room, but not banned.
                       Refusal{"unban joe/", Switch::unban, OpPermission::unban, Also::nothing,
                               "user not found in banned list", [](Engine& e) {
-                                  e.state().set_ejected({{"Jonas", EjectKind::ban}});
+                                  probe(e).state().set_ejected({{"Jonas", EjectKind::ban}});
                               }}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Found by fragment before the room is looked at, though John is there.
                       Refusal{"imm jo/", Switch::imm, OpPermission::imm, Also::nothing,
                               "joey is already on immune list", [](Engine& e) {
-                                  e.state().add_user("John");
-                                  e.state().append_entry(RoomList::imm, "joey");
+                                  probe(e).state().add_user("John");
+                                  probe(e).state().append_entry(RoomList::imm, "joey");
                               }}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -254,10 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "Screen name must be under 25 chars long"},
                       Refusal{"ab Bob/", Switch::abadd, OpPermission::abadd, Also::nothing,
                               "bob is already on auto ban",
-                              [](Engine& e) { e.state().set_list(RoomList::autoban, {"B O B"}); }},
+                              [](Engine& e) { probe(e).state().set_list(RoomList::autoban, {"B O B"}); }},
                       Refusal{"ab bo*b/", Switch::abadd, OpPermission::abadd, Also::nothing,
                               "*bob is already on auto ban",
-                              [](Engine& e) { e.state().set_list(RoomList::autoban, {"*BOB"}); }}));
+                              [](Engine& e) { probe(e).state().set_list(RoomList::autoban, {"*BOB"}); }}));
 
 INSTANTIATE_TEST_SUITE_P(
     Ub, CommandRefusals,
@@ -274,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                               Also::nothing, "Screen name must be under 25 chars long"},
                       Refusal{"ub joe/", Switch::abremove, OpPermission::abremove, Also::nothing,
                               "user not found in auto ban list",
-                              [](Engine& e) { e.state().set_list(RoomList::autoban, {"*bob"}); }}));
+                              [](Engine& e) { probe(e).state().set_list(RoomList::autoban, {"*bob"}); }}));
 
 INSTANTIATE_TEST_SUITE_P(
     Akw, CommandRefusals,
@@ -290,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "Keyword must be under 15 chars long"},
                       Refusal{"akw Spam/", Switch::addword, OpPermission::akw, Also::nothing,
                               "spam is already in word ban list", [](Engine& e) {
-                                  e.state().set_list(RoomList::words, {"S P A M"});
+                                  probe(e).state().set_list(RoomList::words, {"S P A M"});
                               }}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -308,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                               Also::nothing, "Keyword must be under 15 chars long"},
                       Refusal{"rkw eggs/", Switch::removeword, OpPermission::rkw, Also::nothing,
                               "Key word not found in word ban list",
-                              [](Engine& e) { e.state().set_list(RoomList::words, {"spam"}); }}));
+                              [](Engine& e) { probe(e).state().set_list(RoomList::words, {"spam"}); }}));
 
 // A command that succeeds: its one answer (or none), the requests it writes, the
 // kind recorded for the eject's confirmation, and what it leaves in the state.
@@ -354,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Joe has been op'd"},
                 {},
                 "",
-                [](Engine& e) { e.state().set_default_withdrawn(OpPermission::kick, true); },
+                [](Engine& e) { probe(e).state().set_default_withdrawn(OpPermission::kick, true); },
                 [](const ModerationState& m) {
                     ASSERT_EQ(m.ops().size(), 2u);
                     EXPECT_EQ(m.ops()[1].name, "Joe");
@@ -375,8 +378,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "",
                 [](Engine& e) {
-                    e.state().append_op("Joe Smith");
-                    e.state().append_op("Ann Smith");
+                    probe(e).state().append_op("Joe Smith");
+                    probe(e).state().append_op("Ann Smith");
                 },
                 [](const ModerationState& m) {
                     ASSERT_EQ(m.ops().size(), 2u);
@@ -390,10 +393,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"unban Bo Jones"},
                 "",
                 [](Engine& e) {
-                    e.state().set_ejected({{"Ann", EjectKind::ban},
+                    probe(e).state().set_ejected({{"Ann", EjectKind::ban},
                                            {"Bo Jones", BanTag::time_ban(7)},
                                            {"Joe", EjectKind::ban}});
-                    e.pause().start_backoff();
+                    probe(e).pause().start_backoff();
                 },
                 [](const ModerationState& m) {
                     EXPECT_EQ(m.banned(), (std::vector<BannedName>{{"Ann", EjectKind::ban},
@@ -441,7 +444,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"*bob added to auto ban"},
                 {},
                 "",
-                [](Engine& e) { e.state().set_list(RoomList::autoban, {"zed"}); },
+                [](Engine& e) { probe(e).state().set_list(RoomList::autoban, {"zed"}); },
                 [](const ModerationState& m) {
                     EXPECT_EQ(m.auto_ban(), (Names{"zed", "*bob"}));
                     EXPECT_EQ(m.lbl_autoban(), "AutoBan: 2");
@@ -451,14 +454,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {"ann added to auto ban, but auto ban is currently disabled"},
                 {},
                 "",
-                [](Engine& e) { e.state().set_switch(Switch::autoban, true); },
+                [](Engine& e) { probe(e).state().set_switch(Switch::autoban, true); },
                 [](const ModerationState& m) { EXPECT_EQ(m.auto_ban(), (Names{"ann"})); }},
         Success{"ub bo/",
                 {"*bob has been removed from auto ban"},
                 {},
                 "",
                 [](Engine& e) {
-                    e.state().set_list(RoomList::autoban, {"zed", "*bob", "bob"});
+                    probe(e).state().set_list(RoomList::autoban, {"zed", "*bob", "bob"});
                 },
                 [](const ModerationState& m) {
                     EXPECT_EQ(m.auto_ban(), (Names{"zed", "bob"}));
@@ -477,14 +480,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {"spam added to word ban but wont take effect because word ban is disabled"},
                 {},
                 "",
-                [](Engine& e) { e.state().set_switch(Switch::wordban, true); },
+                [](Engine& e) { probe(e).state().set_switch(Switch::wordban, true); },
                 [](const ModerationState& m) { EXPECT_EQ(m.words(), (Names{"spam"})); }},
         Success{"rkw pam/",
                 {"S P A M has been removed from word ban"},
                 {},
                 "",
                 [](Engine& e) {
-                    e.state().set_list(RoomList::words, {"eggs", "S P A M", "spam"});
+                    probe(e).state().set_list(RoomList::words, {"eggs", "S P A M", "spam"});
                 },
                 [](const ModerationState& m) {
                     EXPECT_EQ(m.words(), (Names{"eggs", "spam"}));

@@ -10,6 +10,9 @@
 #include "moderation/commands_fixture.h"
 #include "support/ban_pause_steps.h"
 #include "support/room_frames.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -24,7 +27,7 @@ TEST_F(EjectCommands, a_second_ban_within_the_pause_is_told_the_seconds_left) {
     op_says("ban jonas/");
     advance(4000);
     take_to_server();  // the refusals said in the room meanwhile
-    engine.chat().lst_chatsend.clear();
+    probe(engine).chat().clear();
     op_says("ban jonas/");
     EXPECT_EQ(answers(), Lines{"ban is currently paused, 26 seconds untill ban is unpaused"});
     EXPECT_EQ(requests(), Lines{});
@@ -36,8 +39,8 @@ TEST_F(EjectCommands, a_second_ban_within_the_pause_is_told_the_seconds_left) {
 }
 
 TEST_F(EjectCommands, a_fragment_takes_the_first_name_in_the_rosters_order) {
-    engine.state().set_users({});
-    for (const char* name : {"Jonas", "joe", "Ann"}) engine.state().add_user(name);
+    probe(engine).state().set_users({});
+    for (const char* name : {"Jonas", "joe", "Ann"}) probe(engine).state().add_user(name);
     op_says("ban jo/");
     EXPECT_EQ(requests(), Lines{"eject joe"});
 }
@@ -109,7 +112,7 @@ TEST_F(EjectCommands, ban_and_kick_as_the_service_confirms_them) {
     EXPECT_EQ(engine.state().banned(), (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
     EXPECT_EQ(answers(), Lines{"Joe has been banned. Ban no 1"});
 
-    test::run_out(engine.pause());
+    test::run_out(probe(engine).pause());
     op_says("kick jonas/");
     take_to_server();
     from_server(test::room::confirmation("Jonas"));
@@ -122,7 +125,7 @@ TEST_F(EjectCommands, unban_lifts_the_first_banned_name_with_the_fragment) {
     op_says("tban jonas,5/");
     take_to_server();
     from_server(test::room::confirmation("Jonas"));
-    engine.state().set_ejected(
+    probe(engine).state().set_ejected(
         {{"Ann", EjectKind::ban}, engine.state().banned().front(), {"Big Jon", EjectKind::ban}});
     answers();
 
@@ -138,7 +141,7 @@ class OpAndImm : public test::CommandsFixture {
 protected:
     void SetUp() override {
         CommandsFixture::SetUp();
-        engine.state().add_user("Joe Smith");
+        probe(engine).state().add_user("Joe Smith");
     }
     Lines ops() const {
         Lines names;
@@ -148,27 +151,27 @@ protected:
 };
 
 TEST_F(OpAndImm, op_takes_the_name_as_the_room_shows_it) {
-    engine.state().set_users({"Ann", "Boss", "Joe Smith"});
+    probe(engine).state().set_users({"Ann", "Boss", "Joe Smith"});
     op_says("op jo/");
     EXPECT_EQ(answers(), Lines{"Joe Smith has been op'd"});
     EXPECT_EQ(ops(), (Lines{"Boss", "Joe Smith"}));
 }
 
 TEST_F(OpAndImm, an_op_is_found_again_only_through_the_room) {
-    engine.state().set_users({"Ann", "Boss", "Joe Smith"});
-    engine.state().append_op("Joe Smith");
+    probe(engine).state().set_users({"Ann", "Boss", "Joe Smith"});
+    probe(engine).state().append_op("Joe Smith");
     op_says("op jo/");
     EXPECT_EQ(answers(), Lines{"Joe Smith is already on op list"});
 
     // Once he has left, the fragment is a name of its own.
-    engine.state().remove_user("Joe Smith");
+    probe(engine).state().remove_user("Joe Smith");
     op_says("op jo/");
     EXPECT_EQ(answers(), Lines{"jo has been op'd"});
     EXPECT_EQ(ops(), (Lines{"Boss", "Joe Smith", "jo"}));
 }
 
 TEST_F(OpAndImm, deop_removes_the_first_op_with_the_fragment_even_the_sender) {
-    engine.state().append_op("Bossy");
+    probe(engine).state().append_op("Bossy");
     op_says("deop bos/");
     EXPECT_EQ(answers(), Lines{"Boss has been deop'd"});
     EXPECT_EQ(ops(), Lines{"Bossy"});
@@ -207,7 +210,7 @@ TEST_F(OpAndImm, the_permission_comes_before_the_length_for_each_command) {
 TEST_F(OpAndImm, the_permission_line_names_the_sender_as_received) {
     std::vector<Op> ops = engine.state().ops();
     ops[0].name = "boss";
-    engine.state().set_ops(ops);
+    probe(engine).state().set_ops(ops);
     withdraw(OpPermission::ban);
     says("B o s s", "ban joe/");
     EXPECT_EQ(answers(), Lines{"B o s s does not have permission to ban"});

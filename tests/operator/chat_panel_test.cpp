@@ -7,6 +7,9 @@
 
 #include "protocol/requests.h"
 #include "support/core_fixture.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -15,7 +18,7 @@ using Lines = std::vector<std::string>;
 
 class ChatPanelTest : public test::EngineFixture {
 protected:
-    ChatPanel& panel() { return engine.chat_panel(); }
+    ChatPanel& panel() { return probe(engine).chat_panel(); }
     Lines queued() const { return test::queued(engine.chat()); }
     // The payloads written to the service since the last take.
     Lines payloads() { return test::payloads_of(take_to_server()); }
@@ -55,7 +58,7 @@ TEST_F(ChatPanelTest, one_list_view_at_a_time) {
 }
 
 TEST_F(ChatPanelTest, join_and_leave_go_out_at_once_without_a_question) {
-    engine.options().room = "Lobby 7";
+    probe(engine).options().set_room("Lobby 7");
     panel().join_click();
     EXPECT_EQ(payloads(), Lines{payload(*join_room_frame("Lobby 7"))});
     panel().leave_click();

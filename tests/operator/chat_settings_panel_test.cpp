@@ -8,6 +8,9 @@
 #include "ports/limits.h"
 #include "protocol/requests.h"
 #include "support/core_fixture.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -32,8 +35,8 @@ TEST_F(ChatSettingsPanelTest, each_room_box_changes_its_own_option_and_no_other)
                       o == changed ? !before.option(o) : before.option(o))
                 << "changing " << static_cast<int>(changed) << ", option " << static_cast<int>(o);
         }
-        EXPECT_EQ(engine.options().packet_filter, before.packet_filter);
-        EXPECT_EQ(engine.options().room, before.room);
+        EXPECT_EQ(probe(engine).options().packet_filter(), before.packet_filter());
+        EXPECT_EQ(probe(engine).options().room(), before.room());
     }
 }
 
@@ -46,7 +49,7 @@ TEST_F(ChatSettingsPanelTest, the_room_named_is_the_room_joined) {
 TEST_F(ChatSettingsPanelTest, the_font_and_colour_chosen_are_what_the_next_line_is_said_in) {
     panel().choose_font(0);    // "Arial"
     panel().choose_colour(2);  // "red"
-    engine.chat().queue_chat_line("hi");
+    probe(engine).chat().queue_chat_line("hi");
     advance(600);
     EXPECT_EQ(test::chat_lines_of(take_to_server()),
               Lines{"<font face='Arial'><font color=red>hi</font>"});
@@ -54,7 +57,7 @@ TEST_F(ChatSettingsPanelTest, the_font_and_colour_chosen_are_what_the_next_line_
 
 TEST_F(ChatSettingsPanelTest, clear_empties_the_queue_and_its_count_of_lines_dropped) {
     for (std::size_t i = 0; i < limits::kMaxQueuedChatLines + 3; ++i)
-        engine.chat().queue_chat_line("line");
+        probe(engine).chat().queue_chat_line("line");
     ASSERT_EQ(engine.chat().dropped(), 3u);
     panel().clear_queue();
     EXPECT_TRUE(test::queued(engine.chat()).empty());

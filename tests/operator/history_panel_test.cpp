@@ -42,7 +42,13 @@ protected:
     test::FakeDialogs dialogs;
     Questions questions{dialogs};
     std::string folder = "/home/owner/Documents";
-    HistoryPanel panel{{history, questions, folder}};
+    // A panel over a history, its export dialog opening in the folder above.
+    HistoryPanel panel_over(ModerationHistory& rows) {
+        HistoryPanel made({rows, questions});
+        made.set_folder(folder);
+        return made;
+    }
+    HistoryPanel panel = panel_over(history);
 };
 
 TEST_F(HistoryExport, writes_the_rows_shown_newest_first_to_the_file_chosen) {
@@ -68,6 +74,24 @@ TEST_F(HistoryExport, writes_the_rows_shown_newest_first_to_the_file_chosen) {
     EXPECT_EQ(dialogs.file_requests[1].proposed_name, name);
 }
 
+#ifndef _WIN32
+// The longest name the system allows (255 bytes here) exports as any other: the
+// new file beside it has a short name of its own.
+TEST_F(HistoryExport, a_name_as_long_as_the_system_allows_is_written) {
+    const std::string name = in_dir(std::string(246, 'h') + ".csv");
+    dialogs.files = {name};
+    panel.export_click();
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(read(name).substr(0, 30), "time,who,what,target,outcome\r\n");
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
+}
+#endif
+
 TEST_F(HistoryExport, an_unwritable_file_says_so_in_an_error_box) {
     const std::string folder_itself = utf8_from_path(dir);
     const std::string in_missing_folder = in_dir("no such folder/history.csv");
@@ -92,7 +116,7 @@ TEST_F(HistoryExport, cancelling_the_dialog_writes_nothing) {
 
 TEST_F(HistoryExport, the_count_says_how_many_rows_are_shown_of_how_many_and_how_many_left) {
     ModerationHistory small(2);
-    HistoryPanel over{{small, questions, folder}};
+    HistoryPanel over = panel_over(small);
     for (const char* who : {"Ann", "Bob", "Annie"}) {
         small.moderated({.who = who, .what = "ban", .target = "Joe", .outcome = "eject sent"});
     }
@@ -130,7 +154,7 @@ protected:
     }
     test::FakeHistoryStore store;
     ModerationHistory small{3};
-    HistoryPanel saved{{small, questions, folder}};
+    HistoryPanel saved = panel_over(small);
 };
 
 TEST_F(SavedHistory, shows_the_newest_saved_rows_again_and_saves_each_new_one) {
@@ -354,7 +378,7 @@ TEST_F(SavedHistory, a_lower_bound_asks_before_saved_rows_go_and_sets_only_on_ye
         file.deliver();
         test::FakeDialogs boxes;
         Questions asking{boxes};
-        HistoryPanel panel{{history, asking, folder}};
+        HistoryPanel panel({history, asking});
         boxes.hold = true;
         c.change(panel);
         file.deliver();
@@ -424,7 +448,7 @@ TEST_F(SavedHistory, the_saving_line_says_what_the_file_deletes_and_what_its_bou
 TEST_F(HistoryExport, the_count_says_how_many_rows_left_for_the_bound) {
     EXPECT_EQ(panel.lbl_history_count(2), "Rows: 2");
     ModerationHistory small(1);
-    HistoryPanel over{{small, questions, folder}};
+    HistoryPanel over = panel_over(small);
     small.moderated({.who = "a", .what = "b", .target = "c", .outcome = "d"});
     small.moderated({.who = "a", .what = "b", .target = "c", .outcome = "d"});
     EXPECT_EQ(over.lbl_history_count(1), "Rows: 1 (1 older dropped)");

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "support/core_fixture.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -27,15 +30,15 @@ const char* name_of(RoomList l) {
 class ListEditorsTest : public test::EngineFixture {
 protected:
     // The engine's editors, or fresh ones for the next case of a table.
-    ListEditors& editors() { return fresh_ ? *fresh_ : engine.list_editors(); }
+    ListEditors& editors() { return fresh_ ? *fresh_ : probe(engine).list_editors(); }
     void start_case(RoomList list, std::vector<std::string> listed) {
-        for (const RoomListInfo& info : room_list_table()) engine.state().set_list(info.id, {});
-        engine.state().set_list(list, listed);
-        fresh_.emplace(ListEditors::Parts{engine.state(), engine.chat(), engine.questions()});
-        engine.chat().lst_chatsend.clear();
+        for (const RoomListInfo& info : room_list_table()) probe(engine).state().set_list(info.id, {});
+        probe(engine).state().set_list(list, listed);
+        fresh_.emplace(ListEditors::Parts{probe(engine).state(), probe(engine).chat(), probe(engine).questions()});
+        probe(engine).chat().clear();
         dialogs.prompts.clear();
     }
-    std::vector<std::string> queued() { return test::take_queued(engine.chat()); }
+    std::vector<std::string> queued() { return test::take_queued(probe(engine).chat()); }
     void add(RoomList list, const std::string& typed) {
         dialogs.inputs.push_back(typed);
         editors().add_click(list);
@@ -129,7 +132,7 @@ TEST_F(ListEditorsTest, add_appends_the_entry_as_typed_or_refuses_silently) {
 }
 
 TEST_F(ListEditorsTest, a_duplicate_is_looked_for_in_its_own_list_only) {
-    engine.state().set_list(RoomList::imm, {"Joe"});
+    probe(engine).state().set_list(RoomList::imm, {"Joe"});
     add(RoomList::autoban, "joe");
     add(RoomList::words, "joe");
     EXPECT_EQ(engine.state().auto_ban(), std::vector<std::string>{"joe"});
@@ -215,9 +218,9 @@ TEST_F(ListEditorsTest, remove_says_so_and_selects_the_new_last_entry) {
 }
 
 TEST_F(ListEditorsTest, each_list_keeps_its_own_selection) {
-    engine.state().set_list(RoomList::autoban, {"a1", "a2"});
-    engine.state().set_list(RoomList::words, {"bad", "worse"});
-    engine.state().set_list(RoomList::imm, {"Ann"});
+    probe(engine).state().set_list(RoomList::autoban, {"a1", "a2"});
+    probe(engine).state().set_list(RoomList::words, {"bad", "worse"});
+    probe(engine).state().set_list(RoomList::imm, {"Ann"});
     editors().select(RoomList::autoban, 1);
     editors().select(RoomList::words, 0);
     EXPECT_EQ(editors().selected(RoomList::imm), std::nullopt);
@@ -253,7 +256,7 @@ TEST_F(ListEditorsTest, a_selection_moved_or_removed_behind_the_page_counts_as_n
         SCOPED_TRACE(c.what);
         start_case(RoomList::words, {"bad", "worse", "worst"});
         editors().select(RoomList::words, 1);
-        c.change(engine.state());
+        c.change(probe(engine).state());
         EXPECT_EQ(editors().selected(RoomList::words), c.selected_after);
         const std::vector<std::string> before = engine.state().words();
         editors().remove_click(RoomList::words);
@@ -267,8 +270,8 @@ TEST_F(ListEditorsTest, a_selection_moved_or_removed_behind_the_page_counts_as_n
 }
 
 TEST_F(ListEditorsTest, counters_follow_changes_made_elsewhere) {
-    engine.state().set_list(RoomList::autoban, {"a", "b", "c"});
-    engine.state().set_list(RoomList::words, {"bad"});
+    probe(engine).state().set_list(RoomList::autoban, {"a", "b", "c"});
+    probe(engine).state().set_list(RoomList::words, {"bad"});
     EXPECT_EQ(editors().counter(RoomList::autoban), "AutoBan: 3");
     EXPECT_EQ(editors().counter(RoomList::words), "Wordban: 1");
     EXPECT_EQ(editors().counter(RoomList::imm), "Immune: 0");

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "support/core_fixture.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -31,15 +34,15 @@ constexpr std::string_view kAll = "TTTTTTTTTTTT";
 class OpEditorTest : public test::EngineFixture {
 protected:
     // The engine's editor, or a fresh one for the next case of a table.
-    OpEditor& editor() { return fresh_ ? *fresh_ : engine.op_editor(); }
+    OpEditor& editor() { return fresh_ ? *fresh_ : probe(engine).op_editor(); }
     void start_case(const std::vector<std::pair<std::string, std::string_view>>& listed) {
         state().clear_ops();
         state().set_defaults({});
-        fresh_.emplace(OpEditor::Parts{engine.state(), engine.chat(), engine.questions()});
+        fresh_.emplace(OpEditor::Parts{probe(engine).state(), probe(engine).chat(), probe(engine).questions()});
         give_ops(listed);
-        engine.chat().lst_chatsend.clear();
+        probe(engine).chat().clear();
     }
-    ModerationState& state() { return engine.state(); }
+    ModerationState& state() { return probe(engine).state(); }
 
     // Ops as "name:flags".
     void give_ops(const std::vector<std::pair<std::string, std::string_view>>& ops) {
@@ -56,12 +59,12 @@ protected:
         for (const Op& op : engine.state().ops()) out.push_back(op.name);
         return out;
     }
-    std::vector<std::string> queued() { return test::take_queued(engine.chat()); }
+    std::vector<std::string> queued() { return test::take_queued(probe(engine).chat()); }
     void add(const std::string& typed) {
         dialogs.inputs.push_back(typed);
         editor().add_click();
     }
-    std::string boxes() { return letters(editor().boxes); }
+    std::string boxes() { return letters(editor().boxes()); }
 
 private:
     std::optional<OpEditor> fresh_;
@@ -109,7 +112,7 @@ TEST_F(OpEditorTest, a_new_op_may_use_everything_even_when_every_default_withdra
     EXPECT_EQ(ops(), (std::vector<std::string>{"Ann:TFTFTFTFTFTF", "Joe:" + std::string(kNone)}));
     // Not selected: the page keeps showing Ann.
     EXPECT_EQ(editor().selected_op(), std::optional<std::size_t>(0));
-    EXPECT_EQ(editor().lbl_userper, "Extra permissions for: Ann");
+    EXPECT_EQ(editor().lbl_userper(), "Extra permissions for: Ann");
     EXPECT_EQ(boxes(), "TFTFTFTFTFTF");
     EXPECT_EQ(letters(state().defaults()), kAll);
 }
@@ -162,7 +165,7 @@ TEST_F(OpEditorTest, remove_op_says_so_and_selects_and_shows_the_last_op) {
         EXPECT_EQ(names(), c.expected);
         EXPECT_EQ(queued(), c.said);
         EXPECT_EQ(editor().selected_op(), c.selected_after);
-        EXPECT_EQ(editor().lbl_userper, c.userper_after);
+        EXPECT_EQ(editor().lbl_userper(), c.userper_after);
         EXPECT_EQ(boxes(), c.boxes_after);
         EXPECT_EQ(state().lbl_cur_ops(), "Current Ops: " + std::to_string(c.expected.size()));
         EXPECT_TRUE(dialogs.boxes.empty());
@@ -192,12 +195,12 @@ TEST_F(OpEditorTest, selecting_an_op_shows_its_flags_and_changes_nothing_in_any_
         editor().choose_mode(mode);
         for (std::size_t i : {0u, 1u, 0u}) {
             editor().select(i);
-            EXPECT_EQ(editor().lbl_userper, "Extra permissions for: " + state().ops()[i].name);
+            EXPECT_EQ(editor().lbl_userper(), "Extra permissions for: " + state().ops()[i].name);
             EXPECT_EQ(boxes(), letters(state().ops()[i].withdrawn));
         }
         EXPECT_EQ(ops(), (std::vector<std::string>{"Ann:TTFFTTFFTTFF", "Big Bob:FFFFFFFFFFFT"}));
         EXPECT_EQ(letters(state().defaults()), "FTFTFTFTFTFT");
-        EXPECT_EQ(editor().mode, mode);
+        EXPECT_EQ(editor().mode(), mode);
     }
 }
 
@@ -209,7 +212,7 @@ TEST_F(OpEditorTest, selecting_nothing_or_past_the_list_keeps_what_is_shown) {
           std::optional<std::size_t>(99)}) {
         editor().select(index);
         EXPECT_EQ(editor().selected_op(), std::optional<std::size_t>(0));
-        EXPECT_EQ(editor().lbl_userper, "Extra permissions for: Ann");
+        EXPECT_EQ(editor().lbl_userper(), "Extra permissions for: Ann");
         EXPECT_EQ(boxes(), kAll);
     }
 }
@@ -294,13 +297,13 @@ TEST_F(OpEditorTest, a_box_click_changes_what_the_mode_names) {
         start_case({{"Ann", kNone}, {"Bob", kAll}, {"Cy", "FFFFTFFFFFFF"}});
         editor().select(c.select);
         editor().choose_mode(c.mode);
-        const std::string label = editor().lbl_userper;
+        const std::string label = editor().lbl_userper();
         editor().box_click(c.permission, c.checked);
         EXPECT_EQ(ops(), c.ops_after);
         EXPECT_EQ(letters(state().defaults()), c.defaults_after);
         // The clicked box shows its new state, the others what they showed.
-        EXPECT_EQ(editor().boxes[index_of(c.permission)], c.checked);
-        EXPECT_EQ(editor().lbl_userper, label);
+        EXPECT_EQ(editor().boxes()[index_of(c.permission)], c.checked);
+        EXPECT_EQ(editor().lbl_userper(), label);
         EXPECT_TRUE(queued().empty());
         EXPECT_TRUE(dialogs.boxes.empty());
     }
@@ -313,13 +316,13 @@ TEST_F(OpEditorTest, after_all_users_another_op_only_shows_its_withdrawn_ban) {
     editor().box_click(OpPermission::ban, true);
     editor().select(1);
     EXPECT_EQ(boxes(), "FFFFTFFFFFFF");
-    EXPECT_EQ(editor().lbl_userper, "Extra permissions for: Bob");
+    EXPECT_EQ(editor().lbl_userper(), "Extra permissions for: Bob");
     EXPECT_EQ(ops(), (std::vector<std::string>{"Ann:FFFFTFFFFFFF", "Bob:FFFFTFFFFFFF"}));
 }
 
 TEST_F(OpEditorTest, choosing_a_mode_names_it_and_leaves_the_boxes) {
-    EXPECT_EQ(editor().lbl_userper, "Extra permissions for: N/A");
-    EXPECT_EQ(editor().mode, PermissionMode::current_user);
+    EXPECT_EQ(editor().lbl_userper(), "Extra permissions for: N/A");
+    EXPECT_EQ(editor().mode(), PermissionMode::current_user);
     give_ops({{"Ann", "TFFFFFFFFFFT"}});
     state().set_defaults(flags("TTTTTTTTTTTT"));
     editor().select(0);
@@ -334,8 +337,8 @@ TEST_F(OpEditorTest, choosing_a_mode_names_it_and_leaves_the_boxes) {
     };
     for (const auto& c : cases) {
         editor().choose_mode(c.mode);
-        EXPECT_EQ(editor().mode, c.mode);
-        EXPECT_EQ(editor().lbl_userper, c.label);
+        EXPECT_EQ(editor().mode(), c.mode);
+        EXPECT_EQ(editor().lbl_userper(), c.label);
         EXPECT_EQ(boxes(), "TFFFFFFFFFFT") << "the boxes never show the defaults";
     }
     // Choosing a mode selects no one else: the box click still goes to Ann.
@@ -350,11 +353,11 @@ TEST_F(OpEditorTest, a_selection_moved_or_removed_behind_the_page_counts_as_none
         std::optional<std::size_t> selected_after;
     };
     const Case cases[] = {
-        {"an earlier op deopped", [](Engine& e) { e.state().remove_op_at(0); }, std::nullopt},
-        {"the op itself deopped", [](Engine& e) { e.state().remove_op_at(1); }, std::nullopt},
-        {"the list emptied", [](Engine& e) { e.state().clear_ops(); }, std::nullopt},
-        {"a later op deopped", [](Engine& e) { e.state().remove_op_at(2); }, 1},
-        {"ops appended", [](Engine& e) { e.state().append_op("Dee"); }, 1},
+        {"an earlier op deopped", [](Engine& e) { probe(e).state().remove_op_at(0); }, std::nullopt},
+        {"the op itself deopped", [](Engine& e) { probe(e).state().remove_op_at(1); }, std::nullopt},
+        {"the list emptied", [](Engine& e) { probe(e).state().clear_ops(); }, std::nullopt},
+        {"a later op deopped", [](Engine& e) { probe(e).state().remove_op_at(2); }, 1},
+        {"ops appended", [](Engine& e) { probe(e).state().append_op("Dee"); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -379,10 +382,10 @@ TEST_F(OpEditorTest, a_reset_empties_the_list_behind_the_page_without_touching_i
     editor().select(0);
     editor().choose_mode(PermissionMode::all_users);
     dialogs.answers.push_back(Answer::Yes);
-    engine.settings().reset_click();
+    probe(engine).settings().reset_click();
     EXPECT_TRUE(state().ops().empty());
     EXPECT_EQ(editor().selected_op(), std::nullopt);
-    EXPECT_EQ(editor().lbl_userper, "Extra permissions for: All users");
+    EXPECT_EQ(editor().lbl_userper(), "Extra permissions for: All users");
     EXPECT_EQ(boxes(), kAll);
     editor().box_click(OpPermission::ban, false);
     EXPECT_TRUE(state().ops().empty());

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "support/core_fixture.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -35,7 +38,7 @@ constexpr const char* kWarning =
 // upstream connection went to port 5190; the ban pause in force is 30.
 class ProxyFieldsTest : public test::EngineFixture {
 protected:
-    ProxyFields& fields() { return engine.proxy_fields(); }
+    ProxyFields& fields() { return probe(engine).proxy_fields(); }
     bool leave(ProxyField f, const std::string& text) {
         fields().set_text(f, text);
         return fields().lost_focus(f);
@@ -225,7 +228,7 @@ TEST_F(ProxyFieldsTest, a_new_bind_address_or_port_drops_the_client_and_listens_
 }
 
 TEST_F(ProxyFieldsTest, a_bind_that_fails_reports_the_fields_and_resets_the_field) {
-    const std::string stat1 = engine.relay().labels().stat1;
+    const std::string client_side = engine.relay().labels().client_side;
     link.fail_listen = true;
 
     EXPECT_FALSE(leave(ProxyField::bind, "10.9.9.9"));
@@ -235,7 +238,7 @@ TEST_F(ProxyFieldsTest, a_bind_that_fails_reports_the_fields_and_resets_the_fiel
     EXPECT_EQ(dialogs.boxes[0].icon, Icon::Error);
     EXPECT_EQ(engine.relay().address(RelayAddress::bind), "127.0.0.1");
     EXPECT_FALSE(engine.relay().bound_address());
-    EXPECT_EQ(engine.relay().labels().stat1, stat1);  // only the relay's own re-bind says so
+    EXPECT_EQ(engine.relay().labels().client_side, client_side);  // only the relay's own re-bind says so
 
     EXPECT_FALSE(leave(ProxyField::bind_port, "6001"));
     ASSERT_EQ(dialogs.boxes.size(), 2u);
@@ -274,7 +277,7 @@ TEST_F(ProxyFieldsTest, a_server_port_change_whose_rebind_fails_shows_the_relays
         dialogs.boxes[0].text,
         "Error binding socket to 127.0.0.1:5190 You must set a new address in 'Proxy Settings'");
     EXPECT_EQ(
-        engine.relay().labels().stat1,
+        engine.relay().labels().client_side,
         "Error binding socket, please set new address/port to use tovi or connection will fail.");
 }
 
@@ -286,7 +289,7 @@ TEST(ProxyFieldsBeforeAnyConnection, every_server_port_differs) {
     engine.start({});
     ASSERT_EQ(link.listens.size(), 1u);
     EXPECT_TRUE(
-        engine.proxy_fields().lost_focus(ProxyField::server_port));  // "5190", as at start-up
+        probe(engine).proxy_fields().lost_focus(ProxyField::server_port));  // "5190", as at start-up
     EXPECT_EQ(link.listens.size(), 2u);
     EXPECT_TRUE(dialogs.boxes.empty());
 }
@@ -321,7 +324,7 @@ TEST_F(ProxyFieldsTest,
 }
 
 TEST_F(ProxyFieldsTest, a_new_ban_pause_during_a_pause_counts_again_from_nothing) {
-    engine.requests().send_eject("Someone", {.kind = EjectKind::ban});
+    probe(engine).requests().send_eject("Someone", {.kind = EjectKind::ban});
     advance(10'500);
     ASSERT_EQ(engine.pause().elapsed_seconds(), 10);
     EXPECT_TRUE(leave(ProxyField::ban_pause, "12"));
@@ -336,7 +339,7 @@ TEST_F(ProxyFieldsTest, a_new_ban_pause_during_a_pause_counts_again_from_nothing
 
 // A ban pause loaded from a settings file takes effect only when the field is left.
 TEST_F(ProxyFieldsTest, the_field_and_the_pause_in_force_differ_until_the_field_is_left) {
-    engine.pause().set_field_text("45");
+    probe(engine).pause().set_field_text("45");
     EXPECT_EQ(engine.pause().pause_seconds(), 30);
     EXPECT_TRUE(fields().lost_focus(ProxyField::ban_pause));
     EXPECT_EQ(engine.pause().pause_seconds(), 45);

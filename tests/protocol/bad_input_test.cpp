@@ -7,6 +7,7 @@
 #include "protocol/protocol_fixture.h"
 #include "support/frames.h"
 #include "support/room_frames.h"
+#include "support/packet_filter.h"
 
 namespace tovi {
 namespace {
@@ -30,8 +31,8 @@ protected:
         events = test::RecordingEvents{};
         moderation.set_ejected({});
         chat.clear();
-        options.packet_filter = true;
-        options.bust_full = true;
+        test::filter_packets(options, true);
+        options.set(RoomOption::bust_full, true);
     }
 };
 

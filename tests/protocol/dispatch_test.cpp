@@ -3,6 +3,7 @@
 #include "protocol/protocol_fixture.h"
 #include "support/frames.h"
 #include "support/room_frames.h"
+#include "support/packet_filter.h"
 
 namespace tovi {
 namespace {
@@ -56,8 +57,8 @@ TEST_F(DispatchTest, each_token_and_subtype_is_forwarded_or_dropped_as_the_table
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        options.packet_filter = c.packet_filter;
-        options.sign_join = false;
+        test::filter_packets(options, c.packet_filter);
+        options.set(RoomOption::sign_join, false);
         const unsigned seq = next_seq(c.direction);
         if (c.direction == c2s) {
             relay.framer_2a().relay_to_server_2a(c.frame);
@@ -102,10 +103,10 @@ TEST_F(DispatchTest, only_the_tokens_each_direction_looks_at_are_read) {
         {"BR from the service", s2c, room::client_br(), false},
         {"server frame of one payload byte", s2c, frame_2a("61"), false},
     };
-    options.packet_filter = true;
-    options.sign_join = true;
-    options.close_join = true;
-    options.room = "Lobby";
+    test::filter_packets(options, true);
+    options.set(RoomOption::sign_join, true);
+    options.set(RoomOption::close_join, true);
+    options.set_room("Lobby");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(interpreter.reads_frame(test::bytes(c.frame), c.direction), c.read);
@@ -118,7 +119,7 @@ TEST_F(DispatchTest, only_the_tokens_each_direction_looks_at_are_read) {
 }
 
 TEST_F(DispatchTest, frames_too_short_for_a_token_are_forwarded_in_both_directions) {
-    options.packet_filter = true;
+    test::filter_packets(options, true);
     for (const std::string frame :
          {"", "2A", "2A0212340000", "2A021234000150", "2A0212340002504"}) {
         SCOPED_TRACE(frame);
@@ -128,8 +129,8 @@ TEST_F(DispatchTest, frames_too_short_for_a_token_are_forwarded_in_both_directio
 }
 
 TEST_F(DispatchTest, each_sign_on_frame_is_preceded_by_one_join_request_on_the_wire) {
-    options.sign_join = true;
-    options.room = "Lobby";
+    options.set(RoomOption::sign_join, true);
+    options.set_room("Lobby");
     const unsigned seq = next_seq(Direction::ClientToServer);
     const std::string ph = room::client_ph();
     const std::string br1 = room::client_br("0001");
@@ -148,14 +149,14 @@ TEST_F(DispatchTest, each_sign_on_frame_is_preceded_by_one_join_request_on_the_w
 }
 
 TEST_F(DispatchTest, a_sign_on_without_auto_join_sends_nothing_of_its_own) {
-    options.sign_join = false;
+    options.set(RoomOption::sign_join, false);
     const unsigned seq = next_seq(Direction::ClientToServer);
     relay.framer_2a().relay_to_server_2a(room::client_br());
     EXPECT_EQ(take_to_server(), std::vector<std::string>{numbered(room::client_br(), seq)});
 }
 
 TEST_F(DispatchTest, forwarded_frames_keep_the_numbering_unbroken_around_dropped_ones) {
-    options.packet_filter = true;
+    test::filter_packets(options, true);
     const unsigned seq = next_seq(Direction::ServerToClient);
     const std::string a = room::at_frame("0123", "00");
     const std::string dropped = room::at_frame("0110", "00");

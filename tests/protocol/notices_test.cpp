@@ -37,7 +37,7 @@ protected:
 TEST_F(NoticesTest, a_full_room_is_tried_again_only_when_asked_and_the_notice_dropped) {
     for (const bool bust : {false, true}) {
         SCOPED_TRACE(bust);
-        options.bust_full = bust;
+        options.set(RoomOption::bust_full, bust);
         EXPECT_FALSE(from_server(room::room_full()));
         EXPECT_EQ(requests_sent(), bust ? Lines{join_request()} : Lines{});
         EXPECT_FALSE(pause.backing_off());
@@ -48,8 +48,8 @@ TEST_F(NoticesTest, a_full_room_is_tried_again_only_when_asked_and_the_notice_dr
 // A service that answers every join with the same notice and reads nothing: one
 // join is in flight at most, and the next answer waits until the system has taken it.
 TEST_F(NoticesTest, a_repeated_notice_is_answered_by_one_join_until_that_join_is_sent) {
-    options.bust_full = true;
-    options.close_join = true;
+    options.set(RoomOption::bust_full, true);
+    options.set(RoomOption::close_join, true);
     for (const std::string& notice : {room::room_full(), room::room_closed()}) {
         SCOPED_TRACE(notice);
         link.unsent[side_index(Side::Server)] = 100;  // the join is still waiting
@@ -79,7 +79,7 @@ TEST_F(NoticesTest, the_rate_notice_starts_the_back_off) {
 }
 
 TEST_F(NoticesTest, a_rate_notice_with_the_room_full_text_is_only_a_full_room) {
-    options.bust_full = true;
+    options.set(RoomOption::bust_full, true);
     EXPECT_FALSE(from_server(room::rate_limit_and_room_full()));
     EXPECT_FALSE(pause.backing_off());
     EXPECT_FALSE(timers.is_running(TimerId::rated));
@@ -128,7 +128,7 @@ TEST_F(NoticesTest, a_new_client_ends_the_back_off_silently_and_keeps_the_count)
 TEST_F(NoticesTest, a_closed_room_is_joined_again_only_when_asked) {
     for (const bool rejoin : {false, true}) {
         SCOPED_TRACE(rejoin);
-        options.close_join = rejoin;
+        options.set(RoomOption::close_join, rejoin);
         EXPECT_EQ(from_server(room::room_closed()), !rejoin);
         EXPECT_EQ(requests_sent(), rejoin ? Lines{join_request()} : Lines{});
     }
@@ -285,7 +285,7 @@ TEST_F(NoticesTest, a_confirmation_is_recorded_and_announced_by_the_kind_request
 }
 
 TEST_F(NoticesTest, the_room_view_shows_a_confirmation_whether_or_not_chat_is_shown) {
-    room.show_chat_text = false;
+    room.set_show_chat_text(false);
     ASSERT_TRUE(from_server(room::confirmation("Bob")));
     EXPECT_EQ(room.text(), "Bob ban confirmed\r\n");
 }

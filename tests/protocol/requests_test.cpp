@@ -4,6 +4,9 @@
 
 #include "support/core_fixture.h"
 #include "support/frames.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -53,12 +56,12 @@ TEST(RequestFrames, fields_longer_than_their_length_byte_are_refused) {
 class RoomRequestsTest : public test::EngineFixture {};
 
 TEST_F(RoomRequestsTest, each_request_is_numbered_in_the_client_series) {
-    engine.relay().framer_2a().set_counter(Direction::ClientToServer, 9);
-    engine.requests().send_eject("Joe", {.kind = EjectKind::ban});
-    engine.requests().send_unban("Joe");
-    engine.requests().send_join_room("blah");
-    engine.requests().send_leave_chat();
-    engine.requests().send_close_chat();
+    probe(engine).relay().framer_2a().set_counter(Direction::ClientToServer, 9);
+    probe(engine).requests().send_eject("Joe", {.kind = EjectKind::ban});
+    probe(engine).requests().send_unban("Joe");
+    probe(engine).requests().send_join_room("blah");
+    probe(engine).requests().send_leave_chat();
+    probe(engine).requests().send_close_chat();
     const auto frames = take_to_server();
     ASSERT_EQ(frames.size(), 5u);
     const char* tokens[] = {"4145", "4145", "4B6F", "7244", "4144"};
@@ -71,11 +74,11 @@ TEST_F(RoomRequestsTest, each_request_is_numbered_in_the_client_series) {
 }
 
 TEST_F(RoomRequestsTest, an_eject_starts_the_pause_and_records_only_the_last_kind) {
-    engine.requests().send_eject("Joe", {.kind = EjectKind::ban});
+    probe(engine).requests().send_eject("Joe", {.kind = EjectKind::ban});
     EXPECT_TRUE(engine.pause().paused());
     EXPECT_TRUE(timers.is_running(TimerId::ban));
     advance(5000);
-    engine.requests().send_eject("Ann", {.kind = EjectKind::time_ban, .minutes = 15});
+    probe(engine).requests().send_eject("Ann", {.kind = EjectKind::time_ban, .minutes = 15});
     EXPECT_EQ(engine.requests().pending_eject(),
               (PendingEject{.kind = EjectKind::time_ban, .minutes = 15}));
     EXPECT_EQ(engine.pause().elapsed_seconds(), 5);  // the running pause was not restarted
@@ -83,7 +86,7 @@ TEST_F(RoomRequestsTest, an_eject_starts_the_pause_and_records_only_the_last_kin
 }
 
 TEST_F(RoomRequestsTest, a_name_that_cannot_be_encoded_sends_nothing_and_starts_no_pause) {
-    engine.requests().send_eject(std::string(256, 'x'), {.kind = EjectKind::auto_ban});
+    probe(engine).requests().send_eject(std::string(256, 'x'), {.kind = EjectKind::auto_ban});
     EXPECT_FALSE(engine.pause().paused());
     EXPECT_FALSE(engine.requests().pending_eject());
     EXPECT_TRUE(take_to_server().empty());
@@ -92,7 +95,7 @@ TEST_F(RoomRequestsTest, a_name_that_cannot_be_encoded_sends_nothing_and_starts_
 TEST_F(RoomRequestsTest, a_request_made_while_a_client_frame_is_half_received_stands_apart) {
     const std::string client = test::frame_2a("5048AABBCC");
     from_client(client.substr(0, 14));
-    engine.requests().send_unban("Joe");
+    probe(engine).requests().send_unban("Joe");
     from_client(client.substr(14));
     const auto frames = take_to_server();
     ASSERT_EQ(frames.size(), 2u);
@@ -104,8 +107,8 @@ TEST_F(RoomRequestsTest, a_request_made_while_a_client_frame_is_half_received_st
 TEST_F(RoomRequestsTest, nothing_is_written_without_a_2a_connection) {
     engine.on_closed(Side::Server);
     const auto before = engine.relay().framer_2a().counter(Direction::ClientToServer);
-    engine.requests().send_join_room("blah");
-    engine.requests().send_eject("Joe", {.kind = EjectKind::ban});
+    probe(engine).requests().send_join_room("blah");
+    probe(engine).requests().send_eject("Joe", {.kind = EjectKind::ban});
     EXPECT_TRUE(link.received(Side::Server).empty());
     EXPECT_EQ(engine.relay().framer_2a().counter(Direction::ClientToServer), before);
 }

@@ -30,7 +30,7 @@ std::vector<std::string> ConsoleTest::rows(const char* name) {
 }
 
 std::vector<std::string> ConsoleTest::queued() const {
-    const auto& q = main->engine().chat().lst_chatsend;
+    const auto& q = main->engine().chat().lines();
     return {q.begin(), q.end()};
 }
 

@@ -13,6 +13,9 @@
 #include "app/sqlite_history_store.h"
 #include "qt_support/waiting.h"
 #include "support/fakes.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi::test {
 
@@ -118,7 +121,7 @@ Started start_on_a_free_port(const std::function<void(Relay&)>& set_up,
             s.main = std::make_unique<Frm_Main>(std::move(dialogs));
         }
         s.port = free_port();
-        Relay& relay = s.main->engine().relay();
+        Relay& relay = probe(s.main->engine()).relay();
         relay.set_address(RelayAddress::bind_port, std::to_string(s.port));
         if (set_up) set_up(relay);
         if (before_start) before_start(*s.main);

@@ -62,14 +62,14 @@ TEST_F(RelayTest, a_failed_bind_shows_the_message_and_the_label) {
         "Error binding socket to 127.0.0.1:6000 You must set a new address in 'Proxy Settings'");
     EXPECT_EQ(dialogs.boxes[0].title, "Error");
     EXPECT_EQ(dialogs.boxes[0].icon, Icon::Error);
-    EXPECT_EQ(relay.labels().stat1, kBindFailed);
+    EXPECT_EQ(relay.labels().client_side, kBindFailed);
     EXPECT_FALSE(relay.bound_port());
 }
 
 TEST_F(RelayTest, a_port_that_is_not_a_number_fails_like_a_bind) {
     relay.set_address(RelayAddress::bind_port, "51x0");
     EXPECT_FALSE(relay.rebind_listener());
-    EXPECT_EQ(relay.labels().stat1, kBindFailed);
+    EXPECT_EQ(relay.labels().client_side, kBindFailed);
     EXPECT_EQ(link.listens.size(), 1u);  // nothing was tried
 }
 
@@ -162,8 +162,8 @@ TEST_P(RelayEnd, closes_both_sides_and_listens_again) {
     } else {
         relay.on_closed(c.side);
     }
-    EXPECT_EQ(relay.labels().stat1, c.stat1);
-    EXPECT_EQ(relay.labels().stat2, c.stat2);
+    EXPECT_EQ(relay.labels().client_side, c.stat1);
+    EXPECT_EQ(relay.labels().service_side, c.stat2);
     EXPECT_FALSE(link.client_connected);
     EXPECT_FALSE(link.server_connected);
     EXPECT_TRUE(link.listening);
@@ -213,8 +213,8 @@ TEST_F(RelayTest, a_failed_rebind_after_a_close_leaves_the_failure_label) {
     connect_client();
     link.fail_listen = true;
     relay.on_closed(Side::Client);
-    EXPECT_EQ(relay.labels().stat1, kBindFailed);
-    EXPECT_EQ(relay.labels().stat2, "sock closed");
+    EXPECT_EQ(relay.labels().client_side, kBindFailed);
+    EXPECT_EQ(relay.labels().service_side, "sock closed");
     EXPECT_EQ(dialogs.boxes.size(), 1u);
 }
 
@@ -249,7 +249,7 @@ TEST_F(RelayTest, an_upstream_port_that_is_not_a_number_is_reported_as_an_upstre
     link.client_connected = true;
     relay.on_connection_request();
     EXPECT_EQ(link.connects, 0);
-    EXPECT_EQ(relay.labels().stat2, "reset due to error: invalid server port \"abc\"");
+    EXPECT_EQ(relay.labels().service_side, "reset due to error: invalid server port \"abc\"");
     EXPECT_TRUE(link.listening);
 }
 

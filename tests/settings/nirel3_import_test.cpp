@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "settings/settings_fixture.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -19,8 +22,8 @@ TEST_F(Nirel3Import, takes_ops_immune_words_and_autoban_and_nothing_else) {
     // Every default set: an imported op may still use everything.
     PermissionFlags all;
     all.fill(true);
-    engine.state().set_defaults(all);
-    engine.state().set_list(RoomList::imm, {"Old"});
+    probe(engine).state().set_defaults(all);
+    probe(engine).state().set_list(RoomList::imm, {"Old"});
     const test::Snapshot before = snapshot(engine);
     write_file("settings2",
                "\"op:Joe:True:True\"\r\n"
@@ -81,7 +84,7 @@ TEST_F(Nirel3Import, an_empty_file_still_says_so) {
 
 TEST_F(Nirel3Import, its_dialog_shares_the_remembered_name) {
     write_file("settings2", "");
-    engine.settings().last_file_name = "/somewhere/before.aol";
+    probe(engine).settings().set_last_file_name("/somewhere/before.aol");
     import("settings2");
     ASSERT_EQ(dialogs.file_requests.size(), 1u);
     const FileDialogRequest& r = dialogs.file_requests[0];
@@ -89,7 +92,7 @@ TEST_F(Nirel3Import, its_dialog_shares_the_remembered_name) {
     EXPECT_EQ(r.filter, "Nirel3 settings2 file (settings2)|settings2|All Files (*.*)|*.*");
     EXPECT_EQ(r.proposed_name, "/somewhere/before.aol");
     EXPECT_EQ(r.default_extension, "");
-    EXPECT_EQ(engine.settings().last_file_name, path("settings2"));
+    EXPECT_EQ(engine.settings().last_file_name(), path("settings2"));
 }
 
 }  // namespace

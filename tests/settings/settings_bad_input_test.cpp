@@ -7,6 +7,9 @@
 #include "ports/limits.h"
 #include "settings/settings_fixture.h"
 #include "support/allocations.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -26,11 +29,11 @@ std::string random_bytes(std::size_t n, unsigned seed) {
 TEST_F(SettingsBadInput, binary_junk_is_read_to_its_end_and_a_good_line_after_it_counts) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
         const std::string junk = random_bytes(1 << 20, seed);
-        engine.settings().load_tovi2(write_file("junk.aol", junk + "\r\n\"imm:after\"\r\n"));
+        probe(engine).settings().load_tovi2(write_file("junk.aol", junk + "\r\n\"imm:after\"\r\n"));
         EXPECT_EQ(engine.state().immune().back(), "after") << seed;
         EXPECT_EQ(queued(), std::vector<std::string>{kLoaded});
         EXPECT_EQ(box_titles().back(), "Tovi2");
-        engine.settings().load_nirel3(write_file("settings2", junk));
+        probe(engine).settings().load_nirel3(write_file("settings2", junk));
         EXPECT_EQ(queued(), std::vector<std::string>{"Nirel3 settings loaded"});
         box_titles();
     }
@@ -38,13 +41,13 @@ TEST_F(SettingsBadInput, binary_junk_is_read_to_its_end_and_a_good_line_after_it
 
 TEST_F(SettingsBadInput, nul_bytes_are_bytes_like_any_other) {
     using namespace std::string_literals;
-    engine.settings().load_tovi2(
+    probe(engine).settings().load_tovi2(
         write_file("nul-bytes.aol",
                    "\"imm:a\0b\"\r\n\0\0\0\r\n\"op:N\0:True\"\r\n\"im\0m:x\"\r\n\"chat:\0\"\r\n"s));
     EXPECT_EQ(engine.state().immune(), std::vector<std::string>{"a\0b"s});
     ASSERT_EQ(engine.state().ops().size(), 1u);
     EXPECT_EQ(engine.state().ops()[0].name, "N\0"s);
-    EXPECT_EQ(engine.options().room, "\0"s);
+    EXPECT_EQ(engine.options().room(), "\0"s);
     EXPECT_EQ(queued(), std::vector<std::string>{kLoaded});
 }
 
@@ -59,21 +62,21 @@ TEST_F(SettingsBadInput, lines_of_a_million_characters) {
                              std::string(million, ' ') + "\r\n" +               //
                              "\"ab:" + std::string(million, '"') + "\r\n" +     //
                              "\"chat:" + std::string(million, 'y');  // no quote, no break
-    engine.settings().load_tovi2(write_file("long.aol", file));
+    probe(engine).settings().load_tovi2(write_file("long.aol", file));
     ASSERT_EQ(engine.state().words().size(), 1u);
     EXPECT_EQ(engine.state().words()[0].size(), million);
     EXPECT_EQ(engine.state().immune(), std::vector<std::string>{""});
     ASSERT_EQ(engine.state().ops().size(), 1u);
     EXPECT_EQ(engine.state().ops()[0].withdrawn, PermissionFlags{});
     EXPECT_EQ(engine.state().auto_ban(), std::vector<std::string>{""});
-    EXPECT_EQ(engine.options().room, std::string(million, 'y'));
+    EXPECT_EQ(engine.options().room(), std::string(million, 'y'));
     EXPECT_EQ(queued(), std::vector<std::string>{kLoaded});
 }
 
 TEST_F(SettingsBadInput, the_last_line_needs_no_line_break) {
     for (const char* file : {"\"imm:last\"", "\"imm:last", "imm:last", "  imm:last,"}) {
-        engine.state().set_list(RoomList::imm, {});
-        engine.settings().load_tovi2(write_file("last.aol", file));
+        probe(engine).state().set_list(RoomList::imm, {});
+        probe(engine).settings().load_tovi2(write_file("last.aol", file));
         EXPECT_EQ(engine.state().immune(), std::vector<std::string>{"last"}) << file;
     }
 }
@@ -97,18 +100,18 @@ TEST_F(SettingsBadInput, megabytes_of_short_lines_load_in_linear_work) {
         }
         const std::string name = write_file("big.aol", file);
         for (RoomList list : {RoomList::imm, RoomList::autoban, RoomList::words})
-            engine.state().set_list(list, {});
-        engine.state().clear_ops();
-        engine.chat().clear();
+            probe(engine).state().set_list(list, {});
+        probe(engine).state().clear_ops();
+        probe(engine).chat().clear();
         test::AllocationCount allocated;
-        engine.settings().load_tovi2(name);
+        probe(engine).settings().load_tovi2(name);
         const Load done{file.size(), allocated.bytes()};
         EXPECT_EQ(engine.state().immune().size(), rounds);
         EXPECT_EQ(engine.state().auto_ban().size(), rounds);
         EXPECT_EQ(engine.state().words().size(), rounds);
         EXPECT_EQ(engine.state().ops().size(), rounds);
         // Each switch line says so: the queue takes its fill and counts the rest.
-        EXPECT_EQ(engine.chat().lst_chatsend.size(), limits::kMaxQueuedChatLines);
+        EXPECT_EQ(engine.chat().lines().size(), limits::kMaxQueuedChatLines);
         EXPECT_EQ(engine.chat().dropped(), 2 * rounds + 1 - limits::kMaxQueuedChatLines);
         return done;
     };
@@ -131,12 +134,12 @@ TEST_F(SettingsBadInput, the_packet_filter_question_is_asked_once_per_load) {
     file += "\"packetfilter:1\"\r\n";
     const std::string name = write_file("filter.aol", file);
 
-    engine.settings().load_tovi2(name);  // answered No
+    probe(engine).settings().load_tovi2(name);  // answered No
     EXPECT_EQ(box_titles(), (std::vector<std::string>{"Warning", "Tovi2"}));
-    EXPECT_FALSE(engine.options().packet_filter);
+    EXPECT_FALSE(engine.options().packet_filter());
 
     dialogs.answers.push_back(Answer::Yes);
-    engine.settings().load_tovi2(name);
+    probe(engine).settings().load_tovi2(name);
     EXPECT_EQ(box_titles(), (std::vector<std::string>{"Warning", "Tovi2"}));
     EXPECT_EQ(queued(), (std::vector<std::string>{kLoaded, "Packet filter enabled", kLoaded}));
 }

@@ -8,6 +8,9 @@
 
 #include "operator/switches.h"
 #include "settings/settings_fixture.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -26,7 +29,7 @@ public:
     // Asks to close; whether the window may close by the end.
     bool close() {
         bool closed = false;
-        engine.settings().before_close([&closed] {
+        probe(engine).settings().before_close([&closed] {
             EXPECT_FALSE(closed) << "closed twice";
             closed = true;
         });
@@ -37,7 +40,7 @@ public:
         for (const auto& box : dialogs.boxes) n += box.text == kQuestion ? 1 : 0;
         return n;
     }
-    void change_a_switch() { engine.switches().set(Switch::ban, true); }
+    void change_a_switch() { probe(engine).switches().set(Switch::ban, true); }
 };
 
 using Step = std::function<void(SettingsClose&)>;
@@ -105,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"changed_and_changed_back",
                   [](SettingsClose& t) {
                       t.change_a_switch();
-                      t.engine.switches().set(Switch::ban, false);
+                      probe(t.engine).switches().set(Switch::ban, false);
                   },
                   nullptr, false, true, nullptr},
         CloseCase{"changed_then_saved",
@@ -129,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr, false, true, nullptr},
         // An op's command in the room changes the settings as much as a click.
         CloseCase{"an_op_added_from_the_room",
-                  [](SettingsClose& t) { t.engine.state().append_op("Boss"); },
+                  [](SettingsClose& t) { probe(t.engine).state().append_op("Boss"); },
                   answers(Answer::Cancel), true, false, nullptr}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -146,7 +149,7 @@ TEST_F(SettingsClose, a_second_close_while_the_question_is_open_is_the_same_requ
     EXPECT_EQ(questions_asked(), 2);
     bool closed = false;
     dialogs.answer(Answer::Cancel);
-    engine.settings().before_close([&closed] { closed = true; });
+    probe(engine).settings().before_close([&closed] { closed = true; });
     dialogs.answer(Answer::Discard);
     EXPECT_TRUE(closed);
 }

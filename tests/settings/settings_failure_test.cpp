@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "settings/settings_fixture.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -18,8 +21,8 @@ struct Reader {
 };
 
 const std::vector<Reader> kReaders = {
-    {"load", [](Engine& e, const std::string& f) { e.settings().load_tovi2(f); }},
-    {"import", [](Engine& e, const std::string& f) { e.settings().load_nirel3(f); }},
+    {"load", [](Engine& e, const std::string& f) { probe(e).settings().load_tovi2(f); }},
+    {"import", [](Engine& e, const std::string& f) { probe(e).settings().load_nirel3(f); }},
 };
 
 TEST_F(SettingsFailure, a_file_that_cannot_be_read_changes_nothing_and_says_so) {
@@ -50,7 +53,7 @@ TEST_F(SettingsFailure, a_file_that_cannot_be_read_changes_nothing_and_says_so) 
 TEST_F(SettingsFailure, a_save_that_cannot_create_its_file_says_so) {
     const std::string file = path("no/such/folder/s.aol");
     dialogs.files.push_back(file);
-    engine.settings().save_click();
+    probe(engine).settings().save_click();
     EXPECT_FALSE(std::filesystem::exists(file));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, "Could not save the settings file " + file);
@@ -84,31 +87,31 @@ TEST_F(SettingsFailure, a_save_through_a_link_replaces_the_file_it_names) {
 }
 
 TEST_F(SettingsFailure, cancelled_dialogs_write_and_change_nothing) {
-    engine.state().set_list(RoomList::imm, {"Ann"});
+    probe(engine).state().set_list(RoomList::imm, {"Ann"});
     const test::Snapshot before = snapshot(engine);
-    engine.settings().last_file_name = "kept.aol";
+    probe(engine).settings().set_last_file_name("kept.aol");
     for (auto click :
          {&SettingsFile::save_click, &SettingsFile::load_click, &SettingsFile::nirel3_click}) {
         dialogs.files.push_back(std::nullopt);
-        (engine.settings().*click)();
+        (probe(engine).settings().*click)();
     }
     EXPECT_EQ(dialogs.file_requests.size(), 3u);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
     EXPECT_EQ(test::differences(before, snapshot(engine)), "");
-    EXPECT_EQ(engine.settings().last_file_name, "kept.aol");
+    EXPECT_EQ(engine.settings().last_file_name(), "kept.aol");
     EXPECT_TRUE(queued().empty());
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST_F(SettingsFailure, the_chosen_name_is_proposed_again) {
     write_file("a.aol", "");
-    engine.options().room = "Room";
+    probe(engine).options().set_room("Room");
     load("a.aol");
-    engine.settings().load_click();  // cancelled: proposes a.aol
-    engine.settings().nirel3_click();
+    probe(engine).settings().load_click();  // cancelled: proposes a.aol
+    probe(engine).settings().nirel3_click();
     save_as("b");  // proposes the room, remembers b.aol
-    engine.settings().load_click();
-    engine.settings().nirel3_click();
+    probe(engine).settings().load_click();
+    probe(engine).settings().nirel3_click();
 
     std::vector<std::string> proposed;
     for (const FileDialogRequest& r : dialogs.file_requests) proposed.push_back(r.proposed_name);

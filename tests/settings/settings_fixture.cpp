@@ -4,6 +4,9 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi::test {
 
@@ -83,16 +86,16 @@ Snapshot snapshot(const Engine& e) {
     s["cmb_colours"] = shown(e.style().colour());
     s["txt_banpause"] = shown(e.pause().field_text());
     s["int_ban_pause"] = std::to_string(e.pause().pause_seconds());
-    s["txt_chatname"] = shown(e.options().room);
+    s["txt_chatname"] = shown(e.options().room());
 
-    s["chk_full_join"] = flag(e.options().bust_full);
-    s["chk_autoclosejoin"] = flag(e.options().close_join);
-    s["chk_bustejected"] = flag(e.options().bust_ejected);
-    s["chk_signjoin"] = flag(e.options().sign_join);
-    s["chk_autoowner"] = flag(e.options().auto_owner);
-    s["chk_chatlog"] = flag(e.options().chat_log);
-    s["chk_packet"] = flag(e.options().packet_filter);
-    s["Chk_showchattext"] = flag(e.room().show_chat_text);
+    s["chk_full_join"] = flag(e.options().option(RoomOption::bust_full));
+    s["chk_autoclosejoin"] = flag(e.options().option(RoomOption::close_join));
+    s["chk_bustejected"] = flag(e.options().option(RoomOption::bust_ejected));
+    s["chk_signjoin"] = flag(e.options().option(RoomOption::sign_join));
+    s["chk_autoowner"] = flag(e.options().option(RoomOption::auto_owner));
+    s["chk_chatlog"] = flag(e.options().option(RoomOption::chat_log));
+    s["chk_packet"] = flag(e.options().packet_filter());
+    s["Chk_showchattext"] = flag(e.room().shows_chat_text());
     return s;
 }
 
@@ -139,30 +142,30 @@ std::size_t entry_named(const std::vector<std::string>& entries, const std::stri
 }  // namespace
 
 void configure(Engine& e, FakeDialogs& dialogs, const Configuration& c) {
-    ModerationState& m = e.state();
+    ModerationState& m = probe(e).state();
     m.set_defaults(c.defaults);
     m.set_list(RoomList::imm, c.immune);
     m.set_list(RoomList::autoban, c.auto_ban);
     m.set_list(RoomList::words, c.words);
     for (const SwitchInfo& info : switch_table())
-        e.switches().set(info.id, c.disabled[index_of(info.id)]);
+        probe(e).switches().set(info.id, c.disabled[index_of(info.id)]);
     m.set_ops(c.ops);
-    e.relay().set_address(RelayAddress::server, c.server);
-    e.relay().set_address(RelayAddress::server_port, c.server_port);
-    e.relay().set_address(RelayAddress::bind, c.bind);
-    e.relay().set_address(RelayAddress::bind_port, c.bind_port);
-    e.style().font_index = entry_named(e.style().fonts, c.font);
-    e.style().colour_index = entry_named(e.style().colours, c.colour);
-    e.pause().set_field_text(c.ban_pause);
-    e.options().room = c.room;
-    e.options().bust_full = c.bust_full;
-    e.options().close_join = c.close_join;
-    e.options().bust_ejected = c.bust_ejected;
-    e.options().sign_join = c.sign_join;
-    e.options().auto_owner = c.auto_owner;
-    e.options().chat_log = c.chat_log;
-    if (c.packet_filter && !e.options().packet_filter) dialogs.answers.push_back(Answer::Yes);
-    e.switches().set_packet_filter(c.packet_filter);
+    probe(e).relay().set_address(RelayAddress::server, c.server);
+    probe(e).relay().set_address(RelayAddress::server_port, c.server_port);
+    probe(e).relay().set_address(RelayAddress::bind, c.bind);
+    probe(e).relay().set_address(RelayAddress::bind_port, c.bind_port);
+    probe(e).style().choose_font(entry_named(probe(e).style().fonts(), c.font));
+    probe(e).style().choose_colour(entry_named(probe(e).style().colours(), c.colour));
+    probe(e).pause().set_field_text(c.ban_pause);
+    probe(e).options().set_room(c.room);
+    probe(e).options().set(RoomOption::bust_full, c.bust_full);
+    probe(e).options().set(RoomOption::close_join, c.close_join);
+    probe(e).options().set(RoomOption::bust_ejected, c.bust_ejected);
+    probe(e).options().set(RoomOption::sign_join, c.sign_join);
+    probe(e).options().set(RoomOption::auto_owner, c.auto_owner);
+    probe(e).options().set(RoomOption::chat_log, c.chat_log);
+    if (c.packet_filter && !e.options().packet_filter()) dialogs.answers.push_back(Answer::Yes);
+    probe(e).switches().set_packet_filter(c.packet_filter);
     EXPECT_TRUE(e.settings().configuration() == c);
 }
 
@@ -196,8 +199,9 @@ void SettingsFixture::SetUp() {
     name << "tovi_settings_" << std::hex << random() << random();
     dir = std::filesystem::temp_directory_path() / name.str();
     std::filesystem::create_directories(dir);
-    engine.settings().program_folder = utf8_from_path(dir);
-    engine.chat().lst_chatsend.clear();
+    probe(engine).settings().set_program_folder(utf8_from_path(dir));
+    probe(engine).history_panel().set_folder(utf8_from_path(dir));
+    probe(engine).chat().clear();
 }
 
 void SettingsFixture::TearDown() {
@@ -221,7 +225,7 @@ std::string SettingsFixture::read_file(const std::string& path) {
     return out.str();
 }
 
-std::vector<std::string> SettingsFixture::queued() { return take_queued(engine.chat()); }
+std::vector<std::string> SettingsFixture::queued() { return take_queued(probe(engine).chat()); }
 
 std::vector<std::string> SettingsFixture::box_titles() {
     std::vector<std::string> titles;
@@ -232,22 +236,22 @@ std::vector<std::string> SettingsFixture::box_titles() {
 
 void SettingsFixture::save_as(std::string_view name) {
     dialogs.files.push_back(path(name));
-    engine.settings().save_click();
+    probe(engine).settings().save_click();
 }
 
 void SettingsFixture::load(std::string_view name) {
     dialogs.files.push_back(path(name));
-    engine.settings().load_click();
+    probe(engine).settings().load_click();
 }
 
 void SettingsFixture::import(std::string_view name) {
     dialogs.files.push_back(path(name));
-    engine.settings().nirel3_click();
+    probe(engine).settings().nirel3_click();
 }
 
 void SettingsFixture::reset(Answer answer) {
     dialogs.answers.push_back(answer);
-    engine.settings().reset_click();
+    probe(engine).settings().reset_click();
 }
 
 }  // namespace tovi::test

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "settings/settings_fixture.h"
+#include "support/engine_probe.h"
+#include "support/packet_filter.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -61,7 +65,7 @@ std::vector<LoadCase> load_cases() {
          [](Engine& e) {
              PermissionFlags f{};
              f[index_of(OpPermission::ban)] = true;
-             e.state().append_op("Bob", f);
+             probe(e).state().append_op("Bob", f);
          }},
         {"ops and list entries are appended without a duplicate check, defaults not applied",
          "\"op:Bob:False:False:False:False:False:False:False:False:False:False:False:False\"\r\n"
@@ -77,12 +81,12 @@ std::vector<LoadCase> load_cases() {
           {"d_ban", "True"}},
          {},
          [](Engine& e) {
-             e.state().set_default_withdrawn(OpPermission::ban, true);
+             probe(e).state().set_default_withdrawn(OpPermission::ban, true);
              PermissionFlags all;
              all.fill(true);
-             e.state().append_op("Bob", all);
-             e.state().set_list(RoomList::imm, {"Ann"});
-             e.state().set_list(RoomList::words, {"bad"});
+             probe(e).state().append_op("Bob", all);
+             probe(e).state().set_list(RoomList::imm, {"Ann"});
+             probe(e).state().set_list(RoomList::words, {"bad"});
          }},
         {"text after a second colon is lost",
          "\"aw:re:ply\"\r\n\"chat:a:b\"\r\n",
@@ -107,7 +111,7 @@ std::vector<LoadCase> load_cases() {
          [](Engine& e) {
              for (OpPermission p : {OpPermission::akw, OpPermission::rkw, OpPermission::abadd,
                                     OpPermission::kick, OpPermission::abremove}) {
-                 e.state().set_default_withdrawn(p, true);
+                 probe(e).state().set_default_withdrawn(p, true);
              }
          }},
         {"d_op and d_deop are not settings keys",
@@ -127,12 +131,12 @@ std::vector<LoadCase> load_cases() {
          "\"g_abAdd:01\"\r\n\"g_abremove:+1\"\r\n\"g_wordban:0\"\r\n\"g_addword:True\"\r\n",
          {{"dis_abadd", "1"}, {"dis_abremove", "1"}, {"dis_wordban", "0"}},
          {"AB disabled", "AB remove disabled", "Word ban enabled"},
-         [](Engine& e) { e.state().set_switch(Switch::wordban, true); }},
+         [](Engine& e) { probe(e).state().set_switch(Switch::wordban, true); }},
         {"chatsend checked empties the queue",
          "\"g_chatsend:1\"\r\n",
          {{"dis_chatsend", "1"}},
          {},
-         [](Engine& e) { e.chat().queue_chat_line("pending"); }},
+         [](Engine& e) { probe(e).chat().queue_chat_line("pending"); }},
         {"the packet filter question answered No leaves the filter off",
          "\"packetfilter:1\"\r\n",
          {},
@@ -151,7 +155,7 @@ std::vector<LoadCase> load_cases() {
          "\"packetfilter:0\"\r\n",
          {{"chk_packet", "0"}},
          {},
-         [](Engine& e) { e.options().packet_filter = true; }},
+         [](Engine& e) { test::filter_packets(probe(e).options(), true); }},
         {"the room boxes are plain boxes",
          "\"bustfull:1\"\r\n\"signjoin:0\"\r\n\"closejoin:1\"\r\n\"bustejected:1\"\r\n"
          "\"autoowner:1\"\r\n\"chatlog:1\"\r\n\"chatlog:2\"\r\n\"bustfull:x\"\r\n",
@@ -211,7 +215,7 @@ TEST_P(SettingsLoadLine, changes_only_what_it_names) {
     const test::Snapshot expected = with(snapshot(engine), c.changes);
     dialogs.answers.assign(c.answers.begin(), c.answers.end());
 
-    engine.settings().load_tovi2(write_file("case.aol", c.file));
+    probe(engine).settings().load_tovi2(write_file("case.aol", c.file));
 
     EXPECT_EQ(test::differences(expected, snapshot(engine)), "");
     std::vector<std::string> lines = c.queued;
@@ -275,9 +279,9 @@ TEST_F(SettingsLoad, round_trip_saved_reset_loaded_gives_the_same_state) {
 }
 
 TEST_F(SettingsLoad, a_colon_in_a_value_survives_only_up_to_the_colon) {
-    engine.relay().set_address(RelayAddress::server, "host:5190");
-    engine.state().set_list(RoomList::words, {"re:ply"});
-    engine.state().append_op("Joe:Smith", {});
+    probe(engine).relay().set_address(RelayAddress::server, "host:5190");
+    probe(engine).state().set_list(RoomList::words, {"re:ply"});
+    probe(engine).state().append_op("Joe:Smith", {});
     save_as("colon.aol");
     reset(Answer::Yes);
     load("colon.aol");

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "settings/settings_fixture.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -16,15 +19,15 @@ using test::snapshot;
 // leave alone, away from its start-up value.
 void change_everything(Engine& e, test::FakeDialogs& dialogs) {
     test::configure(e, dialogs, test::full_configuration());
-    ModerationState& m = e.state();
+    ModerationState& m = probe(e).state();
     m.set_engine_enabled(false);
     m.add_user("Someone");
     m.add_banned("Banned Guy", EjectKind::ban);
-    e.room().show_chat_text = true;
-    e.pause().set_length(77);
+    probe(e).room().set_show_chat_text(true);
+    probe(e).pause().set_length(77);
     dialogs.boxes.clear();
-    e.chat().lst_chatsend.clear();
-    e.chat().queue_chat_line("pending");
+    probe(e).chat().clear();
+    probe(e).chat().queue_chat_line("pending");
 }
 
 TEST_F(SettingsReset, answered_no_changes_nothing) {
@@ -112,8 +115,8 @@ TEST_F(SettingsReset, answered_yes_sets_every_reset_value_and_leaves_the_rest) {
 }
 
 TEST_F(SettingsReset, only_the_switches_that_were_checked_speak) {
-    engine.switches().set(Switch::ban, true);
-    engine.switches().set(Switch::chatsend, true);
+    probe(engine).switches().set(Switch::ban, true);
+    probe(engine).switches().set(Switch::chatsend, true);
     queued();
     reset(Answer::Yes);
     EXPECT_FALSE(engine.state().disabled(Switch::ban));
@@ -122,17 +125,17 @@ TEST_F(SettingsReset, only_the_switches_that_were_checked_speak) {
 }
 
 TEST_F(SettingsReset, without_tahoma_the_font_stays) {
-    engine.style().set_fonts({"Arial", "Courier", "tahoma"});
-    engine.style().font_index = 1;
-    engine.style().colour_index = 2;
+    probe(engine).style().set_fonts({"Arial", "Courier", "tahoma"});
+    probe(engine).style().choose_font(1);
+    probe(engine).style().choose_colour(2);
     reset(Answer::Yes);
     EXPECT_EQ(engine.style().font(), "Courier");
     EXPECT_EQ(engine.style().colour(), "black");
 
-    engine.style().set_fonts({"Tahoma", "Arial", "Tahoma"});
-    engine.style().font_index = 1;
+    probe(engine).style().set_fonts({"Tahoma", "Arial", "Tahoma"});
+    probe(engine).style().choose_font(1);
     reset(Answer::Yes);
-    EXPECT_EQ(engine.style().font_index, 0u);
+    EXPECT_EQ(engine.style().font_index(), 0u);
 }
 
 TEST_F(SettingsReset, touches_no_connection) {

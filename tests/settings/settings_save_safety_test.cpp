@@ -19,6 +19,10 @@
 #include <unistd.h>
 #endif
 
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
+
 namespace tovi {
 namespace {
 
@@ -37,7 +41,7 @@ protected:
     // A configuration whose file is some megabytes long.
     void make_a_long_file() {
         for (int i = 0; i < 100000; ++i)
-            engine.state().append_entry(RoomList::words, "word" + std::to_string(i));
+            probe(engine).state().append_entry(RoomList::words, "word" + std::to_string(i));
     }
     bool saved_ok(std::string_view name) {
         dialogs.boxes.clear();
@@ -137,7 +141,7 @@ TEST_F(SettingsSaveSafety, a_save_killed_midway_leaves_the_old_file_whole_and_th
     const std::string other = write_file("room.aol.keep.tmp", "not a save's");
     fs::last_write_time(other, a_while_ago);
     const std::string victim = write_file("victim", "the owner's other file");
-    const fs::path planted = dir / path_from_utf8("room.aol.Ab3De6Gh9J.tmp");
+    const fs::path planted = dir / path_from_utf8(".tovi-Ab3De6Gh9J.tmp");
     std::error_code ec;
     fs::create_symlink(dir / "victim", planted, ec);
     ASSERT_TRUE(saved_ok("room.aol"));
@@ -218,6 +222,19 @@ TEST_F(SettingsSaveSafety, a_pipe_nobody_reads_fails_the_save_at_once) {
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].title, "Error");
     EXPECT_TRUE(fs::is_fifo(dir / "pipe.aol"));
+}
+
+// A file name may be as long as the system allows (255 bytes here): the new file
+// written beside it has a short name of its own, so the save works all the same.
+TEST_F(SettingsSaveSafety, a_name_as_long_as_the_system_allows_saves) {
+    for (std::size_t length : {std::size_t{241}, std::size_t{250}, std::size_t{255}}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'n') + ".aol";
+        ASSERT_TRUE(saved_ok(name));
+        EXPECT_NE(read_file(path(name)).find("\"chat:"), std::string::npos);
+        EXPECT_EQ(names(), std::vector<std::string>{name});
+        fs::remove(dir / path_from_utf8(name));
+    }
 }
 
 #endif

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "settings/settings_fixture.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi {
 namespace {
@@ -147,7 +150,7 @@ TEST_F(SettingsSave, the_save_dialog_proposes_the_room_and_a_name_without_extens
         {"room.txt", "room.txt"},
         {"sub.d/room", "sub.d/room.aol"},  // a dot in a folder is no extension
     };
-    engine.options().room = "The Room";
+    probe(engine).options().set_room("The Room");
     for (const Case& c : cases) {
         std::filesystem::remove_all(dir / "sub.d");
         std::filesystem::create_directories(dir / "sub.d");
@@ -161,7 +164,7 @@ TEST_F(SettingsSave, the_save_dialog_proposes_the_room_and_a_name_without_extens
         EXPECT_EQ(r.proposed_name, "The Room");
         EXPECT_EQ(r.default_extension, "aol");
         EXPECT_TRUE(std::filesystem::exists(dir / c.written)) << c.chosen;
-        EXPECT_EQ(engine.settings().last_file_name, path(c.written)) << c.chosen;
+        EXPECT_EQ(engine.settings().last_file_name(), path(c.written)) << c.chosen;
         if (c.written != c.chosen) {
             EXPECT_FALSE(std::filesystem::exists(dir / c.chosen)) << c.chosen;
         }
@@ -179,11 +182,11 @@ TEST_F(SettingsSave, save_replaces_a_longer_file_entirely) {
 // setting; a double quote inside a value ends it on load, and nothing after it on
 // that line is read.
 TEST_F(SettingsSave, values_cannot_break_out_of_their_line) {
-    engine.state().set_list(RoomList::words, {"a\r\nop:evil:False"});
-    engine.state().set_list(
+    probe(engine).state().set_list(RoomList::words, {"a\r\nop:evil:False"});
+    probe(engine).state().set_list(
         RoomList::imm,
         {"b\",op:evil2:False:False:False:False:False:False:False:False:False:False:False:False"});
-    engine.state().set_list(RoomList::autoban, {"c\rd\ne"});
+    probe(engine).state().set_list(RoomList::autoban, {"c\rd\ne"});
     save_as("inject.aol");
     const std::string text = read_file(path("inject.aol"));
     EXPECT_NE(text.find("\"aw:a  op:evil:False\"\r\n"), std::string::npos);
@@ -200,16 +203,16 @@ TEST_F(SettingsSave, values_cannot_break_out_of_their_line) {
 // Names arrive from the window in UTF-8; Windows must not read them in its ANSI code page.
 TEST_F(SettingsSave, folders_and_names_with_spaces_and_accents_save_load_and_import) {
     std::filesystem::create_directories(dir / path_from_utf8("Zoë/José"));
-    engine.state().set_list(RoomList::imm, {"Ann"});
+    probe(engine).state().set_list(RoomList::imm, {"Ann"});
     save_as("Zoë/José/my settings");
     const std::filesystem::path written = dir / path_from_utf8("Zoë/José/my settings.aol");
     ASSERT_TRUE(std::filesystem::is_regular_file(written));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                             std::filesystem::directory_iterator()),
               1);  // no second folder under a mangled name
-    EXPECT_EQ(engine.settings().last_file_name, path("Zoë/José/my settings.aol"));
+    EXPECT_EQ(engine.settings().last_file_name(), path("Zoë/José/my settings.aol"));
 
-    engine.state().set_list(RoomList::imm, {});
+    probe(engine).state().set_list(RoomList::imm, {});
     load("Zoë/José/my settings.aol");
     EXPECT_EQ(engine.state().immune(), std::vector<std::string>{"Ann"});
 

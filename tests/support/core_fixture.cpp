@@ -1,6 +1,9 @@
 #include "support/core_fixture.h"
 
 #include "support/frames.h"
+#include "support/engine_probe.h"
+
+using tovi::test::probe;
 
 namespace tovi::test {
 
@@ -16,7 +19,7 @@ void bring_up_2a(Relay& relay, FakeLink& link) {
 void EngineFixture::SetUp() {
     timers.set_tick([this](TimerId id) { engine.tick(id); });
     engine.start({"Arial", "Tahoma"});
-    bring_up_2a(engine.relay(), link);
+    bring_up_2a(probe(engine).relay(), link);
 }
 
 std::vector<std::string> take_frames(FakeLink& link, Side side) {
@@ -26,7 +29,7 @@ std::vector<std::string> take_frames(FakeLink& link, Side side) {
 }
 
 std::vector<std::string> queued(const ChatLines& chat) {
-    return {chat.lst_chatsend.begin(), chat.lst_chatsend.end()};
+    return {chat.lines().begin(), chat.lines().end()};
 }
 
 std::vector<std::string> take_queued(ChatLines& chat) {

@@ -1,0 +1,41 @@
+cmake_minimum_required(VERSION 3.25)
+# Reads every source of src/ and checks its includes against the layers' arrows,
+# as the compiler cannot: a quoted include is looked for beside the including file
+# first, so "../enforcement/join_leave.h" would compile from any layer.
+#   -DSRC=<src folder> -DCLOSURES=<file of "layer: what it sees" lines>
+#   -DMODE=relative   no include climbs out of its file's folder
+#   -DMODE=closure    every include of a layer's folder names a layer it sees
+file(STRINGS ${CLOSURES} rows)
+set(layers "")
+foreach(row IN LISTS rows)
+  string(REGEX MATCH "^([a-z]+):(.*)$" _ "${row}")
+  list(APPEND layers ${CMAKE_MATCH_1})
+  separate_arguments(sees_${CMAKE_MATCH_1} UNIX_COMMAND "${CMAKE_MATCH_2}")
+endforeach()
+
+file(GLOB_RECURSE sources RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp ${SRC}/*.in)
+set(faults "")
+foreach(source IN LISTS sources)
+  string(REGEX MATCH "^[^/]+" layer "${source}")
+  file(STRINGS ${SRC}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*$" "\\1" included "${line}")
+    if(MODE STREQUAL "relative")
+      if(included MATCHES "(^|/)\\.\\.(/|$)" OR included MATCHES "^/")
+        string(APPEND faults "  ${source}: #include \"${included}\"\n")
+      endif()
+    elseif(layer IN_LIST layers AND included MATCHES "^([a-z_]+)/")
+      set(first ${CMAKE_MATCH_1})
+      if(first IN_LIST layers AND NOT first IN_LIST sees_${layer})
+        list(JOIN sees_${layer} " " seen)
+        string(APPEND faults "  ${source}: #include \"${included}\" (${layer} sees ${seen})\n")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  if(MODE STREQUAL "relative")
+    message(FATAL_ERROR "An include climbs out of its folder; name the layer's header instead:\n${faults}")
+  endif()
+  message(FATAL_ERROR "An include reaches a layer its own does not depend on:\n${faults}")
+endif()
