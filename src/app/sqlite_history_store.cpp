@@ -253,7 +253,7 @@ struct SqliteHistoryStore::Report {
     std::uint64_t items_taken = 0;  // rows and asks
     std::uint64_t written = 0;
     bool idle = false;
-    bool operator==(const Report&) const = default;
+    friend bool operator==(const Report&, const Report&) = default;
 };
 
 struct SqliteHistoryStore::Inbox {
@@ -336,8 +336,8 @@ public:
         wake_.notify_one();
     }
 
-    // The newest search asked for: an older one still under way is given up.
-    std::atomic<std::uint64_t> newest_search{0};
+    // A search asked for: its number; an older one still under way is given up.
+    std::uint64_t new_search() { return ++newest_search_; }
 
 private:
     using Item = std::variant<HistoryRow, Job>;
@@ -383,28 +383,38 @@ private:
         finish_at_stop();
     }
 
-    // Under the lock: the rows at the queue's front, or the ask there when no
-    // other is under way (an ask waits for the one before it, and the rows after
-    // it wait for it to start).
-    void take(std::vector<HistoryRow>& batch, std::optional<Job>& job) {
-        while (!queue_.empty() && batch.size() < kBatchRows &&
-               std::holds_alternative<HistoryRow>(queue_.front())) {
-            HistoryRow& row = std::get<HistoryRow>(queue_.front());
-            queued_bytes_ -= row_bytes(row);
-            batch.push_back(std::move(row));
-            queue_.pop_front();
-            ++items_taken_;
-        }
-        if (batch.empty() && !active_ && !deleting_first() && !queue_.empty()) {
-            job = std::move(std::get<Job>(queue_.front()));
-            queue_.pop_front();
-            ++items_taken_;
-        }
+    // A read of the file whose answer may hold rows that came after it was asked
+    // (a search, a count of what new bounds would cut): the rows behind it need
+    // not wait for it. The newest rows, read at the start, are those before.
+    static bool reads(const Job& job) {
+        return job.kind == Job::Kind::search || job.kind == Job::Kind::cut;
     }
 
-    // Rows the operator agreed to delete, or that the bounds let go while the
-    // program was closed, go before the next ask is answered: it sees the file
-    // as the bounds leave it.
+    // Under the lock: the rows at the queue's front and those behind reads that
+    // wait to start, and the ask at the front once it may start. A read waits for
+    // the one under way, and for the rows that the bounds let go (it sees the file
+    // as the bounds leave it); every other ask is done at once, in its order.
+    void take(std::vector<HistoryRow>& batch, std::optional<Job>& job) {
+        for (auto at = queue_.begin(); at != queue_.end() && batch.size() < kBatchRows;) {
+            if (auto* row = std::get_if<HistoryRow>(&*at)) {
+                queued_bytes_ -= row_bytes(*row);
+                batch.push_back(std::move(*row));
+                at = queue_.erase(at);
+                ++items_taken_;
+                continue;
+            }
+            if (!reads(std::get<Job>(*at))) break;
+            ++at;
+        }
+        if (queue_.empty() || !std::holds_alternative<Job>(queue_.front())) return;
+        const Job& front = std::get<Job>(queue_.front());
+        const bool scans = reads(front) || front.kind == Job::Kind::newest;
+        if (scans && (active_ || deleting_first())) return;
+        job = std::move(std::get<Job>(queue_.front()));
+        queue_.pop_front();
+        ++items_taken_;
+    }
+
     bool deleting_first() const { return (asked_ || settling_) && (prune_due_ || fit_due_); }
 
     bool has_work() const {
@@ -527,7 +537,7 @@ private:
         interruptible_ = false;
         if (!live || !cleared) return;
         rows_ = *live;
-        deleting_ = static_cast<std::size_t>(*cleared);
+        clear_left_ = static_cast<std::size_t>(*cleared);
         const std::optional<std::int64_t> vacuum = db_.number("PRAGMA auto_vacuum");
         if (!vacuum) return;
         incremental_ = *vacuum == 2;
@@ -662,9 +672,9 @@ private:
         while (db_.row(q)) {
             const std::string name = q.text(0);
             const std::int64_t value = q.integer(1);
-            if (name == "keep_days" && HistoryBounds::valid_days(value))
+            if (name == "keep_days" && valid_keep_days(value))
                 bounds_.keep_days = static_cast<int>(value);
-            if (name == "limit_mb" && HistoryBounds::valid_mb(value))
+            if (name == "limit_mb" && valid_limit_mb(value))
                 bounds_.limit_mb = static_cast<int>(value);
             if (name == "clear_through" && value > 0) floor_ = value;
         }
@@ -764,8 +774,12 @@ private:
             case Job::Kind::search:
                 start_scan(std::move(job));
                 return;
-            case Job::Kind::count:
-                return answer(job, static_cast<std::size_t>(db_.ok() ? rows_ : 0));
+            case Job::Kind::count: {
+                // As the file will be once the bounds just set have let their rows go.
+                const std::int64_t kept = rows_ - static_cast<std::int64_t>(bounds_left_);
+                return answer(
+                    job, static_cast<std::size_t>(db_.ok() ? std::max<std::int64_t>(0, kept) : 0));
+            }
             case Job::Kind::clear:
                 start_clear(job.limit);
                 return;
@@ -813,7 +827,7 @@ private:
             scan_.reset();
             active_ = false;
         };
-        if (job.kind == Job::Kind::search && job.generation < newest_search.load()) {
+        if (job.kind == Job::Kind::search && job.generation < newest_search_.load()) {
             return end(std::monostate());
         }
         const auto started = steady_clock::now();
@@ -876,7 +890,7 @@ private:
         const std::int64_t going = rows_ - static_cast<std::int64_t>(keep);
         floor_ = through;
         rows_ -= going;
-        deleting_ += static_cast<std::size_t>(going);
+        clear_left_ += static_cast<std::size_t>(going);
     }
 
     bool put_setting(const std::string& name, std::int64_t value) {
@@ -934,7 +948,7 @@ private:
         if (!lower) return;
         prune_due_ = fit_due_ = true;
         asked_ = true;
-        deleting_ += going.rows;
+        bounds_left_ += going.rows;
     }
 
     // --- work of its own, a step at a time -----------------------------------------------------
@@ -949,15 +963,16 @@ private:
         if (fit_due_) return step_fit();
         if (vacuum_due_) return step_vacuum();
         asked_ = settling_ = false;
-        deleting_ = 0;
+        bounds_left_ = 0;
     }
 
-    // What a deleting step took; `asked`: rows of a deletion the operator agreed to.
-    std::int64_t deleted(Query& q, steady_clock::time_point started, bool asked) {
+    // What a deleting step took, counted off what is left of the deletion it is
+    // part of (none: one nobody was asked about).
+    std::int64_t deleted(Query& q, steady_clock::time_point started, std::size_t* left) {
         if (!db_.done(q)) return 0;
         delete_pace_.took(steady_clock::now() - started);
         const std::int64_t gone = db_.changes();
-        if (asked) deleting_ -= std::min<std::size_t>(deleting_, static_cast<std::size_t>(gone));
+        if (left) *left -= std::min<std::size_t>(*left, static_cast<std::size_t>(gone));
         return gone;
     }
 
@@ -968,9 +983,10 @@ private:
             "DELETE FROM history WHERE id IN (SELECT id FROM history WHERE id <= ?1 ORDER BY id"
             " LIMIT ?2)");
         q.bind(1, floor_).bind(2, span);
-        if (deleted(q, started, true) >= span || !db_.ok()) return;
+        if (deleted(q, started, &clear_left_) >= span || !db_.ok()) return;
         db_.exec("DELETE FROM settings WHERE name = 'clear_through'");
         floor_ = 0;
+        clear_left_ = 0;
         vacuum_due_ = true;
     }
 
@@ -982,7 +998,7 @@ private:
             "DELETE FROM history WHERE id IN (SELECT id FROM history WHERE " TOVI_OLDER_THAN_1
             " LIMIT ?2)");
         q.text(1, first_kept).bind(2, span);
-        const std::int64_t gone = deleted(q, started, asked_);
+        const std::int64_t gone = deleted(q, started, asked_ ? &bounds_left_ : nullptr);
         rows_ -= gone;
         if (gone >= span || !db_.ok()) return;
         prune_due_ = false;
@@ -1000,7 +1016,7 @@ private:
         Query q = db_.query(
             "DELETE FROM history WHERE id IN (SELECT id FROM history ORDER BY id LIMIT ?1)");
         q.bind(1, std::min(over, delete_pace_.span()));
-        const std::int64_t gone = deleted(q, started, asked_);
+        const std::int64_t gone = deleted(q, started, asked_ ? &bounds_left_ : nullptr);
         rows_ -= gone;
         if (!asked_) dropped_ += static_cast<std::size_t>(gone);
         if (gone == 0) fit_due_ = false;
@@ -1027,7 +1043,7 @@ private:
         r.rows = static_cast<std::size_t>(std::max<std::int64_t>(0, rows_));
         r.bytes = db_.ok() && ready_ ? static_cast<std::uint64_t>(used_bytes()) : 0;
         r.dropped = dropped_;
-        r.deleting = deleting_;
+        r.deleting = clear_left_ + bounds_left_;
         r.problem = db_.problem();
         r.rows_taken = rows_taken_;
         r.written = written_;
@@ -1075,11 +1091,12 @@ private:
     std::uint64_t rows_taken_ = 0;
     std::uint64_t written_ = 0;
     std::size_t dropped_ = 0;
-    std::size_t deleting_ = 0;
-    bool asked_ = false;      // the deleting under way was asked for
-    bool settling_ = false;   // what the bounds let go while the program was closed
-    std::int64_t floor_ = 0;  // rows at or below it are cleared, and being deleted
-    std::string pruned_on_;   // the day old rows last left
+    std::size_t clear_left_ = 0;   // cleared rows still in the file
+    std::size_t bounds_left_ = 0;  // rows new bounds let go, not yet gone
+    bool asked_ = false;           // the deleting under way was asked for
+    bool settling_ = false;        // what the bounds let go while the program was closed
+    std::int64_t floor_ = 0;       // rows at or below it are cleared, and being deleted
+    std::string pruned_on_;        // the day old rows last left
     bool prune_due_ = false;
     bool fit_due_ = false;
     bool vacuum_due_ = false;
@@ -1102,6 +1119,7 @@ private:
     bool held_ = false;
     bool parked_now_ = false;
     std::atomic<bool> stopping_{false};
+    std::atomic<std::uint64_t> newest_search_{0};
 
     std::thread thread_;  // last: it starts once the rest is made
 };
@@ -1179,7 +1197,7 @@ void SqliteHistoryStore::search(const HistorySearch& search, std::size_t limit,
     job.kind = Job::Kind::search;
     job.limit = limit;
     job.search = search;
-    job.generation = ++worker_->newest_search;
+    job.generation = worker_->new_search();
     job.done = [then = std::move(then)](SqliteHistoryStore& store, Result& result) {
         store.searches_ -= store.searches_ != 0 ? 1 : 0;
         store.state_.searching = store.searches_ != 0;

@@ -151,11 +151,11 @@ std::optional<int> HistoryPanel::limit_mb() const {
 }
 
 void HistoryPanel::set_keep_days(int days) {
-    if (HistoryBounds::valid_days(days)) change_bound(&HistoryBounds::keep_days, days);
+    if (valid_keep_days(days)) change_bound(&HistoryBounds::keep_days, days);
 }
 
 void HistoryPanel::set_limit_mb(int mb) {
-    if (HistoryBounds::valid_mb(mb)) change_bound(&HistoryBounds::limit_mb, mb);
+    if (valid_limit_mb(mb)) change_bound(&HistoryBounds::limit_mb, mb);
 }
 
 void HistoryPanel::change_bound(int HistoryBounds::*bound, int value) {

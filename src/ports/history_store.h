@@ -41,10 +41,15 @@ struct HistoryBounds {
     int keep_days = kDefaultKeepDays;
     int limit_mb = kDefaultLimitMb;
 
-    bool operator==(const HistoryBounds&) const = default;
-    static bool valid_days(long long days) { return days >= kMinKeepDays && days <= kMaxKeepDays; }
-    static bool valid_mb(long long mb) { return mb >= kMinLimitMb && mb <= kMaxLimitMb; }
+    friend bool operator==(const HistoryBounds&, const HistoryBounds&) = default;
 };
+
+inline bool valid_keep_days(long long days) {
+    return days >= HistoryBounds::kMinKeepDays && days <= HistoryBounds::kMaxKeepDays;
+}
+inline bool valid_limit_mb(long long mb) {
+    return mb >= HistoryBounds::kMinLimitMb && mb <= HistoryBounds::kMaxLimitMb;
+}
 
 // What new bounds would delete: so many of the oldest rows, the newest of them
 // `days` days old (for a number of days: those older than it).

@@ -247,6 +247,23 @@ TEST_F(HistoryFile, a_newer_search_replaces_one_not_yet_answered) {
     EXPECT_FALSE(opened->store.state().searching);
 }
 
+// The newest rows read at the start are those saved before: a row recorded while
+// the file is still being opened comes after them, not among them.
+TEST_F(HistoryFile, the_newest_rows_are_those_handed_over_before_they_were_asked_for) {
+    open()->store.append(row("2026-12-30 08:00:00", "Boss", "saved"));
+    auto opened = open();
+    opened->store.hold();
+    std::optional<std::vector<HistoryRow>> saved;
+    opened->store.newest(10, [&](std::vector<HistoryRow> rows) { saved = std::move(rows); });
+    opened->store.append(row("2026-12-30 08:00:01", "Boss", "recorded meanwhile"));
+    opened->store.release();
+    ASSERT_TRUE(opened->settle());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(targets(*saved), std::vector<std::string>{"saved"});
+    EXPECT_EQ(targets(opened->newest(10)),
+              (std::vector<std::string>{"saved", "recorded meanwhile"}));
+}
+
 TEST_F(HistoryFile, clear_deletes_all_but_the_newest_asked_for_and_old_rows_leave_with_the_days) {
     {
         auto opened = open(QDate(2026, 12, 30));
@@ -536,7 +553,8 @@ TEST_F(HistoryFile, what_lower_bounds_would_delete_is_counted_before_they_are_se
     EXPECT_EQ(opened->count(), 10'000u) << "counting deletes nothing";
 
     opened->store.set_bounds({365, 1});
-    const std::size_t left = opened->count();  // answered once the rows have gone
+    ASSERT_TRUE(opened->settle());
+    const std::size_t left = opened->count();
     EXPECT_EQ(opened->store.state().deleting, 0u);
     EXPECT_EQ(opened->store.state().dropped, 0u) << "asked for, not dropped";
     EXPECT_LE(opened->store.state().bytes, 1024u * 1024u);
@@ -544,9 +562,12 @@ TEST_F(HistoryFile, what_lower_bounds_would_delete_is_counted_before_they_are_se
     EXPECT_GT(gone, by_size.rows * 9 / 10);
     EXPECT_LT(gone, by_size.rows * 11 / 10);
 
+    // Counted, and read, as the file will be once the rows have gone.
     opened->store.set_bounds({30, 1});
     EXPECT_EQ(opened->count(), std::min<std::size_t>(left, 2000));
     EXPECT_TRUE(opened->search({"", "", "2026-12-29"}, 10).empty());
+    ASSERT_TRUE(opened->settle());
+    EXPECT_EQ(opened->count(), std::min<std::size_t>(left, 2000));
 }
 
 // A Clear the program closes in the middle of is finished at its next start,
