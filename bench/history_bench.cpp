@@ -364,6 +364,7 @@ int run(std::int64_t rows, const std::string& cache) {
             }
         }
     }
+    // Every start's figure on stderr, to see how they spread.
     if (qEnvironmentVariableIsSet("TOVI_BENCH_SHOW_STARTS")) {
         for (std::size_t i = 0; i < listening_big.size(); ++i)
             std::fprintf(stderr, "start %zu: empty %.2f ms, big %.2f ms\n", i, listening_empty[i],
