@@ -242,16 +242,6 @@ private:
     std::string inject_;
 };
 
-std::string thousands(std::int64_t n) {
-    const std::string digits = std::to_string(n);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-        out.push_back(digits[i]);
-    }
-    return out;
-}
-
 // "5M", "200k": the file's rows in a figure's name.
 std::string short_count(std::int64_t n) {
     if (n >= 1'000'000 && n % 1'000'000 == 0) return std::to_string(n / 1'000'000) + "M";
@@ -316,7 +306,7 @@ int run(std::int64_t rows, const std::string& cache) {
                             std::to_string(SqliteHistoryStore::kSchemaVersion) + ".sqlite";
     const std::string work = cache + "/history-work.sqlite";
     const std::string empty = cache + "/history-empty.sqlite";
-    const std::string name = thousands(rows) + " rows";
+    const std::string name = grouped(static_cast<std::size_t>(rows)) + " rows";
     figure_prefix = "history " + short_count(rows) + ": ";
     if (!std::filesystem::exists(big)) {
         std::fprintf(stderr, "Making a history file of %s (once; kept as %s)...\n", name.c_str(),
@@ -401,9 +391,8 @@ int run(std::int64_t rows, const std::string& cache) {
         const std::optional<double> worst = pinger.stop();
         delay_row(what, finished ? worst : std::nullopt);
         print_row(figure_prefix + what + ": rows gone, time",
-                  thousands(static_cast<std::int64_t>(before) -
-                            static_cast<std::int64_t>(store.state().rows)) +
-                      " in " + fixed(seconds, 2, "s"));
+                  grouped(before > store.state().rows ? before - store.state().rows : 0) + " in " +
+                      fixed(seconds, 2, "s"));
     };
     const std::uint64_t written = store.written();
     today = kLastDay.addDays(1).toJulianDay();

@@ -25,7 +25,8 @@ bool saving(const ModerationHistory& history) {
     return history.store() && history.store()->state().problem.empty();
 }
 
-// 12000 as "12,000": the counts of the file's rows run to millions.
+}  // namespace
+
 std::string grouped(std::size_t n) {
     const std::string digits = std::to_string(n);
     std::string out;
@@ -35,8 +36,6 @@ std::string grouped(std::size_t n) {
     }
     return out;
 }
-
-}  // namespace
 
 std::vector<HistoryRow> HistoryPanel::shown() const {
     if (found_) return *found_;

@@ -10,6 +10,10 @@
 
 namespace tovi {
 
+// 12000 as "12,000", as the page says the counts of the file's rows (they run to
+// millions).
+std::string grouped(std::size_t n);
+
 // The "History" page: its filter box, the search of the saved history, "Clear"
 // and "Export...".
 class HistoryPanel {

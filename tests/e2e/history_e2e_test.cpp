@@ -12,9 +12,9 @@
 
 #include "qt_support/loopback.h"
 #include "support/core_fixture.h"
+#include "support/engine_probe.h"
 #include "support/frames.h"
 #include "support/room_frames.h"
-#include "support/engine_probe.h"
 
 using tovi::test::probe;
 
@@ -240,13 +240,8 @@ TEST(HistoryEndToEnd, a_flood_past_the_size_bound_leaves_the_file_at_its_bound_a
     auto* saving = loop.main().findChild<QLabel*>("lbl_history_saving");
     ASSERT_TRUE(saving);
     EXPECT_TRUE(saving->isVisible());
-    const std::string dropped = std::to_string(state.dropped);
-    std::string grouped;
-    for (std::size_t i = 0; i < dropped.size(); ++i) {
-        if (i != 0 && (dropped.size() - i) % 3 == 0) grouped += ',';
-        grouped += dropped[i];
-    }
-    EXPECT_EQ(saving->text().toStdString(), grouped + " older rows dropped to stay under 1 MB");
+    EXPECT_EQ(saving->text().toStdString(),
+              grouped(state.dropped) + " older rows dropped to stay under 1 MB");
     round_trip("after");
 }
 
