@@ -21,10 +21,10 @@
 
 #include "engine/engine.h"
 #include "ports/limits.h"
+#include "support/engine_probe.h"
 #include "support/frames.h"
 #include "support/room_frames.h"
 #include "table.h"
-#include "support/engine_probe.h"
 
 using tovi::test::probe;
 
@@ -311,7 +311,9 @@ void feed_banned(benchmark::State& state, const BannedEvent& event, Place place,
 void feed_beside_a_big_word(benchmark::State& state) {
     BenchRoom room;
     fill_lists(room, 10);
-    probe(room.engine).state().append_entry(RoomList::words, std::string(std::size_t{100} << 20, 'Q'));
+    probe(room.engine)
+        .state()
+        .append_entry(RoomList::words, std::string(std::size_t{100} << 20, 'Q'));
     const std::string chunk = chat_line_frame();
     for (auto _ : state) {
         room.feed(chunk);
@@ -319,6 +321,63 @@ void feed_beside_a_big_word(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+// A 2,000-byte line against a word-ban list of 10 and of 10,000 words, every
+// mode among them, folded, beside an allow list: the list's automaton reads the
+// line once whatever its size, so 10,000 words cost what 10 do.
+constexpr int kWordListSizes[] = {10, 10000};
+constexpr std::size_t kLongLine = 2000;
+
+std::string word_list_name(int n) { return "word_list_line/" + std::to_string(n); }
+
+// Pseudo-words of four to eleven letters, the same ones every run.
+std::string pseudo_word(std::uint32_t& seed) {
+    std::string word;
+    seed = seed * 1664525u + 1013904223u;
+    const std::size_t length = 4 + (seed >> 28) % 8;
+    for (std::size_t i = 0; i < length; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        word.push_back(static_cast<char>('a' + (seed >> 24) % 26));
+    }
+    return word;
+}
+
+void word_list_line(benchmark::State& state, int n) {
+    ModerationState s;
+    std::uint32_t seed = 7;
+    std::vector<std::string> words;
+    std::vector<MatchMode> modes;
+    for (int i = 0; i < n; ++i) {
+        words.push_back(pseudo_word(seed));
+        modes.push_back(kMatchModes[static_cast<std::size_t>(i) % kMatchModeCount].id);
+    }
+    s.set_list(RoomList::words, words, modes);
+    s.set_list(RoomList::allow, {"classic", "assistance", "scunthorpe"});
+    // A chat line of ordinary words and the odd look-alike, cut at 2,000 bytes.
+    std::string line;
+    std::uint32_t other = 99;
+    while (line.size() < kLongLine) line += pseudo_word(other) + (line.size() % 7 ? " " : " 4$ ");
+    line.resize(kLongLine);
+    benchmark::DoNotOptimize(s.word_ban_hit(line));  // the automaton is made before the clock runs
+    for (auto _ : state) benchmark::DoNotOptimize(s.word_ban_hit(line));
+}
+
+// The automaton made again, as after each change of the list: its cost grows
+// with the list, once per change, never per line.
+void word_list_build(benchmark::State& state, int n) {
+    ModerationState s;
+    std::uint32_t seed = 7;
+    std::vector<std::string> words;
+    for (int i = 0; i < n; ++i) words.push_back(pseudo_word(seed));
+    s.set_list(RoomList::words, words);
+    for (auto _ : state) {
+        s.set_folding(RoomList::words, false);
+        s.set_folding(RoomList::words, true);
+        benchmark::DoNotOptimize(s.word_ban_hit("x"));
+    }
+}
+
+std::string word_build_name(int n) { return "word_list_build/" + std::to_string(n); }
 
 // The chunk series: n frames of one kind back to back in one read.
 struct Series {
@@ -363,7 +422,7 @@ std::string settings_file(int rounds) {
 
 void load_settings(benchmark::State& state, const std::string& file) {
     BenchRoom room;
-    const test::EngineProbe e = probe(room.engine);
+    const auto e = probe(room.engine);
     for (auto _ : state) {
         e.settings().load_tovi2(file);
         state.PauseTiming();
@@ -393,6 +452,35 @@ void history_event(benchmark::State& state, std::size_t bound) {
     for (std::size_t i = 0; i < bound; ++i) event();
     for (auto _ : state) event();
     if (history.rows().size() != bound) state.SkipWithError("the history is not at its bound");
+}
+
+// An offender inside the ban pause joins the eject queue and leaves the room (his
+// line read, his entry made, his leave read and his entry dropped): it costs the
+// same with one name waiting as with the queue nearly full.
+constexpr std::size_t kQueueSizes[] = {1, limits::kMaxQueuedEjects - 1};
+
+std::string queue_name(std::size_t waiting) {
+    return "eject_queue_event/" + std::to_string(waiting);
+}
+
+void eject_queue_event(benchmark::State& state, std::size_t waiting) {
+    BenchRoom room;
+    const Engine& e = room.engine;
+    probe(room.engine).pause().start();
+    for (std::size_t i = 1; i < waiting; ++i) {
+        const std::string name = "Waiting " + std::to_string(i);
+        probe(room.engine).state().add_user(name);
+        probe(room.engine)
+            .eject_queue()
+            .request_eject(name, {.kind = EjectKind::word_ban}, EjectPriority::word_ban);
+    }
+    const std::string offender =
+        test::bytes(room::join("Offender", room::JoinForm::counted) +
+                    room::chat_line({"Offender"}, "visit spamlink.example today") +
+                    room::leave("Offender", room::LeaveForm::counted));
+    for (auto _ : state) room.feed(offender);
+    if (e.eject_queue().size() + 1 != waiting || !e.pause().paused())
+        state.SkipWithError("the queue is not as it should stand");
 }
 
 // Collects each benchmark's CPU time per iteration: the fastest of its repetitions
@@ -520,6 +608,26 @@ void print_table(const CollectingReporter& r) {
                   big_word / plain_line <= 1.25);
     }
 
+    // A long line costs the same against 10,000 words as against 10.
+    {
+        const double small = r.ns(word_list_name(kWordListSizes[0]));
+        const double large = r.ns(word_list_name(kWordListSizes[1]));
+        if (small > 0 && large > 0) {
+            for (const int n : kWordListSizes) {
+                print_row("core: 2,000-byte line, " + std::to_string(n) + " words listed",
+                          fixed(r.ns(word_list_name(n)) / 1e3, 1, "us"));
+            }
+            const double growth = large / small;
+            print_row("core: 2,000-byte line: 10 -> 10,000 words",
+                      std::string("x").append(fixed(growth, 2)), "<= x2.00 for 1000x words",
+                      growth <= 2.0);
+        }
+        const double build = r.ns(word_build_name(kWordListSizes[1]));
+        if (build > 0)
+            print_row("core: word list of 10,000 made again after a change",
+                      fixed(build / 1e6, 2, "ms"));
+    }
+
     // A settings file ten times as long takes at most a quarter more per line.
     {
         const double small = r.ns(settings_name(kSettingsRounds[0]));
@@ -549,6 +657,23 @@ void print_table(const CollectingReporter& r) {
             print_row("core: history event: growth 100 -> 10,000 rows",
                       std::string("x").append(fixed(growth, 2)), "<= x1.25 for 100x rows",
                       growth <= 1.25);
+        }
+    }
+
+    // An eject queue nearly full costs an event what one of one name costs.
+    {
+        const double small = r.ns(queue_name(kQueueSizes[0]));
+        const double large = r.ns(queue_name(kQueueSizes[1]));
+        if (small > 0 && large > 0) {
+            for (const std::size_t waiting : kQueueSizes) {
+                print_row(
+                    "core: queued in the pause and left, " + std::to_string(waiting) + " waiting",
+                    fixed(r.ns(queue_name(waiting)), 0, "ns"));
+            }
+            const double growth = large / small;
+            print_row("core: eject queue event: growth 1 -> " + std::to_string(kQueueSizes[1]) +
+                          " waiting",
+                      std::string("x").append(fixed(growth, 2)), "<= x1.25", growth <= 1.25);
         }
     }
 
@@ -613,6 +738,13 @@ int main(int argc, char** argv) {
             }
         }
     }
+    for (const int n : kWordListSizes) {
+        fastest_of(benchmark::RegisterBenchmark(
+            word_list_name(n).c_str(), [n](benchmark::State& s) { word_list_line(s, n); }));
+    }
+    fastest_of(benchmark::RegisterBenchmark(
+        word_build_name(kWordListSizes[1]).c_str(),
+        [](benchmark::State& s) { word_list_build(s, kWordListSizes[1]); }));
     for (const int rounds : kSettingsRounds) {
         const std::string file = settings_file(rounds);
         fastest_of(
@@ -623,6 +755,11 @@ int main(int argc, char** argv) {
         fastest_of(benchmark::RegisterBenchmark(
             history_name(bound).c_str(),
             [bound](benchmark::State& s) { history_event(s, bound); }));
+    }
+    for (const std::size_t waiting : kQueueSizes) {
+        fastest_of(benchmark::RegisterBenchmark(
+            queue_name(waiting).c_str(),
+            [waiting](benchmark::State& s) { eject_queue_event(s, waiting); }));
     }
     for (const Series& series : kSeries) {
         const std::string frame = series.frame();

@@ -107,8 +107,9 @@ private:
 #define TOVI_NAME_BOUND "96"
 #define TOVI_TEXT_BOUND "264"
 #define TOVI_TIME_BOUND "32"
+#define TOVI_VALUE_BOUND "32"
 static_assert(limits::kMaxSavedName == 96 && limits::kMaxSavedText == 264 &&
-                  limits::kMaxSavedTime == 32,
+                  limits::kMaxSavedTime == 32 && limits::kMaxSavedValue == 32,
               "the cells read are cut to the saved bounds");
 
 // Rows whose time is a time ("YYYY-MM-DD ...") and earlier than ?1: those a
@@ -265,16 +266,19 @@ struct SqliteHistoryStore::Inbox {
 
 namespace {
 
-// What an ask gets back: rows, a count, a cut; nothing for a search replaced.
-using Result = std::variant<std::monostate, std::vector<HistoryRow>, std::size_t, HistoryCut>;
+// What an ask gets back: rows, a count, a cut, kept values; nothing for a search
+// replaced.
+using Result = std::variant<std::monostate, std::vector<HistoryRow>, std::size_t, HistoryCut,
+                            std::vector<KeptValue>>;
 
 }  // namespace
 
 struct SqliteHistoryStore::Job {
-    enum class Kind { newest, search, count, clear, cut, bounds, page_limit };
+    enum class Kind { newest, search, count, clear, cut, bounds, page_limit, keep, forget, kept };
     Kind kind = Kind::count;
-    std::size_t limit = 0;  // rows asked for, or kept by a Clear
+    std::size_t limit = 0;  // rows or values asked for, or rows kept by a Clear
     HistorySearch search;
+    KeptValue value;               // kept, forgotten (its kind and name) or asked for (its kind)
     std::uint64_t generation = 0;  // of a search
     HistoryBounds bounds;
     int pages = 0;
@@ -444,6 +448,7 @@ private:
             Job& job = std::get<Job>(item);
             if (job.kind == Job::Kind::clear) start_clear(job.limit);
             if (job.kind == Job::Kind::bounds) apply_bounds(job.bounds);
+            if (job.kind == Job::Kind::keep || job.kind == Job::Kind::forget) begin(std::move(job));
         }
         if (!batch.empty()) write(batch);
         db_.close();
@@ -579,15 +584,20 @@ private:
         if (objects.empty()) {
             return *version == 0 && *application == 0 ? FileKind::empty : FileKind::foreign;
         }
-        const std::set<std::string> ours = {"table history", "index history_by_time",
-                                            "table settings", "index sqlite_autoindex_settings_1"};
-        if (objects != ours || !has_our_columns()) return FileKind::foreign;
+        // The kept values' table came late in the first version: its files may lack it.
+        std::set<std::string> ours = {"table history", "index history_by_time", "table settings",
+                                      "index sqlite_autoindex_settings_1"};
+        const bool kept = objects.contains("table kept");
+        if (kept || *version >= 2) {
+            ours.insert({"table kept", "index sqlite_autoindex_kept_1"});
+        }
+        if (objects != ours || !has_our_columns(kept)) return FileKind::foreign;
         if (*version == 0 && *application == 0) return FileKind::version1;
         if (*version == kSchemaVersion && *application == kApplicationId) return FileKind::ours;
         return FileKind::foreign;
     }
 
-    bool has_our_columns() {
+    bool has_our_columns(bool kept) {
         struct Column {
             const char* name;
             const char* type;
@@ -611,7 +621,9 @@ private:
                                                       {"what", "BLOB", 0},
                                                       {"target", "BLOB", 0},
                                                       {"outcome", "BLOB", 0}}) &&
-               matches("PRAGMA table_info(settings)", {{"name", "TEXT", 1}, {"value", "", 0}});
+               matches("PRAGMA table_info(settings)", {{"name", "TEXT", 1}, {"value", "", 0}}) &&
+               (!kept || matches("PRAGMA table_info(kept)",
+                                 {{"kind", "TEXT", 1}, {"name", "BLOB", 2}, {"value", "BLOB", 0}}));
     }
 
     // The numbered steps that bring a file of each earlier version to the next,
@@ -651,9 +663,14 @@ private:
             "CREATE TABLE settings(name TEXT PRIMARY KEY, value)");
     }
 
-    // A bound on the file's size. A file already past the default keeps all it
-    // holds: its bound starts at its size, for the operator to lower.
+    // A bound on the file's size, and the values kept between runs. A file already
+    // past the default size keeps all it holds: its bound starts at its size, for
+    // the operator to lower.
     bool make_version_2() {
+        if (!db_.exec("CREATE TABLE IF NOT EXISTS kept(kind TEXT NOT NULL, name BLOB NOT NULL,"
+                      " value BLOB NOT NULL, PRIMARY KEY(kind, name))")) {
+            return false;
+        }
         const std::int64_t used = used_bytes();
         if (!db_.ok()) return false;
         const std::int64_t mb = std::max<std::int64_t>(HistoryBounds::kDefaultLimitMb,
@@ -793,7 +810,37 @@ private:
                 db_.exec(sql.c_str());
                 return;
             }
+            case Job::Kind::keep:
+            case Job::Kind::forget:
+                return keep(job);
+            case Job::Kind::kept:
+                return answer(job, kept_values(job.value.kind, job.limit));
         }
+    }
+
+    // A value kept, or forgotten: its own transaction, in its order with the rows.
+    void keep(const Job& job) {
+        if (!db_.ok() || !ready_) return;
+        if (job.kind == Job::Kind::forget) {
+            Query q = db_.query("DELETE FROM kept WHERE kind = ?1 AND name = ?2");
+            q.text(1, job.value.kind).blob(2, job.value.name);
+            db_.done(q);
+            return;
+        }
+        Query q = db_.query("INSERT OR REPLACE INTO kept(kind, name, value) VALUES (?1, ?2, ?3)");
+        q.text(1, job.value.kind).blob(2, job.value.name).blob(3, job.value.value);
+        db_.done(q);
+    }
+
+    std::vector<KeptValue> kept_values(const std::string& kind, std::size_t limit) {
+        std::vector<KeptValue> values;
+        if (!db_.ok() || !ready_) return values;
+        Query q = db_.query("SELECT substr(name, 1, " TOVI_NAME_BOUND
+                            "), substr(value, 1, " TOVI_VALUE_BOUND
+                            ") FROM kept WHERE kind = ?1 LIMIT ?2");
+        q.text(1, kind).bind(2, static_cast<std::int64_t>(limit));
+        while (db_.row(q)) values.push_back({kind, q.bytes(0), q.bytes(1)});
+        return values;
     }
 
     // A search, or the newest rows: the file read newest first, a span of row
@@ -1239,6 +1286,32 @@ void SqliteHistoryStore::set_bounds(const HistoryBounds& bounds) {
     Job job;
     job.kind = Job::Kind::bounds;
     job.bounds = bounds;
+    ask(std::move(job));
+}
+
+void SqliteHistoryStore::keep_value(const KeptValue& value) {
+    Job job;
+    job.kind = Job::Kind::keep;
+    job.value = value;
+    ask(std::move(job));
+}
+
+void SqliteHistoryStore::forget_value(std::string_view kind, std::string_view name) {
+    Job job;
+    job.kind = Job::Kind::forget;
+    job.value = {std::string(kind), std::string(name), {}};
+    ask(std::move(job));
+}
+
+void SqliteHistoryStore::kept_values(std::string_view kind, std::size_t limit,
+                                     Then<std::vector<KeptValue>> then) {
+    Job job;
+    job.kind = Job::Kind::kept;
+    job.value.kind = std::string(kind);
+    job.limit = limit;
+    job.done = [then = std::move(then)](SqliteHistoryStore&, Result& result) {
+        then(std::get<std::vector<KeptValue>>(result));
+    };
     ask(std::move(job));
 }
 

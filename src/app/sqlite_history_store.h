@@ -6,18 +6,20 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "ports/history_store.h"
 
 namespace tovi {
 
-// The moderation history in a SQLite file, kept by a thread of its own with a
-// connection of its own: no statement runs on the core's thread, so a file of
-// any size never holds the relay. The rows handed over are written in the order
-// they came, a few at a time, each batch its own transaction in WAL mode: a
-// program killed in the middle of a flood loses only the rows of its last
-// moments, and the file opens cleanly afterwards. Long work (a search, a Clear,
-// old days leaving) goes in short steps between the writes. Names and texts are
+// The moderation history in a SQLite file, and beside it the values the program
+// keeps between runs (the running time bans), a table of their own; kept by a
+// thread of its own with a connection of its own: no statement runs on the core's thread, so a file
+// of any size never holds the relay. The rows handed over are written in the order they came, a few
+// at a time, each batch its own transaction in WAL mode: a program killed in the middle of a flood
+// loses only the rows of its last moments, and the file opens cleanly afterwards. Long work (a
+// search, a Clear, old days leaving) goes in short steps between the writes. Names and texts are
 // stored as the bytes they are (BLOBs); the time as text. The file is held for
 // this program alone while it runs: a second Tovi finds it in use and saves
 // nothing.
@@ -60,6 +62,10 @@ public:
     void cut(const HistoryBounds& bounds, Then<HistoryCut> then) override;
     void set_bounds(const HistoryBounds& bounds) override;
     const HistoryStoreState& state() const override { return state_; }
+    void keep_value(const KeptValue& value) override;
+    void forget_value(std::string_view kind, std::string_view name) override;
+    void kept_values(std::string_view kind, std::size_t limit,
+                     Then<std::vector<KeptValue>> then) override;
 
     // Rows written for good, as the store last said.
     std::uint64_t written() const { return written_; }

@@ -57,6 +57,75 @@ QString help_html(const Engine& e) {
         html += "<p style=\"margin:0px\">Switch: " + feature + "</p>";
     }
 
+    html += "<h4>Word and name lists</h4>";
+    html +=
+        "<p>Each entry of the auto-ban and word-ban lists has a match mode, chosen in the "
+        "drop-down under its list on \"AutoBan / Imm\" before it is added (or after a comma "
+        "in the room: " + code("akw ass,word/") + ", " + code("ab bob,start/") + "):</p>";
+    html +=
+        "<p style=\"margin:0px\">anywhere: as entries always matched, a word anywhere in the "
+        "line with its spaces left out (" + code("ass") + " hits \"what a classic\"), a name "
+        "entry the whole name, or with \"*\" any name holding the rest;</p>";
+    html += "<p style=\"margin:0px\">whole word: " + code("ass") +
+            " hits \"you ass\" and spares \"classic\" and \"assistance\";</p>";
+    html += "<p style=\"margin:0px\">starts with: " + code("hell") +
+            " hits \"hello\", not \"shell\";</p>";
+    html += "<p style=\"margin:0px\">ends with: " + code("hell") +
+            " hits \"shell\", not \"hello\".</p>";
+    html +=
+        "<p>Allowed words never count as a hit: allow " + code("classic") + " and an anywhere " +
+        code("ass") + " spares \"what a classic\" and still hits \"classic ass\".</p>";
+    html +=
+        "<p>With \"folds look-alikes\" ticked a list reads entries and lines alike before "
+        "matching: 0 as o, 1 and l as i, 3 as e, 4 and @ as a, 5 and $ as s, 7 as t, accented "
+        "letters as plain ones; runs of one letter squeezed (\"aaass\" is hit by " +
+        code("ass") +
+        ", \"as\" is not); single letters strung together as one word (\"b.a.d\"); "
+        "characters that print nothing dropped. So a whole-word " + code("ass") +
+        " also hits \"a$$\" and \"4ss\".</p>";
+    html +=
+        "<p>The Test field says which entry would hit a name or a line typed there, and why "
+        "(its mode, whether the list folds), or \"nothing would act\"; an op's " +
+        code("check<text>/") +
+        " answers the same in the room. With \"Entry checks and check/\" ticked, an auto-ban "
+        "entry that would hit more than a quarter of the people in the room, or \"*\" alone, "
+        "asks first in the window and is refused from the room.</p>";
+    html +=
+        "<p>The folding and the entry checks are on when Tovi starts. Unticked, or after "
+        "loading a settings file of an earlier Tovi (which has no such lines), the lists "
+        "match as they always did; every entry of such a file matches anywhere.</p>";
+
+    html += "<h4>The ban pause and the eject queue</h4>";
+    html +=
+        "<p>Every eject starts the ban pause (30 seconds unless \"Ban Pause\" on \"Chat "
+        "Settings\" says otherwise), and while it runs no eject is sent; nor for 25 minutes "
+        "after the service says there were too many requests. An op's ban, kick or time ban "
+        "in the pause is refused with the seconds left, as ever.</p>";
+    html +=
+        "<p>An automatic eject that comes in the pause (a name on the auto ban list joining "
+        "or speaking, a word of the word ban list said) waits in the eject queue, one entry a "
+        "name, and is sent when the pause ends: one per pause, so the service sees ejects no "
+        "closer together than without the queue. A word ban goes before an auto ban, and "
+        "otherwise they go in the order they came. A name that leaves the room before its "
+        "turn is not ejected (the auto ban list catches a return), nor one made immune, "
+        "taken off its list or whose switch was checked meanwhile. \"Ejects waiting\" on "
+        "\"Chat Settings\" counts them.</p>";
+    html +=
+        "<p>The \"Eject queue\" box on \"Tovi2 Settings\" turns the queue off: an offender "
+        "inside the pause is then let go, as Tovi did before it had the queue. It is on for a "
+        "new install and after \"Reset all settings to default\", and a settings file keeps it "
+        "(the line \"ejectqueue:1\", written only while the box is ticked; a file without it, "
+        "as an earlier Tovi wrote, unticks the box).</p>";
+
+    html += "<h4>Time bans</h4>";
+    html +=
+        "<p>A time ban's minutes are counted while Tovi runs, one at each minute's walk of the "
+        "banned list. A running time ban stays when the room is entered again, and is kept in "
+        "history.sqlite through a restart of Tovi; it is lifted when its minutes are over "
+        "(the time Tovi was closed does not count). A name an op unbans meanwhile is left "
+        "alone. A ban whose time comes while no AOL client is connected through Tovi is lifted "
+        "at the first walk once one is.</p>";
+
     html += "<h4>Settings files</h4>";
     // The folder on a line of its own: a path is never wrapped at its slashes.
     html +=

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovi {
@@ -74,7 +75,18 @@ struct HistoryStoreState {
     std::string problem;
 };
 
-// Where the moderation history is kept beyond the program's life.
+// A small value the program keeps between its runs beside the history, found by
+// its kind and its name (a running time ban: kind "time ban", the banned name, and
+// when it ends).
+struct KeptValue {
+    std::string kind;
+    std::string name;
+    std::string value;
+    friend bool operator==(const KeptValue&, const KeptValue&) = default;
+};
+
+// Where the moderation history is kept beyond the program's life, and the values
+// the program keeps between its runs.
 //
 // Every call returns at once: the work is done elsewhere, in the order it was
 // asked. What a call asks for comes back later through its `then`, on the core's
@@ -107,6 +119,17 @@ public:
     // and the file fills.
     virtual void set_bounds(const HistoryBounds& bounds) = 0;
     virtual const HistoryStoreState& state() const = 0;
+
+    // The kept values: one per kind and name, written as they change (a new value
+    // replaces the one of its kind and name), in order with the rows, and read at
+    // the start. Unlike the rows they do not age, Clear leaves them, and the size
+    // bound does not count them out.
+    virtual void keep_value(const KeptValue& value) = 0;
+    virtual void forget_value(std::string_view kind, std::string_view name) = 0;
+    // At most `limit` of them, of one kind, in no set order: those kept before
+    // this call, none of those after.
+    virtual void kept_values(std::string_view kind, std::size_t limit,
+                             Then<std::vector<KeptValue>> then) = 0;
 };
 
 }  // namespace tovi

@@ -53,6 +53,13 @@ inline constexpr std::size_t kMaxChatText = 65535;
 inline constexpr std::size_t kMaxRosterNames = 100'000;
 inline constexpr std::size_t kMaxBannedNames = 100'000;
 
+// Names waiting in the eject queue for the ban pause to end, one entry a name. A
+// room holds a few dozen people and one name leaves per pause (30 seconds by
+// default), so 256 is more than a room can hold at once and two hours of ejects.
+// Past it a name of a higher priority takes the place of the newest of the lowest;
+// any other is refused; both are counted.
+inline constexpr std::size_t kMaxQueuedEjects = 256;
+
 // A name kept on a peer's behalf (the roster, the banned list, the history). A
 // screen name is at most 16 characters; a frame's name field can hold 65,535
 // bytes. A longer name is kept cut to its first bytes, with a mark that it was
@@ -76,12 +83,23 @@ inline constexpr std::size_t kMaxMarkBytes = 32;
 inline constexpr std::size_t kMaxSavedName = kMaxKeptName + kMaxMarkBytes;
 inline constexpr std::size_t kMaxSavedText = kMaxKeptLine + kMaxMarkBytes;
 inline constexpr std::size_t kMaxSavedTime = 32;
+// A value kept between runs (a time ban's end) is a count.
+inline constexpr std::size_t kMaxSavedValue = 32;
 
 // Rows handed to the history's file and not yet written, counted as the bytes of
 // their texts: the writing goes on beside the relay and keeps up with any flood,
 // but a disk that stalls must not make the program hold rows without end. Past it
 // new rows are kept in memory only, and counted.
 inline constexpr std::size_t kMaxUnwrittenHistoryBytes = 16 * 1024 * 1024;
+
+// The automaton that matches a list's entries (room/list_matcher.h) holds about
+// 34 bytes per symbol of its entries. A word is a few letters, so a million
+// symbols is some seventy thousand words in some 34 MB. The entries past it are
+// matched one by one, each by a hash of its symbols and in no more memory than
+// its own: still right and still linear in the line, but then a line costs more
+// the more there are. An entry longer than a chat line (kMaxChatText) can never
+// be found in one, and is not matched at all.
+inline constexpr std::size_t kMaxAutomatonSymbols = 1 << 20;
 
 // An item of the room's description the roster cannot read, as its box and the
 // room view show it: its first bytes (in hex) and its length. The box stays up

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 
 #include "room/banned_names.h"
 #include "room/keyed_list.h"
+#include "room/list_matcher.h"
 #include "room/roster_names.h"
 
 namespace tovi {
@@ -74,10 +77,25 @@ enum class Switch : std::size_t {
 inline constexpr std::size_t kSwitchCount = 15;
 inline constexpr std::size_t index_of(Switch s) { return static_cast<std::size_t>(s); }
 
-// The three keyed lists of the "AutoBan / Imm" page.
-enum class RoomList { autoban, words, imm };
-inline constexpr std::size_t kRoomListCount = 3;
+// The keyed lists of the "AutoBan / Imm" page: the three of old, and the words
+// the word ban never counts (the allow list).
+enum class RoomList { autoban, words, imm, allow };
+inline constexpr std::size_t kRoomListCount = 4;
 inline constexpr std::size_t index_of(RoomList l) { return static_cast<std::size_t>(l); }
+
+// What becomes of the running time bans (the banned list's entries whose tag
+// expires), for whoever keeps them beyond the program's life. Every change of the
+// banned list goes through ModerationState's verbs, which report here.
+class TimeBanEvents {
+public:
+    virtual ~TimeBanEvents() = default;
+    // A time ban of `minutes` still to run entered the banned list.
+    virtual void time_ban_began(std::string_view name, int minutes) = 0;
+    // It left the banned list: lifted, unbanned, or the entry replaced.
+    virtual void time_ban_ended(std::string_view name) = 0;
+    // A walk counted every running time ban down a minute.
+    virtual void time_bans_counted_down() = 0;
+};
 
 // The one model all moderation works on. Each list is shown by the control of the
 // same name, in the same order; the counters are derived from the lists. The lists
@@ -96,7 +114,11 @@ public:
     }                                                                             // lst_autoban
     const KeyedList& words() const { return lists_[index_of(RoomList::words)]; }  // lst_words
     const KeyedList& immune() const { return lists_[index_of(RoomList::imm)]; }   // lst_imm
+    const KeyedList& allowed() const { return lists_[index_of(RoomList::allow)]; }
     const KeyedList& list(RoomList l) const { return lists_[index_of(l)]; }
+    // Counts the changes to a list (entries, modes, folding), so that whatever
+    // shows it knows when to make its rows again.
+    std::uint64_t revision(RoomList l) const { return revisions_[index_of(l)]; }
     // The roster, ascending without regard to case (lst_users).
     const RosterNames& users() const { return users_; }
     // The banned names with their tags (lst_ejected with lst_ban_tag).
@@ -126,14 +148,36 @@ public:
     std::string lbl_autoban() const;        // "AutoBan: " + count
     std::string lbl_wordban() const;        // "Wordban: " + count
     std::string lbl_imm() const;            // "Immune: " + count
+    std::string lbl_allowed() const;        // "Allowed: " + count
     std::string lbl_peoplehere() const;     // the bare count
     std::string lbl_peopleejected() const;  // the bare count
+
+    // Whether the auto-ban (RoomList::autoban) or the word ban (RoomList::words,
+    // with its allow list) folds look-alikes before it matches (text_folding.h).
+    // On at start-up; a settings file without the line turns it off, as such a
+    // file has always been read.
+    bool folds(RoomList l) const { return folds_[l == RoomList::autoban ? 0 : 1]; }
+    void set_folding(RoomList l, bool fold);
+    // The checks that come with the match modes: an auto-ban entry that would hit
+    // many of the room asks first (from the window) or is refused (from the room),
+    // the room's ab and akw take a mode after a comma, and ops have check<text>/.
+    // Off, every entry is added as it always was. On at start-up; a settings file
+    // without the line turns it off.
+    bool entry_checks() const { return entry_checks_; }
+    void set_entry_checks(bool on) { entry_checks_ = on; }
 
     // Lookups, all by key.
     std::optional<std::size_t> find_op(std::string_view name) const;
     bool is_immune(std::string_view name) const;
-    bool auto_ban_match(std::string_view name) const;
+    bool auto_ban_match(std::string_view name) const { return auto_ban_hit(name).has_value(); }
     std::optional<std::string> word_ban_match(std::string_view line) const;
+    // The first entry, in list order, that hits the name or the line, each with
+    // its mode and the list's folding; for a line, an allowed word's letters hit
+    // nothing.
+    std::optional<std::size_t> auto_ban_hit(std::string_view name) const;
+    std::optional<std::size_t> word_ban_hit(std::string_view line) const;
+    // The first word that would hit the line were it not inside an allowed word.
+    std::optional<std::size_t> word_ban_spared(std::string_view line) const;
     bool permission_withdrawn(std::size_t op_index, OpPermission permission) const;
 
     // The first entry whose key contains the fragment (lower case, no spaces).
@@ -153,14 +197,13 @@ public:
 
     // An entry of a keyed list, as given, at its end. The caller checked for a
     // duplicate (a settings file may hold repeats, and keeps them).
-    void append_entry(RoomList l, std::string entry) {
-        lists_[index_of(l)].push_back(std::move(entry));
-    }
+    void append_entry(RoomList l, std::string entry, MatchMode mode = MatchMode::anywhere);
     void remove_entry_at(RoomList l, std::size_t index);
-    // The whole list replaced, repeats kept as given.
-    void set_list(RoomList l, const std::vector<std::string>& entries) {
-        lists_[index_of(l)] = entries;
-    }
+    void set_entry_mode(RoomList l, std::size_t index, MatchMode mode);
+    // The whole list replaced, repeats kept as given, every entry "anywhere"
+    // unless its mode is given beside it.
+    void set_list(RoomList l, const std::vector<std::string>& entries,
+                  const std::vector<MatchMode>& modes = {});
 
     // A name of the roster or the banned list, given as hex pieces: an incomplete
     // piece waits in partial_name_buffer and gives nothing yet; a complete one is
@@ -171,15 +214,21 @@ public:
     // a name whose key is listed already is not added again (its tag stays).
     void add_banned_name(std::string_view hex_name, bool complete, BanTag tag);
     // The same for a name already decoded; whether it was added.
-    bool add_banned(std::string_view name, BanTag tag) { return ejected_.add(name, tag); }
+    bool add_banned(std::string_view name, BanTag tag);
     // Removes the banned entry with the name's key (the name as the service sends
     // it), and its tag.
-    bool remove_banned_name(std::string_view name) { return ejected_.remove(name); }
+    bool remove_banned_name(std::string_view name);
     // Removes the banned entry; the one after it.
-    BannedNames::const_iterator erase_banned(BannedNames::const_iterator at) {
-        return ejected_.erase(at);
-    }
-    void set_ban_tag(BannedNames::const_iterator at, BanTag tag) { ejected_.set_tag(at, tag); }
+    BannedNames::const_iterator erase_banned(BannedNames::const_iterator at);
+    void set_ban_tag(BannedNames::const_iterator at, BanTag tag);
+    // The walk of tmr_ban_check: every running time ban counts down a minute, and
+    // each that has run out is handed to `lift`, in list order. It leaves the list
+    // when `lift` says it was lifted; one that could not be lifted now stays, due,
+    // and is handed on again at the next walk.
+    void count_down_time_bans(const std::function<bool(const std::string& name)>& lift);
+    // Where the running time bans' beginnings, ends and walks are reported; none
+    // reports nothing.
+    void set_time_ban_events(TimeBanEvents* events) { time_ban_events_ = events; }
 
     // The roster: inserts in its sorted place unless an entry has the same key.
     // Returns whether it was added.
@@ -191,7 +240,9 @@ public:
     void set_users(const std::vector<std::string>& names);
     // The banned list read in whole: each entry through add_banned.
     void set_ejected(const std::vector<BannedName>& entries);
-    // The room's form: the roster and the banned list are read in again.
+    // The room's form: the roster and the banned list are read in again. A running
+    // time ban stays (the room lists its name as a ban, and the time ban keeps its
+    // tag), so it is still lifted when its minutes are over.
     void clear_room_lists();
 
 private:
@@ -200,10 +251,18 @@ private:
     PermissionFlags defaults_{};
     std::array<bool, kSwitchCount> switches_{};
     std::array<KeyedList, kRoomListCount> lists_;
+    std::array<bool, 2> folds_{true, true};  // auto-ban, word ban
+    bool entry_checks_ = true;
+    // Each list's matcher, made when it is first asked for after a change.
+    const ListMatcher& matcher(RoomList l) const;
+    void list_changed(RoomList l);
+    mutable std::array<std::optional<ListMatcher>, 2> matchers_;  // auto-ban, word ban
+    std::array<std::uint64_t, kRoomListCount> revisions_{};
     RosterNames users_;
     BannedNames ejected_;
     std::string partial_name_buffer_;
     std::string auto_ban_name_;
+    TimeBanEvents* time_ban_events_ = nullptr;
 };
 
 }  // namespace tovi

@@ -170,6 +170,7 @@ void SettingsFile::reset() {
     m.set_list(RoomList::imm, {});
     m.set_list(RoomList::autoban, {});
     m.set_list(RoomList::words, {});
+    m.set_list(RoomList::allow, {});
 
     // dis_op, dis_deop, dis_chatsend, dis_autoban and dis_wordban stay as they are.
     for (Switch s :
@@ -199,6 +200,8 @@ void SettingsFile::reset() {
     t_.options.set(RoomOption::auto_owner, false);
     t_.options.set(RoomOption::chat_log, false);
     t_.switches.set_packet_filter(false);
+    // What a new install starts with.
+    t_.switches.set_eject_queue(true);
 }
 
 void SettingsFile::nirel3_click() {

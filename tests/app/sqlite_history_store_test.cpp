@@ -6,12 +6,14 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <deque>
@@ -141,6 +143,10 @@ public:
     }
     HistoryCut cut(const HistoryBounds& b) {
         return answer<HistoryCut>([&](auto then) { store.cut(b, then); });
+    }
+    std::vector<KeptValue> kept(std::string_view kind, std::size_t limit) {
+        return answer<std::vector<KeptValue>>(
+            [&](auto then) { store.kept_values(kind, limit, then); });
     }
     std::string problem() {
         settle();
@@ -292,6 +298,66 @@ TEST_F(HistoryFile, clear_deletes_all_but_the_newest_asked_for_and_old_rows_leav
     auto later = open(QDate(2027, 1, 1));
     ASSERT_TRUE(later->settle());
     EXPECT_EQ(later->store.state().bounds, (HistoryBounds{30, 64}));
+}
+
+// The kept values, by kind and name, one per pair: replaced, forgotten, and
+// unlike the rows never cleared and never aged.
+TEST_F(HistoryFile, keeps_one_value_per_kind_and_name_across_starts) {
+    std::string every_byte;
+    for (int b = 0; b < 256; ++b) every_byte.push_back(static_cast<char>(b));
+    const std::string first = every_byte.substr(0, 90), second = every_byte.substr(90, 90),
+                      third = every_byte.substr(180);
+    {
+        auto opened = open(QDate(2026, 12, 30));
+        opened->store.append(row("2026-12-30 10:00:00", "Boss", "Joe"));
+        opened->store.keep_value({"time ban", "Joe", "5"});
+        for (const std::string& name : {first, second, third})
+            opened->store.keep_value({"time ban", name, "7"});
+        opened->store.keep_value({"time ban", "'); DROP TABLE kept; --", "9"});
+        opened->store.keep_value({"time-ban walks", "", "2"});
+        opened->store.keep_value({"time ban", "Joe", "6"});  // replaces the 5
+        opened->store.keep_value({"time ban", "Gone", "1"});
+        opened->store.forget_value("time ban", "Gone");
+        opened->store.forget_value("time ban", "Never kept");
+        opened->store.clear(0);
+        EXPECT_EQ(opened->problem(), "");
+    }
+    auto opened = open(QDate(2030, 1, 1));  // years later: the rows are gone, not these
+    EXPECT_EQ(opened->count(), 0u);
+    auto bans = opened->kept("time ban", 100);
+    std::sort(bans.begin(), bans.end(),
+              [](const KeptValue& a, const KeptValue& b) { return a.name < b.name; });
+    std::vector<KeptValue> expected = {{"time ban", first, "7"},
+                                       {"time ban", second, "7"},
+                                       {"time ban", third, "7"},
+                                       {"time ban", "'); DROP TABLE kept; --", "9"},
+                                       {"time ban", "Joe", "6"}};
+    std::sort(expected.begin(), expected.end(),
+              [](const KeptValue& a, const KeptValue& b) { return a.name < b.name; });
+    EXPECT_EQ(bans, expected);
+    EXPECT_EQ(opened->kept("time-ban walks", 100),
+              (std::vector<KeptValue>{{"time-ban walks", "", "2"}}));
+    EXPECT_EQ(opened->kept("time ban", 2).size(), 2u);
+    EXPECT_TRUE(opened->kept("nothing of the kind", 100).empty());
+    EXPECT_EQ(opened->problem(), "");
+}
+
+// What a read of the kept values answers is what was kept before it was asked,
+// whatever is kept after it.
+TEST_F(HistoryFile, kept_values_read_are_those_kept_before_the_read) {
+    auto opened = open();
+    opened->store.keep_value({"time ban", "Joe", "5"});
+    ASSERT_TRUE(opened->settle());
+    opened->store.hold();
+    std::optional<std::vector<KeptValue>> read;
+    opened->store.kept_values("time ban", 10, [&](std::vector<KeptValue> v) { read = v; });
+    opened->store.forget_value("time ban", "Joe");
+    opened->store.keep_value({"time ban", "Ann", "3"});
+    opened->store.release();
+    ASSERT_TRUE(opened->settle());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, (std::vector<KeptValue>{{"time ban", "Joe", "5"}}));
+    EXPECT_EQ(opened->kept("time ban", 10), (std::vector<KeptValue>{{"time ban", "Ann", "3"}}));
 }
 
 TEST_F(HistoryFile, a_new_day_lets_the_oldest_days_go_while_the_program_runs) {
@@ -460,6 +526,9 @@ TEST_F(HistoryFile, a_file_it_cannot_use_is_reported_and_left_as_it_was) {
             opened.store.append(row("2026-12-30 10:00:00", "Boss", "Joe"));
             opened.store.clear(0);
             opened.store.set_bounds({1, 1});
+            opened.store.keep_value({"time ban", "Joe", "3"});
+            opened.store.forget_value("time ban", "Joe");
+            EXPECT_TRUE(opened.kept("time ban", 10).empty());
             EXPECT_TRUE(opened.newest(10).empty());
             EXPECT_TRUE(opened.search({}, 10).empty());
             EXPECT_EQ(opened.count(), 0u);
@@ -494,10 +563,29 @@ TEST_F(HistoryFile, a_file_of_the_first_version_is_upgraded_with_all_it_holds) {
     EXPECT_EQ(sql_number(file(), "PRAGMA application_id"), SqliteHistoryStore::kApplicationId);
     EXPECT_EQ(sql_number(file(), "SELECT value FROM settings WHERE name = 'limit_mb'"), 64);
     EXPECT_EQ(sql_number(file(), "SELECT count(*) FROM history"), 3);
-    // And opened again as it now is, unchanged.
+    // And opened again as it now is, unchanged, with a place for the kept values.
     auto again = open();
     EXPECT_EQ(targets(again->newest(10)), (std::vector<std::string>{"Joe", "Bob", "Carl"}));
+    EXPECT_TRUE(again->kept("time ban", 10).empty());
+    again->store.keep_value({"time ban", "Joe", "4"});
+    EXPECT_EQ(again->kept("time ban", 10), (std::vector<KeptValue>{{"time ban", "Joe", "4"}}));
     EXPECT_EQ(again->problem(), "");
+}
+
+// The first version gained the kept values' table late: its files with it are
+// upgraded as those without, their values kept.
+TEST_F(HistoryFile, a_file_of_the_first_version_with_kept_values_keeps_them_upgraded) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file()).path()));
+    ASSERT_EQ(run_sql(file(), std::string(kFirstVersion) +
+                                  "CREATE TABLE kept(kind TEXT NOT NULL, name BLOB NOT NULL,"
+                                  " value BLOB NOT NULL, PRIMARY KEY(kind, name));"
+                                  "INSERT INTO kept VALUES ('time ban', 'Joe', '12')"),
+              "");
+    auto opened = open();
+    EXPECT_EQ(opened->kept("time ban", 10), (std::vector<KeptValue>{{"time ban", "Joe", "12"}}));
+    EXPECT_EQ(opened->problem(), "");
+    opened.reset();
+    EXPECT_EQ(sql_number(file(), "PRAGMA user_version"), SqliteHistoryStore::kSchemaVersion);
 }
 
 // Past its size bound the file lets its oldest rows go first, says how many, and

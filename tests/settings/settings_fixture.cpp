@@ -77,6 +77,23 @@ Snapshot snapshot(const Engine& e) {
     s["lbl_autoban"] = m.lbl_autoban();
     s["lbl_wordban"] = m.lbl_wordban();
     s["lbl_imm"] = m.lbl_imm();
+    s["lst_allow"] = listed(m.allowed());
+    s["lbl_allow"] = m.lbl_allowed();
+    for (const auto& [list, name] : {std::pair{RoomList::autoban, "ab_modes"},
+                                     std::pair{RoomList::words, "aw_modes"}}) {
+        // Shown once an entry has a mode of its own: lists of the earlier kind stay
+        // as they were.
+        std::vector<std::string> modes;
+        bool any_mode = false;
+        for (const MatchMode mode : m.list(list).modes()) {
+            modes.emplace_back(mode_info(mode).word);
+            any_mode = any_mode || mode != MatchMode::anywhere;
+        }
+        s[name] = any_mode ? listed(modes) : "";
+    }
+    s["chk_ab_fold"] = flag(m.folds(RoomList::autoban));
+    s["chk_word_fold"] = flag(m.folds(RoomList::words));
+    s["chk_entry_checks"] = flag(m.entry_checks());
 
     s["txt_server"] = shown(e.relay().address(RelayAddress::server));
     s["txt_Server_port"] = shown(e.relay().address(RelayAddress::server_port));
@@ -96,6 +113,7 @@ Snapshot snapshot(const Engine& e) {
     s["chk_chatlog"] = flag(e.options().option(RoomOption::chat_log));
     s["chk_packet"] = flag(e.options().packet_filter());
     s["Chk_showchattext"] = flag(e.room().shows_chat_text());
+    s["chk_eject_queue"] = flag(e.switches().eject_queue());
     return s;
 }
 
@@ -105,6 +123,12 @@ Configuration full_configuration() {
     c.immune = {"Joe Smith", " lead and trail ", std::string("nul\0inside", 10)};
     c.auto_ban = {"*spam", "Caf\xE9, Ol\xE9", "\x01\x7F\x80\xFF"};
     c.words = {"bad word", "a,b,c", "\xA0\xA1"};
+    c.auto_ban_modes = {MatchMode::anywhere, MatchMode::whole_word, MatchMode::ends_with};
+    c.word_modes = {MatchMode::starts_with, MatchMode::anywhere, MatchMode::whole_word};
+    c.allowed = {"classic", "Scunthorpe, UK"};
+    c.fold_auto_ban = true;
+    c.fold_words = true;
+    c.entry_checks = true;
     c.disabled.fill(true);
     PermissionFlags mixed{};
     for (std::size_t i = 0; i < kPermissionCount; i += 3) mixed[i] = true;
@@ -126,6 +150,7 @@ Configuration full_configuration() {
     c.auto_owner = true;
     c.chat_log = true;
     c.packet_filter = true;
+    c.eject_queue = false;
     return c;
 }
 
@@ -145,8 +170,12 @@ void configure(Engine& e, FakeDialogs& dialogs, const Configuration& c) {
     ModerationState& m = probe(e).state();
     m.set_defaults(c.defaults);
     m.set_list(RoomList::imm, c.immune);
-    m.set_list(RoomList::autoban, c.auto_ban);
-    m.set_list(RoomList::words, c.words);
+    m.set_list(RoomList::autoban, c.auto_ban, c.auto_ban_modes);
+    m.set_list(RoomList::words, c.words, c.word_modes);
+    m.set_list(RoomList::allow, c.allowed);
+    m.set_folding(RoomList::autoban, c.fold_auto_ban);
+    m.set_folding(RoomList::words, c.fold_words);
+    m.set_entry_checks(c.entry_checks);
     for (const SwitchInfo& info : switch_table())
         probe(e).switches().set(info.id, c.disabled[index_of(info.id)]);
     m.set_ops(c.ops);
@@ -166,6 +195,7 @@ void configure(Engine& e, FakeDialogs& dialogs, const Configuration& c) {
     probe(e).options().set(RoomOption::chat_log, c.chat_log);
     if (c.packet_filter && !e.options().packet_filter()) dialogs.answers.push_back(Answer::Yes);
     probe(e).switches().set_packet_filter(c.packet_filter);
+    probe(e).switches().set_eject_queue(c.eject_queue);
     EXPECT_TRUE(e.settings().configuration() == c);
 }
 
@@ -201,6 +231,14 @@ void SettingsFixture::SetUp() {
     std::filesystem::create_directories(dir);
     probe(engine).settings().set_program_folder(utf8_from_path(dir));
     probe(engine).history_panel().set_folder(utf8_from_path(dir));
+    // What a settings file of the earlier versions knows: the folding, the entry
+    // checks and the eject queue off, as such a file leaves them. Their own tests
+    // turn them on.
+    probe(engine).state().set_folding(RoomList::autoban, false);
+    probe(engine).state().set_folding(RoomList::words, false);
+    probe(engine).state().set_entry_checks(false);
+    probe(engine).switches().set_eject_queue(false);
+    probe(engine).settings().keep_as_unchanged();
     probe(engine).chat().clear();
 }
 

@@ -69,6 +69,10 @@ TEST_F(SettingsReset, answered_yes_sets_every_reset_value_and_leaves_the_rest) {
                                                            {"lbl_autoban", "AutoBan: 0"},
                                                            {"lbl_wordban", "Wordban: 0"},
                                                            {"lbl_imm", "Immune: 0"},
+                                                           {"ab_modes", ""},
+                                                           {"aw_modes", ""},
+                                                           {"lst_allow", ""},
+                                                           {"lbl_allow", "Allowed: 0"},
                                                            {"dis_ban", "0"},
                                                            {"dis_unban", "0"},
                                                            {"dis_imm", "0"},
@@ -94,13 +98,18 @@ TEST_F(SettingsReset, answered_yes_sets_every_reset_value_and_leaves_the_rest) {
                                                            {"chk_autoowner", "0"},
                                                            {"chk_chatlog", "0"},
                                                            {"chk_packet", "0"},
+                                                           // as a new install starts
+                                                           {"chk_eject_queue", "1"},
                                                        });
     // Left alone: d_op, d_deop, dis_op, dis_deop, dis_chatsend, dis_autoban,
     // dis_wordban, toviEnabled, Chk_showchattext, int_ban_pause, the roster and
-    // the banned list (all still as change_everything left them).
+    // the banned list, and like the two detections the lists' folding and the
+    // entry checks (all still as change_everything left them).
     EXPECT_EQ(test::differences(expected, snapshot(engine)), "");
     EXPECT_EQ(before.at("d_op"), "True");
     EXPECT_EQ(before.at("dis_chatsend"), "1");
+    EXPECT_EQ(before.at("chk_word_fold"), "1");
+    EXPECT_EQ(before.at("chk_entry_checks"), "1");
     EXPECT_EQ(before.at("int_ban_pause"), "77");
     EXPECT_EQ(before.at("lst_users"), listed({"Someone"}));
 

@@ -28,16 +28,33 @@ const std::vector<std::string> kStartUpLines = {
     "chatlog:0",        "packetfilter:0",
 };
 
+// The lines added since, after those, written only while what they keep is on (as
+// it is for a new install): a file of the older format is a file without them.
+const std::vector<std::string> kAddedLines = {"ejectqueue:1", "abfold:1", "awfold:1",
+                                              "entrychecks:1"};
+
 std::string file_of(const std::vector<std::string>& items) {
     std::string text;
     for (const std::string& item : items) text += "\"" + item + "\"\r\n";
     return text;
 }
 
-TEST_F(SettingsSave, save_with_empty_lists_writes_the_38_fixed_lines_in_order) {
+std::vector<std::string> with_added(std::vector<std::string> lines) {
+    lines.insert(lines.end(), kAddedLines.begin(), kAddedLines.end());
+    return lines;
+}
+
+TEST_F(SettingsSave, save_with_empty_lists_writes_the_38_fixed_lines_then_the_added_ones) {
     save_as("start.aol");
     EXPECT_EQ(kStartUpLines.size(), 38u);
     EXPECT_EQ(read_file(path("start.aol")), file_of(kStartUpLines));
+
+    probe(engine).switches().set_eject_queue(true);
+    probe(engine).state().set_folding(RoomList::autoban, true);
+    probe(engine).state().set_folding(RoomList::words, true);
+    probe(engine).state().set_entry_checks(true);
+    save_as("new.aol");
+    EXPECT_EQ(read_file(path("new.aol")), file_of(with_added(kStartUpLines)));
     EXPECT_TRUE(queued().empty());
     EXPECT_TRUE(dialogs.boxes.empty());
 }
@@ -70,6 +87,7 @@ TEST_F(SettingsSave, save_writes_list_entries_and_ops_in_their_places_and_every_
     c.auto_owner = true;
     c.chat_log = true;
     c.packet_filter = true;
+    c.eject_queue = false;
     test::configure(engine, dialogs, c);
 
     save_as("full.aol");

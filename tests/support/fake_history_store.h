@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ports/history_store.h"
@@ -86,6 +89,25 @@ public:
         return n;
     }
     std::size_t waiting() const { return answers_.size(); }
+    void keep_value(const KeptValue& v) override {
+        if (state_.problem.empty()) values[{v.kind, v.name}] = v.value;
+        ++value_writes;
+    }
+    void forget_value(std::string_view kind, std::string_view name) override {
+        if (state_.problem.empty()) values.erase({std::string(kind), std::string(name)});
+        ++value_writes;
+    }
+    void kept_values(std::string_view kind, std::size_t limit,
+                     Then<std::vector<KeptValue>> then) override {
+        std::vector<KeptValue> out;
+        if (state_.problem.empty()) {
+            for (const auto& [at, value] : values) {
+                if (at.first == kind && out.size() < limit)
+                    out.push_back({at.first, at.second, value});
+            }
+        }
+        later([then, out] { then(out); });
+    }
 
     // From now on nothing is saved, for this reason.
     void fail(std::string why) { state_.problem = std::move(why); }
@@ -94,6 +116,9 @@ public:
     HistoryCut next_cut;
     int searches = 0;
     int cuts = 0;
+    // The kept values by kind and name, and how many writes and removals came.
+    std::map<std::pair<std::string, std::string>, std::string> values;
+    int value_writes = 0;
 
 private:
     void later(std::function<void()> answer) { answers_.push_back(std::move(answer)); }
