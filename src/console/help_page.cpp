@@ -91,7 +91,8 @@ QString help_html(const Engine& e) {
         "entry that would hit more than a quarter of the people in the room, or \"*\" alone, "
         "asks first in the window and is refused from the room.</p>";
     html +=
-        "<p>The folding and the entry checks are on when Tovi starts. Unticked, or after "
+        "<p>The folding and the entry checks are on when Tovi starts and after \"Reset all "
+        "settings to default\". Unticked, or after "
         "loading a settings file of an earlier Tovi (which has no such lines), the lists "
         "match as they always did; every entry of such a file matches anywhere.</p>";
 

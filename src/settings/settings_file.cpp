@@ -202,6 +202,9 @@ void SettingsFile::reset() {
     t_.switches.set_packet_filter(false);
     // What a new install starts with.
     t_.switches.set_eject_queue(true);
+    m.set_folding(RoomList::autoban, true);
+    m.set_folding(RoomList::words, true);
+    m.set_entry_checks(true);
 }
 
 void SettingsFile::nirel3_click() {

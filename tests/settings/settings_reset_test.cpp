@@ -23,6 +23,9 @@ void change_everything(Engine& e, test::FakeDialogs& dialogs) {
     m.set_engine_enabled(false);
     m.add_user("Someone");
     m.add_banned("Banned Guy", EjectKind::ban);
+    m.set_folding(RoomList::autoban, false);
+    m.set_folding(RoomList::words, false);
+    m.set_entry_checks(false);
     probe(e).room().set_show_chat_text(true);
     probe(e).pause().set_length(77);
     dialogs.boxes.clear();
@@ -100,16 +103,17 @@ TEST_F(SettingsReset, answered_yes_sets_every_reset_value_and_leaves_the_rest) {
                                                            {"chk_packet", "0"},
                                                            // as a new install starts
                                                            {"chk_eject_queue", "1"},
+                                                           {"chk_ab_fold", "1"},
+                                                           {"chk_word_fold", "1"},
+                                                           {"chk_entry_checks", "1"},
                                                        });
     // Left alone: d_op, d_deop, dis_op, dis_deop, dis_chatsend, dis_autoban,
     // dis_wordban, toviEnabled, Chk_showchattext, int_ban_pause, the roster and
-    // the banned list, and like the two detections the lists' folding and the
-    // entry checks (all still as change_everything left them).
+    // the banned list (all still as change_everything left them).
     EXPECT_EQ(test::differences(expected, snapshot(engine)), "");
     EXPECT_EQ(before.at("d_op"), "True");
     EXPECT_EQ(before.at("dis_chatsend"), "1");
-    EXPECT_EQ(before.at("chk_word_fold"), "1");
-    EXPECT_EQ(before.at("chk_entry_checks"), "1");
+    EXPECT_EQ(before.at("chk_word_fold"), "0");
     EXPECT_EQ(before.at("int_ban_pause"), "77");
     EXPECT_EQ(before.at("lst_users"), listed({"Someone"}));
 
