@@ -68,6 +68,7 @@ CommandLine read_command_line(const QStringList& arguments) {
     }
     command.platform = parser.value("platform");
     command.display = parser.value("display");
+    command.platform_plugin_path = parser.value("platformpluginpath");
     return command;
 }
 
@@ -100,6 +101,17 @@ bool lacks_display([[maybe_unused]] const CommandLine& command,
     }
     return true;
 #endif
+}
+
+QStringList requested_platforms(const CommandLine& command, const DisplayEnvironment& environment) {
+    const QString platforms =
+        command.platform.isEmpty() ? environment.qt_qpa_platform : command.platform;
+    QStringList names;
+    for (const QString& entry : platforms.split(';', Qt::SkipEmptyParts)) {
+        const QString name = entry.section(':', 0, 0).trimmed();
+        if (!name.isEmpty()) names.append(name);
+    }
+    return names;
 }
 
 QString display_failure_message(const CommandLine& command, const DisplayEnvironment& environment) {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/frm_main.h"
+#include "app/platform/platform_plugins.h"
 #include "app/platform/user_output.h"
 #include "app/sqlite_history_store.h"
 
@@ -63,6 +65,15 @@ int main(int argc, char** argv) {
     }
 
     starting.failure = tovi::display_failure_message(command, environment);
+    // Qt tries each plugin asked for in turn; none of them there, it would give up.
+    const QStringList platforms = tovi::requested_platforms(command, environment);
+    const bool any_found = std::any_of(platforms.begin(), platforms.end(), [&](const QString& p) {
+        return tovi::native::platform_plugin_found(p, command.platform_plugin_path);
+    });
+    if (!platforms.isEmpty() && !any_found) {
+        show_to_user("tovi: " + starting.failure + '\n', Stream::error);
+        return 1;
+    }
     starting.qt = qInstallMessageHandler(on_qt_message);
     starting.now = true;
     QApplication app(argc, argv);

@@ -165,6 +165,25 @@ TEST(CommandLine, a_display_that_cannot_be_opened_is_said_in_the_programs_own_wo
     }
 }
 
+TEST(CommandLine, the_platforms_asked_for_are_those_of_the_option_else_of_the_environment) {
+    const struct {
+        QStringList arguments;
+        QString qt_qpa_platform;
+        QStringList platforms;
+    } cases[] = {
+        {{}, "", {}},
+        {{"-platform", "windows:fontengine=directwrite"}, "", {"windows"}},
+        {{}, "wayland;xcb", {"wayland", "xcb"}},
+        {{"-platform", "offscreen"}, "xcb", {"offscreen"}},
+        {{}, " ; nosuch: ;", {"nosuch"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString() + " " + c.qt_qpa_platform.toStdString());
+        EXPECT_EQ(requested_platforms(read(c.arguments), {c.qt_qpa_platform, "", ""}), c.platforms);
+    }
+    EXPECT_EQ(read({"-platformpluginpath", "C:/plugins"}).platform_plugin_path, "C:/plugins");
+}
+
 // Qt aborts when no platform plugin starts; the program says its own line instead
 // and exits 1, with no core left behind.
 TEST(Program, a_platform_that_cannot_start_is_said_in_one_line_and_exits_1) {
