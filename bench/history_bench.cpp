@@ -306,7 +306,7 @@ int run(std::int64_t rows, const std::string& cache) {
                             std::to_string(SqliteHistoryStore::kSchemaVersion) + ".sqlite";
     const std::string work = cache + "/history-work.sqlite";
     const std::string empty = cache + "/history-empty.sqlite";
-    const std::string name = grouped(static_cast<std::size_t>(rows)) + " rows";
+    const std::string name = with_thousands(static_cast<std::size_t>(rows)) + " rows";
     figure_prefix = "history " + short_count(rows) + ": ";
     if (!std::filesystem::exists(big)) {
         std::fprintf(stderr, "Making a history file of %s (once; kept as %s)...\n", name.c_str(),
@@ -391,7 +391,7 @@ int run(std::int64_t rows, const std::string& cache) {
         const std::optional<double> worst = pinger.stop();
         delay_row(what, finished ? worst : std::nullopt);
         print_row(figure_prefix + what + ": rows gone, time",
-                  grouped(before > store.state().rows ? before - store.state().rows : 0) + " in " +
+                  with_thousands(before > store.state().rows ? before - store.state().rows : 0) + " in " +
                       fixed(seconds, 2, "s"));
     };
     const std::uint64_t written = store.written();

@@ -11,6 +11,7 @@
 #include "app/platform/platform_plugins.h"
 #include "app/platform/user_output.h"
 #include "app/sqlite_history_store.h"
+#include "console/window_places.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     window.set_history_store(std::make_unique<tovi::SqliteHistoryStore>(
         tovi::SqliteHistoryStore::default_file(),
         [&window](std::function<void()> answer) { window.post_event(std::move(answer)); }));
+    window.keep_window_places_in(tovi::window_places_file());
     window.show();
     // The start-up may ask the operator (a bind failure): let the window appear first.
     QTimer::singleShot(0, &window, [&window] { window.start(); });

@@ -1,11 +1,14 @@
 #include "console/qt_dialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
+
+#include "console/view_windows.h"
 
 namespace tovi {
 
@@ -120,6 +123,11 @@ QtDialogs::~QtDialogs() {
     }
 }
 
+QWidget* QtDialogs::owner() const {
+    if (auto* view = qobject_cast<ViewWindow*>(QApplication::activeWindow())) return view;
+    return parent_;
+}
+
 void QtDialogs::open(const Question& q, ReplyFn reply) {
     // One box at a time is the core's rule; one left over would only be stale.
     if (shown_) {
@@ -128,9 +136,10 @@ void QtDialogs::open(const Question& q, ReplyFn reply) {
     }
     QDialog* dialog = nullptr;
     std::function<Reply(int)> answer;
+    QWidget* const parent = owner();
     switch (q.kind) {
         case Question::Kind::message: {
-            QMessageBox* box = message_box(parent_, q);
+            QMessageBox* box = message_box(parent, q);
             answer = [box, buttons = q.buttons](int) {
                 if (buttons == Buttons::Ok) return Reply{Answer::Ok, std::nullopt};
                 switch (box->standardButton(box->clickedButton())) {
@@ -151,7 +160,7 @@ void QtDialogs::open(const Question& q, ReplyFn reply) {
             break;
         }
         case Question::Kind::input: {
-            QInputDialog* box = input_box(parent_, q);
+            QInputDialog* box = input_box(parent, q);
             answer = [box](int result) {
                 if (result != QDialog::Accepted) return Reply{};
                 return Reply{Answer::Ok, bytes(box->textValue())};
@@ -161,7 +170,7 @@ void QtDialogs::open(const Question& q, ReplyFn reply) {
         }
         case Question::Kind::open_file:
         case Question::Kind::save_file: {
-            QFileDialog* box = file_dialog(parent_, q);
+            QFileDialog* box = file_dialog(parent, q);
             answer = [box](int result) {
                 if (result != QDialog::Accepted || box->selectedFiles().isEmpty()) return Reply{};
                 // File names travel as UTF-8.

@@ -8,9 +8,11 @@
 
 namespace tovi {
 
-// The standard boxes, modal to the main window only and never waited for: each
+// The standard boxes, modal to one window only and never waited for: each
 // is opened with QDialog::open() and answers through its finished() signal, so
-// the event loop goes on running the sockets and the timers behind it. Closing
+// the event loop goes on running the sockets and the timers behind it. A box
+// stands over the main window, or over a view's own window when that is the one
+// in use (its Export, its Clear). Closing
 // a box's window answers it as Cancel (No). On Windows the file dialogs are the
 // system's own, which Qt runs beside the event loop when opened this way.
 class QtDialogs : public Dialogs {
@@ -23,6 +25,9 @@ public:
     void retext(const std::string& text) override;
 
 private:
+    // The window a box opened now stands over.
+    QWidget* owner() const;
+
     QWidget* parent_;
     QPointer<QDialog> shown_;
     QMetaObject::Connection answer_;  // the shown box's answer

@@ -27,26 +27,23 @@ bool saving(const ModerationHistory& history) {
 
 }  // namespace
 
-std::string grouped(std::size_t n) {
-    const std::string digits = std::to_string(n);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-        out.push_back(digits[i]);
-    }
-    return out;
-}
-
 std::vector<HistoryRow> HistoryPanel::shown() const {
     if (found_) return *found_;
     return p_.history.shown(filter_);
 }
 
+std::string with_thousands(std::size_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
 std::string HistoryPanel::lbl_history_count(std::size_t shown) const {
     if (searching_) return "Searching the saved history...";
     if (found_) {
-        std::string text = "Found: " + std::to_string(found_->size());
-        if (found_more_) text += " (the newest; more match)";
+        std::string text = found_more_ ? "Found: the newest " : "Found: ";
+        text += with_thousands(found_->size()) + " of " + with_thousands(searched_) +
+                (searched_ == 1 ? " row" : " rows");
         return text;
     }
     std::string text = "Rows: ";
@@ -76,13 +73,13 @@ std::string HistoryPanel::lbl_history_saving() const {
         if (!text.empty()) text += "; ";
         text += note;
     };
-    if (state.deleting != 0) add("Deleting " + grouped(state.deleting) + " saved rows...");
+    if (state.deleting != 0) add("Deleting " + with_thousands(state.deleting) + " saved rows...");
     if (state.dropped != 0) {
-        add(grouped(state.dropped) + " older rows dropped to stay under " +
-            grouped(static_cast<std::size_t>(state.bounds.limit_mb)) + " MB");
+        add(with_thousands(state.dropped) + " older rows dropped to stay under " +
+            with_thousands(static_cast<std::size_t>(state.bounds.limit_mb)) + " MB");
     }
     if (state.unsaved != 0) {
-        add(grouped(state.unsaved) + " rows kept in memory only: the disk did not keep up");
+        add(with_thousands(state.unsaved) + " rows kept in memory only: the disk did not keep up");
     }
     return text;
 }
@@ -107,11 +104,14 @@ void HistoryPanel::search_click() {
                                    [this, ticket](std::vector<HistoryRow> rows) {
                                        if (ticket != search_ticket_) return;
                                        searching_ = false;
+                                       const HistoryStore* store = p_.history.store();
+                                       searched_ = store ? store->state().rows : 0;
                                        show_found(std::move(rows));
                                    });
         return;
     }
     searching_ = false;
+    searched_ = p_.history.rows().size();
     std::vector<HistoryRow> rows;
     const HistoryFilter keep(search.text);
     for (auto it = p_.history.rows().rbegin(); it != p_.history.rows().rend(); ++it) {
@@ -134,6 +134,7 @@ void HistoryPanel::latest_click() {
     if (!found_) return;
     found_.reset();
     found_more_ = false;
+    searched_ = 0;
     ++found_revision_;
 }
 
@@ -185,7 +186,7 @@ void HistoryPanel::change_bound(int HistoryBounds::*bound, int value) {
             proposed_.reset();
             return;
         }
-        p_.questions.ask_yes_no("Delete the " + grouped(cut.rows) + " rows older than " +
+        p_.questions.ask_yes_no("Delete the " + with_thousands(cut.rows) + " rows older than " +
                                     std::to_string(cut.days) + " days?",
                                 "Keep history", Icon::Question, [this, ticket, bounds](bool yes) {
                                     if (ticket != bounds_ticket_) return;

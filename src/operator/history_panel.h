@@ -10,10 +10,6 @@
 
 namespace tovi {
 
-// 12000 as "12,000", as the page says the counts of the file's rows (they run to
-// millions).
-std::string grouped(std::size_t n);
-
 // The "History" page: its filter box, the search of the saved history, "Clear"
 // and "Export...".
 class HistoryPanel {
@@ -38,7 +34,9 @@ public:
     std::vector<HistoryRow> shown() const;
     // "Rows: 12", "Rows: 2 of 48" while the filter narrows them (shown: how many
     // it keeps), with the count that left to keep within the bound once there is
-    // one; or what the search found, or that it is still looking.
+    // one; or what the search found among how many: "Found: 2 of 48,113 rows",
+    // "Found: the newest 10,000 of 48,113 rows" when it stopped at its bound; or
+    // that the saved rows are still being searched.
     std::string lbl_history_count(std::size_t shown) const;
     // One line about the file: why the rows are not being saved (a fault, said in
     // red: saving_failed()); else what is being deleted, how many rows the size
@@ -97,6 +95,7 @@ private:
     std::optional<std::vector<HistoryRow>> found_;
     std::uint64_t found_revision_ = 0;
     bool found_more_ = false;
+    std::size_t searched_ = 0;  // rows the search looked through
     bool searching_ = false;
     // An answer that comes after a newer ask of its kind is ignored.
     std::uint64_t search_ticket_ = 0;
@@ -104,5 +103,8 @@ private:
     std::uint64_t bounds_ticket_ = 0;
     std::optional<HistoryBounds> proposed_;  // lower bounds, while asked about
 };
+
+// A count as the window shows a large one: "48,113".
+std::string with_thousands(std::size_t n);
 
 }  // namespace tovi

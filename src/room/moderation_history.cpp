@@ -100,6 +100,9 @@ void ModerationHistory::take_saved(std::vector<HistoryRow> saved) {
     bytes_ = 0;
     const std::size_t room = since.size() < limit_ ? limit_ - since.size() : 0;
     const std::size_t skip = saved.size() > room ? saved.size() - room : 0;
+    // Those the rows recorded meanwhile left no room for are older rows dropped,
+    // as they would have been had they come first.
+    dropped_ += skip;
     // Rows were cut when they came, and the store reads them cut to the same
     // bounds; this only holds a store that reads them otherwise.
     const std::size_t bound = limits::kMaxKeptLine + limits::kMaxMarkBytes;

@@ -393,7 +393,7 @@ TEST_F(HistoryPageTest, a_search_of_the_saved_rows_shows_it_is_under_way_then_wh
     EXPECT_EQ(count->text(), "Searching the saved history...");
     EXPECT_TRUE(latest->isEnabled()) << "Latest gives the search up";
     run([&] { store.deliver(); });
-    EXPECT_EQ(count->text(), "Found: 1");
+    EXPECT_EQ(count->text(), "Found: 1 of 1 row");
     EXPECT_EQ(column(3), Lines{"Old Timer"});
     run([&] { probe(engine()).history().set_store(nullptr); });
 }

@@ -178,7 +178,8 @@ TEST(HistoryEndToEnd, a_search_finds_a_row_the_page_no_longer_holds) {
     const std::vector<std::string> found = table_rows(loop.main());
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], "|eject confirmed, ban no 1|Banned 0|Banned 0 has been ejected. Ban no 1|");
-    EXPECT_EQ(loop.engine().history_panel().lbl_history_count(1), "Found: 1");
+    EXPECT_EQ(loop.engine().history_panel().lbl_history_count(1),
+              "Found: 1 of " + with_thousands(kConfirmations) + " rows");
 }
 
 // A service sending confirmations as fast as it likes fills the file to its
@@ -241,7 +242,7 @@ TEST(HistoryEndToEnd, a_flood_past_the_size_bound_leaves_the_file_at_its_bound_a
     ASSERT_TRUE(saving);
     EXPECT_TRUE(saving->isVisible());
     EXPECT_EQ(saving->text().toStdString(),
-              grouped(state.dropped) + " older rows dropped to stay under 1 MB");
+              with_thousands(state.dropped) + " older rows dropped to stay under 1 MB");
     round_trip("after");
 }
 

@@ -44,6 +44,11 @@ class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override { main.reset(); }
+    // What a test hands the window before its start (where its windows' places
+    // are kept, say).
+    virtual void prepare(Frm_Main&) {}
+    // The window as the operator closes it, then the program started anew.
+    void restart();
 
     // The control of that name; fails the test when there is none.
     template <class W>

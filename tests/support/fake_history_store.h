@@ -74,8 +74,15 @@ public:
         rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(n));
         state_.rows = rows.size();
     }
-    const HistoryStoreState& state() const override { return state_; }
-    HistoryStoreState& state() { return state_; }
+    // The rows as the test left them.
+    const HistoryStoreState& state() const override {
+        state_.rows = rows.size();
+        return state_;
+    }
+    HistoryStoreState& state() {
+        state_.rows = rows.size();
+        return state_;
+    }
 
     // Runs the answers asked for so far, and those they ask for, in order; how many.
     int deliver() {
@@ -123,7 +130,7 @@ public:
 private:
     void later(std::function<void()> answer) { answers_.push_back(std::move(answer)); }
 
-    HistoryStoreState state_;
+    mutable HistoryStoreState state_;
     std::deque<std::function<void()>> answers_;
 };
 
