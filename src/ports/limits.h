@@ -112,4 +112,20 @@ inline constexpr std::size_t kMaxShownPeerItem = 200;
 // leave and are counted, as they do past the row count.
 inline constexpr std::size_t kMaxHistoryBytes = 4 * 1024 * 1024;
 
+// The room guard (guard/) keeps, whatever the room sends: a small window for each
+// name that is in the room or left it moments ago (its join, its last 30 line
+// times and 10 lines of 64 bytes), the room's recent lines as waves compare them
+// (each with the 20 names at most a wave asks for), and the points of the names
+// that have any. A busy room has a few hundred names and says a few hundred lines
+// a minute; past these bounds the name least recently seen, the line first said
+// longest ago and the name whose last hit is oldest go first.
+inline constexpr std::size_t kMaxGuardNames = 10'000;
+inline constexpr std::size_t kMaxWaveLines = 1'000;
+inline constexpr std::size_t kMaxStrikeNames = 10'000;
+// What all of that holds, as Guard::memory_bytes() counts it, at the most (every
+// name as long as a kept name can be): some 16 MB for the windows (one and a half
+// kilobytes each, its leave included), 4 MB for the lines and 3.5 MB for the
+// points. A room of ordinary names and lines holds a small part of it.
+inline constexpr std::size_t kMaxGuardBytes = 24 * 1024 * 1024;
+
 }  // namespace tovi::limits

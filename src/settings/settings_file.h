@@ -14,6 +14,7 @@ class ModerationState;
 class ChatLines;
 class Relay;
 class FeatureSwitches;
+class GuardPanel;
 class ChatStyle;
 class RoomOptions;
 class BanPause;
@@ -28,6 +29,7 @@ struct SettingsTargets {
     BanPause& pause;              // txt_banpause
     ChatLines& chat;
     Questions& questions;
+    GuardPanel& guard;  // the room guard, with the change handling of its switch
 };
 
 // The configuration the targets hold now.

@@ -19,12 +19,24 @@ namespace {
 // tban abadd abremove), T withdrawn, F allowed.
 PermissionFlags flags(std::string_view letters) {
     PermissionFlags f{};
-    for (std::size_t i = 0; i < f.size() && i < letters.size(); ++i) f[i] = letters[i] == 'T';
+    std::size_t i = 0;
+    for (char c : letters) {
+        if (c == '+' || i >= f.size()) continue;
+        f[i++] = c == 'T';
+    }
     return f;
 }
+// The twelve letters, and after a "+" the room guard's four (warn strikes pardon
+// shield) when any of them is withdrawn.
 std::string letters(const PermissionFlags& f) {
     std::string out;
-    for (bool w : f) out.push_back(w ? 'T' : 'F');
+    bool guard = false;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (i == kOpLinePermissionCount) out.push_back('+');
+        out.push_back(f[i] ? 'T' : 'F');
+        guard = guard || (i >= kOpLinePermissionCount && f[i]);
+    }
+    if (!guard) out.resize(kOpLinePermissionCount);
     return out;
 }
 
