@@ -55,6 +55,8 @@ public:
         check_engine(engine());
         for (std::size_t step = 0; step < kMaxSteps && !s_.done(); ++step) {
             one_step();
+            // The store's answers come as events of their own, between the others.
+            store_.deliver();
             check_engine(engine());
         }
     }
@@ -73,6 +75,7 @@ private:
         engine_ = std::make_unique<Engine>(link_, timers_, dialogs_);
         engine_->set_history_store(&store_);
         engine_->start({"Arial", "Tahoma", "Verdana"});
+        store_.deliver();
     }
 
     // Chunks reach the core only on a connected side, as from a real socket.

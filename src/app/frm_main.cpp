@@ -176,6 +176,15 @@ void Frm_Main::start() {
     views_->reopen();
 }
 
+void Frm_Main::post_event(std::function<void()> action) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, action = std::move(action)] {
+            if (!closing_) run(action);
+        },
+        Qt::QueuedConnection);
+}
+
 void Frm_Main::closeEvent(QCloseEvent* event) {
     if (!close_allowed_) {
         // The core answers at once when nothing has changed; otherwise it asks, and

@@ -185,7 +185,7 @@ QString help_html(const Engine& e) {
         "taken off its list or whose switch was checked meanwhile. \"Ejects waiting\" on "
         "\"Chat Settings\" counts them.</p>";
     html +=
-        "<p>The \"Eject queue\" box on \"Tovi2 Settings\" turns the queue off: an offender "
+        "<p>The \"Eject queue\" box on \"Room Guard\" turns the queue off: an offender "
         "inside the pause is then let go, as Tovi did before it had the queue. It is on for a "
         "new install and after \"Reset all settings to default\", and a settings file keeps it "
         "(the line \"ejectqueue:1\", written only while the box is ticked; a file without it, "
@@ -217,9 +217,13 @@ QString help_html(const Engine& e) {
     html +=
         "<p>The \"History\" page's rows are saved as they happen to history.sqlite in your "
         "data folder (%APPDATA%\\Tovi on Windows, ~/.local/share/Tovi on Linux), for the "
-        "days its \"Keep\" box shows (365 unless you change it); its \"Search\" looks "
-        "through all of them. Nothing of the traffic is saved but the room guard's rows, "
-        "which keep the chat line it acted on (its first 232 characters).</p>";
+        "days its \"Keep\" box shows (365 unless you change it) and in no more than the "
+        "megabytes the box beside it shows (64 unless you change it): past that the oldest "
+        "rows go first, and the page says how many. Lowering either box below what the file "
+        "holds asks before any row is deleted; the mouse wheel changes a box only once you "
+        "have clicked in it. \"Search\" looks through all the saved rows. Nothing of the "
+        "traffic is saved but the room guard's rows, which keep the chat line it acted on "
+        "(its first 232 characters).</p>";
 
     html += "<h4>Windows of their own</h4>";
     html +=

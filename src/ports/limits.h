@@ -73,6 +73,25 @@ inline constexpr std::size_t kMaxKeptName = 64;
 // send, as the whole line was, and costs the queue what a short one does.
 inline constexpr std::size_t kMaxKeptLine = 232;
 
+// What the mark of a cut text adds to it at most: "... (", a count of up to 20
+// digits and " bytes)".
+inline constexpr std::size_t kMaxMarkBytes = 32;
+
+// The cells of a saved row as they are read back from the history's file: a name
+// or a text as it was kept, mark and all, and the time. A file changed by another
+// program may hold more; what lies past these is never read.
+inline constexpr std::size_t kMaxSavedName = kMaxKeptName + kMaxMarkBytes;
+inline constexpr std::size_t kMaxSavedText = kMaxKeptLine + kMaxMarkBytes;
+inline constexpr std::size_t kMaxSavedTime = 32;
+// A value kept between runs (a time ban's end) is a count.
+inline constexpr std::size_t kMaxSavedValue = 32;
+
+// Rows handed to the history's file and not yet written, counted as the bytes of
+// their texts: the writing goes on beside the relay and keeps up with any flood,
+// but a disk that stalls must not make the program hold rows without end. Past it
+// new rows are kept in memory only, and counted.
+inline constexpr std::size_t kMaxUnwrittenHistoryBytes = 16 * 1024 * 1024;
+
 // The automaton that matches a list's entries (room/list_matcher.h) holds about
 // 34 bytes per symbol of its entries. A word is a few letters, so a million
 // symbols is some seventy thousand words in some 34 MB. The entries past it are

@@ -94,7 +94,7 @@ TEST_F(KeyboardWalk, tab_follows_the_reading_order_of_each_page) {
         {"frm_history",
          {"txt_history_filter", "txt_history_from", "txt_history_to", "cmd_history_search",
           "cmd_history_window", "lst_history", "txt_history_row", "txt_history_keep_days",
-          "cmd_history_latest", "cmd_history_clear", "cmd_history_export"}},
+          "txt_history_limit", "cmd_history_latest", "cmd_history_clear", "cmd_history_export"}},
         {"frm_helpabout", {"txt_help", "cmd_help_window"}},
         {"frm_proxy",
          {"txt_server", "txt_Server_port", "txt_localhost", "txt_bind", "txt_bindport",

@@ -45,6 +45,9 @@ public:
         client->send(qbytes(bytes_from_hex(room::client_ph())));
         EXPECT_TRUE(wait_until("the client's first frame at the service",
                                [&] { return !to_service().empty(); }));
+        // The file is read beside the relay: what it kept is back once it has answered.
+        EXPECT_TRUE(wait_until("the kept time bans read",
+                               [&] { return loop.engine().kept_time_bans().restored(); }));
     }
     void from_service(const std::string& hex) { loop.service().send(qbytes(bytes_from_hex(hex))); }
     void says(const std::string& who, std::string_view line) {

@@ -21,10 +21,11 @@ using test::probe;
 
 // One run of the program over a store that outlives it, the guard on.
 struct ProgramRun {
-    explicit ProgramRun(HistoryStore* store) {
+    explicit ProgramRun(test::FakeHistoryStore* store, bool answered = true) {
         timers.set_tick([this](TimerId id) { engine.tick(id); });
         engine.set_history_store(store);
         engine.start({"Arial", "Tahoma"});
+        if (answered) store->deliver();
         test::bring_up_2a(probe(engine).relay(), link);
         GuardSettings on;
         on.enabled = true;
@@ -110,6 +111,31 @@ TEST(GuardKeeping, a_damaged_kept_value_is_forgotten_and_the_rest_taken) {
     EXPECT_EQ(store.values.count({"guard points", "Bad"}), 0u);
     EXPECT_EQ(store.values.count({"guard points", "Worse"}), 0u);
     EXPECT_EQ(run.engine.guard().ledger().find("Late")->last_hit, 1000);
+}
+
+// Points given before the store has said what it kept are added to the kept ones,
+// and the file is then written as the guard holds them; a pardon meanwhile forgets
+// the name's kept points too.
+TEST(GuardKeeping, points_changed_before_the_store_answers_are_written_after_it) {
+    test::FakeHistoryStore store;
+    store.values[{"guard seconds", ""}] = "500";
+    store.values[{"guard points", "Joe"}] = "2 400";
+    store.values[{"guard points", "Ann"}] = "1 450";
+    ProgramRun run(&store, false);
+    run.floods("Joe");
+    run.floods("Ann");
+    probe(run.engine).guard().pardon("Ann", "Boss");
+    run.said();
+    EXPECT_EQ((store.values[{"guard points", "Joe"}]), "2 400") << "nothing written before";
+    store.deliver();
+    EXPECT_EQ(run.engine.guard().now(), 500);
+    EXPECT_EQ(run.engine.guard().ledger().points("Joe"), 3);
+    EXPECT_EQ(run.engine.guard().ledger().points("Ann"), 0);
+    EXPECT_EQ(store.values.count({"guard points", "Ann"}), 0u);
+    EXPECT_EQ((store.values[{"guard points", "Joe"}]), "3 500") << "hit meanwhile: hit now";
+    EXPECT_EQ((store.values[{"guard seconds", ""}]), "500");
+    run.seconds(24 * 3600 - 1);
+    EXPECT_EQ(run.engine.guard().ledger().points("Joe"), 3) << "its age counts from the answer";
 }
 
 // The clock is written with the points and then once a minute while any name has

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "app/frm_main.h"
+#include "app/sqlite_history_store.h"
 #include "qt_support/waiting.h"
 #include "support/fakes.h"
 #include "support/engine_probe.h"
@@ -87,6 +88,8 @@ public:
     FakeDialogs& dialogs() { return *dialogs_; }  // scripted boxes only
     FakeService& service() { return service_; }
     std::uint16_t relay_port() const { return relay_port_; }
+    // The history's file, when there is one.
+    SqliteHistoryStore* history_store() { return history_store_; }
     // Connects a new client and waits until the relay has reached the service.
     std::unique_ptr<FakeClient> connect_client();
 
@@ -95,6 +98,7 @@ private:
     FakeDialogs* dialogs_ = nullptr;
     std::unique_ptr<Frm_Main> main_;
     std::uint16_t relay_port_;
+    SqliteHistoryStore* history_store_ = nullptr;
 };
 
 inline QByteArray qbytes(const std::string& s) {
