@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -46,6 +47,80 @@ INSTANTIATE_TEST_SUITE_P(
                       FirstItemCase{"1234567812348C2B", 13}, FirstItemCase{"0B0C8C2B", 1},
                       FirstItemCase{"11110B0C2B", 5},
                       FirstItemCase{"1108C3", 4}));  // straddling two bytes counts
+
+// --- the phases, every one against every event -----------------------------
+
+const char* name(Phase p) {
+    switch (p) {
+        case Phase::idle: return "idle";
+        case Phase::capturing: return "capturing";
+        case Phase::listing: return "listing";
+        case Phase::awaiting_banned_list: return "awaiting_banned_list";
+        case Phase::reading_banned_list: return "reading_banned_list";
+    }
+    return "?";
+}
+
+const char* name(Roster::Event e) {
+    using E = Roster::Event;
+    switch (e) {
+        case E::room_entered: return "room_entered";
+        case E::form: return "form";
+        case E::captured: return "captured";
+        case E::list_found: return "list_found";
+        case E::list_ended: return "list_ended";
+        case E::banned_list_awaited: return "banned_list_awaited";
+        case E::banned_list_found: return "banned_list_found";
+        case E::banned_list_ended: return "banned_list_ended";
+        case E::sections_ended: return "sections_ended";
+    }
+    return "?";
+}
+
+// The rules once more, by event, so that a wrong cell of the roster's table
+// disagrees with them.
+std::optional<Phase> expected(Phase from, Roster::Event event) {
+    using E = Roster::Event;
+    switch (event) {
+        case E::room_entered:
+            if (from == Phase::listing) return std::nullopt;  // the list is read on
+            return Phase::idle;
+        case E::form:
+            return Phase::capturing;
+        case E::captured:
+            if (from == Phase::capturing) return Phase::idle;
+            return std::nullopt;
+        case E::list_found:
+            return Phase::listing;
+        case E::list_ended:
+            if (from == Phase::listing) return Phase::idle;
+            return std::nullopt;
+        case E::banned_list_awaited:
+            return Phase::awaiting_banned_list;
+        case E::banned_list_found:
+            return Phase::reading_banned_list;
+        case E::banned_list_ended:
+            if (from == Phase::reading_banned_list) return Phase::idle;
+            return std::nullopt;
+        case E::sections_ended:
+            if (from == Phase::awaiting_banned_list) return Phase::idle;
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+TEST(RosterPhases, every_phase_meets_every_event_in_the_table) {
+    for (std::size_t p = 0; p < Roster::kPhaseCount; ++p) {
+        for (std::size_t e = 0; e < Roster::kEventCount; ++e) {
+            const auto from = static_cast<Phase>(p);
+            const auto event = static_cast<Roster::Event>(e);
+            SCOPED_TRACE(std::string(name(from)) + " + " + name(event));
+            const Roster::Move move = Roster::move(from, event);
+            ASSERT_TRUE(move.known) << "the roster's table lacks this pair";
+            EXPECT_EQ(move.to, expected(from, event));
+        }
+    }
+}
 
 // --- the people list -------------------------------------------------------
 
