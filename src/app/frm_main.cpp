@@ -263,25 +263,34 @@ void Frm_Main::read_side(Side side, unsigned generation) {
     // burst of any size is converted and cut while it is still in the cache.
     // A piece that ends the connection (or replaces it) ends the reading.
     // What the relay does not want now waits in this side's socket.
-    while (generation == link_->generation(side) && engine_->wants_read(side)) {
+    bool& unread = left_unread_[side_index(side)];
+    unread = false;
+    while (generation == link_->generation(side)) {
+        if (!engine_->wants_read(side)) {
+            unread = true;
+            return;
+        }
         const qint64 n =
             link_->read(side, read_buffer_.data(), static_cast<qint64>(read_buffer_.size()));
-        if (n <= 0) break;
+        if (n <= 0) return;
         engine_->on_data(side, std::string_view(read_buffer_.data(), static_cast<std::size_t>(n)));
     }
 }
 
 std::optional<Side> Frm_Main::resumable_side() {
     for (Side side : {Side::Client, Side::Server}) {
-        if (engine_->relay().held_back(side) && engine_->wants_read(side)) return side;
+        if (left_unread_[side_index(side)] && engine_->wants_read(side)) return side;
     }
     return std::nullopt;
 }
 
 void Frm_Main::link_drained(Side side, unsigned generation) {
     const Side reader = other(side);
-    if (!engine_->relay().held_back(reader) || generation != link_->generation(side)) return;
-    run([this, reader] { read_side(reader, link_->generation(reader)); });
+    if (!left_unread_[side_index(reader)] || generation != link_->generation(side)) return;
+    run([this, side, reader] {
+        engine_->on_drained(side);
+        read_side(reader, link_->generation(reader));
+    });
 }
 
 void Frm_Main::link_closed(Side side, unsigned generation) {

@@ -103,7 +103,8 @@ private:
     // Socket data is read through this buffer (see link_data).
     std::vector<char> read_buffer_ = std::vector<char>(64 * 1024);
     // A side left unread while the other side's backlog is full or the relay holds
-    // all it will of the side's bytes, by Side.
+    // all it will of the side's bytes, by Side: read again once the relay wants it.
+    std::array<bool, 2> left_unread_{};
 
     bool busy_ = false;
     std::deque<std::function<void()>> pending_;

@@ -6,7 +6,7 @@ namespace tovi {
 
 Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
     : questions_(dialogs),
-      relay_(link, questions_),
+      relay_(link),
       pause_(timers, chat_),
       chat_output_(chat_, state_, style_, relay_),
       requests_(relay_, pause_),
@@ -79,6 +79,14 @@ void Engine::tick(TimerId id) {
 void Engine::client_accepted() {
     pause_.end_backoff();
     state_.set_auto_ban_name({});
+}
+
+void Engine::bind_failed(const std::string& address, const std::string& port) {
+    // A peer's close or error re-binds too: the same failure again is one box.
+    questions_.tell(PeerBox::bind_failed,
+                    "Error binding socket to " + address + ":" + port +
+                        " You must set a new address in 'Proxy Settings'",
+                    "Error", Icon::Error);
 }
 
 void Engine::handle_chat_line(const std::string& sender, const std::string& line) {

@@ -68,11 +68,13 @@ public:
     void on_data(Side side, std::string_view bytes) { relay_.on_data(side, bytes); }
     void on_closed(Side side) { relay_.on_closed(side); }
     void on_error(Side side, const std::string& description) { relay_.on_error(side, description); }
+    // A side has taken what it was sent, down to the low mark (see Relay::wants_read).
+    void on_drained(Side side) { relay_.on_drained(side); }
 
     void tick(TimerId id);
 
     // Whether the shell should read the side now (see Relay::wants_read).
-    bool wants_read(Side side) { return relay_.wants_read(side); }
+    bool wants_read(Side side) const { return relay_.wants_read(side); }
 
     // Where the moderation history is kept beyond the program's life; before start().
     void set_history_store(HistoryStore* store) { history_.set_store(store); }
@@ -115,6 +117,7 @@ private:
     friend class test::EngineProbe;
 
     void client_accepted() override;
+    void bind_failed(const std::string& address, const std::string& port) override;
 
     void handle_chat_line(const std::string& sender, const std::string& line) override;
     void user_joined(std::string_view hex_name, bool complete, bool silent) override;

@@ -356,9 +356,17 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Engine& e) { probe(e).state().set_list(RoomList::autoban, {"x1"}); }},
         ValueLabel{"lbl_stat2", "Opt_proxy",
                    [](Engine& e) { probe(e).relay().on_error(Side::Server, "Connection refused"); }},
-        // A client's first byte names its framing.
+        // A client's first byte names its framing (kept in the label whatever
+        // becomes of its connection to a port nobody listens on).
         ValueLabel{"lbl_proto", "Opt_proxy",
-                   [](Engine& e) { probe(e).relay().on_data(Side::Client, std::string(1, '\x2A')); }},
+                   [](Engine& e) {
+                       Relay& relay = probe(e).relay();
+                       relay.set_address(RelayAddress::server, "127.0.0.1");
+                       relay.set_address(RelayAddress::server_port,
+                                         std::to_string(test::free_port()));
+                       relay.on_connection_request();
+                       relay.on_data(Side::Client, std::string(1, '\x2A'));
+                   }},
         ValueLabel{"Label8", "Opt_chat_Settings",
                    [](Engine& e) {
                        probe(e).pause().restart(500);

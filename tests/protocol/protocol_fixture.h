@@ -107,7 +107,7 @@ protected:
     FakeDialogs dialogs;
     Questions questions{dialogs};
     FakeTimers timers;
-    Relay relay{link, questions};
+    Relay relay{link};
     ModerationState moderation;
     RoomView room;
     RoomOptions options;
