@@ -8,6 +8,7 @@
 
 #include "harness.h"
 #include "support/fakes.h"
+#include "operator/captions.h"
 
 namespace tovi::fuzz {
 namespace {
@@ -73,8 +74,8 @@ void check_reloaded(const Engine& saved, const Engine& loaded) {
 }
 
 void check_counters(const ModerationState& m) {
-    TOVI_FUZZ_CHECK(m.lbl_cur_ops() == "Current Ops: " + std::to_string(m.ops().size()));
-    TOVI_FUZZ_CHECK(m.lbl_imm() == "Immune: " + std::to_string(m.immune().size()));
+    TOVI_FUZZ_CHECK(ops_caption(m) == "Current Ops: " + std::to_string(m.ops().size()));
+    TOVI_FUZZ_CHECK(list_caption(m, RoomList::imm) == "Immune: " + std::to_string(m.immune().size()));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "console/widgets.h"
 #include "console/wiring.h"
 #include "engine/engine.h"
+#include "operator/captions.h"
 
 namespace tovi {
 
@@ -162,7 +163,7 @@ void ChatSettingsPage::refresh() {
     const Engine& engine = console().engine();
     show_text(txt_chatname_, engine.options().room());
     for (const Box& b : boxes_) show_checked(b.box, engine.options().option(b.option));
-    show_text(pause_left_, engine.pause().seconds_left_text());
+    show_text(pause_left_, pause_left_caption(engine.pause()));
     lst_chatsend_->model_rows().show(engine.chat().lines());
     show_text(lbl_chatsend_dropped_, "Lines dropped: " + std::to_string(engine.chat().dropped()));
     show_text(txt_banpause_, engine.pause().field_text());

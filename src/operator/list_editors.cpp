@@ -1,5 +1,6 @@
 #include "operator/list_editors.h"
 
+#include "operator/captions.h"
 #include "room/chat_lines.h"
 #include "room/moderation_state.h"
 
@@ -8,11 +9,11 @@ namespace tovi {
 const std::array<RoomListInfo, kRoomListCount>& room_list_table() {
     static const std::array<RoomListInfo, kRoomListCount> table{{
         {RoomList::autoban, "Enter user to add to autoban", "Autoban", 2, " added to autoban",
-         " removed from autoban", "ab", "ub", &ModerationState::lbl_autoban},
+         " removed from autoban", "ab", "ub", "AutoBan: "},
         {RoomList::words, "Enter word to add to wordban", "Wordban", 3, " added to wordban",
-         " removed from wordban", "akw", "rkw", &ModerationState::lbl_wordban},
+         " removed from wordban", "akw", "rkw", "Wordban: "},
         {RoomList::imm, "Enter user to add to immune list", "Immune", 2, " now immune",
-         " removed from immune list", "imm", "unimm", &ModerationState::lbl_imm},
+         " removed from immune list", "imm", "unimm", "Immune: "},
     }};
     return table;
 }
@@ -22,7 +23,7 @@ const std::vector<std::string>& ListEditors::entries(RoomList list) const {
 }
 
 std::string ListEditors::counter(RoomList list) const {
-    return (p_.moderation.*room_list_info(list).counter)();
+    return list_caption(p_.moderation, list);
 }
 
 void ListEditors::add_click(RoomList list) {

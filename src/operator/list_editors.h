@@ -25,7 +25,7 @@ struct RoomListInfo {
     std::string_view removed_suffix;                  // and when it is removed
     std::string_view added_event;                     // the history's name of each:
     std::string_view removed_event;                   // as the room's commands are named
-    std::string (ModerationState::*counter)() const;  // lbl_autoban, ...
+    std::string_view counted_as;                      // lbl_autoban, ...: before the count
 };
 
 // In RoomList order.

@@ -47,8 +47,8 @@ public:
 
     // cmb_perm: whom a box click changes.
     PermissionMode mode() const { return mode_; }
-    // Whose permissions the boxes show, or which mode.
-    const std::string& lbl_userper() const { return lbl_userper_; }
+    // Whose permissions the boxes show, or which mode (lbl_userper).
+    const std::string& boxes_caption() const { return lbl_userper_; }
     // What the twelve boxes show; checked = withdrawn.
     const PermissionFlags& boxes() const { return boxes_; }
 

@@ -122,12 +122,6 @@ public:
     }
     void set_defaults(const PermissionFlags& defaults) { defaults_ = defaults; }
 
-    std::string lbl_cur_ops() const;        // "Current Ops: " + count
-    std::string lbl_autoban() const;        // "AutoBan: " + count
-    std::string lbl_wordban() const;        // "Wordban: " + count
-    std::string lbl_imm() const;            // "Immune: " + count
-    std::string lbl_peoplehere() const;     // the bare count
-    std::string lbl_peopleejected() const;  // the bare count
 
     // Lookups, all by key.
     std::optional<std::size_t> find_op(std::string_view name) const;

@@ -107,8 +107,8 @@ TEST_F(RosterCapture, the_room_form_empties_the_roster_and_the_banned_list) {
     EXPECT_TRUE(bench.roster.room_payload(room::payload_of(room::chat_form()), kS));
     EXPECT_TRUE(bench.state.users().empty());
     EXPECT_TRUE(bench.state.banned().empty());
-    EXPECT_EQ(bench.state.lbl_peoplehere(), "0");
-    EXPECT_EQ(bench.state.lbl_peopleejected(), "0");
+    EXPECT_EQ(bench.state.users().size(), 0u);
+    EXPECT_EQ(bench.state.banned().size(), 0u);
     EXPECT_EQ(bench.roster.phase(), Phase::capturing);
 }
 

@@ -134,7 +134,7 @@ TEST_F(PeopleList, three_names_in_one_frame_fill_the_roster_without_a_word) {
         item_8c("Carl") + item_8c("alice") + item_8c("Bob") + end_marker("2241"), kStream);
 
     EXPECT_EQ(users(), (Names{"alice", "Bob", "Carl"}));
-    EXPECT_EQ(state.lbl_peoplehere(), "3");
+    EXPECT_EQ(state.users().size(), 3u);
     EXPECT_EQ(room.text(), "");
     EXPECT_EQ(queued(), Names{build_line()});
     EXPECT_EQ(roster.phase(), Phase::idle);
@@ -250,7 +250,7 @@ TEST_F(RoomSections, a_banned_list_without_an_item_in_its_frame_is_sought_in_the
     roster.parse_room_sections(at_payload(item_0b("Bad Guy") + item_8c("worse") + end_marker()),
                                kStream);
     EXPECT_EQ(state.banned(), (Banned{{"Bad Guy", EjectKind::ban}, {"worse", EjectKind::ban}}));
-    EXPECT_EQ(state.lbl_peopleejected(), "2");
+    EXPECT_EQ(state.banned().size(), 2u);
     EXPECT_EQ(queued(), (Names{build_line(), build_line()}));
     EXPECT_EQ(roster.phase(), Phase::idle);
     EXPECT_EQ(roster.held_section_text(), "");

@@ -9,6 +9,7 @@
 
 #include "support/core_fixture.h"
 #include "support/engine_probe.h"
+#include "operator/captions.h"
 
 using tovi::test::probe;
 
@@ -303,7 +304,7 @@ TEST_F(ProxyFieldsTest, a_new_ban_pause_starts_a_pause_of_that_length_at_once) {
     EXPECT_TRUE(engine.pause().paused());
     EXPECT_TRUE(timers.is_running(TimerId::ban));
     advance(1000);
-    EXPECT_EQ(engine.pause().seconds_left_text(), "499");
+    EXPECT_EQ(pause_left_caption(engine.pause()), "499");
     advance(498'000);
     EXPECT_TRUE(engine.pause().paused());
     advance(1000);
@@ -329,9 +330,9 @@ TEST_F(ProxyFieldsTest, a_new_ban_pause_during_a_pause_counts_again_from_nothing
     ASSERT_EQ(engine.pause().elapsed_seconds(), 10);
     EXPECT_TRUE(leave(ProxyField::ban_pause, "12"));
     EXPECT_EQ(engine.pause().elapsed_seconds(), 0);
-    EXPECT_EQ(engine.pause().seconds_left_text(), "0");
+    EXPECT_EQ(pause_left_caption(engine.pause()), "0");
     advance(11'000);  // the timer keeps its phase: eleven ticks
-    EXPECT_EQ(engine.pause().seconds_left_text(), "1");
+    EXPECT_EQ(pause_left_caption(engine.pause()), "1");
     EXPECT_TRUE(engine.pause().paused());
     advance(1000);
     EXPECT_FALSE(engine.pause().paused());

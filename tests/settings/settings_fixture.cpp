@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 #include "support/engine_probe.h"
+#include "operator/captions.h"
 
 using tovi::test::probe;
 
@@ -73,10 +74,10 @@ Snapshot snapshot(const Engine& e) {
     std::vector<std::string> banned;
     for (const BannedName& b : m.banned()) banned.push_back(b.name + "/" + describe(b.tag));
     s["lst_ejected"] = listed(banned);
-    s["lbl_cur_ops"] = m.lbl_cur_ops();
-    s["lbl_autoban"] = m.lbl_autoban();
-    s["lbl_wordban"] = m.lbl_wordban();
-    s["lbl_imm"] = m.lbl_imm();
+    s["lbl_cur_ops"] = ops_caption(m);
+    s["lbl_autoban"] = list_caption(m, RoomList::autoban);
+    s["lbl_wordban"] = list_caption(m, RoomList::words);
+    s["lbl_imm"] = list_caption(m, RoomList::imm);
 
     s["txt_server"] = shown(e.relay().address(RelayAddress::server));
     s["txt_Server_port"] = shown(e.relay().address(RelayAddress::server_port));

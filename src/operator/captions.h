@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "room/moderation_state.h"
+
+namespace tovi {
+
+class BanPause;
+
+// What the window's labels say of the room's counts and values, in the window's
+// own words. The room keeps the counts; these are how the pages show them.
+std::string ops_caption(const ModerationState& state);              // lbl_cur_ops: "Current Ops: 2"
+std::string list_caption(const ModerationState& state, RoomList list);  // lbl_autoban, ...: "AutoBan: 3"
+std::string people_here_caption(const ModerationState& state);      // lbl_peoplehere: the count
+std::string people_ejected_caption(const ModerationState& state);   // lbl_peopleejected: the count
+// Label8: the seconds left of the ban pause, "0" until its first second has passed.
+std::string pause_left_caption(const BanPause& pause);
+
+}  // namespace tovi
