@@ -21,10 +21,10 @@
 
 #include "engine/engine.h"
 #include "ports/limits.h"
+#include "support/engine_probe.h"
 #include "support/frames.h"
 #include "support/room_frames.h"
 #include "table.h"
-#include "support/engine_probe.h"
 
 using tovi::test::probe;
 
@@ -311,7 +311,9 @@ void feed_banned(benchmark::State& state, const BannedEvent& event, Place place,
 void feed_beside_a_big_word(benchmark::State& state) {
     BenchRoom room;
     fill_lists(room, 10);
-    probe(room.engine).state().append_entry(RoomList::words, std::string(std::size_t{100} << 20, 'Q'));
+    probe(room.engine)
+        .state()
+        .append_entry(RoomList::words, std::string(std::size_t{100} << 20, 'Q'));
     const std::string chunk = chat_line_frame();
     for (auto _ : state) {
         room.feed(chunk);
@@ -363,7 +365,7 @@ std::string settings_file(int rounds) {
 
 void load_settings(benchmark::State& state, const std::string& file) {
     BenchRoom room;
-    Engine& e = room.engine;
+    const auto e = probe(room.engine);
     for (auto _ : state) {
         e.settings().load_tovi2(file);
         state.PauseTiming();
@@ -393,6 +395,35 @@ void history_event(benchmark::State& state, std::size_t bound) {
     for (std::size_t i = 0; i < bound; ++i) event();
     for (auto _ : state) event();
     if (history.rows().size() != bound) state.SkipWithError("the history is not at its bound");
+}
+
+// An offender inside the ban pause joins the eject queue and leaves the room (his
+// line read, his entry made, his leave read and his entry dropped): it costs the
+// same with one name waiting as with the queue nearly full.
+constexpr std::size_t kQueueSizes[] = {1, limits::kMaxQueuedEjects - 1};
+
+std::string queue_name(std::size_t waiting) {
+    return "eject_queue_event/" + std::to_string(waiting);
+}
+
+void eject_queue_event(benchmark::State& state, std::size_t waiting) {
+    BenchRoom room;
+    const Engine& e = room.engine;
+    probe(room.engine).pause().start();
+    for (std::size_t i = 1; i < waiting; ++i) {
+        const std::string name = "Waiting " + std::to_string(i);
+        probe(room.engine).state().add_user(name);
+        probe(room.engine)
+            .eject_queue()
+            .request_eject(name, {.kind = EjectKind::word_ban}, EjectPriority::word_ban);
+    }
+    const std::string offender =
+        test::bytes(room::join("Offender", room::JoinForm::counted) +
+                    room::chat_line({"Offender"}, "visit spamlink.example today") +
+                    room::leave("Offender", room::LeaveForm::counted));
+    for (auto _ : state) room.feed(offender);
+    if (e.eject_queue().size() + 1 != waiting || !e.pause().paused())
+        state.SkipWithError("the queue is not as it should stand");
 }
 
 // Collects each benchmark's CPU time per iteration: the fastest of its repetitions
@@ -552,6 +583,23 @@ void print_table(const CollectingReporter& r) {
         }
     }
 
+    // An eject queue nearly full costs an event what one of one name costs.
+    {
+        const double small = r.ns(queue_name(kQueueSizes[0]));
+        const double large = r.ns(queue_name(kQueueSizes[1]));
+        if (small > 0 && large > 0) {
+            for (const std::size_t waiting : kQueueSizes) {
+                print_row(
+                    "core: queued in the pause and left, " + std::to_string(waiting) + " waiting",
+                    fixed(r.ns(queue_name(waiting)), 0, "ns"));
+            }
+            const double growth = large / small;
+            print_row("core: eject queue event: growth 1 -> " + std::to_string(kQueueSizes[1]) +
+                          " waiting",
+                      std::string("x").append(fixed(growth, 2)), "<= x1.25", growth <= 1.25);
+        }
+    }
+
     // A frame trickled in small reads must cost in proportion to its size: the
     // bytes held so far are not to be gone over again with every read.
     double worst_growth = 0;
@@ -623,6 +671,11 @@ int main(int argc, char** argv) {
         fastest_of(benchmark::RegisterBenchmark(
             history_name(bound).c_str(),
             [bound](benchmark::State& s) { history_event(s, bound); }));
+    }
+    for (const std::size_t waiting : kQueueSizes) {
+        fastest_of(benchmark::RegisterBenchmark(
+            queue_name(waiting).c_str(),
+            [waiting](benchmark::State& s) { eject_queue_event(s, waiting); }));
     }
     for (const Series& series : kSeries) {
         const std::string frame = series.frame();

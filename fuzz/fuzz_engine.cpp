@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "support/room_frames.h"
 #include "support/roster_frames.h"
 #include "support/engine_probe.h"
+#include "support/fake_history_store.h"
 
 using tovi::test::probe;
 
@@ -45,25 +47,37 @@ Side side_of(Script& s) { return s.bit() ? Side::Server : Side::Client; }
 
 class Run {
 public:
-    explicit Run(Script& s) : s_(s), dialogs_(&s), engine_(link_, timers_, dialogs_) {
-        timers_.set_tick([this](TimerId id) { engine_.tick(id); });
-        engine_.start({"Arial", "Tahoma", "Verdana"});
-    }
+    explicit Run(Script& s) : s_(s), dialogs_(&s) { start(); }
 
     void run() {
-        check_engine(engine_);
+        check_engine(engine());
         for (std::size_t step = 0; step < kMaxSteps && !s_.done(); ++step) {
             one_step();
-            check_engine(engine_);
+            check_engine(engine());
         }
     }
 
 private:
+    Engine& engine() { return *engine_; }
+
+    // The program's start, on the history store of the runs before (the time bans
+    // it kept among what it holds).
+    void start() {
+        dialogs_.forget_held();
+        engine_.reset();
+        link_ = CheckedLink{};
+        timers_ = test::FakeTimers{};
+        timers_.set_tick([this](TimerId id) { engine_->tick(id); });
+        engine_ = std::make_unique<Engine>(link_, timers_, dialogs_);
+        engine_->set_history_store(&store_);
+        engine_->start({"Arial", "Tahoma", "Verdana"});
+    }
+
     // Chunks reach the core only on a connected side, as from a real socket.
     void deliver(Side side, const std::string& bytes) {
         if (!link_.is_connected(side)) return;
         if (side == Side::Client) link_.client_first_chunk(bytes);
-        engine_.on_data(side, bytes);
+        engine().on_data(side, bytes);
     }
 
     // A chunk cut in two at `cut` bytes (no cut when it lies outside).
@@ -234,7 +248,7 @@ private:
 
     // A name the room knows, so that commands find someone.
     std::string known_name() {
-        const ModerationState& m = engine_.state();
+        const ModerationState& m = engine().state();
         const unsigned pick = s_.u8();
         switch (pick % 5) {
             case 0:
@@ -257,7 +271,7 @@ private:
     }
 
     void chat_line() {
-        const ModerationState& m = engine_.state();
+        const ModerationState& m = engine().state();
         std::string sender;
         if (s_.bit() && !m.ops().empty()) {
             sender = m.ops()[s_.u8() % m.ops().size()].name;
@@ -278,7 +292,7 @@ private:
         } else {
             line = s_.long_bytes(1024);
         }
-        probe(engine_).commands().handle_chat_line(sender, line);
+        probe(engine()).commands().handle_chat_line(sender, line);
     }
 
     void room_option() {
@@ -286,34 +300,34 @@ private:
         const bool checked = s_.bit();
         switch (which) {
             case 0:
-                probe(engine_).switches().set_packet_filter(checked);
+                probe(engine()).switches().set_packet_filter(checked);
                 break;
             case 1:
-                probe(engine_).options().set(RoomOption::sign_join, checked);
+                probe(engine()).options().set(RoomOption::sign_join, checked);
                 break;
             case 2:
-                probe(engine_).options().set(RoomOption::bust_full, checked);
+                probe(engine()).options().set(RoomOption::bust_full, checked);
                 break;
             case 3:
-                probe(engine_).options().set(RoomOption::close_join, checked);
+                probe(engine()).options().set(RoomOption::close_join, checked);
                 break;
             case 4:
-                probe(engine_).options().set(RoomOption::auto_owner, checked);
+                probe(engine()).options().set(RoomOption::auto_owner, checked);
                 break;
             case 5:
-                probe(engine_).room().set_show_chat_text(checked);
+                probe(engine()).room().set_show_chat_text(checked);
                 break;
             case 6:
-                probe(engine_).switches().set_engine(checked);
+                probe(engine()).switches().set_engine(checked);
                 break;
             default:
-                probe(engine_).options().set_room(s_.short_bytes());
+                probe(engine()).options().set_room(s_.short_bytes());
                 break;
         }
     }
 
     void chat_panel() {
-        ChatPanel& panel = probe(engine_).chat_panel();
+        ChatPanel& panel = probe(engine()).chat_panel();
         switch (s_.u8() % 4) {
             case 0:
                 panel.join_click();
@@ -335,7 +349,7 @@ private:
         const auto field = static_cast<ProxyField>(s_.u8() % 5);
         const unsigned action = s_.u8() % 3;
         std::string text = s_.short_bytes();
-        ProxyFields& fields = probe(engine_).proxy_fields();
+        ProxyFields& fields = probe(engine()).proxy_fields();
         switch (action) {
             case 0:
                 fields.got_focus(field, [](bool) {});
@@ -395,27 +409,27 @@ private:
             case EngineOp::connection_request:
                 if (!link_.listening) return;
                 link_.request_pending = true;
-                engine_.on_connection_request();
+                engine().on_connection_request();
                 link_.request_pending = false;
                 break;
             case EngineOp::upstream_up:
                 if (!link_.upstream_pending) return;
                 link_.upstream_pending = false;
                 link_.connected[1] = true;
-                engine_.on_connected();
+                engine().on_connected();
                 break;
             case EngineOp::upstream_fails: {
                 const std::string description = s_.short_bytes();
                 if (!link_.upstream_pending) return;
                 link_.upstream_pending = false;
-                engine_.on_error(Side::Server, description);
+                engine().on_error(Side::Server, description);
                 break;
             }
             case EngineOp::close: {
                 const Side side = side_of(s_);
                 if (!link_.is_connected(side)) return;
                 link_.peer_closed(side);
-                engine_.on_closed(side);
+                engine().on_closed(side);
                 break;
             }
             case EngineOp::error: {
@@ -423,7 +437,7 @@ private:
                 const std::string description = s_.short_bytes();
                 if (!link_.is_connected(side)) return;
                 link_.peer_closed(side);
-                engine_.on_error(side, description);
+                engine().on_error(side, description);
                 break;
             }
             case EngineOp::chat_line:
@@ -431,13 +445,13 @@ private:
                 break;
             case EngineOp::feature_switch: {
                 const auto sw = static_cast<Switch>(s_.u8() % kSwitchCount);
-                probe(engine_).switches().set(sw, s_.bit());
+                probe(engine()).switches().set(sw, s_.bit());
                 break;
             }
             case EngineOp::settings_text: {
                 const bool nirel3 = s_.bit();
                 const std::string text = s_.long_bytes(4096);
-                SettingsTargets t = settings_targets(engine_);
+                SettingsTargets t = settings_targets(engine());
                 if (nirel3) {
                     apply_nirel3_text(text, t);
                 } else {
@@ -458,9 +472,9 @@ private:
                 const bool direct = s_.bit();
                 const std::string text = s_.short_bytes();
                 if (direct) {
-                    probe(engine_).chat_output().send_chat_frames(probe(engine_).chat_output().wrap(text));
+                    probe(engine()).chat_output().send_chat_frames(probe(engine()).chat_output().wrap(text));
                 } else {
-                    probe(engine_).chat().queue_chat_line(text);
+                    probe(engine()).chat().queue_chat_line(text);
                 }
                 break;
             }
@@ -476,16 +490,26 @@ private:
                 }
                 break;
             }
+            case EngineOp::eject_queue:
+                probe(engine()).switches().set_eject_queue(s_.bit());
+                break;
+            case EngineOp::restart:
+                // The store outlives the program; the rows a long run wrote are not
+                // what is tried here.
+                store_.rows.clear();
+                start();
+                break;
             case EngineOp::count:
                 break;
         }
     }
 
     Script& s_;
+    test::FakeHistoryStore store_;
     CheckedLink link_;
     test::FakeTimers timers_;
     ScriptedDialogs dialogs_;
-    Engine engine_;
+    std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace

@@ -141,6 +141,12 @@ public:
         if (again) reply(scripted(held_question_));
     }
 
+    // The program ended: its box goes with its window, unanswered.
+    void forget_held() {
+        held_.reset();
+        hold_next = false;
+    }
+
     bool hold_next = false;
     int boxes = 0;
 
@@ -218,6 +224,15 @@ inline void check_engine(const Engine& e) {
     TOVI_FUZZ_CHECK(e.history().bytes() <= e.history().byte_limit());
     for (const std::string& line : e.chat().lines())
         TOVI_FUZZ_CHECK(line.size() <= limits::kMaxKeptLine + 32);
+    // The eject queue keeps within its bound, holds nobody once ejects may go (the
+    // first waiting has gone then), and nobody while it is off.
+    const EjectQueue& q = e.eject_queue();
+    TOVI_FUZZ_CHECK(q.size() <= limits::kMaxQueuedEjects);
+    if (!e.pause().holds_ejects() || !q.enabled()) TOVI_FUZZ_CHECK(q.empty());
+    // The time bans kept for a restart are those the banned list runs.
+    std::size_t running = 0;
+    for (const BannedName& b : e.state().banned()) running += b.tag.expires() ? 1 : 0;
+    TOVI_FUZZ_CHECK(e.kept_time_bans().running() == running);
 }
 
 }  // namespace tovi::fuzz

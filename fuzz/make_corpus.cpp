@@ -137,6 +137,31 @@ void engine_corpus(const fs::path& dir) {
         write(dir, "auto_ban_and_word_ban", s.text());
     }
     {
+        // Offenders inside the ban pause wait in the eject queue and leave one per
+        // pause; one leaves the room first; the switch goes off and on.
+        Steps s;
+        s.settings("\"op:Ann" + std::string(kAllowed) + "\"\r\n\"ab:*spam\"\r\n\"aw:darn\"\r\n")
+            .connect_2a();
+        for (const std::string& f : test::room_entry_with_roster()) s.from_server(f);
+        s.said("Ann", "ban bob/").advance(5000);
+        s.from_server(room::join("Spammer 1", room::JoinForm::counted)).advance(2);
+        s.from_server(room::join("Spammer 2", room::JoinForm::counted)).advance(2);
+        s.said("Carol", "darn").said("Ann", "kick carol/");
+        s.from_server(room::leave("Spammer 1", room::LeaveForm::counted)).advance(30000);
+        s.op(EngineOp::eject_queue).writer().u8(0);
+        s.said("Carol", "darn darn").op(EngineOp::eject_queue).writer().u8(1);
+        s.from_server(room::rate_limit()).said("Carol", "darn").advance(60000, 25);
+        write(dir, "eject_queue_in_the_pause", s.text());
+    }
+    {
+        // A time ban kept through the room's entry and the program's restart.
+        Steps s = room_with_op();
+        s.said("Ann", "tban bob,2/").from_server(room::confirmation("Bob")).advance(62000);
+        for (const std::string& f : test::room_entry_with_roster()) s.from_server(f);
+        s.op(EngineOp::restart).connect_2a().advance(62000).said("Ann", "unban bob/");
+        write(dir, "time_ban_through_a_restart", s.text());
+    }
+    {
         // The banned list after the people list: the section code 212A, then names.
         Steps s;
         s.connect_2a();

@@ -103,6 +103,8 @@ enum class EngineOp : std::uint8_t {
     queue_line,      // u8 mode, short_bytes text
     listen_failure,  // u8 failing
     box,             // u8 what: 0 holds the next box open; 1 answers it; 2 answers it twice
+    eject_queue,     // u8 on: the eject queue switch
+    restart,         // the program ends and starts again on the same history store
     count
 };
 

@@ -61,6 +61,8 @@ SqliteHistoryStore::SqliteHistoryStore(const QString& file, Today today)
 
 SqliteHistoryStore::~SqliteHistoryStore() {
     sqlite3_finalize(insert_);
+    sqlite3_finalize(keep_);
+    sqlite3_finalize(forget_);
     sqlite3_close(db_);  // the last row is in the file already; this folds the log into it
 }
 
@@ -144,6 +146,8 @@ bool SqliteHistoryStore::open() {
              " outcome BLOB NOT NULL);"
              "CREATE INDEX IF NOT EXISTS history_by_time ON history(time);"
              "CREATE TABLE IF NOT EXISTS settings(name TEXT PRIMARY KEY, value);"
+             "CREATE TABLE IF NOT EXISTS kept(kind TEXT NOT NULL, name BLOB NOT NULL,"
+             " value BLOB NOT NULL, PRIMARY KEY(kind, name));"
              "COMMIT")) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
@@ -163,6 +167,12 @@ bool SqliteHistoryStore::open() {
                             "INSERT INTO history(time, who, what, target, outcome)"
                             " VALUES (?, ?, ?, ?, ?)",
                             -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO kept(kind, name, value) VALUES (?, ?, ?)",
+                            -1, SQLITE_PREPARE_PERSISTENT, &keep_, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_prepare_v3(db_, "DELETE FROM kept WHERE kind = ? AND name = ?", -1,
+                            SQLITE_PREPARE_PERSISTENT, &forget_, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     rc = sqlite3_create_function_v2(db_, "name_holds", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, this,
                                     &SqliteHistoryStore::name_holds, nullptr, nullptr, nullptr);
@@ -321,6 +331,49 @@ void SqliteHistoryStore::set_keep_days(int days) {
         return;
     }
     remove_old_rows();
+}
+
+void SqliteHistoryStore::keep_value(const KeptValue& value) {
+    if (!problem_.empty()) return;
+    sqlite3_reset(keep_);
+    bind_text(keep_, 1, value.kind);
+    bind_bytes(keep_, 2, value.name);
+    bind_bytes(keep_, 3, value.value);
+    const int rc = sqlite3_step(keep_);
+    sqlite3_reset(keep_);
+    sqlite3_clear_bindings(keep_);
+    if (rc != SQLITE_DONE) fail(rc);
+}
+
+void SqliteHistoryStore::forget_value(std::string_view kind, std::string_view name) {
+    if (!problem_.empty()) return;
+    sqlite3_reset(forget_);
+    bind_text(forget_, 1, std::string(kind));
+    bind_bytes(forget_, 2, std::string(name));
+    const int rc = sqlite3_step(forget_);
+    sqlite3_reset(forget_);
+    sqlite3_clear_bindings(forget_);
+    if (rc != SQLITE_DONE) fail(rc);
+}
+
+std::vector<KeptValue> SqliteHistoryStore::kept_values(std::string_view kind, std::size_t limit) {
+    std::vector<KeptValue> values;
+    if (!problem_.empty()) return values;
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT name, value FROM kept WHERE kind = ? LIMIT ?", -1,
+                                &raw, nullptr);
+    Statement s(raw);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+        return values;
+    }
+    bind_text(s.get(), 1, std::string(kind));
+    sqlite3_bind_int64(s.get(), 2, static_cast<sqlite3_int64>(limit));
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        values.push_back({std::string(kind), column_bytes(s.get(), 0), column_bytes(s.get(), 1)});
+    }
+    if (rc != SQLITE_DONE) fail(rc);
+    return values;
 }
 
 void SqliteHistoryStore::set_page_limit(int pages) {

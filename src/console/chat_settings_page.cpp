@@ -78,6 +78,11 @@ ChatSettingsPage::ChatSettingsPage(Console& console, QWidget* parent)
     lbl_chatsend_dropped_ = label("", "lbl_chatsend_dropped", this);
     queue->addWidget(lst_chatsend_, 1);
     queue->addWidget(lbl_chatsend_dropped_);
+    // The eject queue's count, beside the chat queue's.
+    lbl_ejects_waiting_ = label("Ejects waiting: 0", "lbl_ejects_waiting", this);
+    lbl_ejects_waiting_->setToolTip(
+        "Automatic ejects waiting for the ban pause to end; they leave one per pause");
+    queue->addWidget(lbl_ejects_waiting_);
     queue->addWidget(cmd_chatsend_clear_);
 
     // The pause, the ban-pause field and the chat style.
@@ -164,6 +169,8 @@ void ChatSettingsPage::refresh() {
     show_text(txt_chatname_, engine.options().room());
     for (const Box& b : boxes_) show_checked(b.box, engine.options().option(b.option));
     show_text(pause_left_, pause_left_caption(engine.pause()));
+    show_text(lbl_ejects_waiting_,
+              "Ejects waiting: " + std::to_string(engine.eject_queue().size()));
     lst_chatsend_->model_rows().show(engine.chat().lines());
     show_text(lbl_chatsend_dropped_, "Lines dropped: " + std::to_string(engine.chat().dropped()));
     show_text(txt_banpause_, engine.pause().field_text());

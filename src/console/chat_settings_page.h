@@ -44,6 +44,7 @@ private:
     QPushButton* cmd_chatsend_clear_;
     std::vector<Box> boxes_;
     QLabel* pause_left_;            // Label8: the seconds left of the ban pause
+    QLabel* lbl_ejects_waiting_;    // the ejects waiting in the eject queue
     QLabel* lbl_chatsend_dropped_;  // lines a full queue dropped since the last Clear
     CoreList* lst_chatsend_;
     QLineEdit* txt_banpause_;

@@ -57,6 +57,36 @@ QString help_html(const Engine& e) {
         html += "<p style=\"margin:0px\">Switch: " + feature + "</p>";
     }
 
+    html += "<h4>The ban pause and the eject queue</h4>";
+    html +=
+        "<p>Every eject starts the ban pause (30 seconds unless \"Ban Pause\" on \"Chat "
+        "Settings\" says otherwise), and while it runs no eject is sent; nor for 25 minutes "
+        "after the service says there were too many requests. An op's ban, kick or time ban "
+        "in the pause is refused with the seconds left, as ever.</p>";
+    html +=
+        "<p>An automatic eject that comes in the pause (a name on the auto ban list joining "
+        "or speaking, a word of the word ban list said) waits in the eject queue, one entry a "
+        "name, and is sent when the pause ends: one per pause, so the service sees ejects no "
+        "closer together than without the queue. A word ban goes before an auto ban, and "
+        "otherwise they go in the order they came. A name that leaves the room before its "
+        "turn is not ejected (the auto ban list catches a return), nor one made immune, "
+        "taken off its list or whose switch was checked meanwhile. \"Ejects waiting\" on "
+        "\"Chat Settings\" counts them.</p>";
+    html +=
+        "<p>The \"Eject queue\" box on \"Tovi2 Settings\" turns the queue off: an offender "
+        "inside the pause is then let go, as Tovi did before it had the queue. It is on for a "
+        "new install and after \"Reset all settings to default\", and a settings file keeps it "
+        "(the line \"ejectqueue:\"; a file without it leaves the box as it is).</p>";
+
+    html += "<h4>Time bans</h4>";
+    html +=
+        "<p>A time ban's minutes are counted while Tovi runs, one at each minute's walk of the "
+        "banned list. A running time ban stays when the room is entered again, and is kept in "
+        "history.sqlite through a restart of Tovi; it is lifted when its minutes are over "
+        "(the time Tovi was closed does not count). A name an op unbans meanwhile is left "
+        "alone. A ban whose time comes while no AOL client is connected through Tovi is lifted "
+        "at the first walk once one is.</p>";
+
     html += "<h4>Settings files</h4>";
     // The folder on a line of its own: a path is never wrapped at its slashes.
     html +=

@@ -10,7 +10,8 @@
 
 namespace tovi {
 
-// "Tovi2 Settings": the settings file buttons, the feature switches and the engine switch.
+// "Tovi2 Settings": the settings file buttons, the feature switches, the engine
+// switch and the eject queue's.
 class Tovi2Page : public Page {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ private:
     std::array<QCheckBox*, kSwitchCount> switches_{};  // by Switch
     QRadioButton* Opt_tovi_on_;
     QRadioButton* Opt_Tovi_off_;
+    QCheckBox* chk_eject_queue_;  // ticked: the queue is on (not a "check to disable" box)
 };
 
 }  // namespace tovi

@@ -5,6 +5,7 @@
 #include "room/auto_ban.h"
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
+#include "room/eject_queue.h"
 #include "room/moderation_state.h"
 #include "room/room_options.h"
 #include "room/room_view.h"
@@ -30,7 +31,8 @@ void JoinLeave::user_joined(std::string_view hex_name, bool complete, bool silen
     if (silent) return;
 
     if (p_.room.shows_chat_text()) p_.room.append(name + " has joined the room\r\n");
-    if (auto_ban_may_eject(state, p_.pause, name)) schedule_auto_ban(state, p_.timers, name);
+    if (auto_ban_may_eject(state, p_.ejects, name))
+        schedule_auto_ban(state, p_.timers, p_.ejects, *events_, name);
 }
 
 void JoinLeave::user_left(std::string_view hex_name) {
@@ -38,6 +40,7 @@ void JoinLeave::user_left(std::string_view hex_name) {
     const std::string name = clean_name(bytes_from_hex(hex_name));
     if (screen_name_key(name).empty()) return;
     state.remove_user(name);
+    p_.ejects.user_left(name);
     if (p_.room.shows_chat_text()) p_.room.append(name + " has left the room\r\n");
     if (p_.options.option(RoomOption::auto_owner) && state.users().size() == 1) {
         p_.requests.send_leave_chat();
@@ -49,8 +52,8 @@ void JoinLeave::tick_autoban() {
     // A new client connection forgets the name; an empty eject would only start a pause.
     const std::string& name = p_.moderation.auto_ban_name();
     if (name.empty()) return;
-    events_->moderated({.who = "auto-ban", .what = "eject sent", .target = name, .outcome = ""});
-    p_.requests.send_eject(name, {.kind = EjectKind::auto_ban, .asked_by = "auto-ban"});
+    // Through the queue: a pause that began since the name was found holds it too.
+    eject_auto_banned(p_.ejects, *events_, name);
 }
 
 void JoinLeave::tick_autoowner() {
@@ -60,28 +63,16 @@ void JoinLeave::tick_autoowner() {
 
 void JoinLeave::tick_ban_check() {
     if (countdown_mark_) {
-        ModerationState& m = p_.moderation;
-        for (auto at = m.banned().begin(); at != m.banned().end();) {
-            BanTag tag = at->tag;
-            if (!tag.expires()) {
-                ++at;
-                continue;
-            }
-            if (!tag.count_down()) {
-                m.set_ban_tag(at++, tag);
-                continue;
-            }
-            const std::string name = at->name;
-            // Removed where it stands: a cut name would not find itself by what was kept.
-            at = m.erase_banned(at);
-            p_.requests.send_unban(name);
+        p_.moderation.count_down_time_bans([this](const std::string& name) {
+            if (!p_.requests.send_unban(name)) return false;
             std::string line = "Time ban for " + name + " has passed user unbanned";
             events_->moderated({.who = "time-ban expiry",
                                 .what = "time ban lifted",
                                 .target = name,
                                 .outcome = line});
             p_.chat.queue_chat_line(std::move(line));
-        }
+            return true;
+        });
     }
     if (++tick_counter_ > 60) {
         countdown_mark_ = true;

@@ -9,6 +9,7 @@
 namespace tovi {
 
 class BanPause;
+class EjectQueue;
 class RoomOptions;
 class ModerationState;
 class ChatLines;
@@ -28,6 +29,7 @@ public:
         ChatLines& chat;
         RoomRequests& requests;
         BanPause& pause;
+        EjectQueue& ejects;    // the auto-ban's ejects; names that leave wait no more
         RoomOptions& options;  // the room, auto owner
         RoomView& room;
         Timers& timers;
@@ -41,7 +43,10 @@ public:
 
     void tick_autoban();    // tmr_autoban: the auto-ban eject of abname
     void tick_autoowner();  // tmr_autoowner: re-enter the room, the option acts once
-    void tick_ban_check();  // tmr_ban_check: every 61st tick counts time bans down a minute
+    // tmr_ban_check: every 61st tick counts time bans down a minute. One that has run
+    // out is lifted once the unban can be written (not while no 2A connection is
+    // relayed, when it would be lost and the ban would stand for good).
+    void tick_ban_check();
 
 private:
     Parts p_;

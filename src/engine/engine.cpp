@@ -10,12 +10,13 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       pause_(timers, chat_),
       chat_output_(chat_, state_, style_, relay_),
       requests_(relay_, pause_),
+      eject_queue_({pause_, state_, requests_}),
       ejects_({requests_, state_, chat_}),
       interpreter_({interpreter_state_, options_, pause_, state_, chat_, room_, requests_, *this}),
       roster_({state_, chat_, room_, questions_, *this}),
-      joins_({state_, chat_, requests_, pause_, options_, room_, timers}),
-      commands_({state_, chat_, requests_, pause_, room_, timers}),
-      switches_({state_, chat_, options_, questions_}),
+      joins_({state_, chat_, requests_, pause_, eject_queue_, options_, room_, timers}),
+      commands_({state_, chat_, requests_, pause_, eject_queue_, room_, timers}),
+      switches_({state_, chat_, options_, questions_, eject_queue_}),
       settings_({state_, switches_, options_, relay_, style_, pause_, chat_, questions_}),
       op_editor_({state_, chat_, questions_}),
       list_editors_({state_, chat_, questions_}),
@@ -29,6 +30,8 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
     relay_.set_listener(this);
     interpreter_.set_eject_events(ejects_);
     ejects_.set_events(history_);
+    eject_queue_.set_events(history_);
+    state_.set_time_ban_events(&kept_time_bans_);
     joins_.set_events(history_);
     commands_.set_events(history_);
     op_editor_.set_events(history_);
@@ -51,6 +54,11 @@ void Engine::start(std::vector<std::string> screen_fonts, std::string program_fo
     settings_.keep_as_unchanged();
 }
 
+void Engine::set_history_store(HistoryStore* store) {
+    history_.set_store(store);
+    kept_time_bans_.restore(store, state_);
+}
+
 void Engine::tick(TimerId id) {
     switch (id) {
         case TimerId::chatsend:
@@ -58,9 +66,11 @@ void Engine::tick(TimerId id) {
             break;
         case TimerId::ban:
             pause_.tick_pause();
+            eject_queue_.send_next();
             break;
         case TimerId::rated:
             pause_.tick_backoff();
+            eject_queue_.send_next();
             break;
         case TimerId::ban_check:
             joins_.tick_ban_check();
@@ -79,6 +89,7 @@ void Engine::tick(TimerId id) {
 void Engine::client_accepted() {
     pause_.end_backoff();
     state_.set_auto_ban_name({});
+    eject_queue_.clear();
 }
 
 void Engine::bind_failed(const std::string& address, const std::string& port) {

@@ -24,6 +24,8 @@
 #include "relay/relay.h"
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
+#include "room/eject_queue.h"
+#include "room/kept_time_bans.h"
 #include "room/moderation_history.h"
 #include "room/moderation_state.h"
 #include "room/room_options.h"
@@ -76,8 +78,9 @@ public:
     // Whether the shell should read the side now (see Relay::wants_read).
     bool wants_read(Side side) const { return relay_.wants_read(side); }
 
-    // Where the moderation history is kept beyond the program's life; before start().
-    void set_history_store(HistoryStore* store) { history_.set_store(store); }
+    // Where the history and the running time bans are kept beyond the program
+    // (none: in memory only); before start(). The time bans it kept are banned again.
+    void set_history_store(HistoryStore* store);
 
     const std::string& caption() const { return caption_; }
 
@@ -99,6 +102,8 @@ public:
     const ChatStyle& style() const { return style_; }
     const ChatOutput& chat_output() const { return chat_output_; }
     const RoomRequests& requests() const { return requests_; }
+    const EjectQueue& eject_queue() const { return eject_queue_; }
+    const KeptTimeBans& kept_time_bans() const { return kept_time_bans_; }
     const EjectOutcomes& ejects() const { return ejects_; }
     const RoomInterpreter& interpreter() const { return interpreter_; }
     const Roster& roster() const { return roster_; }
@@ -142,6 +147,8 @@ private:
     ChatStyle style_;
     ChatOutput chat_output_;
     RoomRequests requests_;
+    EjectQueue eject_queue_;       // automatic ejects that wait for the ban pause
+    KeptTimeBans kept_time_bans_;  // the running time bans, kept beyond the program
     EjectOutcomes ejects_;         // what follows from the service's answers to ejects
     RoomInterpreter interpreter_;  // reads the room's frames
     Roster roster_;

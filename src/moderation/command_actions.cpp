@@ -7,6 +7,7 @@
 #include "protocol/requests.h"
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
+#include "room/eject_queue.h"
 #include "room/room_options.h"
 
 namespace tovi::commands {
@@ -190,9 +191,11 @@ void eject(const Call& call, const Command& c, const Argument& a) {
         call.say(std::string(e.immune_before) + *name + std::string(e.immune_after));
         return;
     }
-    call.parts().requests.send_eject(
+    // Nothing holds ejects (the refusal above said so), so it leaves now.
+    call.parts().ejects.request_eject(
         *name,
-        {.kind = e.kind, .minutes = timed ? time_minutes(a.time) : 0, .asked_by = call.sender()});
+        {.kind = e.kind, .minutes = timed ? time_minutes(a.time) : 0, .asked_by = call.sender()},
+        EjectPriority::op_command);
     call.report().sent_eject = true;
     if (timed) call.say(*name + " now banned for " + a.time + " mins");
 }

@@ -5,6 +5,7 @@
 #include "room/auto_ban.h"
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
+#include "room/eject_queue.h"
 #include "room/moderation_state.h"
 #include "room/room_options.h"
 #include "room/room_view.h"
@@ -113,7 +114,9 @@ void ChatCommands::handle_chat_line(const std::string& sender, const std::string
     // of an empty name that would only start a pause.
     if (screen_name_key(sender).empty()) return;
 
-    const bool held = p_.pause.holds_ejects();
+    // Nothing is enforced while an eject could not be acted on (the pause holds it
+    // and the eject queue is off).
+    const bool held = !p_.ejects.accepts();
     const auto op_index = m.find_op(sender);
     if (!op_index) {
         if (!held) enforce(sender, text);
@@ -128,19 +131,37 @@ void ChatCommands::handle_chat_line(const std::string& sender, const std::string
 bool ChatCommands::enforce(const std::string& speaker, std::string_view text) {
     ModerationState& m = p_.moderation;
     if (m.is_immune(speaker)) return false;
-    if (auto_ban_may_eject(m, p_.pause, speaker)) {
-        schedule_auto_ban(m, p_.timers, speaker);
+    if (auto_ban_may_eject(m, p_.ejects, speaker)) {
+        schedule_auto_ban(m, p_.timers, p_.ejects, *events_, speaker);
         return true;
     }
     if (m.disabled(Switch::wordban)) return false;
     const auto word = m.word_ban_match(text);
     if (!word) return false;
+    const auto outcome = p_.ejects.request_eject(
+        speaker, {.kind = EjectKind::word_ban, .asked_by = "word ban"}, EjectPriority::word_ban);
+    std::string_view what;
+    switch (outcome) {
+        case EjectQueue::Outcome::sent:
+            what = "eject sent";
+            break;
+        case EjectQueue::Outcome::queued:
+            what = "eject queued";
+            break;
+        case EjectQueue::Outcome::refused:
+            what = "eject refused: the eject queue is full";
+            break;
+        case EjectQueue::Outcome::already_waiting:
+            // Said once: his later lines only find him waiting.
+            return true;
+        case EjectQueue::Outcome::let_go:
+        case EjectQueue::Outcome::unsendable:
+            return false;
+    }
     std::string line = speaker + " will be banned for using the word: " + *word;
     // The history keeps the word and the name, never the line that was said.
-    events_->moderated(
-        {.who = "word ban", .what = "eject sent", .target = speaker, .outcome = line});
-    p_.chat.queue_chat_line(std::move(line));
-    p_.requests.send_eject(speaker, {.kind = EjectKind::word_ban, .asked_by = "word ban"});
+    events_->moderated({.who = "word ban", .what = what, .target = speaker, .outcome = line});
+    if (outcome != EjectQueue::Outcome::refused) p_.chat.queue_chat_line(std::move(line));
     return true;
 }
 

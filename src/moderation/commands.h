@@ -10,6 +10,7 @@
 namespace tovi {
 
 class BanPause;
+class EjectQueue;
 class ModerationState;
 class ChatLines;
 class RoomView;
@@ -25,6 +26,7 @@ public:
         ChatLines& chat;
         RoomRequests& requests;
         BanPause& pause;
+        EjectQueue& ejects;  // every eject leaves through it
         RoomView& room;
         Timers& timers;  // tmr_autoban
     };

@@ -2,6 +2,7 @@
 
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
+#include "room/eject_queue.h"
 #include "room/room_options.h"
 
 namespace tovi {
@@ -49,6 +50,10 @@ void FeatureSwitches::set_engine(bool enabled) {
     p_.chat.queue_chat_line(enabled ? "Tovi Enabled" : "Tovi Disabled");
     p_.moderation.set_engine_enabled(enabled);
 }
+
+void FeatureSwitches::set_eject_queue(bool on) { p_.ejects.set_enabled(on); }
+
+bool FeatureSwitches::eject_queue() const { return p_.ejects.enabled(); }
 
 bool FeatureSwitches::packet_filter_box() const {
     return p_.options.packet_filter() || packet_filter_asked_;

@@ -11,6 +11,7 @@
 namespace tovi {
 
 class ChatLines;
+class EjectQueue;
 class RoomOptions;
 
 // One row per feature switch: its control, caption, settings key and the lines
@@ -38,6 +39,7 @@ public:
         ChatLines& chat;
         RoomOptions& options;  // chk_packet
         Questions& questions;
+        EjectQueue& ejects;  // the eject queue switch
     };
     explicit FeatureSwitches(Parts parts) : p_(parts) {}
 
@@ -53,6 +55,10 @@ public:
     void set_packet_filter(bool checked, std::function<void()> then = {});
     // What chk_packet shows: the filter on, or being asked about.
     bool packet_filter_box() const;
+    // The eject queue switch (chk_eject_queue): on, an automatic eject the ban pause
+    // holds waits for it; off, it is let go. Nothing is said in the room.
+    void set_eject_queue(bool on);
+    bool eject_queue() const;
 
 private:
     Parts p_;

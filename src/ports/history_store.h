@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovi {
@@ -26,6 +27,16 @@ struct HistorySearch {
     std::string to;
 };
 
+// A small value the program keeps between its runs beside the history, found by
+// its kind and its name (a running time ban: kind "time ban", the banned name, and
+// when it ends).
+struct KeptValue {
+    std::string kind;
+    std::string name;
+    std::string value;
+    friend bool operator==(const KeptValue&, const KeptValue&) = default;
+};
+
 // Where the moderation history is kept beyond the program's life. Every call
 // answers at once. A store that fails keeps failing quietly: problem() then says
 // why in a few words, and whatever it is asked for comes back empty.
@@ -48,6 +59,14 @@ public:
     virtual void set_keep_days(int days) = 0;
     // Empty while every row is saved.
     virtual std::string problem() const = 0;
+
+    // The kept values: one per kind and name, written as they change (a new value
+    // replaces the one of its kind and name), read at the start. Unlike the rows
+    // they do not age and Clear leaves them.
+    virtual void keep_value(const KeptValue& value) = 0;
+    virtual void forget_value(std::string_view kind, std::string_view name) = 0;
+    // At most `limit` of them, of one kind, in no set order.
+    virtual std::vector<KeptValue> kept_values(std::string_view kind, std::size_t limit) = 0;
 };
 
 }  // namespace tovi

@@ -53,6 +53,13 @@ inline constexpr std::size_t kMaxChatText = 65535;
 inline constexpr std::size_t kMaxRosterNames = 100'000;
 inline constexpr std::size_t kMaxBannedNames = 100'000;
 
+// Names waiting in the eject queue for the ban pause to end, one entry a name. A
+// room holds a few dozen people and one name leaves per pause (30 seconds by
+// default), so 256 is more than a room can hold at once and two hours of ejects.
+// Past it a name of a higher priority takes the place of the newest of the lowest;
+// any other is refused; both are counted.
+inline constexpr std::size_t kMaxQueuedEjects = 256;
+
 // A name kept on a peer's behalf (the roster, the banned list, the history). A
 // screen name is at most 16 characters; a frame's name field can hold 65,535
 // bytes. A longer name is kept cut to its first bytes, with a mark that it was

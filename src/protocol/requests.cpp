@@ -62,8 +62,9 @@ std::optional<PendingEject> RoomRequests::take_pending_eject() {
     return taken;
 }
 
-void RoomRequests::send_unban(std::string_view name) {
-    if (const auto f = unban_frame(name)) relay_.inject_frames({*f});
+bool RoomRequests::send_unban(std::string_view name) {
+    const auto f = unban_frame(name);
+    return f && relay_.inject_frames({*f});
 }
 
 void RoomRequests::send_join_room(std::string_view room) {

@@ -7,6 +7,7 @@
 #include "ports/ports.h"
 #include "room/ban_pause.h"
 #include "room/eject.h"
+#include "room/eject_queue.h"
 #include "room/room_options.h"
 
 namespace tovi {
@@ -25,20 +26,22 @@ inline constexpr const char* kCloseChatFrame =
     "2A02XXXX00184144154E0001000107040000009303010400000008000200";
 
 // The five room requests. Each is numbered in the client-to-server series and
-// written at once; none reports a failure.
-class RoomRequests {
+// written at once. Ejects come here through the eject queue only.
+class RoomRequests : public EjectSender {
 public:
     RoomRequests(Relay& relay, BanPause& pause) : relay_(relay), pause_(pause) {}
 
     // Starts the ban pause (a running one is not restarted) and records the eject
     // that the service's answer will be read as (a name too long to send records
     // nothing).
-    void send_eject(std::string_view name, PendingEject eject);
+    void send_eject(std::string_view name, PendingEject eject) override;
     // The eject asked for that the service has not answered yet, if any.
     const std::optional<PendingEject>& pending_eject() const { return pending_eject_; }
     // The service answered: the eject asked for, which is no longer pending.
     std::optional<PendingEject> take_pending_eject();
-    void send_unban(std::string_view name);
+    // Whether it was written: not while no 2A connection is relayed (nor while the
+    // service reads nothing), when it would be lost.
+    bool send_unban(std::string_view name);
     void send_join_room(std::string_view room);
     // A join in answer to a notice the service may send again and again (room
     // full, room closed): none while the program's last join waits unsent, so one

@@ -161,7 +161,62 @@ std::optional<std::string> ModerationState::take_name(std::string_view hex_name,
 
 void ModerationState::add_banned_name(std::string_view hex_name, bool complete, BanTag tag) {
     const auto name = take_name(hex_name, complete);
-    if (name) ejected_.add(*name, tag);
+    if (name) add_banned(*name, tag);
+}
+
+bool ModerationState::add_banned(std::string_view name, BanTag tag) {
+    if (!ejected_.add(name, tag)) return false;
+    if (tag.expires() && time_ban_events_)
+        time_ban_events_->time_ban_began(ejected_.back().name, tag.minutes_left());
+    return true;
+}
+
+BannedNames::const_iterator ModerationState::erase_banned(BannedNames::const_iterator at) {
+    if (at->tag.expires() && time_ban_events_) time_ban_events_->time_ban_ended(at->name);
+    return ejected_.erase(at);
+}
+
+bool ModerationState::remove_banned_name(std::string_view name) {
+    if (ejected_.empty()) return false;
+    const auto at = ejected_.find(name);
+    if (at == ejected_.end()) return false;
+    erase_banned(at);
+    return true;
+}
+
+void ModerationState::set_ban_tag(BannedNames::const_iterator at, BanTag tag) {
+    const bool was_running = at->tag.expires();
+    ejected_.set_tag(at, tag);
+    if (!time_ban_events_ || was_running == tag.expires()) return;
+    if (tag.expires()) {
+        time_ban_events_->time_ban_began(at->name, tag.minutes_left());
+    } else {
+        time_ban_events_->time_ban_ended(at->name);
+    }
+}
+
+void ModerationState::count_down_time_bans(
+    const std::function<bool(const std::string& name)>& lift) {
+    if (time_ban_events_) time_ban_events_->time_bans_counted_down();
+    for (auto at = ejected_.begin(); at != ejected_.end();) {
+        BanTag tag = at->tag;
+        if (!tag.expires()) {
+            ++at;
+            continue;
+        }
+        if (!tag.count_down()) {
+            ejected_.set_tag(at++, tag);
+            continue;
+        }
+        // Due: it stays so (no minutes left) until it has been lifted.
+        ejected_.set_tag(at, tag);
+        if (!lift(at->name)) {
+            ++at;
+            continue;
+        }
+        // Removed where it stands: a cut name would not find itself by what was kept.
+        at = erase_banned(at);
+    }
 }
 
 bool ModerationState::add_user(std::string name) {
@@ -177,13 +232,15 @@ void ModerationState::set_users(const std::vector<std::string>& names) {
 }
 
 void ModerationState::set_ejected(const std::vector<BannedName>& entries) {
-    ejected_.clear();
+    for (auto at = ejected_.begin(); at != ejected_.end();) at = erase_banned(at);
     for (const BannedName& entry : entries) add_banned(entry.name, entry.tag);
 }
 
 void ModerationState::clear_room_lists() {
     users_.clear();
-    ejected_.clear();
+    for (auto at = ejected_.begin(); at != ejected_.end();) {
+        at = at->tag.expires() ? std::next(at) : ejected_.erase(at);
+    }
 }
 
 }  // namespace tovi

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,20 @@ inline constexpr std::size_t index_of(Switch s) { return static_cast<std::size_t
 enum class RoomList { autoban, words, imm };
 inline constexpr std::size_t kRoomListCount = 3;
 inline constexpr std::size_t index_of(RoomList l) { return static_cast<std::size_t>(l); }
+
+// What becomes of the running time bans (the banned list's entries whose tag
+// expires), for whoever keeps them beyond the program's life. Every change of the
+// banned list goes through ModerationState's verbs, which report here.
+class TimeBanEvents {
+public:
+    virtual ~TimeBanEvents() = default;
+    // A time ban of `minutes` still to run entered the banned list.
+    virtual void time_ban_began(std::string_view name, int minutes) = 0;
+    // It left the banned list: lifted, unbanned, or the entry replaced.
+    virtual void time_ban_ended(std::string_view name) = 0;
+    // A walk counted every running time ban down a minute.
+    virtual void time_bans_counted_down() = 0;
+};
 
 // The one model all moderation works on. Each list is shown by the control of the
 // same name, in the same order; the counters are derived from the lists. The lists
@@ -165,15 +180,21 @@ public:
     // a name whose key is listed already is not added again (its tag stays).
     void add_banned_name(std::string_view hex_name, bool complete, BanTag tag);
     // The same for a name already decoded; whether it was added.
-    bool add_banned(std::string_view name, BanTag tag) { return ejected_.add(name, tag); }
+    bool add_banned(std::string_view name, BanTag tag);
     // Removes the banned entry with the name's key (the name as the service sends
     // it), and its tag.
-    bool remove_banned_name(std::string_view name) { return ejected_.remove(name); }
+    bool remove_banned_name(std::string_view name);
     // Removes the banned entry; the one after it.
-    BannedNames::const_iterator erase_banned(BannedNames::const_iterator at) {
-        return ejected_.erase(at);
-    }
-    void set_ban_tag(BannedNames::const_iterator at, BanTag tag) { ejected_.set_tag(at, tag); }
+    BannedNames::const_iterator erase_banned(BannedNames::const_iterator at);
+    void set_ban_tag(BannedNames::const_iterator at, BanTag tag);
+    // The walk of tmr_ban_check: every running time ban counts down a minute, and
+    // each that has run out is handed to `lift`, in list order. It leaves the list
+    // when `lift` says it was lifted; one that could not be lifted now stays, due,
+    // and is handed on again at the next walk.
+    void count_down_time_bans(const std::function<bool(const std::string& name)>& lift);
+    // Where the running time bans' beginnings, ends and walks are reported; none
+    // reports nothing.
+    void set_time_ban_events(TimeBanEvents* events) { time_ban_events_ = events; }
 
     // The roster: inserts in its sorted place unless an entry has the same key.
     // Returns whether it was added.
@@ -185,7 +206,9 @@ public:
     void set_users(const std::vector<std::string>& names);
     // The banned list read in whole: each entry through add_banned.
     void set_ejected(const std::vector<BannedName>& entries);
-    // The room's form: the roster and the banned list are read in again.
+    // The room's form: the roster and the banned list are read in again. A running
+    // time ban stays (the room lists its name as a ban, and the time ban keeps its
+    // tag), so it is still lifted when its minutes are over.
     void clear_room_lists();
 
 private:
@@ -198,6 +221,7 @@ private:
     BannedNames ejected_;
     std::string partial_name_buffer_;
     std::string auto_ban_name_;
+    TimeBanEvents* time_ban_events_ = nullptr;
 };
 
 }  // namespace tovi

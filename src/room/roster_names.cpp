@@ -39,6 +39,8 @@ bool RosterNames::remove(std::string_view name) {
     return true;
 }
 
+bool RosterNames::contains(std::string_view name) const { return by_key_.contains(kept_key(name)); }
+
 void RosterNames::clear() {
     entries_.clear();
     by_key_.clear();

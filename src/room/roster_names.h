@@ -28,6 +28,8 @@ public:
     // Removes the first entry with the name's key; whether there was one.
     bool remove(std::string_view name);
     void clear();
+    // Whether an entry has the name's key.
+    bool contains(std::string_view name) const;
     // The first entry, in list order, whose key contains `fragment` (lower case,
     // no spaces); a cut name by what was kept of it.
     std::optional<std::size_t> find_containing(std::string_view fragment) const;

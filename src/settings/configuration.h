@@ -33,6 +33,8 @@ struct Configuration {
     bool auto_owner = false;                    // chk_autoowner
     bool chat_log = false;                      // chk_chatlog
     bool packet_filter = false;                 // chk_packet
+    // Lines files of older versions lack: each keeps its value when a file has none.
+    bool eject_queue = true;  // chk_eject_queue, on for a new install
 
     friend bool operator==(const Configuration&, const Configuration&) = default;
 };

@@ -199,6 +199,8 @@ void SettingsFile::reset() {
     t_.options.set(RoomOption::auto_owner, false);
     t_.options.set(RoomOption::chat_log, false);
     t_.switches.set_packet_filter(false);
+    // What a new install starts with.
+    t_.switches.set_eject_queue(true);
 }
 
 void SettingsFile::nirel3_click() {

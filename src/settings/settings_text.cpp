@@ -33,6 +33,9 @@ enum class Kind {
     colour,         // the selected entry of cmb_colours
     box,            // state, a plain check box
     packet_filter,  // state, chk_packet with its question
+    // state, a switch of a line that files of older versions lack; a value that is
+    // neither 0 nor 1 is refused, and the operator told which line it was
+    added_switch,
 };
 
 // One kind of line of the file. Rows are in the order the file is written.
@@ -46,6 +49,8 @@ struct Setting {
     const std::string& (*text)(const T&) = nullptr;
     void (*set_text)(const T&, std::string_view) = nullptr;
     RoomOption box{};
+    bool (*get_switch)(const T&) = nullptr;
+    void (*set_switch)(const T&, bool) = nullptr;
     std::vector<std::string> Configuration::*stored_list = nullptr;
     std::string Configuration::*stored_text = nullptr;
     bool Configuration::*stored_box = nullptr;
@@ -71,6 +76,14 @@ Setting address(std::string_view key, std::string Configuration::*stored) {
 }
 Setting box(std::string_view key, bool Configuration::*stored, RoomOption of) {
     return {.key = key, .kind = Kind::box, .box = of, .stored_box = stored};
+}
+Setting added_switch(std::string_view key, bool Configuration::*stored, bool (*of)(const T&),
+                     void (*set)(const T&, bool)) {
+    return {.key = key,
+            .kind = Kind::added_switch,
+            .get_switch = of,
+            .set_switch = set,
+            .stored_box = stored};
 }
 
 const std::vector<Setting>& settings_table() {
@@ -126,6 +139,11 @@ const std::vector<Setting>& settings_table() {
         box("autoowner", &Configuration::auto_owner, RoomOption::auto_owner),
         box("chatlog", &Configuration::chat_log, RoomOption::chat_log),
         {.key = "packetfilter", .kind = Kind::packet_filter},
+        // Lines added since: after the lines of older files, which thus keep theirs.
+        added_switch(
+            "ejectqueue", &Configuration::eject_queue,
+            [](const T& t) { return t.switches.eject_queue(); },
+            [](const T& t, bool on) { t.switches.set_eject_queue(on); }),
     };
     return table;
 }
@@ -205,6 +223,7 @@ Configuration configuration_of(const SettingsTargets& t) {
         if (s.kind == Kind::list) c.*s.stored_list = t.moderation.list(s.list).entries();
         if (s.kind == Kind::text) c.*s.stored_text = s.text(t);
         if (s.kind == Kind::box) c.*s.stored_box = t.options.option(s.box);
+        if (s.kind == Kind::added_switch) c.*s.stored_box = s.get_switch(t);
     }
     return c;
 }
@@ -235,6 +254,7 @@ std::string settings_text(const Configuration& c) {
                 w.line(s.key, c.colour);
                 break;
             case Kind::box:
+            case Kind::added_switch:
                 w.line(s.key, state_text(c.*s.stored_box));
                 break;
             case Kind::packet_filter:
@@ -264,11 +284,39 @@ public:
         if (done_) done_();
     }
 
+    // A line whose value is refused: named in one box at the load's end, its key
+    // and its value cut to a few words, the first few lines only.
+    void refuse(std::string_view key, std::string_view value) {
+        if (refused_.size() >= kRefusedShown) {
+            ++refused_more_;
+            return;
+        }
+        std::string shown(key);
+        shown += ":";
+        append_value(shown, value.substr(0, kRefusedValueShown));
+        if (value.size() > kRefusedValueShown) shown += "...";
+        refused_.push_back(std::move(shown));
+    }
+    void tell_refused(const SettingsTargets& t) const {
+        if (refused_.empty()) return;
+        std::string text =
+            "Some lines of the settings file were not loaded: their values are not valid, and "
+            "what they set was left as it was:";
+        for (const std::string& line : refused_) text += "\n\"" + line + "\"";
+        if (refused_more_ > 0) text += "\n(and " + std::to_string(refused_more_) + " more)";
+        t.questions.tell(std::move(text), "Tovi2", Icon::Warning);
+    }
+
 private:
+    static constexpr std::size_t kRefusedShown = 10;
+    static constexpr std::size_t kRefusedValueShown = 40;
+
     const std::string text_;
     settings::ItemReader items_;
     std::function<void()> done_;
     bool filter_asked_ = false;
+    std::vector<std::string> refused_;
+    std::size_t refused_more_ = 0;
 };
 
 void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t) {
@@ -309,6 +357,13 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
             case Kind::box:
                 if (const auto checked = settings::read_state(*value)) t.options.set(s->box, *checked);
                 break;
+            case Kind::added_switch:
+                if (const auto checked = settings::read_state(*value)) {
+                    s->set_switch(t, *checked);
+                } else {
+                    load->refuse(*key, *value);
+                }
+                break;
             case Kind::packet_filter: {
                 const auto checked = settings::read_state(*value);
                 if (!checked) break;
@@ -324,6 +379,7 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
             }
         }
     }
+    load->tell_refused(t);
     load->finish();
 }
 

@@ -3,13 +3,17 @@
 #include "app/sqlite_history_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -128,6 +132,75 @@ TEST_F(HistoryFile, clear_deletes_all_but_the_newest_asked_for_and_old_rows_leav
     EXPECT_EQ(open(QDate(2027, 1, 1))->keep_days(), 30);
 }
 
+// The kept values, by kind and name, one per pair: replaced, forgotten, and
+// unlike the rows never cleared and never aged.
+TEST_F(HistoryFile, keeps_one_value_per_kind_and_name_across_starts) {
+    std::string every_byte;
+    for (int b = 0; b < 256; ++b) every_byte.push_back(static_cast<char>(b));
+    {
+        auto store = open(QDate(2026, 12, 30));
+        store->append(row("2026-12-30 10:00:00", "Boss", "Joe"));
+        store->keep_value({"time ban", "Joe", "5"});
+        store->keep_value({"time ban", every_byte, "7"});
+        store->keep_value({"time ban", "'); DROP TABLE kept; --", "9"});
+        store->keep_value({"time-ban walks", "", "2"});
+        store->keep_value({"time ban", "Joe", "6"});  // replaces the 5
+        store->keep_value({"time ban", "Gone", "1"});
+        store->forget_value("time ban", "Gone");
+        store->forget_value("time ban", "Never kept");
+        store->clear(0);
+        EXPECT_EQ(store->problem(), "");
+    }
+    auto store = open(QDate(2030, 1, 1));  // years later: the rows are gone, not these
+    EXPECT_EQ(store->count(), 0u);
+    auto bans = store->kept_values("time ban", 100);
+    std::sort(bans.begin(), bans.end(),
+              [](const KeptValue& a, const KeptValue& b) { return a.name < b.name; });
+    EXPECT_EQ(bans, (std::vector<KeptValue>{{"time ban", std::string(every_byte), "7"},
+                                            {"time ban", "'); DROP TABLE kept; --", "9"},
+                                            {"time ban", "Joe", "6"}}));
+    EXPECT_EQ(store->kept_values("time-ban walks", 100),
+              (std::vector<KeptValue>{{"time-ban walks", "", "2"}}));
+    EXPECT_EQ(store->kept_values("time ban", 2).size(), 2u);
+    EXPECT_TRUE(store->kept_values("nothing of the kind", 100).empty());
+    EXPECT_EQ(store->problem(), "");
+}
+
+// A file an earlier Tovi made has the history and none of the kept values: it
+// opens with its rows, and gains a place for them.
+TEST_F(HistoryFile, a_file_of_the_earlier_form_opens_with_its_rows_and_keeps_values_too) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file()).absolutePath()));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file().toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA journal_mode=WAL;"
+                               "CREATE TABLE history(id INTEGER PRIMARY KEY, time TEXT NOT NULL,"
+                               " who BLOB NOT NULL, what BLOB NOT NULL, target BLOB NOT NULL,"
+                               " outcome BLOB NOT NULL);"
+                               "CREATE INDEX history_by_time ON history(time);"
+                               "CREATE TABLE settings(name TEXT PRIMARY KEY, value);"
+                               "INSERT INTO settings VALUES ('keep_days', 30);"
+                               "INSERT INTO history(time, who, what, target, outcome) VALUES"
+                               " ('2026-12-30 09:00:00', X'426F7373', X'62616E', X'4A6F65',"
+                               " X'656A6563742073656E74');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    {
+        auto store = open();
+        EXPECT_EQ(store->problem(), "");
+        EXPECT_EQ(store->keep_days(), 30);
+        EXPECT_EQ(store->newest(10),
+                  (std::vector<HistoryRow>{row("2026-12-30 09:00:00", "Boss", "Joe")}));
+        EXPECT_TRUE(store->kept_values("time ban", 10).empty());
+        store->keep_value({"time ban", "Joe", "4"});
+    }
+    EXPECT_EQ(open()->kept_values("time ban", 10),
+              (std::vector<KeptValue>{{"time ban", "Joe", "4"}}));
+}
+
 TEST_F(HistoryFile, a_new_day_lets_the_oldest_days_go_while_the_program_runs) {
     QDate today(2026, 12, 30);
     SqliteHistoryStore store(file(), [&today] { return today; });
@@ -176,6 +249,9 @@ TEST_F(HistoryFile, a_file_it_cannot_use_is_reported_and_left_as_it_was) {
         EXPECT_TRUE(store.search({}, 10).empty());
         EXPECT_EQ(store.count(), 0u);
         store.clear(0);
+        store.keep_value({"time ban", "Joe", "3"});
+        store.forget_value("time ban", "Joe");
+        EXPECT_TRUE(store.kept_values("time ban", 10).empty());
         EXPECT_EQ(file_bytes(f), before) << "the file is the user's: it stays as it was";
     }
 }

@@ -90,6 +90,29 @@ TEST_F(ChatSettingsPageTest, the_pause_remaining_follows_the_ban_timer) {
     EXPECT_TRUE(test::wait_until("the label shows 28", [&] { return Label8()->text() == "28"; }));
 }
 
+TEST_F(ChatSettingsPageTest, the_ejects_waiting_for_the_pause_are_counted) {
+    QLabel* waiting = find<QLabel>("lbl_ejects_waiting");
+    EXPECT_EQ(waiting->text(), "Ejects waiting: 0");
+    EXPECT_FALSE(waiting->toolTip().isEmpty());
+    run([&] {
+        ModerationState& m = probe(engine()).state();
+        m.set_list(RoomList::words, {"darn"});
+        for (const char* name : {"Ann", "Bob", "Cal"}) m.add_user(name);
+        probe(engine()).pause().start();
+        probe(engine()).commands().handle_chat_line("Ann", "darn");
+        probe(engine()).commands().handle_chat_line("Bob", "darn it");
+    });
+    EXPECT_EQ(waiting->text(), "Ejects waiting: 2");
+    const QPoint field_at = find<QWidget>("txt_banpause")->pos();
+    // The tick that ends the pause lets one leave, which starts the next pause.
+    run([&] {
+        for (int tick = 0; tick < 30; ++tick) engine().tick(TimerId::ban);
+    });
+    EXPECT_TRUE(engine().pause().paused());
+    EXPECT_EQ(waiting->text(), "Ejects waiting: 1");
+    EXPECT_EQ(find<QWidget>("txt_banpause")->pos(), field_at);
+}
+
 TEST_F(ChatSettingsPageTest, a_new_ban_pause_takes_effect_when_the_field_is_left) {
     auto* field = find<QLineEdit>("txt_banpause");
     retype(field, "5x0-0");
@@ -157,7 +180,8 @@ TEST_F(ChatSettingsPageTest, the_room_name_and_the_style_choices_go_to_the_core)
 }
 
 TEST_F(ChatSettingsPageTest, the_bottom_rows_keep_their_places_as_the_pause_counts) {
-    const char* const placed[] = {"Label8", "txt_banpause", "cmb_colours", "cmb_fonts"};
+    const char* const placed[] = {"Label8", "lbl_ejects_waiting", "txt_banpause", "cmb_colours",
+                                  "cmb_fonts"};
     auto places = [&] {
         std::string out;
         for (const char* name : placed) {

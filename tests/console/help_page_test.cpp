@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -81,6 +82,20 @@ TEST_F(HelpPageTest, tells_the_caption_the_addresses_in_use_and_where_settings_a
     // Changed on "Proxy Settings", and anything typed there shows as text.
     run([&] { probe(engine()).relay().set_address(RelayAddress::server, "<b>chat.example.net</b>"); });
     EXPECT_TRUE(help->toPlainText().contains("connects on to <b>chat.example.net</b>, port 5190"));
+}
+
+// The queue's box is named as the Tovi2 Settings page names it, with what its off
+// means; the time bans' keeping is told too.
+TEST_F(HelpPageTest, tells_what_the_eject_queue_does_and_what_its_box_turns_off) {
+    const QString text = help->toPlainText().simplified();
+    auto* box = main->findChild<QCheckBox*>("chk_eject_queue");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(
+        text.contains("The \"" + box->text() + "\" box on \"Tovi2 Settings\" turns the queue off"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("an offender inside the pause is then let go"));
+    EXPECT_TRUE(text.contains("one per pause"));
+    EXPECT_TRUE(text.contains("kept in history.sqlite through a restart"));
 }
 
 // What a screen reader or a magnifier is told: the text line by line, and where

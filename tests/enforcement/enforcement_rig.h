@@ -72,6 +72,7 @@ protected:
     ChatLines& chat = probe(engine).chat();
     BanPause& pause = probe(engine).pause();
     RoomRequests& requests = probe(engine).requests();
+    EjectQueue& ejects = probe(engine).eject_queue();
     JoinLeave& joins = probe(engine).joins();
     Roster& roster = probe(engine).roster();
 };

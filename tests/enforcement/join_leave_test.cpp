@@ -122,6 +122,7 @@ TEST_F(JoinLeaveTest, an_auto_ban_name_is_ejected_once_after_the_frame) {
 }
 
 TEST_F(JoinLeaveTest, of_two_matches_before_the_eject_only_the_later_is_ejected) {
+    ejects.set_enabled(false);  // as before there was a queue
     state.set_list(RoomList::autoban, {"first", "second"});
     join("First");
     join("Second");
@@ -164,7 +165,9 @@ struct Holdback {
 
 class AutoBanHeldBack : public JoinLeaveTest, public ::testing::WithParamInterface<Holdback> {};
 
+// With the eject queue off, as before there was one.
 TEST_P(AutoBanHeldBack, leaves_the_roster_entry_and_the_notice_only) {
+    ejects.set_enabled(false);
     room.set_show_chat_text(true);
     state.set_list(RoomList::autoban, {"Spammer"});
     GetParam().set(state, pause);
@@ -327,6 +330,23 @@ TEST_F(TimeBans, one_walk_counts_minutes_down_and_leaves_other_tags) {
     }
     EXPECT_EQ(state.banned(), kept);
     EXPECT_EQ(queued(), lifted);
+}
+
+// An unban written with no connection to the service would be lost, and the ban
+// would stand for good: the ban stays due until a walk can lift it.
+TEST_F(TimeBans, one_that_runs_out_with_no_connection_is_lifted_at_a_walk_once_connected) {
+    state.set_ejected({{"Tim", BanTag::time_ban(1)}, {"Kay", BanTag::time_ban(3)}});
+    engine.on_closed(Side::Server);
+    ticks(62);
+    EXPECT_EQ(state.banned(), (Banned{{"Tim", BanTag::time_ban(0)}, {"Kay", BanTag::time_ban(2)}}));
+    EXPECT_TRUE(queued().empty());
+    test::bring_up_2a(relay, link);
+    ticks(60);
+    EXPECT_TRUE(take_to_server().empty()) << "lifted at a walk, as ever";
+    ticks(1);
+    EXPECT_EQ(take_payloads(), Names{unban_of("Tim")});
+    EXPECT_EQ(queued(), Names{passed("Tim")});
+    EXPECT_EQ(state.banned(), (Banned{{"Kay", BanTag::time_ban(1)}}));
 }
 
 }  // namespace

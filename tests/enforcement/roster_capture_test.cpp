@@ -99,16 +99,21 @@ TEST_F(RosterCapture, room_entry_resets_the_capture_and_the_section_reading) {
     }
 }
 
-TEST_F(RosterCapture, the_room_form_empties_the_roster_and_the_banned_list) {
+// A running time ban stays: the room's list names it as a plain ban, which would
+// never be lifted.
+TEST_F(RosterCapture, the_room_form_empties_the_roster_and_the_banned_list_but_its_time_bans) {
     bench.state.set_users({"Ann", "Bob"});
-    bench.state.set_ejected({{"Eve", EjectKind::ban}, {"Mal", BanTag::time_ban(10)}});
+    bench.state.set_ejected({{"Eve", EjectKind::ban},
+                             {"Mal", BanTag::time_ban(10)},
+                             {"Kim", EjectKind::auto_ban},
+                             {"Zed", BanTag::time_ban(1)}});
     bench.roster.read_people_list("", kS);
 
     EXPECT_TRUE(bench.roster.room_payload(room::payload_of(room::chat_form()), kS));
     EXPECT_TRUE(bench.state.users().empty());
-    EXPECT_TRUE(bench.state.banned().empty());
+    EXPECT_EQ(bench.state.banned(), (std::vector<BannedName>{{"Mal", BanTag::time_ban(10)},
+                                                             {"Zed", BanTag::time_ban(1)}}));
     EXPECT_EQ(bench.state.users().size(), 0u);
-    EXPECT_EQ(bench.state.banned().size(), 0u);
     EXPECT_EQ(bench.roster.phase(), Phase::capturing);
 }
 

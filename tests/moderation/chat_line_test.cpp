@@ -160,8 +160,17 @@ INSTANTIATE_TEST_SUITE_P(
                              [](Engine& e) {
                                  probe(e).state().set_list(RoomList::imm, {"J O N A S", "jonasop"});
                              }},
-                      Spared{"ban_paused", [](Engine& e) { probe(e).pause().start(); }},
-                      Spared{"backoff", [](Engine& e) { probe(e).pause().start_backoff(); }},
+                      // With the eject queue off, as before there was one.
+                      Spared{"ban_paused",
+                             [](Engine& e) {
+                                 probe(e).eject_queue().set_enabled(false);
+                                 probe(e).pause().start();
+                             }},
+                      Spared{"backoff",
+                             [](Engine& e) {
+                                 probe(e).eject_queue().set_enabled(false);
+                                 probe(e).pause().start_backoff();
+                             }},
                       Spared{"both_switches_checked", [](Engine& e) {
                                  probe(e).state().set_switch(Switch::autoban, true);
                                  probe(e).state().set_switch(Switch::wordban, true);
@@ -209,6 +218,7 @@ TEST_F(ChatLines, an_op_using_a_banned_word_is_ejected_even_when_removing_it) {
 }
 
 TEST_F(ChatLines, during_the_pause_an_ops_command_is_read_and_no_list_enforced) {
+    probe(engine).eject_queue().set_enabled(false);  // as before there was a queue
     probe(engine).state().append_op("Rogue");
     probe(engine).state().set_list(RoomList::words, {"darn"});
     probe(engine).pause().start();

@@ -97,6 +97,7 @@ Snapshot snapshot(const Engine& e) {
     s["chk_chatlog"] = flag(e.options().option(RoomOption::chat_log));
     s["chk_packet"] = flag(e.options().packet_filter());
     s["Chk_showchattext"] = flag(e.room().shows_chat_text());
+    s["chk_eject_queue"] = flag(e.switches().eject_queue());
     return s;
 }
 
@@ -127,6 +128,7 @@ Configuration full_configuration() {
     c.auto_owner = true;
     c.chat_log = true;
     c.packet_filter = true;
+    c.eject_queue = false;
     return c;
 }
 
@@ -167,6 +169,7 @@ void configure(Engine& e, FakeDialogs& dialogs, const Configuration& c) {
     probe(e).options().set(RoomOption::chat_log, c.chat_log);
     if (c.packet_filter && !e.options().packet_filter()) dialogs.answers.push_back(Answer::Yes);
     probe(e).switches().set_packet_filter(c.packet_filter);
+    probe(e).switches().set_eject_queue(c.eject_queue);
     EXPECT_TRUE(e.settings().configuration() == c);
 }
 

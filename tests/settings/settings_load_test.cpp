@@ -198,6 +198,31 @@ std::vector<LoadCase> load_cases() {
          "   \"imm:q\"junk,imm:r\r\n\"imm:open, still\r\n\"imm:next\"\r\n",
          {{"lst_imm", listed({"q", "open, still", "next"})}, {"lbl_imm", "Immune: 3"}},
          {}},
+        {"a file without the eject queue's line leaves it off",
+         "\"g_kick:1\"\r\n",
+         {{"dis_kick", "1"}},
+         {"Kick disabled"},
+         [](Engine& e) { probe(e).switches().set_eject_queue(false); }},
+        {"a file without the eject queue's line leaves it on",
+         "\"g_kick:1\"\r\n",
+         {{"dis_kick", "1"}},
+         {"Kick disabled"}},
+        {"ejectqueue:0 turns the queue off without a word",
+         "\"ejectqueue:0\"\r\n",
+         {{"chk_eject_queue", "0"}},
+         {}},
+        {"ejectqueue:1 turns it on; a later line overrides",
+         "\"ejectqueue:0\"\r\n\"ejectqueue:1\"\r\n",
+         {{"chk_eject_queue", "1"}},
+         {},
+         [](Engine& e) { probe(e).switches().set_eject_queue(false); }},
+        {"a damaged ejectqueue value is refused and told, the rest is read",
+         "\"ejectqueue:yes\"\r\n\"g_kick:1\"\r\n\"ejectqueue:\"\r\n\"ejectqueue:01\"\r\n",
+         {{"dis_kick", "1"}},
+         {"Kick disabled"},
+         [](Engine& e) { probe(e).switches().set_eject_queue(true); },
+         {},
+         {"Tovi2", "Tovi2"}},
         {"CR LF, LF and CR alone end a line; the last needs no break",
          "imm:a\rimm:b\nimm:c\r\n\n\r\r\nimm:d",
          {{"lst_imm", listed({"a", "b", "c", "d"})}, {"lbl_imm", "Immune: 4"}},
@@ -276,6 +301,60 @@ TEST_F(SettingsLoad, round_trip_saved_reset_loaded_gives_the_same_state) {
 
     save_as("again.aol");
     EXPECT_EQ(read_file(path("again.aol")), first);
+}
+
+// A file of the earlier format lacks the lines added since: it loads as it did,
+// nothing said of them, and a save writes its lines as they were, the added ones
+// after them.
+TEST_F(SettingsLoad, a_file_of_the_earlier_format_loads_as_before_and_saves_its_lines_unchanged) {
+    test::configure(engine, dialogs, test::full_configuration());
+    save_as("all.aol");
+    std::string earlier = read_file(path("all.aol"));
+    const std::string added = "\"ejectqueue:0\"\r\n";
+    ASSERT_TRUE(earlier.ends_with(added));
+    earlier.resize(earlier.size() - added.size());
+    const std::string file = write_file("earlier.aol", earlier);
+
+    for (const bool queue_on : {true, false}) {
+        reset(Answer::Yes);
+        probe(engine).switches().set_eject_queue(queue_on);
+        queued();
+        dialogs.boxes.clear();
+        dialogs.answers.push_back(Answer::Yes);  // the packet-filter question
+        probe(engine).settings().load_tovi2(file);
+        EXPECT_EQ(engine.switches().eject_queue(), queue_on);
+        EXPECT_EQ(box_titles(), (std::vector<std::string>{"Warning", "Tovi2"}));
+        save_as("saved.aol");
+        EXPECT_EQ(read_file(path("saved.aol")),
+                  earlier + (queue_on ? "\"ejectqueue:1\"\r\n" : added));
+    }
+}
+
+TEST_F(SettingsLoad, a_refused_value_is_named_with_its_line_and_nothing_else_is_lost) {
+    write_file("damaged.aol", "\"imm:Ann\"\r\n\"ejectqueue:maybe\"\r\n\"aw:bad\"\r\n\"ejectqueue:" +
+                                  std::string(100, '9') + "\"\r\n");
+    load("damaged.aol");
+    EXPECT_EQ(engine.state().immune(), (std::vector<std::string>{"Ann"}));
+    EXPECT_EQ(engine.state().words(), (std::vector<std::string>{"bad"}));
+    EXPECT_TRUE(engine.switches().eject_queue());
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[0].icon, Icon::Warning);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              "Some lines of the settings file were not loaded: their values are not valid, and "
+              "what they set was left as it was:\n\"ejectqueue:maybe\"\n\"ejectqueue:" +
+                  std::string(40, '9') + "...\"");
+    EXPECT_EQ(dialogs.boxes[1].text, "Loaded settings file");
+    EXPECT_EQ(queued(), std::vector<std::string>{kLoaded});
+}
+
+TEST_F(SettingsLoad, a_file_of_many_refused_values_makes_one_box_of_a_few_lines) {
+    std::string file;
+    for (int i = 0; i < 1000; ++i) file += "\"ejectqueue:x" + std::to_string(i) + "\"\r\n";
+    write_file("many.aol", file);
+    load("many.aol");
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_TRUE(dialogs.boxes[0].text.ends_with("\n\"ejectqueue:x9\"\n(and 990 more)"))
+        << dialogs.boxes[0].text;
 }
 
 TEST_F(SettingsLoad, a_colon_in_a_value_survives_only_up_to_the_colon) {

@@ -94,6 +94,8 @@ TEST_F(SettingsReset, answered_yes_sets_every_reset_value_and_leaves_the_rest) {
                                                            {"chk_autoowner", "0"},
                                                            {"chk_chatlog", "0"},
                                                            {"chk_packet", "0"},
+                                                           // as a new install starts
+                                                           {"chk_eject_queue", "1"},
                                                        });
     // Left alone: d_op, d_deop, dis_op, dis_deop, dis_chatsend, dis_autoban,
     // dis_wordban, toviEnabled, Chk_showchattext, int_ban_pause, the roster and

@@ -24,6 +24,7 @@ public:
     ChatStyle& style() const { return e_.style_; }
     ChatOutput& chat_output() const { return e_.chat_output_; }
     RoomRequests& requests() const { return e_.requests_; }
+    EjectQueue& eject_queue() const { return e_.eject_queue_; }
     EjectOutcomes& ejects() const { return e_.ejects_; }
     RoomInterpreter& interpreter() const { return e_.interpreter_; }
     Roster& roster() const { return e_.roster_; }

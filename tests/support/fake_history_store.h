@@ -4,7 +4,10 @@
 // as the real one searches, and a failure that can be switched on.
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ports/history_store.h"
@@ -41,6 +44,22 @@ public:
     int keep_days() const override { return days; }
     void set_keep_days(int d) override { days = d; }
     std::string problem() const override { return problem_; }
+    void keep_value(const KeptValue& v) override {
+        if (problem_.empty()) values[{v.kind, v.name}] = v.value;
+        ++value_writes;
+    }
+    void forget_value(std::string_view kind, std::string_view name) override {
+        if (problem_.empty()) values.erase({std::string(kind), std::string(name)});
+        ++value_writes;
+    }
+    std::vector<KeptValue> kept_values(std::string_view kind, std::size_t limit) override {
+        std::vector<KeptValue> out;
+        if (!problem_.empty()) return out;
+        for (const auto& [at, value] : values) {
+            if (at.first == kind && out.size() < limit) out.push_back({at.first, at.second, value});
+        }
+        return out;
+    }
 
     // From now on nothing is saved, for this reason.
     void fail(std::string why) { problem_ = std::move(why); }
@@ -48,6 +67,9 @@ public:
     std::vector<HistoryRow> rows;  // oldest first
     int days = kDefaultKeepDays;
     int searches = 0;
+    // The kept values by kind and name, and how many writes and removals came.
+    std::map<std::pair<std::string, std::string>, std::string> values;
+    int value_writes = 0;
 
 private:
     std::string problem_;

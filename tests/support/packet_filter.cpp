@@ -2,11 +2,23 @@
 
 #include "operator/switches.h"
 #include "ports/questions.h"
+#include "room/ban_pause.h"
 #include "room/chat_lines.h"
+#include "room/eject_queue.h"
 #include "room/moderation_state.h"
 #include "support/fakes.h"
 
 namespace tovi::test {
+
+namespace {
+
+// The switches' eject queue, which the filter never asks to send anything.
+class NoEjects : public EjectSender {
+public:
+    void send_eject(std::string_view, PendingEject) override {}
+};
+
+}  // namespace
 
 void filter_packets(RoomOptions& options, bool on) {
     FakeDialogs dialogs;
@@ -14,7 +26,11 @@ void filter_packets(RoomOptions& options, bool on) {
     Questions questions(dialogs);
     ModerationState state;
     ChatLines chat;
-    FeatureSwitches switches({state, chat, options, questions});
+    FakeTimers timers;
+    BanPause pause(timers, chat);
+    NoEjects sender;
+    EjectQueue ejects({pause, state, sender});
+    FeatureSwitches switches({state, chat, options, questions, ejects});
     switches.set_packet_filter(on);
 }
 
