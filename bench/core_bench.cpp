@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "support/engine_probe.h"
 #include "support/frames.h"
 #include "support/room_frames.h"

@@ -13,7 +13,7 @@
 
 #include "engine/engine.h"
 #include "support/engine_probe.h"
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "script.h"
 
 namespace tovi::fuzz {

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "protocol/hex_fields.h"
 #include "relay/hex_packet.h"
 #include "room/ban_pause.h"

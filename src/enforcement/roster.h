@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ports/questions.h"
+#include "policy/questions.h"
 
 namespace tovi {
 

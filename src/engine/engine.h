@@ -16,7 +16,7 @@
 #include "operator/proxy_fields.h"
 #include "operator/switches.h"
 #include "ports/ports.h"
-#include "ports/questions.h"
+#include "policy/questions.h"
 #include "protocol/chat_frames.h"
 #include "protocol/interpreter.h"
 #include "protocol/interpreter_state.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "ports/questions.h"
+#include "policy/questions.h"
 
 namespace tovi {
 

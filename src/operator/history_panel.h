@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ports/questions.h"
+#include "policy/questions.h"
 #include "room/moderation_history.h"
 
 namespace tovi {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ports/questions.h"
+#include "policy/questions.h"
 #include "room/keyed_list.h"
 #include "room/moderation_history.h"
 #include "room/moderation_state.h"

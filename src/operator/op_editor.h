@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ports/questions.h"
+#include "policy/questions.h"
 #include "room/moderation_history.h"
 #include "room/moderation_state.h"
 

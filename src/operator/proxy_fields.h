@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "ports/questions.h"
+#include "policy/questions.h"
 
 namespace tovi {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "ports/questions.h"
+#include "policy/questions.h"
 #include "room/moderation_state.h"
 
 namespace tovi {

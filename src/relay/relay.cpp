@@ -1,6 +1,6 @@
 #include "relay/relay.h"
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 
 namespace tovi {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ports/history_store.h"
-#include "ports/limits.h"
+#include "policy/limits.h"
 
 namespace tovi {
 

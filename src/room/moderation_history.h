@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ports/history_store.h"
-#include "ports/limits.h"
+#include "policy/limits.h"
 
 namespace tovi {
 

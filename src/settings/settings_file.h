@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ports/questions.h"
+#include "policy/questions.h"
 #include "settings/configuration.h"
 
 namespace tovi {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "qt_support/loopback.h"
 #include "support/engine_probe.h"
 #include "qt_support/platform.h"

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <random>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "qt_support/loopback.h"
 #include "support/frames.h"
 #include "support/version_texts.h"

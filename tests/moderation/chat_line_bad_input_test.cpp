@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "moderation/commands_fixture.h"
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "room/kept_text.h"
 #include "support/ban_pause_steps.h"
 #include "support/engine_probe.h"

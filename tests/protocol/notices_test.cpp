@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "protocol/protocol_fixture.h"
 #include "room/kept_text.h"
 #include "support/room_frames.h"

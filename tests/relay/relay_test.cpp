@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "support/fakes.h"
 #include "support/frames.h"
 

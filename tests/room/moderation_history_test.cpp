@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "room/kept_text.h"
 #include "support/allocations.h"
 

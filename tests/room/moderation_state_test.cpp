@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "relay/hex_packet.h"
 
 namespace tovi {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "settings/settings_fixture.h"
 #include "support/allocations.h"
 #include "support/engine_probe.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "policy/timer_timing.h"
+
 namespace tovi::test {
 
 bool FakeLink::listen(const std::string& address, std::uint16_t port) {

@@ -1,7 +1,7 @@
 #include "support/packet_filter.h"
 
 #include "operator/switches.h"
-#include "ports/questions.h"
+#include "policy/questions.h"
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
 #include "room/eject_queue.h"

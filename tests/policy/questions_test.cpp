@@ -1,4 +1,4 @@
-#include "ports/questions.h"
+#include "policy/questions.h"
 
 #include <gtest/gtest.h>
 
