@@ -68,7 +68,7 @@ private:
         link_ = CheckedLink{};
         timers_ = test::FakeTimers{};
         timers_.set_tick([this](TimerId id) { engine_->tick(id); });
-        engine_ = std::make_unique<Engine>(link_, timers_, dialogs_);
+        engine_ = std::make_unique<Engine>(link_, timers_, dialogs_, files_, clock_);
         engine_->set_history_store(&store_);
         engine_->start({"Arial", "Tahoma", "Verdana"});
     }
@@ -451,7 +451,7 @@ private:
             case EngineOp::settings_text: {
                 const bool nirel3 = s_.bit();
                 const std::string text = s_.long_bytes(4096);
-                SettingsTargets t = settings_targets(engine());
+                SettingsTargets t = settings_targets(engine(), files_);
                 if (nirel3) {
                     apply_nirel3_text(text, t);
                 } else {
@@ -509,6 +509,8 @@ private:
     CheckedLink link_;
     test::FakeTimers timers_;
     ScriptedDialogs dialogs_;
+    test::FakeFiles files_;
+    test::FakeClock clock_;
     std::unique_ptr<Engine> engine_;
 };
 

@@ -7,21 +7,23 @@
 #include <string>
 
 #include "harness.h"
-#include "support/fakes.h"
 #include "operator/captions.h"
+#include "support/fakes.h"
 
 namespace tovi::fuzz {
 namespace {
 
 struct Core {
-    explicit Core(Script* script) : dialogs(script), engine(link, timers, dialogs) {
+    explicit Core(Script* script) : dialogs(script), engine(link, timers, dialogs, files, clock) {
         engine.start({"Arial", "Tahoma", "Verdana"});
     }
-    SettingsTargets targets() { return settings_targets(engine); }
+    SettingsTargets targets() { return settings_targets(engine, files); }
 
     CheckedLink link;
     test::FakeTimers timers;
     ScriptedDialogs dialogs;
+    test::FakeFiles files;
+    test::FakeClock clock;
     Engine engine;
 };
 
@@ -75,7 +77,8 @@ void check_reloaded(const Engine& saved, const Engine& loaded) {
 
 void check_counters(const ModerationState& m) {
     TOVI_FUZZ_CHECK(ops_caption(m) == "Current Ops: " + std::to_string(m.ops().size()));
-    TOVI_FUZZ_CHECK(list_caption(m, RoomList::imm) == "Immune: " + std::to_string(m.immune().size()));
+    TOVI_FUZZ_CHECK(list_caption(m, RoomList::imm) ==
+                    "Immune: " + std::to_string(m.immune().size()));
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ Frm_Main::Frm_Main(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     if (!dialogs_) dialogs_ = std::make_unique<QtDialogs>(this);
     link_ = std::make_unique<QtLink>(static_cast<QtLink::Sink&>(*this));
     timers_ = std::make_unique<QtTimers>([this](TimerId id) { on_tick(id); });
-    engine_ = std::make_unique<Engine>(*link_, *timers_, static_cast<Dialogs&>(*this));
+    engine_ =
+        std::make_unique<Engine>(*link_, *timers_, static_cast<Dialogs&>(*this), files_, clock_);
     build_window();
 }
 

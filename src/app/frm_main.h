@@ -16,6 +16,8 @@
 #include "app/qt_link.h"
 #include "app/qt_timers.h"
 #include "app/settings_folder.h"
+#include "app/system/system_clock.h"
+#include "app/system/system_files.h"
 #include "console/console.h"
 #include "engine/engine.h"
 
@@ -59,6 +61,9 @@ public:
     // How start() decides where the file dialogs open; tests hand in their own
     // answers before the start.
     void set_folder_choice(SettingsFolderChoice choice) { folder_choice_ = std::move(choice); }
+    // The wall clock the core reads from now on instead of the system's (none:
+    // the system's again).
+    void set_clock(std::unique_ptr<Clock> clock) { clock_.choose(std::move(clock)); }
 
     // Shows the page of a menu entry, as a click on it does.
     void choose_page(const QString& option_name);
@@ -96,6 +101,19 @@ private:
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<QtLink> link_;
     std::unique_ptr<QtTimers> timers_;
+    // The clock the core reads: the system's, unless one was handed in.
+    class ChosenClock : public Clock {
+    public:
+        std::string now() override { return chosen_ ? chosen_->now() : system_.now(); }
+        void choose(std::unique_ptr<Clock> clock) { chosen_ = std::move(clock); }
+
+    private:
+        SystemClock system_;
+        std::unique_ptr<Clock> chosen_;
+    };
+
+    SystemFiles files_;
+    ChosenClock clock_;
     std::unique_ptr<HistoryStore> history_store_;  // outlives the engine that writes to it
     std::unique_ptr<Engine> engine_;
     SettingsFolderChoice folder_choice_ = real_folder_choice();

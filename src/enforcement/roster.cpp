@@ -174,11 +174,12 @@ constexpr Roster::Move stays{true, std::nullopt};
 // description again from anywhere; the people list's and the banned list's first
 // items start their reading from wherever the sections reader finds them; an end
 // means something only to the reading it ends.
+// clang-format off
 using Row = std::array<Roster::Move, Roster::kEventCount>;
 constexpr std::array<Row, Roster::kPhaseCount> kMoves{{
-    //   room_entered   form             captured      list_found     list_ended
-    //   banned_list_awaited             banned_list_found            banned_list_ended
-    //   sections_ended
+    // Each row: room_entered, form, captured, list_found, list_ended;
+    //           banned_list_awaited, banned_list_found, banned_list_ended;
+    //           sections_ended.
     /* idle */
     Row{to(P::idle), to(P::capturing), stays, to(P::listing), stays,
         to(P::awaiting_banned_list), to(P::reading_banned_list), stays,
@@ -200,6 +201,7 @@ constexpr std::array<Row, Roster::kPhaseCount> kMoves{{
         to(P::awaiting_banned_list), to(P::reading_banned_list), to(P::idle),
         stays},
 }};
+// clang-format on
 
 }  // namespace
 

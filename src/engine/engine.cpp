@@ -4,9 +4,10 @@
 
 namespace tovi {
 
-Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
+Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs, Files& files, Clock& clock)
     : questions_(dialogs),
       relay_(link),
+      history_(clock),
       pause_(timers, chat_),
       chat_output_(chat_, state_, style_, relay_),
       requests_(relay_, pause_),
@@ -17,13 +18,13 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       joins_({state_, chat_, requests_, pause_, eject_queue_, options_, room_, timers}),
       commands_({state_, chat_, requests_, pause_, eject_queue_, room_, timers}),
       switches_({state_, chat_, options_, questions_, eject_queue_}),
-      settings_({state_, switches_, options_, relay_, style_, pause_, chat_, questions_}),
+      settings_({state_, switches_, options_, relay_, style_, pause_, chat_, questions_, files}),
       op_editor_({state_, chat_, questions_}),
       list_editors_({state_, chat_, questions_}),
       proxy_fields_({relay_, pause_, questions_}),
       chat_panel_({chat_, requests_, options_, room_, relay_, questions_}),
       chat_settings_panel_({options_, chat_, style_}),
-      history_panel_({history_, questions_}),
+      history_panel_({history_, questions_, files}),
       panels_{op_editor_, list_editors_,        proxy_fields_, switches_,
               settings_,  chat_settings_panel_, chat_panel_,   history_panel_},
       timers_(timers) {

@@ -15,8 +15,10 @@
 #include "operator/op_editor.h"
 #include "operator/proxy_fields.h"
 #include "operator/switches.h"
-#include "ports/ports.h"
 #include "policy/questions.h"
+#include "ports/clock.h"
+#include "ports/files.h"
+#include "ports/ports.h"
 #include "protocol/chat_frames.h"
 #include "protocol/interpreter.h"
 #include "protocol/interpreter_state.h"
@@ -55,7 +57,7 @@ struct Panels {
 // life of the program; tests build one over fake ports.
 class Engine : private ConnectionListener, private RoomEvents, private JoinSink {
 public:
-    Engine(Link& link, Timers& timers, Dialogs& dialogs);
+    Engine(Link& link, Timers& timers, Dialogs& dialogs, Files& files, Clock& clock);
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 

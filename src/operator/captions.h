@@ -10,10 +10,13 @@ class BanPause;
 
 // What the window's labels say of the room's counts and values, in the window's
 // own words. The room keeps the counts; these are how the pages show them.
-std::string ops_caption(const ModerationState& state);              // lbl_cur_ops: "Current Ops: 2"
-std::string list_caption(const ModerationState& state, RoomList list);  // lbl_autoban, ...: "AutoBan: 3"
-std::string people_here_caption(const ModerationState& state);      // lbl_peoplehere: the count
-std::string people_ejected_caption(const ModerationState& state);   // lbl_peopleejected: the count
+// lbl_cur_ops: "Current Ops: 2".
+std::string ops_caption(const ModerationState& state);
+// lbl_autoban, lbl_wordban, lbl_imm: "AutoBan: 3".
+std::string list_caption(const ModerationState& state, RoomList list);
+// lbl_peoplehere and lbl_peopleejected: the count alone.
+std::string people_here_caption(const ModerationState& state);
+std::string people_ejected_caption(const ModerationState& state);
 // Label8: the seconds left of the ban pause, "0" until its first second has passed.
 std::string pause_left_caption(const BanPause& pause);
 

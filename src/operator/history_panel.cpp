@@ -1,25 +1,10 @@
 #include "operator/history_panel.h"
 
-#include <exception>
-
-#include "operator/utf8_path.h"
-#include "ports/file_save.h"
-
 namespace tovi {
 
 namespace {
 
 constexpr const char* kCsvFilter = "CSV file (*.csv)|*.csv|All Files (*.*)|*.*";
-
-// Creates or replaces the file as a settings file is saved (ports/file_save.h);
-// whether every byte reached it.
-bool write_file(const std::string& utf8_name, std::string_view bytes) {
-    try {
-        return save_whole_file(path_from_utf8(utf8_name), bytes);
-    } catch (const std::exception&) {
-        return false;  // a name that is no UTF-8 cannot be created
-    }
-}
 
 bool saving(const ModerationHistory& history) {
     return history.store() && history.store()->problem().empty();
@@ -121,7 +106,7 @@ void HistoryPanel::export_click() {
             if (!chosen || chosen->empty()) return;
             last_export_ = *chosen;
             // The rows as they are now: those that came while the dialog was open too.
-            if (!write_file(*chosen, history_csv(shown()))) {
+            if (!p_.files.save(*chosen, history_csv(shown()))) {
                 p_.questions.tell("Could not write the history to " + *chosen, "Error",
                                   Icon::Error);
             }

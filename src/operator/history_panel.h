@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "policy/questions.h"
+#include "ports/files.h"
 #include "room/moderation_history.h"
 
 namespace tovi {
@@ -17,6 +18,7 @@ public:
     struct Parts {
         ModerationHistory& history;
         Questions& questions;
+        Files& files;  // where an export is written
     };
     explicit HistoryPanel(Parts parts) : p_(parts) {}
 

@@ -18,14 +18,14 @@ class ChatLines;
 // What tells the three editors apart.
 struct RoomListInfo {
     RoomList id;
-    std::string_view prompt;                          // the input box's prompt
-    std::string_view title;                           // and its title
-    std::size_t shortest_key;                         // characters left once the spaces are removed
-    std::string_view added_suffix;                    // said after the entry when it is added
-    std::string_view removed_suffix;                  // and when it is removed
-    std::string_view added_event;                     // the history's name of each:
-    std::string_view removed_event;                   // as the room's commands are named
-    std::string_view counted_as;                      // lbl_autoban, ...: before the count
+    std::string_view prompt;          // the input box's prompt
+    std::string_view title;           // and its title
+    std::size_t shortest_key;         // characters left once the spaces are removed
+    std::string_view added_suffix;    // said after the entry when it is added
+    std::string_view removed_suffix;  // and when it is removed
+    std::string_view added_event;     // the history's name of each:
+    std::string_view removed_event;   // as the room's commands are named
+    std::string_view counted_as;      // lbl_autoban, ...: before the count
 };
 
 // In RoomList order.

@@ -36,45 +36,48 @@ using E = RelayEvent;
 constexpr RelayMove to(RelayState state) { return {true, state}; }
 // The event means nothing in this state.
 constexpr RelayMove stays{true, std::nullopt};
+constexpr RelayMove listening = to(S::listening);
 
 // Every state against every event, in their enums' order. Closes and errors
 // end a connection from wherever it stands (and re-bind when it stood nowhere);
 // the client's first byte names the framing once; an upstream connection that
 // comes up for a client already gone is stale.
+// clang-format off
 using Row = std::array<RelayMove, kRelayEventCount>;
 constexpr std::array<Row, kRelayStateCount> kMoves{{
-    //          started       bind_failed   accepted                 upstream_up
-    //          named_2a      named_5a      named_unknown            dropped
-    //          closed        failed
+    // Each row: started, bind_failed, accepted, upstream_up;
+    //           named_2a, named_5a, named_unknown, dropped;
+    //           closed, failed.
     /* listening */
-    Row{to(S::listening), to(S::listening), to(S::awaiting_upstream), stays,
+    Row{listening, listening, to(S::awaiting_upstream), stays,
         stays, stays, stays, stays,
-        to(S::listening), to(S::listening)},
+        listening, listening},
     /* awaiting_upstream */
     Row{stays, stays, to(S::awaiting_upstream), to(S::awaiting_framing),
-        to(S::awaiting_upstream_2a), to(S::awaiting_upstream_5a), to(S::listening), to(S::listening),
-        to(S::listening), to(S::listening)},
+        to(S::awaiting_upstream_2a), to(S::awaiting_upstream_5a), listening, listening,
+        listening, listening},
     /* awaiting_upstream_2a */
     Row{stays, stays, to(S::awaiting_upstream), to(S::relaying_2a),
-        stays, stays, stays, to(S::listening),
-        to(S::listening), to(S::listening)},
+        stays, stays, stays, listening,
+        listening, listening},
     /* awaiting_upstream_5a */
     Row{stays, stays, to(S::awaiting_upstream), to(S::relaying_5a),
-        stays, stays, stays, to(S::listening),
-        to(S::listening), to(S::listening)},
+        stays, stays, stays, listening,
+        listening, listening},
     /* awaiting_framing */
     Row{stays, stays, to(S::awaiting_upstream), stays,
-        to(S::relaying_2a), to(S::relaying_5a), to(S::listening), to(S::listening),
-        to(S::listening), to(S::listening)},
+        to(S::relaying_2a), to(S::relaying_5a), listening, listening,
+        listening, listening},
     /* relaying_2a */
     Row{stays, stays, to(S::awaiting_upstream), stays,
-        stays, stays, stays, to(S::listening),
-        to(S::listening), to(S::listening)},
+        stays, stays, stays, listening,
+        listening, listening},
     /* relaying_5a */
     Row{stays, stays, to(S::awaiting_upstream), stays,
-        stays, stays, stays, to(S::listening),
-        to(S::listening), to(S::listening)},
+        stays, stays, stays, listening,
+        listening, listening},
 }};
+// clang-format on
 
 bool awaits_upstream(RelayState s) {
     return s == S::awaiting_upstream || s == S::awaiting_upstream_2a ||

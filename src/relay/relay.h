@@ -57,16 +57,16 @@ inline constexpr std::size_t kRelayStateCount = 7;
 
 // What moves the relay from one state to another.
 enum class RelayEvent {
-    started,          // the program's start-up
-    bind_failed,      // the listener could not be made
-    accepted,         // a client's connection request was taken
-    upstream_up,      // the upstream connection is up
-    named_2a,         // the client's first byte: 0x2A
-    named_5a,         // 0x5A
-    named_unknown,    // anything else: the client is dropped
-    dropped,          // the operator's re-bind dropped the client
-    closed,           // a side closed
-    failed,           // a side failed, or the upstream could not be tried
+    started,        // the program's start-up
+    bind_failed,    // the listener could not be made
+    accepted,       // a client's connection request was taken
+    upstream_up,    // the upstream connection is up
+    named_2a,       // the client's first byte: 0x2A
+    named_5a,       // 0x5A
+    named_unknown,  // anything else: the client is dropped
+    dropped,        // the operator's re-bind dropped the client
+    closed,         // a side closed
+    failed,         // a side failed, or the upstream could not be tried
 };
 inline constexpr std::size_t kRelayEventCount = 10;
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "ports/history_store.h"
 #include "policy/limits.h"
+#include "ports/history_store.h"
 
 namespace tovi {
 

@@ -137,7 +137,6 @@ public:
     }
     void set_defaults(const PermissionFlags& defaults) { defaults_ = defaults; }
 
-
     // Lookups, all by key.
     std::optional<std::size_t> find_op(std::string_view name) const;
     bool is_immune(std::string_view name) const;

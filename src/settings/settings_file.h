@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "policy/questions.h"
+#include "ports/files.h"
 #include "settings/configuration.h"
 
 namespace tovi {
@@ -28,6 +29,7 @@ struct SettingsTargets {
     BanPause& pause;              // txt_banpause
     ChatLines& chat;
     Questions& questions;
+    Files& files;  // where the chosen file is read or saved
 };
 
 // The configuration the targets hold now.

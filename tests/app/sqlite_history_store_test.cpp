@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/system/system_clock.h"
 #include "qt_support/waiting.h"
 
 namespace tovi {
@@ -321,7 +322,8 @@ TEST(HistoryFileFlood, writes_rows_until_killed) {
     const QString file = qEnvironmentVariable("TOVI_TEST_HISTORY_FLOOD");
     if (file.isEmpty()) GTEST_SKIP() << "run by the kill test only";
     SqliteHistoryStore store(file);
-    ModerationHistory history;
+    SystemClock clock;
+    ModerationHistory history(clock);
     history.set_store(&store);
     for (int i = 0; i < 1'000'000 && store.problem().empty(); ++i) {
         const std::string name = "Flooder " + std::to_string(i);

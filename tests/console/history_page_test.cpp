@@ -16,7 +16,7 @@
 #include <fstream>
 
 #include "console/text.h"
-#include "operator/utf8_path.h"
+#include "app/system/utf8_path.h"
 #include "qt_support/console_fixture.h"
 #include "room/kept_text.h"
 #include "support/fake_history_store.h"
@@ -32,10 +32,12 @@ using Lines = std::vector<std::string>;
 
 class HistoryPageTest : public test::ConsoleTest {
 protected:
+    void before_start(Frm_Main& window) override {
+        window.set_clock(std::make_unique<test::FakeClock>());  // 2026-12-30 11:20:05
+    }
     void SetUp() override {
         ConsoleTest::SetUp();
         run([&] {
-            probe(engine()).history().set_clock([] { return std::string("2026-12-30 11:20:05"); });
             probe(engine()).state().append_op("Boss");
             probe(engine()).state().add_user("Joe");
             probe(engine()).state().add_user("Ann");

@@ -64,7 +64,9 @@ protected:
     WatchedLink link;
     FakeTimers timers;
     FakeDialogs dialogs;
-    Engine engine{link, timers, dialogs};
+    test::FakeFiles files;
+    test::FakeClock clock;
+    Engine engine{link, timers, dialogs, files, clock};
     Relay& relay = probe(engine).relay();
     ModerationState& state = probe(engine).state();
     RoomView& room = probe(engine).room();

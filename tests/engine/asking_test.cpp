@@ -6,17 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
-#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "operator/utf8_path.h"
 #include "support/core_fixture.h"
 #include "support/frames.h"
 #include "support/room_frames.h"
@@ -36,6 +32,7 @@ public:
     using EngineFixture::advance;
     using EngineFixture::dialogs;
     using EngineFixture::engine;
+    using EngineFixture::files;
     using EngineFixture::from_client;
     using EngineFixture::from_server;
     using EngineFixture::link;
@@ -46,23 +43,20 @@ public:
     void SetUp() override {
         EngineFixture::SetUp();
         dialogs.hold = true;
-        dir = std::filesystem::temp_directory_path() /
-              ("tovi-asking-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir);
+        files.failing = {path("no such folder/x.aol")};
         probe(engine).state().append_op("Boss Man");
         probe(engine).history().moderated(
             {.who = "operator", .what = "op", .target = "Boss Man", .outcome = "op'd"});
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    std::string path(const char* name) const { return utf8_from_path(dir / name); }
-    std::string write(const char* name, const std::string& bytes) const {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
+    // Files in memory, in the folder of a settings file.
+    static std::string path(const char* name) { return std::string("/home/owner/") + name; }
+    std::string write(const char* name, const std::string& bytes) {
+        files.stored[path(name)] = bytes;
         return path(name);
     }
-    static std::string read(const std::string& name) {
-        std::ifstream in(path_from_utf8(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string read(const std::string& name) const {
+        const auto it = files.stored.find(name);
+        return it == files.stored.end() ? std::string() : it->second;
     }
     Lines queued() const { return test::queued(engine.chat()); }
     bool queued_in_order(const Lines& lines) const {
@@ -96,7 +90,6 @@ public:
         return false;
     }
 
-    std::filesystem::path dir;
     std::optional<bool> may_edit;  // the proxy field warning's answer, once given
     bool refusal_seen = false;
 };
@@ -179,12 +172,12 @@ const Flow kFlows[] = {
     {"export_history", [](Asking& t) { probe(t.engine).history_panel().export_click(); },
      [](Asking& t) { t.dialogs.choose(t.path("history.csv")); },
      [](Asking& t, bool) {
-         EXPECT_NE(Asking::read(t.path("history.csv")).find("Boss Man"), std::string::npos);
+         EXPECT_NE(t.read(t.path("history.csv")).find("Boss Man"), std::string::npos);
      }},
     {"save_settings", [](Asking& t) { probe(t.engine).settings().save_click(); },
      [](Asking& t) { t.dialogs.choose(t.path("saved.aol")); },
      [](Asking& t, bool) {
-         EXPECT_NE(Asking::read(t.path("saved.aol")).find("\"op:Boss Man:"), std::string::npos);
+         EXPECT_NE(t.read(t.path("saved.aol")).find("\"op:Boss Man:"), std::string::npos);
      }},
     {"save_error",
      [](Asking& t) {

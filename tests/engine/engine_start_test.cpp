@@ -14,7 +14,9 @@ struct EngineFixture : ::testing::Test {
     test::FakeLink link;
     test::FakeTimers timers;
     test::FakeDialogs dialogs;
-    Engine engine{link, timers, dialogs};
+    test::FakeFiles files;
+    test::FakeClock clock;
+    Engine engine{link, timers, dialogs, files, clock};
 };
 
 TEST_F(EngineFixture, start_up_fills_the_defaults_and_listens) {

@@ -74,7 +74,9 @@ struct ProgramRun {
     test::FakeLink link;
     test::FakeTimers timers;
     test::FakeDialogs dialogs;
-    Engine engine{link, timers, dialogs};
+    test::FakeFiles files;
+    test::FakeClock clock;
+    Engine engine{link, timers, dialogs, files, clock};
 };
 
 // The walks of the banned list come 62 seconds after the start, then every 61.

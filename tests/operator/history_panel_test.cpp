@@ -2,25 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "operator/utf8_path.h"
 #include "support/fake_history_store.h"
 #include "support/fakes.h"
 
 namespace tovi {
 namespace {
 
+// Over files in memory and a clock that shows 2026-12-30 11:20:05.
 class HistoryExport : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tovi-history-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        history.set_clock([] { return std::string("2026-12-30 11:20:05"); });
         history.moderated({.who = "Boss",
                            .what = "ban",
                            .target = "Joe, \"the\" Zo\xEB",
@@ -28,23 +19,21 @@ protected:
         history.moderated(
             {.who = "auto-ban", .what = "eject sent", .target = "Dave", .outcome = ""});
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string in_dir(const std::string& utf8_name) const {
-        return utf8_from_path(dir / path_from_utf8(utf8_name));
-    }
-    static std::string read(const std::string& utf8_name) {
-        std::ifstream in(path_from_utf8(utf8_name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string in_dir(const std::string& utf8_name) const { return folder + "/" + utf8_name; }
+    std::string read(const std::string& utf8_name) const {
+        const auto it = files.stored.find(utf8_name);
+        return it == files.stored.end() ? std::string() : it->second;
     }
 
-    std::filesystem::path dir;
-    ModerationHistory history;
+    test::FakeClock clock;
+    test::FakeFiles files;
+    ModerationHistory history{clock};
     test::FakeDialogs dialogs;
     Questions questions{dialogs};
     std::string folder = "/home/owner/Documents";
     // A panel over a history, its export dialog opening in the folder above.
     HistoryPanel panel_over(ModerationHistory& rows) {
-        HistoryPanel made({rows, questions});
+        HistoryPanel made({rows, questions, files});
         made.set_folder(folder);
         return made;
     }
@@ -74,48 +63,29 @@ TEST_F(HistoryExport, writes_the_rows_shown_newest_first_to_the_file_chosen) {
     EXPECT_EQ(dialogs.file_requests[1].proposed_name, name);
 }
 
-#ifndef _WIN32
-// The longest name the system allows (255 bytes here) exports as any other: the
-// new file beside it has a short name of its own.
-TEST_F(HistoryExport, a_name_as_long_as_the_system_allows_is_written) {
-    const std::string name = in_dir(std::string(246, 'h') + ".csv");
+// (What the disk makes of a name, long or in a folder that is missing, is the
+// system's files' to say: tests/app/system.)
+TEST_F(HistoryExport, an_unwritable_file_says_so_in_an_error_box) {
+    const std::string name = in_dir("history.csv");
+    files.failing = {name};
     dialogs.files = {name};
     panel.export_click();
-    EXPECT_TRUE(dialogs.boxes.empty());
-    EXPECT_EQ(read(name).substr(0, 30), "time,who,what,target,outcome\r\n");
-    std::size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        (void)entry;
-        ++files;
-    }
-    EXPECT_EQ(files, 1u);
-}
-#endif
-
-TEST_F(HistoryExport, an_unwritable_file_says_so_in_an_error_box) {
-    const std::string folder_itself = utf8_from_path(dir);
-    const std::string in_missing_folder = in_dir("no such folder/history.csv");
-    for (const std::string& name : {folder_itself, in_missing_folder}) {
-        dialogs.boxes.clear();
-        dialogs.files = {name};
-        panel.export_click();
-        ASSERT_EQ(dialogs.boxes.size(), 1u) << name;
-        EXPECT_EQ(dialogs.boxes[0].text, "Could not write the history to " + name);
-        EXPECT_EQ(dialogs.boxes[0].title, "Error");
-        EXPECT_EQ(dialogs.boxes[0].icon, Icon::Error);
-    }
-    EXPECT_FALSE(std::filesystem::exists(dir / "no such folder"));
+    ASSERT_EQ(dialogs.boxes.size(), 1u) << name;
+    EXPECT_EQ(dialogs.boxes[0].text, "Could not write the history to " + name);
+    EXPECT_EQ(dialogs.boxes[0].title, "Error");
+    EXPECT_EQ(dialogs.boxes[0].icon, Icon::Error);
+    EXPECT_TRUE(files.stored.empty());
 }
 
 TEST_F(HistoryExport, cancelling_the_dialog_writes_nothing) {
     dialogs.files = {std::nullopt};
     panel.export_click();
-    EXPECT_TRUE(std::filesystem::is_empty(dir));
+    EXPECT_TRUE(files.saved.empty());
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST_F(HistoryExport, the_count_says_how_many_rows_are_shown_of_how_many_and_how_many_left) {
-    ModerationHistory small(2);
+    ModerationHistory small(clock, 2);
     HistoryPanel over = panel_over(small);
     for (const char* who : {"Ann", "Bob", "Annie"}) {
         small.moderated({.who = who, .what = "ban", .target = "Joe", .outcome = "eject sent"});
@@ -152,7 +122,7 @@ protected:
         small.set_store(&store);
     }
     test::FakeHistoryStore store;
-    ModerationHistory small{3};
+    ModerationHistory small{clock, 3};
     HistoryPanel saved = panel_over(small);
 };
 
@@ -292,7 +262,7 @@ TEST_F(SavedHistory, the_days_kept_are_the_stores_and_are_set_there) {
 
 TEST_F(HistoryExport, the_count_says_how_many_rows_left_for_the_bound) {
     EXPECT_EQ(panel.lbl_history_count(2), "Rows: 2");
-    ModerationHistory small(1);
+    ModerationHistory small(clock, 1);
     HistoryPanel over = panel_over(small);
     small.moderated({.who = "a", .what = "b", .target = "c", .outcome = "d"});
     small.moderated({.who = "a", .what = "b", .target = "c", .outcome = "d"});

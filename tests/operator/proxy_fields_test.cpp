@@ -286,7 +286,9 @@ TEST(ProxyFieldsBeforeAnyConnection, every_server_port_differs) {
     test::FakeLink link;
     test::FakeTimers timers;
     test::FakeDialogs dialogs;
-    Engine engine{link, timers, dialogs};
+    test::FakeFiles files;
+    test::FakeClock clock;
+    Engine engine{link, timers, dialogs, files, clock};
     engine.start({});
     ASSERT_EQ(link.listens.size(), 1u);
     EXPECT_TRUE(

@@ -2,11 +2,11 @@
 
 #include <optional>
 
+#include "operator/captions.h"
 #include "policy/limits.h"
 #include "protocol/protocol_fixture.h"
 #include "room/kept_text.h"
 #include "support/room_frames.h"
-#include "operator/captions.h"
 
 namespace tovi {
 namespace {

@@ -6,7 +6,7 @@
 namespace tovi::test {
 
 void ConsoleTest::SetUp() {
-    Started started = start_on_a_free_port();
+    Started started = start_on_a_free_port({}, [this](Frm_Main& m) { before_start(m); });
     main = std::move(started.main);
     dialogs = started.dialogs;
     main->show();

@@ -44,6 +44,8 @@ class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override { main.reset(); }
+    // The window before its start, for a test's seams (its clock).
+    virtual void before_start(Frm_Main&) {}
 
     // The control of that name; fails the test when there is none.
     template <class W>

@@ -16,29 +16,46 @@ using E = RelayEvent;
 
 const char* name(S s) {
     switch (s) {
-        case S::listening: return "listening";
-        case S::awaiting_upstream: return "awaiting_upstream";
-        case S::awaiting_upstream_2a: return "awaiting_upstream_2a";
-        case S::awaiting_upstream_5a: return "awaiting_upstream_5a";
-        case S::awaiting_framing: return "awaiting_framing";
-        case S::relaying_2a: return "relaying_2a";
-        case S::relaying_5a: return "relaying_5a";
+        case S::listening:
+            return "listening";
+        case S::awaiting_upstream:
+            return "awaiting_upstream";
+        case S::awaiting_upstream_2a:
+            return "awaiting_upstream_2a";
+        case S::awaiting_upstream_5a:
+            return "awaiting_upstream_5a";
+        case S::awaiting_framing:
+            return "awaiting_framing";
+        case S::relaying_2a:
+            return "relaying_2a";
+        case S::relaying_5a:
+            return "relaying_5a";
     }
     return "?";
 }
 
 const char* name(E e) {
     switch (e) {
-        case E::started: return "started";
-        case E::bind_failed: return "bind_failed";
-        case E::accepted: return "accepted";
-        case E::upstream_up: return "upstream_up";
-        case E::named_2a: return "named_2a";
-        case E::named_5a: return "named_5a";
-        case E::named_unknown: return "named_unknown";
-        case E::dropped: return "dropped";
-        case E::closed: return "closed";
-        case E::failed: return "failed";
+        case E::started:
+            return "started";
+        case E::bind_failed:
+            return "bind_failed";
+        case E::accepted:
+            return "accepted";
+        case E::upstream_up:
+            return "upstream_up";
+        case E::named_2a:
+            return "named_2a";
+        case E::named_5a:
+            return "named_5a";
+        case E::named_unknown:
+            return "named_unknown";
+        case E::dropped:
+            return "dropped";
+        case E::closed:
+            return "closed";
+        case E::failed:
+            return "failed";
     }
     return "?";
 }
@@ -146,27 +163,38 @@ TEST(RelayMachine, the_labels_are_the_status_shown) {
     using R = RelayEnding;
     const LabelCase cases[] = {
         {"before start", status_of(S::listening, R::none, P::none), {"Ready..", "Ready..", "N/A"}},
-        {"started", status_of(S::listening, R::started, P::none),
+        {"started",
+         status_of(S::listening, R::started, P::none),
          {"Waiting for connection....", "Ready..", "N/A"}},
-        {"started, bind failed", status_of(S::listening, R::started, P::none, true),
+        {"started, bind failed",
+         status_of(S::listening, R::started, P::none, true),
          {kBindFailed, "Ready..", "N/A"}},
-        {"connecting", status_of(S::awaiting_upstream, R::started, P::type_2a, true),
+        {"connecting",
+         status_of(S::awaiting_upstream, R::started, P::type_2a, true),
          {"connected", "connecting..", "Type 2A"}},
-        {"connecting, named", status_of(S::awaiting_upstream_5a, R::none, P::type_5a),
+        {"connecting, named",
+         status_of(S::awaiting_upstream_5a, R::none, P::type_5a),
          {"connected", "connecting..", "Type 5A"}},
-        {"awaiting the framing", status_of(S::awaiting_framing, R::none, P::none),
+        {"awaiting the framing",
+         status_of(S::awaiting_framing, R::none, P::none),
          {"connected", "connected", "N/A"}},
-        {"relaying 2A", status_of(S::relaying_2a, R::peer_closed, P::type_2a),
+        {"relaying 2A",
+         status_of(S::relaying_2a, R::peer_closed, P::type_2a),
          {"connected", "connected", "Type 2A"}},
-        {"dropped while connecting", status_of(S::listening, R::dropped, P::unknown),
+        {"dropped while connecting",
+         status_of(S::listening, R::dropped, P::unknown),
          {"connected", "connecting..", "Error Unkown protcol"}},
-        {"dropped while up", status_of(S::listening, R::dropped, P::type_5a, false, true),
+        {"dropped while up",
+         status_of(S::listening, R::dropped, P::type_5a, false, true),
          {"connected", "connected", "Type 5A"}},
-        {"closed", status_of(S::listening, R::peer_closed, P::type_2a),
+        {"closed",
+         status_of(S::listening, R::peer_closed, P::type_2a),
          {"sock closed", "sock closed", "Type 2A"}},
-        {"closed, bind failed", status_of(S::listening, R::peer_closed, P::type_2a, true),
+        {"closed, bind failed",
+         status_of(S::listening, R::peer_closed, P::type_2a, true),
          {kBindFailed, "sock closed", "Type 2A"}},
-        {"client error", status_of(S::listening, R::error, P::type_2a),
+        {"client error",
+         status_of(S::listening, R::error, P::type_2a),
          {kReset, "closed", "Type 2A"}},
         {"service error",
          status_of(S::listening, R::error, P::type_2a, false, false, Side::Server),

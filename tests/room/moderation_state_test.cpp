@@ -148,7 +148,6 @@ TEST(ModerationState, a_roster_name_is_recorded_once_by_key_however_it_comes) {
     EXPECT_EQ(s.users().find_containing("bob"), std::nullopt);
 }
 
-
 // The roster and the banned list find names by a hash of their keys: whatever way
 // an entry came or went, a lookup must answer as a walk of the list would.
 TEST(ModerationState, the_key_index_follows_every_change_of_the_room_lists) {

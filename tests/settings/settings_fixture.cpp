@@ -198,6 +198,7 @@ std::string differences(const Snapshot& expected, const Snapshot& actual) {
 
 void SettingsFixture::SetUp() {
     EngineFixture::SetUp();
+    files.pass_to(disk);
     std::random_device random;
     std::ostringstream name;
     name << "tovi_settings_" << std::hex << random() << random();

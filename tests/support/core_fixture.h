@@ -45,7 +45,9 @@ protected:
     FakeLink link;
     FakeTimers timers;
     FakeDialogs dialogs;
-    Engine engine{link, timers, dialogs};
+    FakeFiles files;
+    FakeClock clock;
+    Engine engine{link, timers, dialogs, files, clock};
 };
 
 // The text of the chat frames of one or more said lines, markup included: the

@@ -25,6 +25,23 @@ void FakeLink::close(Side side) {
     (side == Side::Client ? client_connected : server_connected) = false;
 }
 
+std::optional<std::string> FakeFiles::read(const std::string& name) {
+    ++reads;
+    if (through_) return through_->read(name);
+    if (failing.count(name)) return std::nullopt;
+    const auto it = stored.find(name);
+    if (it == stored.end()) return std::nullopt;
+    return it->second;
+}
+
+bool FakeFiles::save(const std::string& name, std::string_view bytes) {
+    if (through_) return through_->save(name, bytes);
+    if (failing.count(name)) return false;
+    stored[name] = std::string(bytes);
+    saved.push_back(name);
+    return true;
+}
+
 void FakeTimers::start(TimerId id) {
     if (running_.count(id)) return;
     running_[id] = now_ + timer_timing(id).interval_ms;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Small fakes of the core's ports: a Link that records what is written to each
-// side, timers driven by a fake clock, dialogs with scripted answers.
+// side, timers driven by a fake clock, dialogs with scripted answers, files kept
+// in memory, a wall clock that shows what the test sets.
 
 #include <array>
 #include <cstdint>
@@ -9,9 +10,12 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "ports/clock.h"
+#include "ports/files.h"
 #include "ports/ports.h"
 
 namespace tovi::test {
@@ -144,6 +148,32 @@ private:
     Reply scripted(const Question& question);
 
     std::optional<Open> open_;
+};
+
+// Files in memory, by name. A name in `failing` can be neither read nor saved;
+// every save is kept in order. With `pass_to` set, every call goes to those files
+// instead (the system's own, for a test of what its disk does).
+class FakeFiles : public Files {
+public:
+    std::optional<std::string> read(const std::string& name) override;
+    bool save(const std::string& name, std::string_view bytes) override;
+
+    void pass_to(Files& files) { through_ = &files; }
+
+    std::map<std::string, std::string> stored;
+    std::set<std::string> failing;
+    std::vector<std::string> saved;  // the names saved, in order
+    int reads = 0;
+
+private:
+    Files* through_ = nullptr;
+};
+
+// A wall clock that shows the time the test sets.
+class FakeClock : public Clock {
+public:
+    std::string now() override { return time; }
+    std::string time = "2026-12-30 11:20:05";
 };
 
 }  // namespace tovi::test
