@@ -382,6 +382,7 @@ void load_settings(benchmark::State& state, const std::string& file) {
             e.state().set_list(list, {});
         e.state().clear_ops();
         e.chat().clear();
+        room.engine.pump_boxes();  // "Loaded settings file", seen
         state.ResumeTiming();
     }
 }

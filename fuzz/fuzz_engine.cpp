@@ -53,6 +53,9 @@ public:
         check_engine(engine());
         for (std::size_t step = 0; step < kMaxSteps && !s_.done(); ++step) {
             one_step();
+            // As the shell does after each event: the boxes asked open (and the
+            // scripted ones are answered, as events of their own).
+            engine().pump_boxes();
             check_engine(engine());
         }
     }
@@ -71,6 +74,7 @@ private:
         engine_ = std::make_unique<Engine>(link_, timers_, dialogs_, files_, clock_);
         engine_->set_history_store(&store_);
         engine_->start({"Arial", "Tahoma", "Verdana"});
+        engine_->pump_boxes();
     }
 
     // Chunks reach the core only on a connected side, as from a real socket.

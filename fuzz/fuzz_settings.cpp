@@ -101,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SettingsTargets t = core.targets();
     if (flags & 1) apply_nirel3_text(text, t);
     if (!(flags & 1) || (flags & 2)) apply_settings_text(std::string(text), t);
+    core.engine.pump_boxes();  // the filter's question answered: the load goes on to its end
     check_counters(core.engine.state());
     check_lists(core.engine.state());
 
@@ -111,12 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Core fresh(&yes_answers);
     SettingsTargets ft = fresh.targets();
     apply_settings_text(file, ft);
+    fresh.engine.pump_boxes();
     check_reloaded(core.engine, fresh.engine);
 
     // Read once more into the same engine: every list entry and op is there twice.
     const std::size_t ops = fresh.engine.state().ops().size();
     const std::size_t words = fresh.engine.state().words().size();
     apply_settings_text(file, ft);
+    fresh.engine.pump_boxes();
     TOVI_FUZZ_CHECK(fresh.engine.state().ops().size() == 2 * ops);
     TOVI_FUZZ_CHECK(fresh.engine.state().words().size() == 2 * words);
     return 0;

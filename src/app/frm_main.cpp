@@ -67,11 +67,14 @@ QIcon program_icon() {
 
 Frm_Main::Frm_Main(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     : QWidget(parent), dialogs_(std::move(dialogs)) {
-    if (!dialogs_) dialogs_ = std::make_unique<QtDialogs>(this);
+    if (!dialogs_) {
+        dialogs_ = std::make_unique<QtDialogs>(this, [this](const std::function<void()>& answer) {
+            if (!closing_) run(answer);
+        });
+    }
     link_ = std::make_unique<QtLink>(static_cast<QtLink::Sink&>(*this));
     timers_ = std::make_unique<QtTimers>([this](TimerId id) { on_tick(id); });
-    engine_ =
-        std::make_unique<Engine>(*link_, *timers_, static_cast<Dialogs&>(*this), files_, clock_);
+    engine_ = std::make_unique<Engine>(*link_, *timers_, *dialogs_, files_, clock_);
     build_window();
 }
 
@@ -223,7 +226,7 @@ void Frm_Main::run(const std::function<void()>& action) {
     }
     busy_ = false;
     refresh();
-    show_boxes();
+    if (!closing_) engine_->pump_boxes();
 }
 
 void Frm_Main::on_tick(TimerId id) {
@@ -303,39 +306,6 @@ void Frm_Main::link_closed(Side side, unsigned generation) {
 void Frm_Main::link_error(Side side, unsigned generation, const QString& description) {
     run([this, side, generation, text = bytes(description)] {
         if (generation == link_->generation(side)) engine_->on_error(side, text);
-    });
-}
-
-void Frm_Main::open(const Question& question, ReplyFn reply) {
-    asked_box_.emplace(question, std::move(reply));
-    new_text_.reset();
-    if (!busy_) {
-        refresh();
-        show_boxes();
-    }
-}
-
-void Frm_Main::retext(const std::string& text) {
-    if (asked_box_) {
-        asked_box_->first.text = text;
-    } else {
-        new_text_ = text;
-    }
-    if (!busy_) show_boxes();
-}
-
-void Frm_Main::show_boxes() {
-    if (closing_) return;
-    if (new_text_) {
-        dialogs_->retext(*new_text_);
-        new_text_.reset();
-    }
-    if (!asked_box_) return;
-    auto [question, reply] = std::move(*asked_box_);
-    asked_box_.reset();
-    dialogs_->open(question, [this, reply = std::move(reply)](const Reply& answer) {
-        if (closing_) return;
-        run([reply, answer] { reply(answer); });
     });
 }
 

@@ -31,12 +31,14 @@ QIcon program_icon();
 //
 // Every event (a socket's, a timer's, the operator's, a box's answer) runs
 // through run(): one at a time, each to its end. Nothing in an event waits for
-// the operator: a box the core asks for opens once the event has ended and the
-// window is up to date, and its answer is an event of its own.
-class Frm_Main : public QWidget, public Console, private QtLink::Sink, private Dialogs {
+// the operator: once an event has ended and the window is up to date, the core's
+// broker is pumped, which opens a box it was asked for; the box's answer comes
+// back through run() as an event of its own.
+class Frm_Main : public QWidget, public Console, private QtLink::Sink {
     Q_OBJECT
 public:
-    // Tests hand in scripted dialogs; the program uses the standard ones.
+    // Tests hand in scripted dialogs; the program uses the standard ones, whose
+    // answers come back as events of the window.
     explicit Frm_Main(std::unique_ptr<Dialogs> dialogs = nullptr, QWidget* parent = nullptr);
     ~Frm_Main() override;
 
@@ -90,14 +92,6 @@ private:
     // A side left unread that may be read again now.
     std::optional<Side> resumable_side();
 
-    // Dialogs: a box is handed to the real ones after the event that asked for it,
-    // once the window has been brought up to date, so that a box never stands over
-    // stale labels; its answer comes back through run().
-    void open(const Question& question, ReplyFn reply) override;
-    void retext(const std::string& text) override;
-    // After an event: the box it asked for, or the open box's new text.
-    void show_boxes();
-
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<QtLink> link_;
     std::unique_ptr<QtTimers> timers_;
@@ -126,11 +120,7 @@ private:
 
     bool busy_ = false;
     std::deque<std::function<void()>> pending_;
-    // The box asked for during the current event, and the open box's new text:
-    // a burst of a peer's repeats is one change of the box.
-    std::optional<std::pair<Question, ReplyFn>> asked_box_;
-    std::optional<std::string> new_text_;
-    // Answers that come while the window is being torn down are dropped.
+    // The window is being torn down: no box opens, no answer comes.
     bool closing_ = false;
     // The core has let the window close; inside closeEvent, or after it.
     bool close_allowed_ = false;

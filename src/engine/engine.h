@@ -77,6 +77,10 @@ public:
 
     void tick(TimerId id);
 
+    // The shell's call after each event: the box the core asked for opens, or the
+    // one shown says its new text.
+    void pump_boxes() { questions_.pump(); }
+
     // Whether the shell should read the side now (see Relay::wants_read).
     bool wants_read(Side side) const { return relay_.wants_read(side); }
 

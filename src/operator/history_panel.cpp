@@ -90,8 +90,8 @@ void HistoryPanel::clear_click() {
     if (rows == 0 && p_.history.rows().empty()) return;
     const std::uint64_t asked_at = p_.history.added();
     p_.questions.ask_yes_no(
-        "Delete all " + std::to_string(rows) + " rows of the moderation history?", "Clear history",
-        Icon::Question, [this, asked_at](bool yes) {
+        life_.scope(), "Delete all " + std::to_string(rows) + " rows of the moderation history?",
+        "Clear history", Icon::Question, [this, asked_at](bool yes) {
             if (!yes) return;
             // Rows that came while the box was open were not among those counted.
             p_.history.clear(static_cast<std::size_t>(p_.history.added() - asked_at));
@@ -101,16 +101,18 @@ void HistoryPanel::clear_click() {
 
 void HistoryPanel::export_click() {
     const std::string proposed = last_export_.empty() ? "tovi-history.csv" : last_export_;
-    p_.questions.ask_save_file(
-        {folder_, kCsvFilter, proposed, "csv"}, [this](const std::optional<std::string>& chosen) {
-            if (!chosen || chosen->empty()) return;
-            last_export_ = *chosen;
-            // The rows as they are now: those that came while the dialog was open too.
-            if (!p_.files.save(*chosen, history_csv(shown()))) {
-                p_.questions.tell("Could not write the history to " + *chosen, "Error",
-                                  Icon::Error);
-            }
-        });
+    p_.questions.ask_save_file(life_.scope(), {folder_, kCsvFilter, proposed, "csv"},
+                               [this](const std::optional<std::string>& chosen) {
+                                   if (!chosen || chosen->empty()) return;
+                                   last_export_ = *chosen;
+                                   // The rows as they are now: those that came while the dialog was
+                                   // open too.
+                                   if (!p_.files.save(*chosen, history_csv(shown()))) {
+                                       p_.questions.tell(
+                                           "Could not write the history to " + *chosen, "Error",
+                                           Icon::Error);
+                                   }
+                               });
 }
 
 }  // namespace tovi

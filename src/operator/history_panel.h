@@ -79,6 +79,7 @@ private:
     std::optional<std::vector<HistoryRow>> found_;
     std::uint64_t found_revision_ = 0;
     bool found_more_ = false;
+    Lifetime life_;  // its questions' scope: their answers go nowhere once it is gone
 };
 
 }  // namespace tovi

@@ -28,7 +28,7 @@ std::string ListEditors::counter(RoomList list) const {
 
 void ListEditors::add_click(RoomList list) {
     const RoomListInfo& info = room_list_info(list);
-    p_.questions.ask_text(std::string(info.prompt), std::string(info.title),
+    p_.questions.ask_text(life_.scope(), std::string(info.prompt), std::string(info.title),
                           [this, list](const std::string& text) { add_typed(list, text); });
 }
 

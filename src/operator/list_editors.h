@@ -69,6 +69,7 @@ private:
     Parts p_;
     ModerationEvents* events_ = &ModerationEvents::none();
     std::array<std::optional<Selection>, kRoomListCount> selected_;
+    Lifetime life_;  // its questions' scope: their answers go nowhere once it is gone
 };
 
 }  // namespace tovi

@@ -79,6 +79,7 @@ private:
     PermissionFlags boxes_{};
     std::optional<std::size_t> selected_;
     std::string selected_name_;
+    Lifetime life_;  // its questions' scope: their answers go nowhere once it is gone
 };
 
 }  // namespace tovi

@@ -95,9 +95,10 @@ struct Reply {
     std::optional<std::string> text;
 };
 
-// The shell's boxes. Asking ends the event: open() shows the box and returns at
+// The shell's boxes, shown one at a time. open() shows the box and returns at
 // once, and the answer comes back later through `reply`, as an event of its own.
-// The core asks through Questions (policy/questions.h), which shows one box at a time.
+// The core's broker (policy/questions.h) decides which box is shown, and opens
+// it when the shell pumps it after an event.
 class Dialogs {
 public:
     using ReplyFn = std::function<void(const Reply&)>;

@@ -198,7 +198,12 @@ RelayLabels relay_labels(const RelayStatus& status) {
 }
 
 bool Relay::transition(RelayEvent event, const RelayFailure& failure) {
-    if (!relay_move(status_.state, event).to) return false;
+    const std::optional<RelayState> to = relay_move(status_.state, event).to;
+    if (!to) return false;
+    // A client accepted, or a connection ended: what was asked about the one
+    // before is about nothing now.
+    if (event == RelayEvent::accepted || (*to == S::listening && status_.state != S::listening))
+        connection_life_.renew();
     status_ = next_status(status_, event, failure);
     return true;
 }
@@ -259,7 +264,6 @@ bool Relay::rebind_listener() {
 
 void Relay::on_connection_request() {
     link_.accept_client();
-    ++connection_;
     link_.stop_listening();
 
     framer_2a_.reset_carry();

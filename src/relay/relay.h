@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "policy/scope.h"
 #include "ports/ports.h"
 #include "relay/framing.h"
 
@@ -204,9 +205,9 @@ public:
     std::optional<std::uint16_t> bound_port() const { return bound_port_; }
     // The port of the current or the last upstream connection made.
     std::optional<std::uint16_t> upstream_port() const { return upstream_port_; }
-    // Which client connection this is (a count of those accepted): an answer to a
-    // question about one connection must not act on the next.
-    std::uint64_t connection() const { return connection_; }
+    // What an answer about the connection of now depends on (or about there being
+    // none): it ends as the connection does, or when a client connects.
+    Scope connection_scope() const { return connection_life_.scope(); }
 
 private:
     // The one change of the machine's state, by its table; whether the event
@@ -246,7 +247,7 @@ private:
     std::optional<std::string> bound_address_;
     std::optional<std::uint16_t> bound_port_;
     std::optional<std::uint16_t> upstream_port_;
-    std::uint64_t connection_ = 0;
+    Lifetime connection_life_;
 };
 
 }  // namespace tovi

@@ -32,7 +32,7 @@ std::string with_default_extension(std::string name) {
 
 void SettingsFile::save_as(std::function<void(bool saved)> done) {
     t_.questions.ask_save_file(
-        {program_folder_, kTovi2Filter, t_.options.room(), "aol"},
+        life_.scope(), {program_folder_, kTovi2Filter, t_.options.room(), "aol"},
         [this, done = std::move(done)](const std::optional<std::string>& chosen) {
             const bool saved = chosen && !chosen->empty() && save_to(*chosen);
             if (done) done(saved);
@@ -60,30 +60,30 @@ void SettingsFile::before_close(std::function<void()> close) {
     // A second close while the first is being asked is the same request.
     if (asking_to_close_) return;
     asking_to_close_ = true;
-    t_.questions.ask_save_discard_cancel("Save changes to the settings before closing?", "Tovi2",
-                                         Icon::Question,
-                                         [this, close = std::move(close)](Answer answer) {
-                                             switch (answer) {
-                                                 case Answer::Save:
-                                                     save_as([this, close](bool saved) {
-                                                         asking_to_close_ = false;
-                                                         if (saved) close();
-                                                     });
-                                                     return;
-                                                 case Answer::Discard:
-                                                     asking_to_close_ = false;
-                                                     close();
-                                                     return;
-                                                 default:
-                                                     asking_to_close_ = false;
-                                                     return;
-                                             }
-                                         });
+    t_.questions.ask_save_discard_cancel(
+        life_.scope(), "Save changes to the settings before closing?", "Tovi2", Icon::Question,
+        [this, close = std::move(close)](Answer answer) {
+            switch (answer) {
+                case Answer::Save:
+                    save_as([this, close](bool saved) {
+                        asking_to_close_ = false;
+                        if (saved) close();
+                    });
+                    return;
+                case Answer::Discard:
+                    asking_to_close_ = false;
+                    close();
+                    return;
+                default:
+                    asking_to_close_ = false;
+                    return;
+            }
+        });
 }
 
 void SettingsFile::choose_file_to_load(const char* filter,
                                        void (SettingsFile::*load)(const std::string&)) {
-    t_.questions.ask_open_file({program_folder_, filter, last_file_name_, ""},
+    t_.questions.ask_open_file(life_.scope(), {program_folder_, filter, last_file_name_, ""},
                                [this, load](const std::optional<std::string>& chosen) {
                                    if (!chosen || chosen->empty()) return;
                                    last_file_name_ = *chosen;
@@ -113,6 +113,7 @@ void SettingsFile::load_tovi2(const std::string& filename) {
 
 void SettingsFile::reset_click() {
     t_.questions.ask_yes_no(
+        life_.scope(),
         "Are you sure you want to reset setttings? Current unsaved settings will be lost.", "Tovi2",
         Icon::Question, [this](bool yes) {
             if (yes) reset();

@@ -101,6 +101,7 @@ private:
     SettingsTargets t_;
     Configuration last_kept_;
     bool asking_to_close_ = false;  // the close question, or the save it led to, is under way
+    Lifetime life_;  // its questions' scope: their answers go nowhere once it is gone
 };
 
 }  // namespace tovi

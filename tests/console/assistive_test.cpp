@@ -156,7 +156,7 @@ TEST_F(Assistive, a_toggled_box_stays_as_set_through_the_next_refresh) {
 TEST_F(Assistive, a_declined_packet_filter_is_unchecked_again) {
     choose("Opt_proxy");
     act("chk_packet", toggle());  // no answer queued: No
-    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    ASSERT_EQ(dialogs->boxes().size(), 1u);
     EXPECT_FALSE(find<QCheckBox>("chk_packet")->isChecked());
     EXPECT_FALSE(engine().options().packet_filter());
     EXPECT_TRUE(said().empty());

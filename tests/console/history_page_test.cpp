@@ -91,8 +91,8 @@ TEST_F(HistoryPageTest, the_filter_narrows_and_clear_empties) {
 
     dialogs->answers = {Answer::No, Answer::Yes};
     click("cmd_history_clear");
-    ASSERT_EQ(dialogs->boxes.size(), 1u);
-    EXPECT_EQ(dialogs->boxes[0].text, "Delete all 2 rows of the moderation history?");
+    ASSERT_EQ(dialogs->boxes().size(), 1u);
+    EXPECT_EQ(dialogs->boxes()[0].text, "Delete all 2 rows of the moderation history?");
     EXPECT_EQ(table->model()->rowCount(), 2) << "No keeps them";
     click("cmd_history_clear");
     EXPECT_TRUE(engine().history().rows().empty());
@@ -311,13 +311,13 @@ TEST_F(HistoryPageTest, export_writes_the_rows_shown_and_a_failure_says_so) {
     EXPECT_EQ(written,
               "time,who,what,target,outcome\r\n"
               "2026-12-30 11:20:05,Boss,op,Joe,Joe has been op'd\r\n");
-    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_TRUE(dialogs->boxes().empty());
 
     dialogs->files = {utf8_from_path(dir)};  // a folder cannot be written as a file
     click("cmd_history_export");
-    ASSERT_EQ(dialogs->boxes.size(), 1u);
-    EXPECT_EQ(dialogs->boxes[0].title, "Error");
-    EXPECT_EQ(dialogs->boxes[0].icon, Icon::Error);
+    ASSERT_EQ(dialogs->boxes().size(), 1u);
+    EXPECT_EQ(dialogs->boxes()[0].title, "Error");
+    EXPECT_EQ(dialogs->boxes()[0].icon, Icon::Error);
     std::filesystem::remove_all(dir);
 }
 

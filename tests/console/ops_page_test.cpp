@@ -149,9 +149,9 @@ TEST_F(OpsPageTest, add_op_lists_the_name_and_says_so_and_refuses_silently) {
     EXPECT_EQ(rows("lst_ops"), (std::vector<std::string>{"Joe", "J J"}));
     EXPECT_EQ(label("lbl_cur_ops"), "Current Ops: 2");
     EXPECT_EQ(said(), (std::vector<std::string>{"Joe has been op'd", "J J has been op'd"}));
-    EXPECT_EQ(dialogs->prompts.size(), 5u);
-    EXPECT_EQ(dialogs->prompts[0], "Ops: Enter user to op");
-    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_EQ(dialogs->prompts().size(), 5u);
+    EXPECT_EQ(dialogs->prompts()[0], "Ops: Enter user to op");
+    EXPECT_TRUE(dialogs->boxes().empty());
     // The new op is not selected.
     EXPECT_EQ(test::shown_selection(list()), std::nullopt);
     EXPECT_EQ(label("lbl_userper"), "Extra permissions for: N/A");

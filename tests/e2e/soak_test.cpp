@@ -541,6 +541,7 @@ public:
         auto dialogs = std::make_unique<test::FakeDialogs>();
         dialogs_ = dialogs.get();
         main_ = std::make_unique<Frm_Main>(std::move(dialogs));
+        test::answer_through(*dialogs_, *main_);
         relay_port_ = test::free_port();
         Relay& relay = probe(main_->engine()).relay();
         relay.set_address(RelayAddress::bind_port, std::to_string(relay_port_));
@@ -769,8 +770,8 @@ bool Soak::round(int index) {
     c2s_ = counter(Direction::ClientToServer);
     s2c_ = counter(Direction::ServerToClient);
 
-    boxes += static_cast<int>(dialogs_->boxes.size());
-    dialogs_->boxes.clear();
+    boxes += static_cast<int>(dialogs_->boxes().size());
+    dialogs_->boxes().clear();
     return !::testing::Test::HasFailure();
 }
 

@@ -67,6 +67,7 @@ protected:
     test::FakeFiles files;
     test::FakeClock clock;
     Engine engine{link, timers, dialogs, files, clock};
+    Pumps pumps{dialogs, [this] { engine.pump_boxes(); }};
     Relay& relay = probe(engine).relay();
     ModerationState& state = probe(engine).state();
     RoomView& room = probe(engine).room();

@@ -34,7 +34,7 @@ struct RosterBench : JoinSink {
 
     // Everything the roster read or changed, as one text: two benches that read
     // the same give the same text; the phase left out when asked.
-    std::string outcome(bool with_phase = true) const {
+    std::string outcome(bool with_phase = true) {
         std::ostringstream out;
         out << "joins " << joins.str() << "\nusers";
         for (const auto& u : state.users()) out << " [" << u << "]";
@@ -43,7 +43,7 @@ struct RosterBench : JoinSink {
         if (with_phase) out << "\nphase " << static_cast<int>(roster.phase());
         out << "\nheld '" << roster.held_section_text() << "'\nsaid";
         for (const auto& line : chat.lines()) out << " [" << line << "]";
-        out << "\nroom '" << room.text() << "' boxes " << dialogs.boxes.size();
+        out << "\nroom '" << room.text() << "' boxes " << dialogs.boxes().size();
         return out.str();
     }
 
@@ -53,6 +53,7 @@ struct RosterBench : JoinSink {
     RoomView room;
     test::FakeDialogs dialogs;
     Questions questions{dialogs};
+    test::Pumps pumps{dialogs, [this] { questions.pump(); }};
     Roster roster{{state, chat, room, questions, *this}};
 };
 

@@ -70,9 +70,9 @@ public:
         return true;
     }
     // The texts of the message boxes shown so far.
-    Lines box_texts() const {
+    Lines box_texts() {
         Lines out;
-        for (const auto& b : dialogs.boxes) out.push_back(b.text);
+        for (const auto& b : dialogs.boxes()) out.push_back(b.text);
         return out;
     }
     // A peer's orderly close: both sides closed, and the relay listens again.
@@ -90,6 +90,7 @@ public:
         return false;
     }
 
+    Lifetime field;                // the proxy field that asks, as the window has it
     std::optional<bool> may_edit;  // the proxy field warning's answer, once given
     bool refusal_seen = false;
 };
@@ -150,7 +151,7 @@ const Flow kFlows[] = {
      }},
     {"proxy_field_warning",
      [](Asking& t) {
-         probe(t.engine).proxy_fields().got_focus(ProxyField::bind_port,
+         probe(t.engine).proxy_fields().got_focus(ProxyField::bind_port, t.field.scope(),
                                            [&t](bool yes) { t.may_edit = yes; });
      },
      [](Asking& t) { t.dialogs.answer(Answer::No); },
@@ -158,7 +159,7 @@ const Flow kFlows[] = {
     {"refused_field",
      [](Asking& t) {
          probe(t.engine).pause().set_field_text("0");
-         EXPECT_FALSE(probe(t.engine).proxy_fields().lost_focus(ProxyField::ban_pause,
+         EXPECT_FALSE(probe(t.engine).proxy_fields().lost_focus(ProxyField::ban_pause, t.field.scope(),
                                                          [&t] { t.refusal_seen = true; }));
          // Refused at once: the field is emptied while the message waits.
          EXPECT_EQ(t.engine.pause().field_text(), "");
@@ -255,11 +256,11 @@ TEST_P(AskingFlow, goes_on_with_its_answer_after_the_room_went_on) {
     const auto& [flow, meanwhile] = GetParam();
     flow.ask(*this);
     ASSERT_TRUE(dialogs.is_open());
-    const int opened = dialogs.opened;
-    dialogs.boxes.clear();
+    const int opened = dialogs.opened();
+    dialogs.boxes().clear();
 
     meanwhile.run(*this);
-    EXPECT_EQ(dialogs.opened, opened) << "a box opened behind the one held";
+    EXPECT_EQ(dialogs.opened(), opened) << "a box opened behind the one held";
 
     flow.answer(*this);
     // What follows the answer (the load's last box) is seen as it comes.
@@ -359,7 +360,7 @@ TEST_F(Asking, a_save_writes_the_settings_as_they_are_when_the_file_is_chosen) {
 // "The current connection will be dropped": a Yes given after it ended lets
 // the operator edit, and leaving the field drops nothing.
 TEST_F(Asking, a_warning_answered_after_the_connection_ended_drops_nothing) {
-    probe(engine).proxy_fields().got_focus(ProxyField::server_port, [&](bool yes) { may_edit = yes; });
+    probe(engine).proxy_fields().got_focus(ProxyField::server_port, field.scope(), [&](bool yes) { may_edit = yes; });
     side_closes(Side::Server);
     const std::size_t closes = link.closes.size();
     dialogs.answer(Answer::Yes);
@@ -384,7 +385,7 @@ TEST_F(Asking, a_thousand_unreadable_roster_items_make_one_box) {
     }
     EXPECT_EQ(take_to_client().size(), 1000u);
     EXPECT_EQ(take_to_server().size(), 1000u);
-    EXPECT_EQ(dialogs.opened, 1);
+    EXPECT_EQ(dialogs.opened(), 1);
     EXPECT_EQ(dialogs.open_question().text, "error unkown= 7700410042 (and 999 more)");
     EXPECT_EQ(engine.questions().waiting(), 0u);
     // The room view keeps its last six lines, however many came.

@@ -17,6 +17,7 @@ struct EngineFixture : ::testing::Test {
     test::FakeFiles files;
     test::FakeClock clock;
     Engine engine{link, timers, dialogs, files, clock};
+    test::Pumps pumps{dialogs, [this] { engine.pump_boxes(); }};
 };
 
 TEST_F(EngineFixture, start_up_fills_the_defaults_and_listens) {

@@ -216,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Core& f) { f.dialogs.inputs = {"Op Guy"}; },
                   [](Core& f) {
                       probe(f.engine).op_editor().add_click();
+                      f.dialogs.settle();
                       probe(f.engine).op_editor().select(1);
                       probe(f.engine).op_editor().remove_click();
                   },
@@ -227,8 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   [](Core& f) {
                       probe(f.engine).list_editors().add_click(RoomList::words);
+                      f.dialogs.settle();
                       probe(f.engine).list_editors().add_click(RoomList::autoban);
+                      f.dialogs.settle();
                       probe(f.engine).list_editors().add_click(RoomList::imm);
+                      f.dialogs.settle();
                       probe(f.engine).list_editors().select(RoomList::imm, 1);
                       probe(f.engine).list_editors().remove_click(RoomList::imm);
                       probe(f.engine).list_editors().select(RoomList::autoban, 0);
@@ -269,6 +273,7 @@ TEST_F(HistoryFixture, a_word_ban_word_that_reads_as_a_formula_exports_as_text) 
     ASSERT_EQ(rows().back(), (Row{"Boss", "akw", "=1+1", "=1+1 added to word ban"}));
     dialogs.files = {"/home/owner/formula.csv"};
     probe(engine).history_panel().export_click();
+    dialogs.settle();
     const std::string& csv = files.stored["/home/owner/formula.csv"];
     EXPECT_NE(csv.find(",Boss,akw,'=1+1,'=1+1 added to word ban\r\n"), std::string::npos) << csv;
 }

@@ -77,6 +77,7 @@ struct ProgramRun {
     test::FakeFiles files;
     test::FakeClock clock;
     Engine engine{link, timers, dialogs, files, clock};
+    test::Pumps pumps{dialogs, [this] { engine.pump_boxes(); }};
 };
 
 // The walks of the banned list come 62 seconds after the start, then every 61.

@@ -12,6 +12,7 @@ namespace {
 class HistoryExport : public ::testing::Test {
 protected:
     void SetUp() override {
+        panel.set_folder(folder);
         history.moderated({.who = "Boss",
                            .what = "ban",
                            .target = "Joe, \"the\" Zo\xEB",
@@ -30,37 +31,35 @@ protected:
     ModerationHistory history{clock};
     test::FakeDialogs dialogs;
     Questions questions{dialogs};
+    test::Pumps pumps{dialogs, [this] { questions.pump(); }};
     std::string folder = "/home/owner/Documents";
-    // A panel over a history, its export dialog opening in the folder above.
-    HistoryPanel panel_over(ModerationHistory& rows) {
-        HistoryPanel made({rows, questions, files});
-        made.set_folder(folder);
-        return made;
-    }
-    HistoryPanel panel = panel_over(history);
+    // The panel over the history, its export dialog opening in the folder above.
+    HistoryPanel panel{{history, questions, files}};
 };
 
 TEST_F(HistoryExport, writes_the_rows_shown_newest_first_to_the_file_chosen) {
     const std::string name = in_dir("Zoë's history.csv");
     dialogs.files = {name};
     panel.export_click();
+    dialogs.settle();
     EXPECT_EQ(read(name),
               "time,who,what,target,outcome\r\n"
               "2026-12-30 11:20:05,auto-ban,eject sent,Dave,\r\n"
               "2026-12-30 11:20:05,Boss,ban,\"Joe, \"\"the\"\" Zo\xC3\xAB\",eject sent\r\n");
-    EXPECT_TRUE(dialogs.boxes.empty());
-    ASSERT_EQ(dialogs.file_requests.size(), 1u);
-    EXPECT_EQ(dialogs.file_requests[0].default_extension, "csv");
-    EXPECT_EQ(dialogs.file_requests[0].folder, folder);  // where the settings dialogs open
+    EXPECT_TRUE(dialogs.boxes().empty());
+    ASSERT_EQ(dialogs.file_requests().size(), 1u);
+    EXPECT_EQ(dialogs.file_requests()[0].default_extension, "csv");
+    EXPECT_EQ(dialogs.file_requests()[0].folder, folder);  // where the settings dialogs open
 
     // The filter narrows what is written; the same file is proposed again.
     panel.set_filter("dav");
     dialogs.files = {name};
     panel.export_click();
+    dialogs.settle();
     EXPECT_EQ(read(name),
               "time,who,what,target,outcome\r\n"
               "2026-12-30 11:20:05,auto-ban,eject sent,Dave,\r\n");
-    EXPECT_EQ(dialogs.file_requests[1].proposed_name, name);
+    EXPECT_EQ(dialogs.file_requests()[1].proposed_name, name);
 }
 
 // (What the disk makes of a name, long or in a folder that is missing, is the
@@ -70,23 +69,26 @@ TEST_F(HistoryExport, an_unwritable_file_says_so_in_an_error_box) {
     files.failing = {name};
     dialogs.files = {name};
     panel.export_click();
-    ASSERT_EQ(dialogs.boxes.size(), 1u) << name;
-    EXPECT_EQ(dialogs.boxes[0].text, "Could not write the history to " + name);
-    EXPECT_EQ(dialogs.boxes[0].title, "Error");
-    EXPECT_EQ(dialogs.boxes[0].icon, Icon::Error);
+    dialogs.settle();
+    ASSERT_EQ(dialogs.boxes().size(), 1u) << name;
+    EXPECT_EQ(dialogs.boxes()[0].text, "Could not write the history to " + name);
+    EXPECT_EQ(dialogs.boxes()[0].title, "Error");
+    EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Error);
     EXPECT_TRUE(files.stored.empty());
 }
 
 TEST_F(HistoryExport, cancelling_the_dialog_writes_nothing) {
     dialogs.files = {std::nullopt};
     panel.export_click();
+    dialogs.settle();
     EXPECT_TRUE(files.saved.empty());
-    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.boxes().empty());
 }
 
 TEST_F(HistoryExport, the_count_says_how_many_rows_are_shown_of_how_many_and_how_many_left) {
     ModerationHistory small(clock, 2);
-    HistoryPanel over = panel_over(small);
+    HistoryPanel over({small, questions, files});
+    over.set_folder(folder);
     for (const char* who : {"Ann", "Bob", "Annie"}) {
         small.moderated({.who = who, .what = "ban", .target = "Joe", .outcome = "eject sent"});
     }
@@ -120,10 +122,11 @@ protected:
             store.rows.push_back({"2026-12-29 08:00:00", "Ann", "ban", "Joe", "eject sent"});
         }
         small.set_store(&store);
+        saved.set_folder(folder);
     }
     test::FakeHistoryStore store;
     ModerationHistory small{clock, 3};
-    HistoryPanel saved = panel_over(small);
+    HistoryPanel saved{{small, questions, files}};
 };
 
 TEST_F(SavedHistory, shows_the_newest_saved_rows_again_and_saves_each_new_one) {
@@ -139,9 +142,10 @@ TEST_F(SavedHistory, clear_asks_with_the_count_saved_and_deletes_only_on_yes) {
     for (Answer answer : {Answer::No, Answer::Yes}) {
         dialogs.answers = {answer};
         saved.clear_click();
-        ASSERT_FALSE(dialogs.boxes.empty());
-        EXPECT_EQ(dialogs.boxes.back().text, "Delete all 5 rows of the moderation history?");
-        EXPECT_EQ(dialogs.boxes.back().buttons, Buttons::YesNo);
+        dialogs.settle();
+        ASSERT_FALSE(dialogs.boxes().empty());
+        EXPECT_EQ(dialogs.boxes().back().text, "Delete all 5 rows of the moderation history?");
+        EXPECT_EQ(dialogs.boxes().back().buttons, Buttons::YesNo);
     }
     EXPECT_TRUE(store.rows.empty());
     EXPECT_TRUE(small.rows().empty());
@@ -151,6 +155,7 @@ TEST_F(SavedHistory, clear_asks_with_the_count_saved_and_deletes_only_on_yes) {
 TEST_F(SavedHistory, a_row_that_comes_while_clear_asks_is_not_deleted_with_those_counted) {
     dialogs.hold = true;
     saved.clear_click();
+    dialogs.settle();
     ASSERT_TRUE(dialogs.is_open());
     small.moderated({.who = "Bob", .what = "kick", .target = "Dave", .outcome = "eject sent"});
     dialogs.answer(Answer::Yes);
@@ -184,7 +189,7 @@ TEST_F(SavedHistory, a_search_finds_saved_rows_the_page_no_longer_holds_and_expo
         EXPECT_EQ(targets, c.targets) << c.text << " " << c.from << " " << c.to;
         EXPECT_EQ(saved.lbl_history_count(0), "Found: " + std::to_string(c.targets.size()));
     }
-    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.boxes().empty());
 
     saved.set_filter("old");
     saved.set_from_day("");
@@ -193,6 +198,7 @@ TEST_F(SavedHistory, a_search_finds_saved_rows_the_page_no_longer_holds_and_expo
     const std::string name = in_dir("found.csv");
     dialogs.files = {name};
     saved.export_click();
+    dialogs.settle();
     EXPECT_EQ(read(name),
               "time,who,what,target,outcome\r\n"
               "2026-01-05 09:00:00,Boss,ban,Old Timer,eject sent\r\n");
@@ -215,13 +221,13 @@ TEST_F(SavedHistory, days_that_are_no_dates_are_refused_with_a_box) {
         {"2026-03-02", "2026-03-01", "The last day comes before the first."},
     };
     for (const auto& c : cases) {
-        dialogs.boxes.clear();
+        dialogs.boxes().clear();
         saved.set_from_day(c.from);
         saved.set_to_day(c.to);
         saved.search_click();
-        ASSERT_EQ(dialogs.boxes.size(), 1u) << c.from << " " << c.to;
-        EXPECT_EQ(dialogs.boxes[0].text, c.box);
-        EXPECT_EQ(dialogs.boxes[0].icon, Icon::Error);
+        ASSERT_EQ(dialogs.boxes().size(), 1u) << c.from << " " << c.to;
+        EXPECT_EQ(dialogs.boxes()[0].text, c.box);
+        EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Error);
         EXPECT_FALSE(saved.found());
     }
     EXPECT_EQ(store.searches, 0);
@@ -247,15 +253,18 @@ TEST_F(SavedHistory, a_store_that_fails_says_why_in_one_line_and_the_rows_stay_i
     // Clear counts and deletes what memory holds.
     dialogs.answers = {Answer::Yes};
     saved.clear_click();
-    EXPECT_EQ(dialogs.boxes.back().text, "Delete all 3 rows of the moderation history?");
+    dialogs.settle();
+    EXPECT_EQ(dialogs.boxes().back().text, "Delete all 3 rows of the moderation history?");
     EXPECT_TRUE(small.rows().empty());
 }
 
 TEST_F(SavedHistory, the_days_kept_are_the_stores_and_are_set_there) {
     EXPECT_EQ(saved.keep_days(), 365);
     saved.set_keep_days(30);
+    dialogs.settle();
     EXPECT_EQ(store.days, 30);
     saved.set_keep_days(0);
+    dialogs.settle();
     EXPECT_EQ(store.days, 30);
     EXPECT_FALSE(panel.keep_days());  // nothing saved: nothing to keep
 }
@@ -263,12 +272,14 @@ TEST_F(SavedHistory, the_days_kept_are_the_stores_and_are_set_there) {
 TEST_F(HistoryExport, the_count_says_how_many_rows_left_for_the_bound) {
     EXPECT_EQ(panel.lbl_history_count(2), "Rows: 2");
     ModerationHistory small(clock, 1);
-    HistoryPanel over = panel_over(small);
+    HistoryPanel over({small, questions, files});
+    over.set_folder(folder);
     small.moderated({.who = "a", .what = "b", .target = "c", .outcome = "d"});
     small.moderated({.who = "a", .what = "b", .target = "c", .outcome = "d"});
     EXPECT_EQ(over.lbl_history_count(1), "Rows: 1 (1 older dropped)");
     dialogs.answers = {Answer::Yes};
     over.clear_click();
+    dialogs.settle();
     EXPECT_EQ(over.lbl_history_count(0), "Rows: 0");
 }
 

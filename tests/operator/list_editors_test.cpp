@@ -36,12 +36,13 @@ protected:
         probe(engine).state().set_list(list, listed);
         fresh_.emplace(ListEditors::Parts{probe(engine).state(), probe(engine).chat(), probe(engine).questions()});
         probe(engine).chat().clear();
-        dialogs.prompts.clear();
+        dialogs.prompts().clear();
     }
     std::vector<std::string> queued() { return test::take_queued(probe(engine).chat()); }
     void add(RoomList list, const std::string& typed) {
         dialogs.inputs.push_back(typed);
         editors().add_click(list);
+        dialogs.settle();
     }
     // The other two lists stay empty whatever one editor does.
     void expect_others_empty(RoomList list) {
@@ -64,7 +65,8 @@ TEST_F(ListEditorsTest, each_editor_asks_with_its_own_prompt_and_title) {
     for (const auto& [list, prompt] : cases) {
         start_case(list, {});
         editors().add_click(list);  // cancelled
-        EXPECT_EQ(dialogs.prompts, std::vector<std::string>{prompt});
+        dialogs.settle();
+        EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{prompt});
         EXPECT_TRUE(editors().entries(list).empty());
         EXPECT_TRUE(queued().empty());
     }
@@ -126,7 +128,7 @@ TEST_F(ListEditorsTest, add_appends_the_entry_as_typed_or_refuses_silently) {
         EXPECT_EQ(editors().entries(c.list), c.expected);
         EXPECT_EQ(queued(), c.said);
         EXPECT_EQ(editors().counter(c.list), c.counter);
-        EXPECT_TRUE(dialogs.boxes.empty());
+        EXPECT_TRUE(dialogs.boxes().empty());
         expect_others_empty(c.list);
     }
 }
@@ -213,7 +215,7 @@ TEST_F(ListEditorsTest, remove_says_so_and_selects_the_new_last_entry) {
         EXPECT_EQ(queued(), c.said);
         EXPECT_EQ(editors().selected(c.list), c.selected_after);
         EXPECT_EQ(editors().counter(c.list), c.counter);
-        EXPECT_TRUE(dialogs.boxes.empty());
+        EXPECT_TRUE(dialogs.boxes().empty());
     }
 }
 

@@ -64,6 +64,7 @@ protected:
     void add(const std::string& typed) {
         dialogs.inputs.push_back(typed);
         editor().add_click();
+        dialogs.settle();
     }
     std::string boxes() { return letters(editor().boxes()); }
 
@@ -94,13 +95,13 @@ TEST_F(OpEditorTest, add_op_asks_and_appends_the_name_as_typed_or_refuses_silent
         SCOPED_TRACE("typed '" + c.typed + "'");
         state().clear_ops();
         for (const std::string& name : c.listed) state().append_op(name);
-        dialogs.prompts.clear();
-        dialogs.boxes.clear();
+        dialogs.prompts().clear();
+        dialogs.boxes().clear();
         add(c.typed);
-        EXPECT_EQ(dialogs.prompts, std::vector<std::string>{"Ops: Enter user to op"});
+        EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{"Ops: Enter user to op"});
         EXPECT_EQ(names(), c.expected);
         EXPECT_EQ(queued(), c.said);
-        EXPECT_TRUE(dialogs.boxes.empty()) << "a refusal or an addition shows no message";
+        EXPECT_TRUE(dialogs.boxes().empty()) << "a refusal or an addition shows no message";
         EXPECT_EQ(ops_caption(state()), "Current Ops: " + std::to_string(c.expected.size()));
     }
 }
@@ -169,7 +170,7 @@ TEST_F(OpEditorTest, remove_op_says_so_and_selects_and_shows_the_last_op) {
         EXPECT_EQ(editor().boxes_caption(), c.userper_after);
         EXPECT_EQ(boxes(), c.boxes_after);
         EXPECT_EQ(ops_caption(state()), "Current Ops: " + std::to_string(c.expected.size()));
-        EXPECT_TRUE(dialogs.boxes.empty());
+        EXPECT_TRUE(dialogs.boxes().empty());
     }
 }
 
@@ -306,7 +307,7 @@ TEST_F(OpEditorTest, a_box_click_changes_what_the_mode_names) {
         EXPECT_EQ(editor().boxes()[index_of(c.permission)], c.checked);
         EXPECT_EQ(editor().boxes_caption(), label);
         EXPECT_TRUE(queued().empty());
-        EXPECT_TRUE(dialogs.boxes.empty());
+        EXPECT_TRUE(dialogs.boxes().empty());
     }
 }
 
@@ -384,6 +385,7 @@ TEST_F(OpEditorTest, a_reset_empties_the_list_behind_the_page_without_touching_i
     editor().choose_mode(PermissionMode::all_users);
     dialogs.answers.push_back(Answer::Yes);
     probe(engine).settings().reset_click();
+    dialogs.settle();
     EXPECT_TRUE(state().ops().empty());
     EXPECT_EQ(editor().selected_op(), std::nullopt);
     EXPECT_EQ(editor().boxes_caption(), "Extra permissions for: All users");

@@ -106,6 +106,7 @@ protected:
     FakeLink link;
     FakeDialogs dialogs;
     Questions questions{dialogs};
+    Pumps pumps{dialogs, [this] { questions.pump(); }};
     FakeTimers timers;
     Relay relay{link};
     ModerationState moderation;

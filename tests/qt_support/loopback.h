@@ -24,6 +24,12 @@ namespace tovi::test {
 ::testing::AssertionResult held_back(QTcpSocket& sender,
                                      const std::function<bool()>& relay_stopped_reading);
 
+// The scripted boxes' answers reach the window as its events, as the real boxes'
+// answers do (the window pumps its boxes after each).
+inline void answer_through(FakeDialogs& dialogs, Frm_Main& main) {
+    dialogs.answer_through([&main](const std::function<void()>& answer) { main.run(answer); });
+}
+
 // A port that was free a moment ago.
 std::uint16_t free_port();
 
@@ -115,6 +121,7 @@ Started start_on_a_free_port(const std::function<void(Relay&)>& set_up,
             auto dialogs = std::make_unique<Dialogs>();
             s.dialogs = dialogs.get();
             s.main = std::make_unique<Frm_Main>(std::move(dialogs));
+            answer_through(*s.dialogs, *s.main);
         }
         s.port = free_port();
         Relay& relay = probe(s.main->engine()).relay();

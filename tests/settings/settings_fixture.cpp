@@ -169,6 +169,7 @@ void configure(Engine& e, FakeDialogs& dialogs, const Configuration& c) {
     probe(e).options().set(RoomOption::chat_log, c.chat_log);
     if (c.packet_filter && !e.options().packet_filter()) dialogs.answers.push_back(Answer::Yes);
     probe(e).switches().set_packet_filter(c.packet_filter);
+    dialogs.settle();
     probe(e).switches().set_eject_queue(c.eject_queue);
     EXPECT_TRUE(e.settings().configuration() == c);
 }
@@ -234,29 +235,33 @@ std::vector<std::string> SettingsFixture::queued() { return take_queued(probe(en
 
 std::vector<std::string> SettingsFixture::box_titles() {
     std::vector<std::string> titles;
-    for (const auto& box : dialogs.boxes) titles.push_back(box.title);
-    dialogs.boxes.clear();
+    for (const auto& box : dialogs.boxes()) titles.push_back(box.title);
+    dialogs.boxes().clear();
     return titles;
 }
 
 void SettingsFixture::save_as(std::string_view name) {
     dialogs.files.push_back(path(name));
     probe(engine).settings().save_click();
+    dialogs.settle();
 }
 
 void SettingsFixture::load(std::string_view name) {
     dialogs.files.push_back(path(name));
     probe(engine).settings().load_click();
+    dialogs.settle();
 }
 
 void SettingsFixture::import(std::string_view name) {
     dialogs.files.push_back(path(name));
     probe(engine).settings().nirel3_click();
+    dialogs.settle();
 }
 
 void SettingsFixture::reset(Answer answer) {
     dialogs.answers.push_back(answer);
     probe(engine).settings().reset_click();
+    dialogs.settle();
 }
 
 }  // namespace tovi::test

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings_fixture.h"
 #include "settings/settings_file.h"
+#include "settings/settings_fixture.h"
 #include "support/core_fixture.h"
 #include "support/engine_probe.h"
 
@@ -25,9 +25,9 @@ protected:
         probe(engine).settings().set_program_folder("/home/owner");
         probe(engine).chat().clear();
     }
-    std::vector<std::string> box_texts() const {
+    std::vector<std::string> box_texts() {
         std::vector<std::string> out;
-        for (const auto& b : dialogs.boxes) out.push_back(b.text);
+        for (const auto& b : dialogs.boxes()) out.push_back(b.text);
         return out;
     }
 };
@@ -39,16 +39,19 @@ TEST_F(SettingsInMemory, a_save_hands_the_files_the_text_and_a_load_brings_it_ba
 
     dialogs.files = {"/home/owner/My Room"};
     probe(engine).settings().save_click();
+    dialogs.settle();
     EXPECT_EQ(files.saved, std::vector<std::string>{"/home/owner/My Room.aol"});
     EXPECT_EQ(files.stored["/home/owner/My Room.aol"], settings_text(full));
     EXPECT_FALSE(engine.settings().changed());
 
     dialogs.answers = {Answer::Yes};
     probe(engine).settings().reset_click();
+    dialogs.settle();
     ASSERT_NE(test::snapshot(engine), saved);
     dialogs.files = {"/home/owner/My Room.aol"};
     dialogs.answers = {Answer::Yes};  // the packet filter's question
     probe(engine).settings().load_click();
+    dialogs.settle();
     EXPECT_EQ(test::differences(saved, test::snapshot(engine)), "");
     EXPECT_EQ(box_texts().back(), "Loaded settings file");
 }
@@ -60,11 +63,13 @@ TEST_F(SettingsInMemory, a_file_the_files_refuse_changes_nothing_and_says_so) {
 
     dialogs.files = {"/home/owner/x.aol"};
     probe(engine).settings().save_click();
+    dialogs.settle();
     dialogs.files = {"/home/owner/x.aol"};
     probe(engine).settings().load_click();
-    EXPECT_EQ(box_texts(), (std::vector<std::string>{
-                               "Could not save the settings file /home/owner/x.aol",
-                               "Could not open the settings file /home/owner/x.aol"}));
+    dialogs.settle();
+    EXPECT_EQ(box_texts(),
+              (std::vector<std::string>{"Could not save the settings file /home/owner/x.aol",
+                                        "Could not open the settings file /home/owner/x.aol"}));
     EXPECT_TRUE(files.stored.empty());
     EXPECT_TRUE(engine.settings().changed());  // nothing was saved
     EXPECT_EQ(test::differences(before, test::snapshot(engine)), "");

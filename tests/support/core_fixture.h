@@ -48,6 +48,7 @@ protected:
     FakeFiles files;
     FakeClock clock;
     Engine engine{link, timers, dialogs, files, clock};
+    Pumps pumps{dialogs, [this] { engine.pump_boxes(); }};
 };
 
 // The text of the chat frames of one or more said lines, markup included: the

@@ -78,17 +78,17 @@ void FakeTimers::advance(std::int64_t ms) {
 }
 
 void FakeDialogs::open(const Question& question, ReplyFn reply) {
-    ++opened;
+    ++opened_;
     switch (question.kind) {
         case Question::Kind::message:
-            boxes.push_back({question.text, question.title, question.icon, question.buttons});
+            boxes_.push_back({question.text, question.title, question.icon, question.buttons});
             break;
         case Question::Kind::input:
-            prompts.push_back(question.title + ": " + question.text);
+            prompts_.push_back(question.title + ": " + question.text);
             break;
         case Question::Kind::open_file:
         case Question::Kind::save_file:
-            file_requests.push_back(question.file);
+            file_requests_.push_back(question.file);
             break;
     }
     open_ = Open{question, std::move(reply)};
@@ -98,7 +98,8 @@ void FakeDialogs::open(const Question& question, ReplyFn reply) {
 void FakeDialogs::retext(const std::string& text) {
     if (!open_) return;
     open_->question.text = text;
-    if (open_->question.kind == Question::Kind::message && !boxes.empty()) boxes.back().text = text;
+    if (open_->question.kind == Question::Kind::message && !boxes_.empty())
+        boxes_.back().text = text;
 }
 
 Reply FakeDialogs::scripted(const Question& question) {
@@ -129,11 +130,18 @@ Reply FakeDialogs::scripted(const Question& question) {
 }
 
 void FakeDialogs::reply_with(const Reply& reply) {
+    settle();
     if (!open_) return;
     // The box is gone before its answer is handled: the answer may open the next.
     const ReplyFn fn = std::move(open_->reply);
     open_.reset();
+    if (run_) {
+        run_([fn, reply] { fn(reply); });
+        return;
+    }
+    // An event of its own, which the shell pumps after.
     fn(reply);
+    settle();
 }
 
 void FakeDialogs::answer(Answer button) { reply_with({button, std::nullopt}); }

@@ -102,6 +102,13 @@ private:
 // box Cancel, a file dialog Cancel), so a test of what a flow does with an answer
 // stays short. With `hold` set a box stays open until the test answers it, and
 // the test sends traffic and ticks the clock meanwhile.
+//
+// It stands in for the shell around the boxes too. A box opens when the broker
+// is pumped, after each event: a core test names the pump (the engine's or its
+// broker's), and the fake pumps before the test looks at the boxes or answers
+// one, and after each answer, as the shell pumps after every event; a test whose
+// scripted answers must have been given by a point says so with settle(). In the
+// window's tests the window pumps, and answers go through it as its events.
 class FakeDialogs : public Dialogs {
 public:
     struct Box {
@@ -119,9 +126,25 @@ public:
     std::deque<std::optional<std::string>> files;
     bool hold = false;
 
+    void pump_with(std::function<void()> pump) { pump_ = std::move(pump); }
+    void answer_through(std::function<void(const std::function<void()>&)> run) {
+        run_ = std::move(run);
+    }
+    // The events so far have ended: the boxes they asked for open (and are
+    // answered from the scripts).
+    void settle() {
+        if (pump_) pump_();
+    }
+
     // The box open now (held, or answered later by the test).
-    bool is_open() const { return open_.has_value(); }
-    const Question& open_question() const { return open_->question; }
+    bool is_open() {
+        settle();
+        return open_.has_value();
+    }
+    const Question& open_question() {
+        settle();
+        return open_->question;
+    }
     // Answers the open box: a button; OK with a typed text; a chosen file (none:
     // Cancel); its window closed. Nothing happens when no box is open.
     void answer(Answer button);
@@ -130,14 +153,30 @@ public:
     void close_window();
     // The open box's way back to the core, for a test that answers it again
     // after it has gone (a stale answer).
-    ReplyFn open_reply() const { return open_ ? open_->reply : ReplyFn(); }
+    ReplyFn open_reply() {
+        settle();
+        return open_ ? open_->reply : ReplyFn();
+    }
 
-    // What was shown, in order: message boxes, input boxes ("title: prompt"), file dialogs.
-    std::vector<Box> boxes;
-    std::vector<std::string> prompts;
-    std::vector<FileDialogRequest> file_requests;
+    // What was shown, in order: message boxes, input boxes ("title: prompt"), file
+    // dialogs; a test may clear them.
+    std::vector<Box>& boxes() {
+        settle();
+        return boxes_;
+    }
+    std::vector<std::string>& prompts() {
+        settle();
+        return prompts_;
+    }
+    std::vector<FileDialogRequest>& file_requests() {
+        settle();
+        return file_requests_;
+    }
     // Every box opened, of any kind.
-    int opened = 0;
+    int opened() {
+        settle();
+        return opened_;
+    }
 
 private:
     struct Open {
@@ -148,6 +187,19 @@ private:
     Reply scripted(const Question& question);
 
     std::optional<Open> open_;
+    std::vector<Box> boxes_;
+    std::vector<std::string> prompts_;
+    std::vector<FileDialogRequest> file_requests_;
+    int opened_ = 0;
+    std::function<void()> pump_;
+    std::function<void(const std::function<void()>&)> run_;
+};
+
+// Names what a fixture's fake dialogs pump (its engine's broker, or a broker of
+// its own): declared after both.
+class Pumps {
+public:
+    Pumps(FakeDialogs& dialogs, std::function<void()> pump) { dialogs.pump_with(std::move(pump)); }
 };
 
 // Files in memory, by name. A name in `failing` can be neither read nor saved;

@@ -24,6 +24,7 @@ void filter_packets(RoomOptions& options, bool on) {
     FakeDialogs dialogs;
     dialogs.answers = {Answer::Yes};
     Questions questions(dialogs);
+    dialogs.pump_with([&] { questions.pump(); });
     ModerationState state;
     ChatLines chat;
     FakeTimers timers;
@@ -32,6 +33,7 @@ void filter_packets(RoomOptions& options, bool on) {
     EjectQueue ejects({pause, state, sender});
     FeatureSwitches switches({state, chat, options, questions, ejects});
     switches.set_packet_filter(on);
+    dialogs.settle();
 }
 
 }  // namespace tovi::test
