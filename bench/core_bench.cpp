@@ -331,6 +331,63 @@ void feed_beside_a_big_word(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// A 2,000-byte line against a word-ban list of 10 and of 10,000 words, every
+// mode among them, folded, beside an allow list: the list's automaton reads the
+// line once whatever its size, so 10,000 words cost what 10 do.
+constexpr int kWordListSizes[] = {10, 10000};
+constexpr std::size_t kLongLine = 2000;
+
+std::string word_list_name(int n) { return "word_list_line/" + std::to_string(n); }
+
+// Pseudo-words of four to eleven letters, the same ones every run.
+std::string pseudo_word(std::uint32_t& seed) {
+    std::string word;
+    seed = seed * 1664525u + 1013904223u;
+    const std::size_t length = 4 + (seed >> 28) % 8;
+    for (std::size_t i = 0; i < length; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        word.push_back(static_cast<char>('a' + (seed >> 24) % 26));
+    }
+    return word;
+}
+
+void word_list_line(benchmark::State& state, int n) {
+    ModerationState s;
+    std::uint32_t seed = 7;
+    std::vector<std::string> words;
+    std::vector<MatchMode> modes;
+    for (int i = 0; i < n; ++i) {
+        words.push_back(pseudo_word(seed));
+        modes.push_back(kMatchModes[static_cast<std::size_t>(i) % kMatchModeCount].id);
+    }
+    s.set_list(RoomList::words, words, modes);
+    s.set_list(RoomList::allow, {"classic", "assistance", "scunthorpe"});
+    // A chat line of ordinary words and the odd look-alike, cut at 2,000 bytes.
+    std::string line;
+    std::uint32_t other = 99;
+    while (line.size() < kLongLine) line += pseudo_word(other) + (line.size() % 7 ? " " : " 4$ ");
+    line.resize(kLongLine);
+    benchmark::DoNotOptimize(s.word_ban_hit(line));  // the automaton is made before the clock runs
+    for (auto _ : state) benchmark::DoNotOptimize(s.word_ban_hit(line));
+}
+
+// The automaton made again, as after each change of the list: its cost grows
+// with the list, once per change, never per line.
+void word_list_build(benchmark::State& state, int n) {
+    ModerationState s;
+    std::uint32_t seed = 7;
+    std::vector<std::string> words;
+    for (int i = 0; i < n; ++i) words.push_back(pseudo_word(seed));
+    s.set_list(RoomList::words, words);
+    for (auto _ : state) {
+        s.set_folding(RoomList::words, false);
+        s.set_folding(RoomList::words, true);
+        benchmark::DoNotOptimize(s.word_ban_hit("x"));
+    }
+}
+
+std::string word_build_name(int n) { return "word_list_build/" + std::to_string(n); }
+
 // The chunk series: n frames of one kind back to back in one read.
 struct Series {
     const char* name;    // benchmark name, before "/n"
@@ -561,6 +618,26 @@ void print_table(const CollectingReporter& r) {
                   big_word / plain_line <= 1.25);
     }
 
+    // A long line costs the same against 10,000 words as against 10.
+    {
+        const double small = r.ns(word_list_name(kWordListSizes[0]));
+        const double large = r.ns(word_list_name(kWordListSizes[1]));
+        if (small > 0 && large > 0) {
+            for (const int n : kWordListSizes) {
+                print_row("core: 2,000-byte line, " + std::to_string(n) + " words listed",
+                          fixed(r.ns(word_list_name(n)) / 1e3, 1, "us"));
+            }
+            const double growth = large / small;
+            print_row("core: 2,000-byte line: 10 -> 10,000 words",
+                      std::string("x").append(fixed(growth, 2)), "<= x2.00 for 1000x words",
+                      growth <= 2.0);
+        }
+        const double build = r.ns(word_build_name(kWordListSizes[1]));
+        if (build > 0)
+            print_row("core: word list of 10,000 made again after a change",
+                      fixed(build / 1e6, 2, "ms"));
+    }
+
     // A settings file ten times as long takes at most a quarter more per line.
     {
         const double small = r.ns(settings_name(kSettingsRounds[0]));
@@ -671,6 +748,13 @@ int main(int argc, char** argv) {
             }
         }
     }
+    for (const int n : kWordListSizes) {
+        fastest_of(benchmark::RegisterBenchmark(
+            word_list_name(n).c_str(), [n](benchmark::State& s) { word_list_line(s, n); }));
+    }
+    fastest_of(benchmark::RegisterBenchmark(
+        word_build_name(kWordListSizes[1]).c_str(),
+        [](benchmark::State& s) { word_list_build(s, kWordListSizes[1]); }));
     for (const int rounds : kSettingsRounds) {
         const std::string file = settings_file(rounds);
         fastest_of(

@@ -1,6 +1,6 @@
 // The core's parsers one at a time, the first byte choosing which: the HexPacket
 // codec, the chat markup, the roster parser's three entries, the first-item
-// search and the chat frame builder.
+// search, the chat frame builder, and the lists' folding and automaton.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,9 @@
 #include <string_view>
 
 #include "harness.h"
+#include "room/list_matcher.h"
+#include "room/pattern_automaton.h"
+#include "room/text_folding.h"
 #include "support/fakes.h"
 #include "support/engine_probe.h"
 
@@ -24,6 +27,7 @@ enum class Entry : std::uint8_t {
     ejected_list,
     first_item,
     chat_frames,
+    matching,
     count
 };
 
@@ -143,6 +147,127 @@ void chat_frames(std::string_view line) {
     TOVI_FUZZ_CHECK(carried == line.size());
 }
 
+
+// What folding makes: the word form begins and ends with a mark; folded, only
+// the folded letters and digits and the mark, and folding it again changes
+// nothing; unfolded, the "anywhere" form is the key.
+void folding(bool fold, std::string_view data) {
+    const MatchText words = word_text(data, fold);
+    TOVI_FUZZ_CHECK(words.symbols.size() == words.doubled.size());
+    TOVI_FUZZ_CHECK(!words.symbols.empty() && words.symbols.front() == kWordMark &&
+                    words.symbols.back() == kWordMark);
+    const MatchText any = anywhere_text(data, fold);
+    if (!fold) {
+        TOVI_FUZZ_CHECK(readable(any) == screen_name_key(data));
+        return;
+    }
+    for (std::size_t i = 0; i < words.symbols.size(); ++i) {
+        const Symbol c = words.symbols[i];
+        const bool letter = (c >= 'a' && c <= 'z' && c != 'l') || c == '2' || c == '6' ||
+                            c == '8' || c == '9';
+        TOVI_FUZZ_CHECK(letter || (c == kWordMark && !words.doubled[i]));
+        // A squeezed run is one symbol: no symbol follows its own kind.
+        if (i > 0) TOVI_FUZZ_CHECK(c == kWordMark || words.symbols[i - 1] != c);
+    }
+    TOVI_FUZZ_CHECK(word_text(readable(words), true) == words);
+    TOVI_FUZZ_CHECK(anywhere_text(readable(any), true) == any);
+}
+
+// Bytes as symbols of a small alphabet, so that patterns overlap and nest: a
+// mark, or one of three letters, doubled by a bit of the byte.
+MatchText small_text(std::string_view bytes) {
+    MatchText t;
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        const bool mark = (b & 7) == 7;
+        t.symbols.push_back(mark ? kWordMark : static_cast<Symbol>('a' + b % 3));
+        t.doubled.push_back(!mark && (b & 0x20));
+    }
+    return t;
+}
+
+std::vector<std::string_view> pieces(std::string_view data) {
+    std::vector<std::string_view> out;
+    while (out.size() < 24) {
+        const std::size_t at = data.find('\xFF');
+        out.push_back(data.substr(0, at));
+        if (at == std::string_view::npos) break;
+        data = data.substr(at + 1);
+    }
+    return out;
+}
+
+// The automaton against the plain search, and a whole list against its entries
+// one by one: the data is entries and a text, split at 0xFF, each entry's first
+// byte its mode (and, with its high bit, an allowed word).
+void matching(unsigned flags, std::string_view data) {
+    const bool fold = flags & 1;
+    folding(fold, data);
+    const std::vector<std::string_view> parts = pieces(data);
+    const std::string_view text = parts.back();
+
+    std::vector<Pattern> patterns;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        const MatchText t = small_text(parts[i]);
+        Pattern p{t.symbols, {}, static_cast<std::uint32_t>(i)};
+        for (std::size_t k = 0; k < t.symbols.size(); ++k) {
+            if (t.doubled[k]) p.doubled_at.push_back(static_cast<std::uint32_t>(k));
+        }
+        patterns.push_back(std::move(p));
+    }
+    const PatternAutomaton automaton(patterns);
+    const MatchText small = small_text(text);
+    Cover covered(small.symbols.size(), 0);
+    for (std::size_t i = 0; i < small.symbols.size(); ++i)
+        covered[i] = (static_cast<unsigned char>(text[i]) & 0x18) == 0x18;
+    for (const Cover* mask : {static_cast<const Cover*>(nullptr),
+                              static_cast<const Cover*>(&covered)}) {
+        std::optional<std::uint32_t> plain;
+        for (const Pattern& p : patterns) {
+            if (!plain && occurs(p, small, mask)) plain = p.id;
+        }
+        TOVI_FUZZ_CHECK(automaton.first(small, mask) == plain);
+    }
+    Cover found(small.symbols.size(), 0);
+    Cover expected(small.symbols.size(), 0);
+    Cover hashed_found(small.symbols.size(), 0);
+    automaton.cover(small, found);
+    for (const Pattern& p : patterns) {
+        cover_with(p, small, expected);
+        // The search of the entries past the automaton's bound, one by one.
+        const HashedPattern hashed(p);
+        TOVI_FUZZ_CHECK(hashed.found(small) == occurs(p, small));
+        TOVI_FUZZ_CHECK(hashed.found(small, &covered) == occurs(p, small, &covered));
+        hashed.cover(small, hashed_found);
+    }
+    TOVI_FUZZ_CHECK(found == expected);
+    TOVI_FUZZ_CHECK(hashed_found == expected);
+
+    const MatchSubject subject = (flags & 2) ? MatchSubject::name : MatchSubject::line;
+    KeyedList entries;
+    KeyedList allowed;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (parts[i].empty()) continue;
+        const auto head = static_cast<unsigned char>(parts[i][0]);
+        const std::string entry(parts[i].substr(1));
+        if (head & 0x80) {
+            allowed.push_back(entry);
+        } else {
+            entries.push_back(entry, kMatchModes[head % kMatchModeCount].id);
+        }
+    }
+    const ListMatcher all(subject, entries, fold, &allowed);
+    std::optional<std::size_t> first;
+    for (std::size_t i = 0; i < entries.size() && !first; ++i) {
+        KeyedList one;
+        one.push_back(entries[i], entries.mode(i));
+        if (ListMatcher(subject, one, fold, &allowed).first_hit(text)) first = i;
+    }
+    TOVI_FUZZ_CHECK(all.first_hit(text) == first);
+    // An allowed word only ever spares.
+    if (first) TOVI_FUZZ_CHECK(all.first_hit_ignoring_allowed(text).has_value());
+}
+
 }  // namespace
 }  // namespace tovi::fuzz
 
@@ -169,6 +294,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case Entry::chat_frames:
             chat_frames(rest);
+            break;
+        case Entry::matching:
+            matching(flags, rest);
             break;
         case Entry::count:
             break;

@@ -56,6 +56,15 @@ void check_reloaded(const Engine& saved, const Engine& loaded) {
     same_entries(a.immune(), b.immune());
     same_entries(a.auto_ban(), b.auto_ban());
     same_entries(a.words(), b.words());
+    same_entries(a.allowed(), b.allowed());
+    // The lines a file may lack come back whole: each entry's mode, the allowed
+    // words, the folding and the entry checks.
+    TOVI_FUZZ_CHECK(a.auto_ban().modes() == b.auto_ban().modes());
+    TOVI_FUZZ_CHECK(a.words().modes() == b.words().modes());
+    TOVI_FUZZ_CHECK(a.allowed().size() == b.allowed().size());
+    TOVI_FUZZ_CHECK(a.folds(RoomList::autoban) == b.folds(RoomList::autoban));
+    TOVI_FUZZ_CHECK(a.folds(RoomList::words) == b.folds(RoomList::words));
+    TOVI_FUZZ_CHECK(a.entry_checks() == b.entry_checks());
     for (OpPermission p :
          {OpPermission::ban, OpPermission::unban, OpPermission::imm, OpPermission::unimm,
           OpPermission::akw, OpPermission::rkw, OpPermission::abadd, OpPermission::abremove,

@@ -112,6 +112,16 @@ void engine_corpus(const fs::path& dir) {
         write(dir, "list_commands", s.text());
     }
     {
+        // Entries with modes, a broad entry refused, check, and lines the folding reads.
+        Steps s = room_with_op();
+        s.said("Ann", "akw ass,word/").said("Ann", "akw hell,start/").said("Ann", "ab *o/");
+        s.said("Ann", "ab bob,end/").said("Ann", "check what a cl4ssic/");
+        s.said("Bob", "what a classic").said("Carol", "you a&#8203;$$").advance(31000);
+        s.settings("\"allow:classic\"\r\n\"awfold:1\"\r\n\"entrychecks:1\"\r\n");
+        s.said("Dan", "h3llo classic ass").advance(3000);
+        write(dir, "list_modes_and_check", s.text());
+    }
+    {
         Steps s = room_with_op();
         s.from_server(room::rate_limit()).said("Ann", "ban bob/").advance(60000, 25);
         write(dir, "rate_limit_backoff", s.text());
@@ -344,6 +354,12 @@ void settings_corpus(const fs::path& dir) {
               "Caps\"\r\n\"op\"\r\n\"abw\"\r\n\r\n");
     write(dir, "nul_bytes",
           "\x03\"imm:a\0b\"\r\n\0\0\0\r\n\"op:N\0:True\"\r\n\"im\0m:x\"\r\n\"chat:\0\"\r\n"s);
+    write(dir, "match_lines",
+          std::string("\x00", 1) +
+              "\"ab:*spam\"\r\n\"ab:bob\"\r\n\"abmode:start\"\r\n\"aw:ass\"\r\n\"awmode:word\"\r\n"
+              "\"aw:hell\"\r\n\"imm:Ann\"\r\n\"awmode:end\"\r\n\"awmode:sideways\"\r\n"
+              "\"allow:classic\"\r\n\"abfold:1\"\r\n\"awfold:2\"\r\n\"entrychecks:1\"\r\n"
+              "aw:x,awmode:any,abmode:word\r\n");
     write(dir, "many_flags",
           std::string("\x00", 1) + "\"op:Joe" + std::string(60, ':') +
               "True\"\r\n\"g_kick:00001\"\r\n\"g_ban:-1\"\r\n\"d_kick:1.5\"\r\n");
@@ -391,6 +407,18 @@ void parsers_corpus(const fs::path& dir) {
     entry("chat_frames_two", 6, 0, std::string(150, 'a'));
     entry("chat_frames_three", 6, 0, std::string(220, 'b'));
     entry("chat_frames_too_long", 6, 0, std::string(240, 'c'));
+    // Flags: 1 folds, 2 names rather than lines. Entries and the text split at
+    // 0xFF, each entry's first byte its mode (0 anywhere, 1 whole word, 2 starts
+    // with, 3 ends with), 0x80 an allowed word.
+    entry("matching_words", 7, 1,
+          "\x01" "ass\xFF\x00" "hell\xFF\x02" "bad word\xFF\x80" "classic\xFF"
+          "what a cl4ssic, you a$$ and b.a.d w-o-r-d, s\xAD" "hell&#8203;o \xC9t\xE9"s);
+    entry("matching_names", 7, 3,
+          "\x00*bob\xFF\x00*\xFF\x02jo\xFF\x03smith\xFF Big B0b Smith 7"s);
+    entry("matching_plain", 7, 0,
+          "\x00" "ass\xFF\x01" "ass\xFF\x80" "classicass\xFF" "CLASSIC ass a\xE2\x80\x8Bss\x01"s);
+    entry("matching_overlaps", 7, 1,
+          "\x00" "abab\xFF\x00" "bab\xFF\x01" "aab\xFF\x00" "ababababbbaab"s);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTimer>
 #include <cstdio>
@@ -44,7 +46,11 @@ void sample(tovi::Engine& e) {
     probe(e).state().set_permission(1, OpPermission::ban, true);
     probe(e).state().set_permission(1, OpPermission::tban, true);
     probe(e).state().set_list(tovi::RoomList::autoban, {"*spam", "Bad Guy 7"});
-    probe(e).state().set_list(tovi::RoomList::words, {"casino", "free money"});
+    probe(e).state().set_list(tovi::RoomList::words, {"casino", "free money", "ass"},
+                              {tovi::MatchMode::anywhere, tovi::MatchMode::anywhere,
+                               tovi::MatchMode::whole_word});
+    probe(e).state().set_list(tovi::RoomList::allow, {"classic", "scunthorpe"});
+    probe(e).list_editors().set_test_text("you 4ss");
     probe(e).state().set_list(tovi::RoomList::imm, {"Boss Man"});
     for (const char* n : {"Ann", "Boss Man", "Carol", "Dave 2", "Night Owl"}) probe(e).state().add_user(n);
     probe(e).state().set_ejected(
@@ -112,5 +118,15 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         if (!window.grab().save(folder + "/" + file + ".png")) ++failures;
     }
+    // "AutoBan / Imm" once more, scrolled to what stands below the lists.
+    window.choose_page("Opt_AutoBan");
+    QApplication::processEvents();
+    if (auto* page = window.findChild<QWidget*>("frm_autoban")) {
+        if (auto* scroll = page->findChild<QScrollArea*>()) {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        }
+    }
+    QApplication::processEvents();
+    if (!window.grab().save(folder + "/autoban-test.png")) ++failures;
     return failures;
 }

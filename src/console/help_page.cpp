@@ -57,6 +57,45 @@ QString help_html(const Engine& e) {
         html += "<p style=\"margin:0px\">Switch: " + feature + "</p>";
     }
 
+    html += "<h4>Word and name lists</h4>";
+    html +=
+        "<p>Each entry of the auto-ban and word-ban lists has a match mode, chosen in the "
+        "drop-down under its list on \"AutoBan / Imm\" before it is added (or after a comma "
+        "in the room: " + code("akw ass,word/") + ", " + code("ab bob,start/") + "):</p>";
+    html +=
+        "<p style=\"margin:0px\">anywhere: as entries always matched, a word anywhere in the "
+        "line with its spaces left out (" + code("ass") + " hits \"what a classic\"), a name "
+        "entry the whole name, or with \"*\" any name holding the rest;</p>";
+    html += "<p style=\"margin:0px\">whole word: " + code("ass") +
+            " hits \"you ass\" and spares \"classic\" and \"assistance\";</p>";
+    html += "<p style=\"margin:0px\">starts with: " + code("hell") +
+            " hits \"hello\", not \"shell\";</p>";
+    html += "<p style=\"margin:0px\">ends with: " + code("hell") +
+            " hits \"shell\", not \"hello\".</p>";
+    html +=
+        "<p>Allowed words never count as a hit: allow " + code("classic") + " and an anywhere " +
+        code("ass") + " spares \"what a classic\" and still hits \"classic ass\".</p>";
+    html +=
+        "<p>With \"folds look-alikes\" ticked a list reads entries and lines alike before "
+        "matching: 0 as o, 1 and l as i, 3 as e, 4 and @ as a, 5 and $ as s, 7 as t, accented "
+        "letters as plain ones; runs of one letter squeezed (\"aaass\" is hit by " +
+        code("ass") +
+        ", \"as\" is not); single letters strung together as one word (\"b.a.d\"); "
+        "characters that print nothing dropped. So a whole-word " + code("ass") +
+        " also hits \"a$$\" and \"4ss\".</p>";
+    html +=
+        "<p>The Test field says which entry would hit a name or a line typed there, and why "
+        "(its mode, whether the list folds), or \"nothing would act\"; an op's " +
+        code("check<text>/") +
+        " answers the same in the room. With \"Entry checks and check/\" ticked, an auto-ban "
+        "entry that would hit more than a quarter of the people in the room, or \"*\" alone, "
+        "asks first in the window and is refused from the room.</p>";
+    html +=
+        "<p>The folding and the entry checks are on when Tovi starts and after \"Reset all "
+        "settings to default\". Unticked, or after "
+        "loading a settings file of an earlier Tovi (which has no such lines), the lists "
+        "match as they always did; every entry of such a file matches anywhere.</p>";
+
     html += "<h4>The ban pause and the eject queue</h4>";
     html +=
         "<p>Every eject starts the ban pause (30 seconds unless \"Ban Pause\" on \"Chat "
@@ -76,7 +115,8 @@ QString help_html(const Engine& e) {
         "<p>The \"Eject queue\" box on \"Tovi2 Settings\" turns the queue off: an offender "
         "inside the pause is then let go, as Tovi did before it had the queue. It is on for a "
         "new install and after \"Reset all settings to default\", and a settings file keeps it "
-        "(the line \"ejectqueue:\"; a file without it leaves the box as it is).</p>";
+        "(the line \"ejectqueue:1\", written only while the box is ticked; a file without it, "
+        "as an earlier Tovi wrote, unticks the box).</p>";
 
     html += "<h4>Time bans</h4>";
     html +=

@@ -8,6 +8,7 @@
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
 #include "room/eject_queue.h"
+#include "room/list_check.h"
 #include "room/room_options.h"
 
 namespace tovi::commands {
@@ -28,16 +29,29 @@ std::string resolved(const ModerationState& m, const std::string& fragment) {
     return in_room(m, fragment).value_or(fragment);
 }
 
-// ab and akw: the entry as typed, unless one with its key is listed already.
-void add_listed(const Call& call, RoomList list, const std::string& entry, std::string_view already,
+// ab and akw: the entry as typed, with its mode, unless one with its key is
+// listed already.
+void add_listed(const Call& call, RoomList list, const Argument& a, std::string_view already,
                 bool disabled, std::string_view added, std::string_view added_disabled) {
     ModerationState& m = call.parts().moderation;
+    const std::string& entry = a.name;
     if (m.list(list).find_key(screen_name_key(entry))) {
         call.say(entry + std::string(already));
         return;
     }
-    m.append_entry(list, entry);
-    call.say(entry + std::string(disabled ? added_disabled : added));
+    const MatchMode mode = a.mode.value_or(MatchMode::anywhere);
+    if (list == RoomList::autoban && m.entry_checks()) {
+        // Nobody is asked in the room: an entry that would empty it is refused.
+        const EntryReach reach = auto_ban_reach(m, entry, mode);
+        if (broad(reach)) {
+            call.say(reach_refusal(entry, reach));
+            return;
+        }
+    }
+    m.append_entry(list, entry, mode);
+    std::string line = entry + std::string(disabled ? added_disabled : added);
+    if (mode != MatchMode::anywhere) line += " (" + std::string(mode_info(mode).caption) + ")";
+    call.say(std::move(line));
 }
 
 // unimm, ub and rkw: the first entry that contains the fragment leaves the list.
@@ -219,7 +233,7 @@ void ab(const Call& call, const Command&, const Argument& a) {
     ModerationState& m = call.parts().moderation;
     // Not looked up in the room and not ejected now: the entry acts when the name
     // next speaks or joins.
-    add_listed(call, RoomList::autoban, a.name, " is already on auto ban",
+    add_listed(call, RoomList::autoban, a, " is already on auto ban",
                m.disabled(Switch::autoban), " added to auto ban",
                " added to auto ban, but auto ban is currently disabled");
 }
@@ -231,7 +245,7 @@ void ub(const Call& call, const Command&, const Argument& a) {
 
 void akw(const Call& call, const Command&, const Argument& a) {
     ModerationState& m = call.parts().moderation;
-    add_listed(call, RoomList::words, a.name, " is already in word ban list",
+    add_listed(call, RoomList::words, a, " is already in word ban list",
                m.disabled(Switch::wordban), " added to word ban",
                " added to word ban but wont take effect because word ban is disabled");
 }
@@ -239,6 +253,10 @@ void akw(const Call& call, const Command&, const Argument& a) {
 void rkw(const Call& call, const Command&, const Argument& a) {
     remove_listed(call, RoomList::words, a.name, "Key word not found in word ban list",
                   " has been removed from word ban");
+}
+
+void check(const Call& call, const Command&, const Argument& a) {
+    call.say(list_verdict(call.parts().moderation, a.name));
 }
 
 }  // namespace tovi::commands

@@ -2,6 +2,8 @@
 
 #include "moderation/command_table.h"
 
+#include "policy/limits.h"
+
 namespace tovi::commands {
 
 namespace {
@@ -42,8 +44,8 @@ constexpr EjectRule kKick{
 
 }  // namespace
 
-const std::array<Command, 13>& command_table() {
-    static constexpr std::array<Command, 13> kTable{{
+const std::array<Command, 14>& command_table() {
+    static constexpr std::array<Command, 14> kTable{{
         {.word = "help/",
          .cut = Cut::none,
          .action = help,
@@ -185,10 +187,13 @@ const std::array<Command, 13>& command_table() {
          .max_length = 24,
          .too_long = kNameTooLong,
          .action = ab,
+         .takes_mode = true,
          .help = {"ab<sn>/", "ab *spam/",
                   "Adds the name to the auto-ban list (with a \"*\" it matches every name that "
                   "contains the rest); it acts when the name next joins or speaks: \"<sn> added "
-                  "to auto ban\"."}},
+                  "to auto ban\". With the entry checks on, a match mode may follow a comma "
+                  "(ab bob,start/: any, word, start or end), and an entry that would hit more "
+                  "than a quarter of the room is refused."}},
         {.word = "ub",
          .cut = Cut::before_slash,
          .feature = Switch::abremove,
@@ -216,9 +221,12 @@ const std::array<Command, 13>& command_table() {
          .max_length = 14,
          .too_long = kKeywordTooLong,
          .action = akw,
+         .takes_mode = true,
          .help = {"akw<word>/", "akw badword/",
                   "Adds the word to the word-ban list; whoever says it is ejected: \"<word> added "
-                  "to word ban\"."}},
+                  "to word ban\". With the entry checks on, a match mode may follow a comma "
+                  "(akw ass,word/): any (anywhere in the line), word (a whole word), start or "
+                  "end (of a word)."}},
         {.word = "rkw",
          .cut = Cut::before_slash,
          .feature = Switch::removeword,
@@ -234,8 +242,29 @@ const std::array<Command, 13>& command_table() {
          .help = {"rkw<word>/", "rkw badw/",
                   "Removes the first banned word containing the fragment: \"<word> has been "
                   "removed from word ban\"."}},
+        // Asks and changes nothing, so it goes with the right to add words, whose
+        // list it mostly tests, rather than a thirteenth box in every op's line of
+        // the settings file. A command only while the entry checks are on.
+        {.word = "check",
+         .cut = Cut::as_said,
+         .feature = Switch::addword,
+         .permission = OpPermission::akw,
+         .empty_line = "You must enter a name or a line to check",
+         .disabled_line = "Check is currently disabled",
+         .permission_text = " does not have permission to check",
+         .min_length = 0,
+         .max_length = limits::kMaxChatText,
+         .action = check,
+         .with_entry_checks = true,
+         .help = {"check<text>/", "check what a classic/",
+                  "Says which auto-ban entry would hit the text as a name and which banned word "
+                  "would hit it as a line, with its mode and whether the list folds, or "
+                  "\"nothing would act\"; the line is not held against its speaker. Only with "
+                  "the entry checks on (\"AutoBan / Imm\")."}},
     }};
     return kTable;
 }
+
+const Command& check_command() { return command_table().back(); }
 
 }  // namespace tovi::commands

@@ -31,12 +31,13 @@ struct Report {
 // One command being run: who asked, and the parts it may act on.
 class Call {
 public:
-    Call(const ChatCommands::Parts& parts, const std::string& sender, std::size_t op_index,
-         Report& report)
-        : parts_(parts), sender_(sender), op_index_(op_index), report_(report) {}
+    Call(const ChatCommands::Parts& parts, const std::string& sender, std::string_view said,
+         std::size_t op_index, Report& report)
+        : parts_(parts), sender_(sender), said_(said), op_index_(op_index), report_(report) {}
 
     const ChatCommands::Parts& parts() const { return parts_; }
     const std::string& sender() const { return sender_; }  // as received, for the permission line
+    std::string_view said() const { return said_; }  // the line as said, spaces and case kept
     std::size_t op_index() const { return op_index_; }
     Report& report() const { return report_; }
     void say(std::string line) const;
@@ -46,14 +47,17 @@ public:
 private:
     const ChatCommands::Parts& parts_;
     const std::string& sender_;
+    std::string_view said_;
     std::size_t op_index_;
     Report& report_;
 };
 
-// The argument after the shared cut: lower case, without spaces. time is tban's.
+// The argument after the shared cut: lower case, without spaces (but check's,
+// as said). time is tban's; mode, ab's and akw's after a comma ("ass,word").
 struct Argument {
     std::string name;
     std::string time;
+    std::optional<MatchMode> mode;
 };
 
 // How the argument is taken from the command text after the word.
@@ -62,6 +66,7 @@ enum class Cut {
     before_slash,   // everything up to the first "/"
     wildcard,       // as before_slash; any "*" becomes one leading "*"
     name_and_time,  // tban: name "," minutes "/"
+    as_said,        // check: the line as said after the word, up to the first "/"
 };
 
 // The texts and the order of the two pause checks of an ejecting command.
@@ -93,6 +98,12 @@ struct Command {
     std::string_view too_long{};
     Action action = nullptr;
     const EjectRule* eject = nullptr;
+    // ab and akw: a match mode may follow the argument after a comma, while the
+    // entry checks are on (ModerationState::entry_checks).
+    bool takes_mode = false;
+    // check: a command only while the entry checks are on; otherwise its word is
+    // ordinary chat, as it always was.
+    bool with_entry_checks = false;
     // The "About / Help" page's entry, so that no command is without one.
     CommandHelp help{};
 };
@@ -109,9 +120,12 @@ void ab(const Call&, const Command&, const Argument&);
 void ub(const Call&, const Command&, const Argument&);
 void akw(const Call&, const Command&, const Argument&);
 void rkw(const Call&, const Command&, const Argument&);
+void check(const Call&, const Command&, const Argument&);
 
-// The thirteen commands in the order their words are tried.
-const std::array<Command, 13>& command_table();
+// The commands in the order their words are tried: the thirteen of old, then check.
+const std::array<Command, 14>& command_table();
+// The row that quotes a line (check): its words are not said but asked about.
+const Command& check_command();
 
 // tban's time check: the refusal line, or nothing for a whole number of 1 to 800.
 std::optional<std::string> time_refusal(std::string_view time);

@@ -16,23 +16,51 @@ namespace commands {
 
 namespace {
 
+// The line as said after the command's word (its letters, spaces between them
+// skipped), up to the first "/", without the spaces around it.
+std::string as_said_after(std::string_view said, std::string_view word) {
+    std::size_t at = 0;
+    for (std::size_t letters = 0; at < said.size() && letters < word.size(); ++at) {
+        if (said[at] != ' ') ++letters;
+    }
+    std::string_view rest = said.substr(at);
+    rest = rest.substr(0, rest.find('/'));
+    const std::size_t first = rest.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(rest.substr(first, rest.find_last_not_of(' ') - first + 1));
+}
+
+// A mode after the last comma ("ass,word"): taken off the argument when it names
+// one; otherwise the comma is part of the entry, as it always was.
+void cut_mode(Argument& arg) {
+    const std::size_t comma = arg.name.rfind(',');
+    if (comma == std::string::npos) return;
+    const auto mode = mode_named(std::string_view(arg.name).substr(comma + 1));
+    if (!mode) return;
+    arg.mode = mode;
+    arg.name.resize(comma);
+}
+
 // Everything after the word, cut into the argument; nothing when a tban line is
 // not "name,minutes/" (its refusal is the line that shows the format).
-std::optional<Argument> cut_argument(Cut cut, std::string_view rest) {
+std::optional<Argument> cut_argument(const Call& call, const Command& c, std::string_view rest) {
     const std::size_t slash = rest.find('/');
-    switch (cut) {
+    switch (c.cut) {
         case Cut::none:
             return Argument{};
+        case Cut::as_said:
+            return Argument{as_said_after(call.said(), c.word), {}, {}};
         case Cut::before_slash:
-            return Argument{std::string(rest.substr(0, slash)), {}};
+            return Argument{std::string(rest.substr(0, slash)), {}, {}};
         case Cut::wildcard: {
             const std::string_view typed = rest.substr(0, slash);
-            if (typed.find('*') == std::string_view::npos) return Argument{std::string(typed), {}};
+            if (typed.find('*') == std::string_view::npos)
+                return Argument{std::string(typed), {}, {}};
             std::string name = "*";
-            for (char c : typed) {
-                if (c != '*') name.push_back(c);
+            for (char ch : typed) {
+                if (ch != '*') name.push_back(ch);
             }
-            return Argument{std::move(name), {}};
+            return Argument{std::move(name), {}, {}};
         }
         case Cut::name_and_time: {
             const std::size_t comma = rest.find(',');
@@ -45,7 +73,7 @@ std::optional<Argument> cut_argument(Cut cut, std::string_view rest) {
             std::string time(rest.substr(comma + 1, slash - comma - 1));
             // A ban of no minutes would never run out.
             if (time.empty()) return std::nullopt;
-            return Argument{std::string(rest.substr(0, comma)), std::move(time)};
+            return Argument{std::string(rest.substr(0, comma)), std::move(time), {}};
         }
     }
     return std::nullopt;
@@ -54,7 +82,8 @@ std::optional<Argument> cut_argument(Cut cut, std::string_view rest) {
 // The checks every command but help shares, in their order; the first that fails
 // is the command's one answer.
 void run(const Call& call, const Command& c, std::string_view rest) {
-    const auto arg = cut_argument(c.cut, rest);
+    auto arg = cut_argument(call, c, rest);
+    if (arg && c.takes_mode && call.parts().moderation.entry_checks()) cut_mode(*arg);
     if (c.cut == Cut::none) {
         c.action(call, c, *arg);
         return;
@@ -123,19 +152,29 @@ void ChatCommands::handle_chat_line(const std::string& sender, const std::string
         return;
     }
     const std::string command_text = screen_name_key(text);
-    if (!held && enforce(sender, command_text)) return;
+    // The line as said, not the command text: the word modes need the spaces
+    // between words, and "anywhere" reads a line with its spaces removed either way.
+    if (!held && enforce(sender, text, !quotes(*op_index, command_text))) return;
     if (command_text.find('/') == std::string::npos) return;
-    dispatch(sender, *op_index, command_text);
+    dispatch(sender, *op_index, command_text, text);
 }
 
-bool ChatCommands::enforce(const std::string& speaker, std::string_view text) {
+bool ChatCommands::quotes(std::size_t op_index, std::string_view command_text) const {
+    const commands::Command& c = commands::check_command();
+    const ModerationState& m = p_.moderation;
+    return m.entry_checks() && command_text.starts_with(c.word) &&
+           command_text.find('/') != std::string_view::npos && !m.disabled(c.feature) &&
+           !m.permission_withdrawn(op_index, c.permission);
+}
+
+bool ChatCommands::enforce(const std::string& speaker, std::string_view text, bool words) {
     ModerationState& m = p_.moderation;
     if (m.is_immune(speaker)) return false;
     if (auto_ban_may_eject(m, p_.ejects, speaker)) {
         schedule_auto_ban(m, p_.timers, p_.ejects, *events_, speaker);
         return true;
     }
-    if (m.disabled(Switch::wordban)) return false;
+    if (!words || m.disabled(Switch::wordban)) return false;
     const auto word = m.word_ban_match(text);
     if (!word) return false;
     const auto outcome = p_.ejects.request_eject(
@@ -166,14 +205,15 @@ bool ChatCommands::enforce(const std::string& speaker, std::string_view text) {
 }
 
 void ChatCommands::dispatch(const std::string& sender, std::size_t op_index,
-                            std::string_view command_text) {
+                            std::string_view command_text, std::string_view said) {
     for (const commands::Command& c : commands::command_table()) {
+        if (c.with_entry_checks && !p_.moderation.entry_checks()) continue;
         if (!command_text.starts_with(c.word)) continue;
         commands::Report report;
-        const commands::Call call{p_, sender, op_index, report};
+        const commands::Call call{p_, sender, said, op_index, report};
         commands::run(call, c, command_text.substr(c.word.size()));
-        // help asks nothing of anybody: not a moderation event.
-        if (c.cut == commands::Cut::none) return;
+        // help and check ask nothing of anybody: no moderation event.
+        if (c.cut == commands::Cut::none || c.cut == commands::Cut::as_said) return;
         std::string what = c.cut == commands::Cut::name_and_time ? "time ban" : std::string(c.word);
         if (!report.time.empty()) what += ", " + report.time + " min";
         if (report.said.empty() && report.sent_eject) report.said = "eject sent";

@@ -37,10 +37,15 @@ public:
     void set_events(ModerationEvents& events) { events_ = &events; }
 
 private:
-    // The auto-ban and word-ban checks on a speaker's line; whether they acted.
-    bool enforce(const std::string& speaker, std::string_view text);
+    // The auto-ban and word-ban checks on a speaker's line (the word ban only when
+    // `words`); whether they acted.
+    bool enforce(const std::string& speaker, std::string_view text, bool words = true);
+    // Whether an op's line is a check he may run: it quotes the words it asks
+    // about, so the word ban does not hold them against him.
+    bool quotes(std::size_t op_index, std::string_view command_text) const;
     // An op's line holding a "/": the first command whose word it begins with.
-    void dispatch(const std::string& sender, std::size_t op_index, std::string_view command_text);
+    void dispatch(const std::string& sender, std::size_t op_index, std::string_view command_text,
+                  std::string_view said);
 
     Parts p_;
     ModerationEvents* events_ = &ModerationEvents::none();

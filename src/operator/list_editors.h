@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,7 +33,10 @@ struct RoomListInfo {
 const std::array<RoomListInfo, kRoomListCount>& room_list_table();
 inline const RoomListInfo& room_list_info(RoomList l) { return room_list_table()[index_of(l)]; }
 
-// The "AutoBan / Imm" page: one editor per list, alike but for the values above.
+// The "AutoBan / Imm" page: one editor per list, alike but for the values above;
+// the match mode the next auto-ban or word-ban entry takes, the lists' folding and
+// the entry checks; and the Test field, which says what the lists would do to a
+// name or a line.
 class ListEditors {
 public:
     struct Parts {
@@ -56,10 +60,29 @@ public:
     std::optional<std::size_t> selected(RoomList list) const;
 
     const std::vector<std::string>& entries(RoomList list) const;
+    // The rows the page shows: each entry, with its mode beside it when it is not
+    // "anywhere".
+    const std::vector<std::string>& rows(RoomList list) const;
     std::string counter(RoomList list) const;  // "AutoBan: 3", ...
+
+    // The mode the next entry added to the auto-ban or word-ban list takes
+    // (cmb_ab_mode, cmb_word_mode); "anywhere" until another is chosen.
+    MatchMode add_mode(RoomList list) const { return add_modes_[index_of(list)]; }
+    void choose_add_mode(RoomList list, MatchMode mode);
+    // chk_ab_fold, chk_word_fold: whether the list folds look-alikes.
+    void set_folding(RoomList list, bool fold);
+    // chk_entry_checks (ModerationState::entry_checks).
+    void set_entry_checks(bool on);
+
+    // txt_test: a name or a line typed there, and what the lists would do to it
+    // (empty while nothing is typed).
+    void set_test_text(std::string text);
+    const std::string& test_text() const { return test_text_; }
+    std::string test_result() const;
 
 private:
     void add_typed(RoomList list, const std::string& text);
+    void add_entry(RoomList list, const std::string& text, MatchMode mode);
 
     struct Selection {
         std::size_t index;
@@ -69,6 +92,13 @@ private:
     Parts p_;
     ModerationEvents* events_ = &ModerationEvents::none();
     std::array<std::optional<Selection>, kRoomListCount> selected_;
+    std::array<MatchMode, kRoomListCount> add_modes_{};
+    struct Rows {
+        std::optional<std::uint64_t> revision;
+        std::vector<std::string> rows;
+    };
+    mutable std::array<Rows, kRoomListCount> rows_;
+    std::string test_text_;
     Lifetime life_;  // its questions' scope: their answers go nowhere once it is gone
 };
 

@@ -73,6 +73,15 @@ inline constexpr std::size_t kMaxKeptName = 64;
 // send, as the whole line was, and costs the queue what a short one does.
 inline constexpr std::size_t kMaxKeptLine = 232;
 
+// The automaton that matches a list's entries (room/list_matcher.h) holds about
+// 34 bytes per symbol of its entries. A word is a few letters, so a million
+// symbols is some seventy thousand words in some 34 MB. The entries past it are
+// matched one by one, each by a hash of its symbols and in no more memory than
+// its own: still right and still linear in the line, but then a line costs more
+// the more there are. An entry longer than a chat line (kMaxChatText) can never
+// be found in one, and is not matched at all.
+inline constexpr std::size_t kMaxAutomatonSymbols = 1 << 20;
+
 // An item of the room's description the roster cannot read, as its box and the
 // room view show it: its first bytes (in hex) and its length. The box stays up
 // while the service repeats the item, and each repeat changes only its count.

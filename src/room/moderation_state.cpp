@@ -90,30 +90,61 @@ bool ModerationState::is_immune(std::string_view name) const {
     return immune().find_key(screen_name_key(name)).has_value();
 }
 
-bool ModerationState::auto_ban_match(std::string_view name) const {
-    const std::string key = screen_name_key(name);
-    for (std::size_t i = 0; i < auto_ban().size(); ++i) {
-        const std::string_view e = auto_ban().key(i);
-        if (!e.empty() && e[0] == '*') {
-            // A wildcard: the rest is a fragment; a lone "*" matches every name.
-            if (key.find(e.substr(1)) != std::string::npos) return true;
-        } else if (e == key) {
-            return true;
-        }
+void ModerationState::set_folding(RoomList l, bool fold) {
+    if (l != RoomList::autoban && l != RoomList::words) return;
+    bool& folds = folds_[l == RoomList::autoban ? 0 : 1];
+    if (folds == fold) return;
+    folds = fold;
+    list_changed(l);
+}
+
+const ListMatcher& ModerationState::matcher(RoomList l) const {
+    if (l == RoomList::autoban) {
+        auto& m = matchers_[0];
+        if (!m) m.emplace(MatchSubject::name, auto_ban(), folds(l));
+        return *m;
     }
-    return false;
+    auto& m = matchers_[1];
+    if (!m) m.emplace(MatchSubject::line, words(), folds(RoomList::words), &allowed());
+    return *m;
+}
+
+void ModerationState::list_changed(RoomList l) {
+    ++revisions_[index_of(l)];
+    switch (l) {
+        case RoomList::autoban:
+            matchers_[0].reset();
+            break;
+        case RoomList::words:
+        case RoomList::allow:
+            matchers_[1].reset();
+            break;
+        case RoomList::imm:
+            break;
+    }
+}
+
+std::optional<std::size_t> ModerationState::auto_ban_hit(std::string_view name) const {
+    if (auto_ban().empty()) return std::nullopt;
+    return matcher(RoomList::autoban).first_hit(name);
+}
+
+std::optional<std::size_t> ModerationState::word_ban_hit(std::string_view line) const {
+    if (words().empty()) return std::nullopt;
+    return matcher(RoomList::words).first_hit(line);
 }
 
 std::optional<std::string> ModerationState::word_ban_match(std::string_view line) const {
-    const std::string k = screen_name_key(line);
-    for (std::size_t i = 0; i < words().size(); ++i) {
-        const std::string_view w = words().key(i);
-        // An entry of spaces or nothing (possible from a settings file) would match
-        // every line and eject everyone who speaks: it matches nothing.
-        if (w.empty()) continue;
-        if (k.find(w) != std::string::npos) return words()[i];
-    }
-    return std::nullopt;
+    const auto i = word_ban_hit(line);
+    if (!i) return std::nullopt;
+    return words()[*i];
+}
+
+std::optional<std::size_t> ModerationState::word_ban_spared(std::string_view line) const {
+    if (words().empty() || allowed().empty()) return std::nullopt;
+    const ListMatcher& m = matcher(RoomList::words);
+    if (m.first_hit(line)) return std::nullopt;
+    return m.first_hit_ignoring_allowed(line);
 }
 
 bool ModerationState::permission_withdrawn(std::size_t op_index, OpPermission permission) const {
@@ -143,9 +174,32 @@ void ModerationState::set_permissions(std::size_t op_index, const PermissionFlag
     if (op_index < ops_.size()) ops_[op_index].withdrawn = withdrawn;
 }
 
+void ModerationState::append_entry(RoomList l, std::string entry, MatchMode mode) {
+    lists_[index_of(l)].push_back(std::move(entry), mode);
+    list_changed(l);
+}
+
 void ModerationState::remove_entry_at(RoomList l, std::size_t index) {
     KeyedList& entries = lists_[index_of(l)];
-    if (index < entries.size()) entries.erase_at(index);
+    if (index >= entries.size()) return;
+    entries.erase_at(index);
+    list_changed(l);
+}
+
+void ModerationState::set_entry_mode(RoomList l, std::size_t index, MatchMode mode) {
+    KeyedList& entries = lists_[index_of(l)];
+    if (index >= entries.size() || entries.mode(index) == mode) return;
+    entries.set_mode(index, mode);
+    list_changed(l);
+}
+
+void ModerationState::set_list(RoomList l, const std::vector<std::string>& entries,
+                               const std::vector<MatchMode>& modes) {
+    KeyedList& list = lists_[index_of(l)];
+    list.clear();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        list.push_back(entries[i], i < modes.size() ? modes[i] : MatchMode::anywhere);
+    list_changed(l);
 }
 
 std::optional<std::string> ModerationState::take_name(std::string_view hex_name, bool complete) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "room/banned_names.h"
 #include "room/keyed_list.h"
+#include "room/list_matcher.h"
 #include "room/roster_names.h"
 
 namespace tovi {
@@ -75,9 +77,10 @@ enum class Switch : std::size_t {
 inline constexpr std::size_t kSwitchCount = 15;
 inline constexpr std::size_t index_of(Switch s) { return static_cast<std::size_t>(s); }
 
-// The three keyed lists of the "AutoBan / Imm" page.
-enum class RoomList { autoban, words, imm };
-inline constexpr std::size_t kRoomListCount = 3;
+// The keyed lists of the "AutoBan / Imm" page: the three of old, and the words
+// the word ban never counts (the allow list).
+enum class RoomList { autoban, words, imm, allow };
+inline constexpr std::size_t kRoomListCount = 4;
 inline constexpr std::size_t index_of(RoomList l) { return static_cast<std::size_t>(l); }
 
 // What becomes of the running time bans (the banned list's entries whose tag
@@ -111,7 +114,11 @@ public:
     }                                                                             // lst_autoban
     const KeyedList& words() const { return lists_[index_of(RoomList::words)]; }  // lst_words
     const KeyedList& immune() const { return lists_[index_of(RoomList::imm)]; }   // lst_imm
+    const KeyedList& allowed() const { return lists_[index_of(RoomList::allow)]; }
     const KeyedList& list(RoomList l) const { return lists_[index_of(l)]; }
+    // Counts the changes to a list (entries, modes, folding), so that whatever
+    // shows it knows when to make its rows again.
+    std::uint64_t revision(RoomList l) const { return revisions_[index_of(l)]; }
     // The roster, ascending without regard to case (lst_users).
     const RosterNames& users() const { return users_; }
     // The banned names with their tags (lst_ejected with lst_ban_tag).
@@ -137,11 +144,32 @@ public:
     }
     void set_defaults(const PermissionFlags& defaults) { defaults_ = defaults; }
 
+    // Whether the auto-ban (RoomList::autoban) or the word ban (RoomList::words,
+    // with its allow list) folds look-alikes before it matches (text_folding.h).
+    // On at start-up; a settings file without the line turns it off, as such a
+    // file has always been read.
+    bool folds(RoomList l) const { return folds_[l == RoomList::autoban ? 0 : 1]; }
+    void set_folding(RoomList l, bool fold);
+    // The checks that come with the match modes: an auto-ban entry that would hit
+    // many of the room asks first (from the window) or is refused (from the room),
+    // the room's ab and akw take a mode after a comma, and ops have check<text>/.
+    // Off, every entry is added as it always was. On at start-up; a settings file
+    // without the line turns it off.
+    bool entry_checks() const { return entry_checks_; }
+    void set_entry_checks(bool on) { entry_checks_ = on; }
+
     // Lookups, all by key.
     std::optional<std::size_t> find_op(std::string_view name) const;
     bool is_immune(std::string_view name) const;
-    bool auto_ban_match(std::string_view name) const;
+    bool auto_ban_match(std::string_view name) const { return auto_ban_hit(name).has_value(); }
     std::optional<std::string> word_ban_match(std::string_view line) const;
+    // The first entry, in list order, that hits the name or the line, each with
+    // its mode and the list's folding; for a line, an allowed word's letters hit
+    // nothing.
+    std::optional<std::size_t> auto_ban_hit(std::string_view name) const;
+    std::optional<std::size_t> word_ban_hit(std::string_view line) const;
+    // The first word that would hit the line were it not inside an allowed word.
+    std::optional<std::size_t> word_ban_spared(std::string_view line) const;
     bool permission_withdrawn(std::size_t op_index, OpPermission permission) const;
 
     // The first entry whose key contains the fragment (lower case, no spaces).
@@ -161,14 +189,13 @@ public:
 
     // An entry of a keyed list, as given, at its end. The caller checked for a
     // duplicate (a settings file may hold repeats, and keeps them).
-    void append_entry(RoomList l, std::string entry) {
-        lists_[index_of(l)].push_back(std::move(entry));
-    }
+    void append_entry(RoomList l, std::string entry, MatchMode mode = MatchMode::anywhere);
     void remove_entry_at(RoomList l, std::size_t index);
-    // The whole list replaced, repeats kept as given.
-    void set_list(RoomList l, const std::vector<std::string>& entries) {
-        lists_[index_of(l)] = entries;
-    }
+    void set_entry_mode(RoomList l, std::size_t index, MatchMode mode);
+    // The whole list replaced, repeats kept as given, every entry "anywhere"
+    // unless its mode is given beside it.
+    void set_list(RoomList l, const std::vector<std::string>& entries,
+                  const std::vector<MatchMode>& modes = {});
 
     // A name of the roster or the banned list, given as hex pieces: an incomplete
     // piece waits in partial_name_buffer and gives nothing yet; a complete one is
@@ -216,6 +243,13 @@ private:
     PermissionFlags defaults_{};
     std::array<bool, kSwitchCount> switches_{};
     std::array<KeyedList, kRoomListCount> lists_;
+    std::array<bool, 2> folds_{true, true};  // auto-ban, word ban
+    bool entry_checks_ = true;
+    // Each list's matcher, made when it is first asked for after a change.
+    const ListMatcher& matcher(RoomList l) const;
+    void list_changed(RoomList l);
+    mutable std::array<std::optional<ListMatcher>, 2> matchers_;  // auto-ban, word ban
+    std::array<std::uint64_t, kRoomListCount> revisions_{};
     RosterNames users_;
     BannedNames ejected_;
     std::string partial_name_buffer_;

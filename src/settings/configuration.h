@@ -33,6 +33,15 @@ struct Configuration {
     bool auto_owner = false;                    // chk_autoowner
     bool chat_log = false;                      // chk_chatlog
     bool packet_filter = false;                 // chk_packet
+    // Beyond the lines of old, each a line a file may lack: its absence (every
+    // file of the earlier versions) means the value here, which is how such a
+    // file was always read.
+    std::vector<MatchMode> auto_ban_modes;  // one per auto-ban entry ("abmode:" after it)
+    std::vector<MatchMode> word_modes;      // one per word ("awmode:" after it)
+    std::vector<std::string> allowed;       // the allow list ("allow:")
+    bool fold_auto_ban = false;             // chk_ab_fold ("abfold:")
+    bool fold_words = false;                // chk_word_fold ("awfold:")
+    bool entry_checks = false;              // chk_entry_checks ("entrychecks:")
     // Lines files of older versions lack: each keeps its value when a file has none.
     bool eject_queue = true;  // chk_eject_queue, on for a new install
 

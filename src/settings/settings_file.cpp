@@ -132,6 +132,7 @@ void SettingsFile::reset() {
     m.set_list(RoomList::imm, {});
     m.set_list(RoomList::autoban, {});
     m.set_list(RoomList::words, {});
+    m.set_list(RoomList::allow, {});
 
     // dis_op, dis_deop, dis_chatsend, dis_autoban and dis_wordban stay as they are.
     for (Switch s :
@@ -163,6 +164,9 @@ void SettingsFile::reset() {
     t_.switches.set_packet_filter(false);
     // What a new install starts with.
     t_.switches.set_eject_queue(true);
+    m.set_folding(RoomList::autoban, true);
+    m.set_folding(RoomList::words, true);
+    m.set_entry_checks(true);
 }
 
 void SettingsFile::nirel3_click() {

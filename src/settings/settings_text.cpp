@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,9 +36,10 @@ enum class Kind {
     colour,         // the selected entry of cmb_colours
     box,            // state, a plain check box
     packet_filter,  // state, chk_packet with its question
-    // state, a switch of a line that files of older versions lack; a value that is
-    // neither 0 nor 1 is refused, and the operator told which line it was
-    added_switch,
+    mode,  // the match mode of the list entry on the line before
+    // state, a line files of older versions lack, written only when checked: a file
+    // without it unchecks it, so that such a file is read as it always was
+    flag,
 };
 
 // One kind of line of the file. Rows are in the order the file is written.
@@ -49,16 +53,29 @@ struct Setting {
     const std::string& (*text)(const T&) = nullptr;
     void (*set_text)(const T&, std::string_view) = nullptr;
     RoomOption box{};
-    bool (*get_switch)(const T&) = nullptr;
-    void (*set_switch)(const T&, bool) = nullptr;
     std::vector<std::string> Configuration::*stored_list = nullptr;
     std::string Configuration::*stored_text = nullptr;
     bool Configuration::*stored_box = nullptr;
+    // A list's modes, and the key of the line that follows an entry with a mode.
+    std::vector<MatchMode> Configuration::*stored_modes = nullptr;
+    std::string_view mode_key{};
+    void (*set_flag)(const T&, bool) = nullptr;
 };
 
 Setting op_default(std::string_view key, OpPermission p) { return {key, Kind::op_default, p}; }
-Setting list(std::string_view key, std::vector<std::string> Configuration::*stored, RoomList of) {
-    return {.key = key, .kind = Kind::list, .list = of, .stored_list = stored};
+Setting list(std::string_view key, std::vector<std::string> Configuration::*stored, RoomList of,
+             std::vector<MatchMode> Configuration::*modes = nullptr,
+             std::string_view mode_key = {}) {
+    return {.key = key,
+            .kind = Kind::list,
+            .list = of,
+            .stored_list = stored,
+            .stored_modes = modes,
+            .mode_key = mode_key};
+}
+Setting mode(std::string_view key, RoomList of) { return {.key = key, .kind = Kind::mode, .list = of}; }
+Setting flag(std::string_view key, bool Configuration::*stored, void (*set)(const T&, bool)) {
+    return {.key = key, .kind = Kind::flag, .stored_box = stored, .set_flag = set};
 }
 Setting feature(Switch s) {
     return {.key = switch_info(s).settings_key, .kind = Kind::feature, .feature = s};
@@ -77,14 +94,6 @@ Setting address(std::string_view key, std::string Configuration::*stored) {
 Setting box(std::string_view key, bool Configuration::*stored, RoomOption of) {
     return {.key = key, .kind = Kind::box, .box = of, .stored_box = stored};
 }
-Setting added_switch(std::string_view key, bool Configuration::*stored, bool (*of)(const T&),
-                     void (*set)(const T&, bool)) {
-    return {.key = key,
-            .kind = Kind::added_switch,
-            .get_switch = of,
-            .set_switch = set,
-            .stored_box = stored};
-}
 
 const std::vector<Setting>& settings_table() {
     static const std::vector<Setting> table{
@@ -100,8 +109,14 @@ const std::vector<Setting>& settings_table() {
         op_default("d_timeban", OpPermission::tban),
         op_default("d_kick", OpPermission::kick),
         list("imm", &Configuration::immune, RoomList::imm),
-        list("ab", &Configuration::auto_ban, RoomList::autoban),
-        list("aw", &Configuration::words, RoomList::words),
+        list("ab", &Configuration::auto_ban, RoomList::autoban, &Configuration::auto_ban_modes,
+             "abmode"),
+        list("aw", &Configuration::words, RoomList::words, &Configuration::word_modes, "awmode"),
+        // Lines a file may lack: written only where they say more than a file of
+        // the earlier versions, so that such a file saves back as it was.
+        list("allow", &Configuration::allowed, RoomList::allow),
+        mode("abmode", RoomList::autoban),
+        mode("awmode", RoomList::words),
         // The stored switches (every one with a key), in the file's order, which
         // is not the order of the switch table.
         feature(Switch::ban),
@@ -140,12 +155,25 @@ const std::vector<Setting>& settings_table() {
         box("chatlog", &Configuration::chat_log, RoomOption::chat_log),
         {.key = "packetfilter", .kind = Kind::packet_filter},
         // Lines added since: after the lines of older files, which thus keep theirs.
-        added_switch(
-            "ejectqueue", &Configuration::eject_queue,
-            [](const T& t) { return t.switches.eject_queue(); },
-            [](const T& t, bool on) { t.switches.set_eject_queue(on); }),
+        flag("ejectqueue", &Configuration::eject_queue,
+             [](const T& t, bool on) { t.switches.set_eject_queue(on); }),
+        flag("abfold", &Configuration::fold_auto_ban,
+             [](const T& t, bool on) { t.moderation.set_folding(RoomList::autoban, on); }),
+        flag("awfold", &Configuration::fold_words,
+             [](const T& t, bool on) { t.moderation.set_folding(RoomList::words, on); }),
+        flag("entrychecks", &Configuration::entry_checks,
+             [](const T& t, bool on) { t.moderation.set_entry_checks(on); }),
     };
     return table;
+}
+
+// A list's modes as a configuration keeps them: none while every entry is
+// "anywhere", so that a configuration of the earlier versions compares equal.
+std::vector<MatchMode> stored_modes(const KeyedList& list) {
+    for (const MatchMode m : list.modes()) {
+        if (m != MatchMode::anywhere) return list.modes();
+    }
+    return {};
 }
 
 const Setting* find_setting(std::string_view key) {
@@ -221,10 +249,15 @@ Configuration configuration_of(const SettingsTargets& t) {
     c.packet_filter = t.options.packet_filter();
     for (const Setting& s : settings_table()) {
         if (s.kind == Kind::list) c.*s.stored_list = t.moderation.list(s.list).entries();
+        if (s.kind == Kind::list && s.stored_modes)
+            c.*s.stored_modes = stored_modes(t.moderation.list(s.list));
         if (s.kind == Kind::text) c.*s.stored_text = s.text(t);
         if (s.kind == Kind::box) c.*s.stored_box = t.options.option(s.box);
-        if (s.kind == Kind::added_switch) c.*s.stored_box = s.get_switch(t);
     }
+    c.eject_queue = t.switches.eject_queue();
+    c.fold_auto_ban = t.moderation.folds(RoomList::autoban);
+    c.fold_words = t.moderation.folds(RoomList::words);
+    c.entry_checks = t.moderation.entry_checks();
     return c;
 }
 
@@ -235,8 +268,21 @@ std::string settings_text(const Configuration& c) {
             case Kind::op_default:
                 w.line(s.key, boolean_text(c.defaults[index_of(s.permission)]));
                 break;
-            case Kind::list:
-                for (const std::string& entry : c.*s.stored_list) w.line(s.key, entry);
+            case Kind::list: {
+                const std::vector<std::string>& entries = c.*s.stored_list;
+                const std::vector<MatchMode>* modes = s.stored_modes ? &(c.*s.stored_modes) : nullptr;
+                for (std::size_t i = 0; i < entries.size(); ++i) {
+                    w.line(s.key, entries[i]);
+                    const MatchMode m =
+                        modes && i < modes->size() ? (*modes)[i] : MatchMode::anywhere;
+                    if (m != MatchMode::anywhere) w.line(s.mode_key, mode_info(m).word);
+                }
+                break;
+            }
+            case Kind::mode:
+                break;  // written by its list, after the entry
+            case Kind::flag:
+                if (c.*s.stored_box) w.line(s.key, "1");
                 break;
             case Kind::feature:
                 w.line(s.key, state_text(c.disabled[index_of(s.feature)]));
@@ -254,7 +300,6 @@ std::string settings_text(const Configuration& c) {
                 w.line(s.key, c.colour);
                 break;
             case Kind::box:
-            case Kind::added_switch:
                 w.line(s.key, state_text(c.*s.stored_box));
                 break;
             case Kind::packet_filter:
@@ -280,13 +325,26 @@ public:
     // The packet-filter question is asked once per load at most: a file that turns
     // the filter on again and again must not hold the operator in a row of boxes.
     bool may_ask_filter() { return !std::exchange(filter_asked_, true); }
-    void finish() const {
+    // The list whose entry the item before appended, asked once per item: a mode
+    // line applies to that entry only.
+    std::optional<RoomList> take_last_entry() { return std::exchange(last_entry_, std::nullopt); }
+    void appended(RoomList list) { last_entry_ = list; }
+    // A line of the kinds a file may lack (Kind::flag), read, refused or not.
+    void saw(const Setting& s) { seen_.push_back(&s); }
+    // The end of the file: a switch whose line it lacks is off, as a file of the
+    // earlier versions has always left that behaviour.
+    void finish(const SettingsTargets& t) const {
+        for (const Setting& s : settings_table()) {
+            if (s.kind == Kind::flag && std::find(seen_.begin(), seen_.end(), &s) == seen_.end())
+                s.set_flag(t, false);
+        }
         if (done_) done_();
     }
 
     // A line whose value is refused: named in one box at the load's end, its key
-    // and its value cut to a few words, the first few lines only.
-    void refuse(std::string_view key, std::string_view value) {
+    // and its value cut to a few words (and why, when the value itself is good),
+    // the first few lines only.
+    void refuse(std::string_view key, std::string_view value, std::string_view why = {}) {
         if (refused_.size() >= kRefusedShown) {
             ++refused_more_;
             return;
@@ -295,6 +353,8 @@ public:
         shown += ":";
         append_value(shown, value.substr(0, kRefusedValueShown));
         if (value.size() > kRefusedValueShown) shown += "...";
+        shown += '"';
+        if (!why.empty()) shown.append(" (").append(why).append(")");
         refused_.push_back(std::move(shown));
     }
     void tell_refused(const SettingsTargets& t) const {
@@ -302,7 +362,7 @@ public:
         std::string text =
             "Some lines of the settings file were not loaded: their values are not valid, and "
             "what they set was left as it was:";
-        for (const std::string& line : refused_) text += "\n\"" + line + "\"";
+        for (const std::string& line : refused_) text += "\n\"" + line;
         if (refused_more_ > 0) text += "\n(and " + std::to_string(refused_more_) + " more)";
         t.questions.tell(std::move(text), "Tovi2", Icon::Warning);
     }
@@ -315,6 +375,8 @@ private:
     settings::ItemReader items_;
     std::function<void()> done_;
     bool filter_asked_ = false;
+    std::optional<RoomList> last_entry_;
+    std::vector<const Setting*> seen_;
     std::vector<std::string> refused_;
     std::size_t refused_more_ = 0;
 };
@@ -324,6 +386,7 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
         settings::Fields fields(*item);
         const auto key = fields.next();
         const auto value = fields.next();
+        const std::optional<RoomList> after_entry = load->take_last_entry();
         if (!key || !value) continue;
         const Setting* s = find_setting(*key);
         if (!s) continue;
@@ -335,7 +398,30 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
                 break;
             case Kind::list:
                 t.moderation.append_entry(s->list, std::string(*value));
+                load->appended(s->list);
                 break;
+            case Kind::mode: {
+                const auto mode = mode_named(*value);
+                if (!mode) {
+                    load->refuse(s->key, *value);
+                } else if (after_entry != s->list) {
+                    load->refuse(s->key, *value, "not right after the entry it belongs to");
+                } else {
+                    t.moderation.set_entry_mode(s->list, t.moderation.list(s->list).size() - 1,
+                                                *mode);
+                }
+                break;
+            }
+            case Kind::flag: {
+                // A damaged value leaves the switch as it was, as the other lines do.
+                load->saw(*s);
+                if (const auto checked = settings::read_state(*value)) {
+                    s->set_flag(t, *checked);
+                } else {
+                    load->refuse(s->key, *value);
+                }
+                break;
+            }
             case Kind::feature:
                 if (const auto checked = settings::read_state(*value))
                     t.switches.set(s->feature, *checked);
@@ -357,13 +443,6 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
             case Kind::box:
                 if (const auto checked = settings::read_state(*value)) t.options.set(s->box, *checked);
                 break;
-            case Kind::added_switch:
-                if (const auto checked = settings::read_state(*value)) {
-                    s->set_switch(t, *checked);
-                } else {
-                    load->refuse(*key, *value);
-                }
-                break;
             case Kind::packet_filter: {
                 const auto checked = settings::read_state(*value);
                 if (!checked) break;
@@ -380,7 +459,7 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
         }
     }
     load->tell_refused(t);
-    load->finish();
+    load->finish(t);
 }
 
 }  // namespace

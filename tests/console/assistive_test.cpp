@@ -354,6 +354,11 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         ValueLabel{"lbl_autoban", "Opt_AutoBan",
                    [](Engine& e) { probe(e).state().set_list(RoomList::autoban, {"x1"}); }},
+        ValueLabel{"lbl_allow", "Opt_AutoBan",
+                   [](Engine& e) { probe(e).state().set_list(RoomList::allow, {"classic"}); }},
+        // The Test field's answer is read out as it changes.
+        ValueLabel{"lbl_test", "Opt_AutoBan",
+                   [](Engine& e) { probe(e).list_editors().set_test_text("anything"); }},
         ValueLabel{"lbl_stat2", "Opt_proxy",
                    [](Engine& e) { probe(e).relay().on_error(Side::Server, "Connection refused"); }},
         // A client's first byte names its framing (kept in the label whatever

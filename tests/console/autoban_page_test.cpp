@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 
 #include "console/page_driving.h"
@@ -68,10 +71,14 @@ TEST_F(AutoBanPageTest, three_columns_with_their_counters_lists_and_buttons) {
         EXPECT_GT(find<QWidget>(c.column.add)->y(), list->y());
         EXPECT_GT(find<QWidget>(c.column.remove)->y(), find<QWidget>(c.column.add)->y());
     }
+    // The columns, then what stands below them.
     EXPECT_EQ(test::tab_order(find<QWidget>("frm_autoban")),
-              (std::vector<std::string>{"lst_autoban", "cmd_ab_add", "cmd_ab_remove", "lst_words",
+              (std::vector<std::string>{"lst_autoban", "cmb_ab_mode", "cmd_ab_add",
+                                        "cmd_ab_remove", "lst_words", "cmb_word_mode",
                                         "cmd_word_add", "cmd_word_remove", "lst_imm", "cmd_add_imm",
-                                        "cmd_imm_remove"}));
+                                        "cmd_imm_remove", "lst_allow", "cmd_allow_add",
+                                        "cmd_allow_remove", "chk_ab_fold", "chk_word_fold",
+                                        "chk_entry_checks", "txt_test"}));
 }
 
 TEST_F(AutoBanPageTest, each_add_button_lists_the_entry_and_says_so_or_refuses_silently) {
@@ -164,6 +171,63 @@ TEST_F(AutoBanPageTest, commands_from_the_room_show_and_a_moved_selection_is_dro
     EXPECT_EQ(text("lbl_wordban"), "Wordban: 1");
     EXPECT_EQ(rows("lst_autoban"), std::vector<std::string>{"*spam"});
     EXPECT_EQ(text("lbl_autoban"), "AutoBan: 1");
+}
+
+
+TEST_F(AutoBanPageTest, the_mode_chosen_goes_with_the_next_entry_and_its_row_shows_it) {
+    auto* mode = find<QComboBox>("cmb_word_mode");
+    ASSERT_EQ(mode->count(), 4);
+    EXPECT_EQ(mode->itemText(0), "anywhere");
+    EXPECT_EQ(mode->itemText(1), "whole word");
+    EXPECT_EQ(mode->itemText(2), "starts with");
+    EXPECT_EQ(mode->itemText(3), "ends with");
+    EXPECT_EQ(mode->currentIndex(), 0);
+    mode->setCurrentIndex(1);
+    add(kWords, "ass");
+    find<QComboBox>("cmb_ab_mode")->setCurrentIndex(2);
+    add(kAutoban, "bob");
+    EXPECT_EQ(rows("lst_words"), std::vector<std::string>{"ass  (whole word)"});
+    EXPECT_EQ(rows("lst_autoban"), std::vector<std::string>{"bob  (starts with)"});
+    EXPECT_EQ(engine().state().words().mode(0), MatchMode::whole_word);
+    EXPECT_EQ(said(), (std::vector<std::string>{"ass added to wordban (whole word)",
+                                                "bob added to autoban (starts with)"}));
+    // The choice stays for the entries after.
+    add(kWords, "hell");
+    EXPECT_EQ(engine().state().words().mode(1), MatchMode::whole_word);
+}
+
+TEST_F(AutoBanPageTest, below_the_lists_the_allowed_words_the_switches_and_the_test_field) {
+    run([this] {
+        probe(engine()).state().set_list(RoomList::words, {"ass"}, {MatchMode::whole_word});
+    });
+    // The allowed words' own column.
+    dialogs->inputs.push_back("classic");
+    click("cmd_allow_add");
+    EXPECT_EQ(rows("lst_allow"), std::vector<std::string>{"classic"});
+    EXPECT_EQ(text("lbl_allow"), "Allowed: 1");
+    EXPECT_EQ(said(), std::vector<std::string>{"classic added to allowed words"});
+
+    // The switches show the core and change it.
+    auto* fold = find<QCheckBox>("chk_word_fold");
+    auto* checks = find<QCheckBox>("chk_entry_checks");
+    EXPECT_TRUE(fold->isChecked());
+    EXPECT_TRUE(find<QCheckBox>("chk_ab_fold")->isChecked());
+    EXPECT_TRUE(checks->isChecked());
+
+    // What the Test field says follows the typing and the switches.
+    auto* field = find<QLineEdit>("txt_test");
+    QTest::keyClicks(field, "you a$$");
+    EXPECT_EQ(engine().list_editors().test_text(), "you a$$");
+    EXPECT_EQ(text("lbl_test"), "ass (whole word, folded) would hit the line");
+    fold->click();
+    EXPECT_FALSE(engine().state().folds(RoomList::words));
+    EXPECT_EQ(text("lbl_test"), "nothing would act");
+    checks->click();
+    EXPECT_FALSE(engine().state().entry_checks());
+    run([this] { probe(engine()).state().set_folding(RoomList::words, true); });
+    EXPECT_TRUE(fold->isChecked());
+    EXPECT_EQ(text("lbl_test"), "ass (whole word, folded) would hit the line");
+    EXPECT_TRUE(said().empty());
 }
 
 }  // namespace

@@ -84,6 +84,20 @@ TEST_F(HelpPageTest, tells_the_caption_the_addresses_in_use_and_where_settings_a
     EXPECT_TRUE(help->toPlainText().contains("connects on to <b>chat.example.net</b>, port 5190"));
 }
 
+// The lists' modes, the allowed words, the folding and the Test field, each with
+// an example, and what turns them off.
+TEST_F(HelpPageTest, tells_how_the_lists_match_and_how_to_test_them) {
+    const QString text = help->toPlainText();
+    for (const char* told :
+         {"Word and name lists", "akw ass,word/", "whole word: ass hits \"you ass\"",
+          "starts with: hell hits \"hello\"", "ends with: hell hits \"shell\"",
+          "Allowed words never count", "\"aaass\" is hit by ass", "nothing would act",
+          "check<text>/", "more than a quarter of the people in the room",
+          "the lists match as they always did"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(told))) << told;
+    }
+}
+
 // The queue's box is named as the Tovi2 Settings page names it, with what its off
 // means; the time bans' keeping is told too.
 TEST_F(HelpPageTest, tells_what_the_eject_queue_does_and_what_its_box_turns_off) {

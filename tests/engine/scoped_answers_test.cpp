@@ -177,6 +177,14 @@ const Flow kFlows[] = {
          return Asked{editors, type("badword")};
      },
      owner_goes},
+    {"a_broad_auto_ban_entry_as_the_editors_go",
+     [](Rig& r) {
+         auto editors = made(new ListEditors({r.state, r.chat, r.questions}));
+         editors->add_click(RoomList::autoban);
+         r.dialogs.type("*");  // every name: asked about first
+         return Asked{editors, press(Answer::Yes)};
+     },
+     owner_goes},
     {"close_the_room_as_its_connection_ends",
      [](Rig& r) {
          auto panel =

@@ -57,6 +57,13 @@ TEST_F(HelpExamples, each_example_runs_its_own_command) {
             EXPECT_TRUE(engine.history().rows().empty());
             continue;
         }
+        if (h.word == "check") {
+            // It changes nothing: its answer is all, and no moderation event.
+            ASSERT_EQ(engine.chat().lines().size(), 1u);
+            EXPECT_EQ(engine.chat().lines()[0], "nothing would act");
+            EXPECT_TRUE(engine.history().rows().empty());
+            continue;
+        }
         ASSERT_EQ(engine.history().rows().size(), 1u);
         const std::string what = engine.history().rows()[0].what;
         EXPECT_EQ(what.substr(0, what.find(',')), h.word == "tban" ? "time ban" : h.word);

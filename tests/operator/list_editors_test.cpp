@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "policy/limits.h"
 #include "support/core_fixture.h"
 #include "support/engine_probe.h"
 
@@ -21,6 +22,8 @@ const char* name_of(RoomList l) {
             return "autoban";
         case RoomList::words:
             return "words";
+        case RoomList::allow:
+            return "allow";
         case RoomList::imm:
             break;
     }
@@ -280,6 +283,160 @@ TEST_F(ListEditorsTest, counters_follow_changes_made_elsewhere) {
     EXPECT_EQ(&editors().entries(RoomList::autoban), &engine.state().auto_ban().entries());
     EXPECT_EQ(&editors().entries(RoomList::words), &engine.state().words().entries());
     EXPECT_EQ(&editors().entries(RoomList::imm), &engine.state().immune().entries());
+}
+
+
+TEST_F(ListEditorsTest, an_entry_takes_the_mode_chosen_and_the_rows_show_it) {
+    editors().choose_add_mode(RoomList::words, MatchMode::whole_word);
+    add(RoomList::words, "ass");
+    editors().choose_add_mode(RoomList::words, MatchMode::anywhere);
+    add(RoomList::words, "spam");
+    editors().choose_add_mode(RoomList::autoban, MatchMode::starts_with);
+    add(RoomList::autoban, "bob");
+    // The immune and allow lists have no modes: a choice for them changes nothing.
+    editors().choose_add_mode(RoomList::imm, MatchMode::ends_with);
+    add(RoomList::imm, "Ann");
+    EXPECT_EQ(editors().add_mode(RoomList::imm), MatchMode::anywhere);
+    EXPECT_EQ(probe(engine).state().words().modes(),
+              (std::vector<MatchMode>{MatchMode::whole_word, MatchMode::anywhere}));
+    EXPECT_EQ(editors().rows(RoomList::words),
+              (std::vector<std::string>{"ass  (whole word)", "spam"}));
+    EXPECT_EQ(editors().rows(RoomList::autoban), std::vector<std::string>{"bob  (starts with)"});
+    EXPECT_EQ(editors().rows(RoomList::imm), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(queued(), (std::vector<std::string>{"ass added to wordban (whole word)",
+                                                  "spam added to wordban",
+                                                  "bob added to autoban (starts with)",
+                                                  "Ann now immune"}));
+    // The rows follow a change made from elsewhere.
+    probe(engine).state().set_entry_mode(RoomList::words, 1, MatchMode::ends_with);
+    EXPECT_EQ(editors().rows(RoomList::words),
+              (std::vector<std::string>{"ass  (whole word)", "spam  (ends with)"}));
+}
+
+TEST_F(ListEditorsTest, the_allow_list_is_edited_as_the_others_are) {
+    add(RoomList::allow, "cl");
+    add(RoomList::allow, "classic");
+    add(RoomList::allow, "CLASSIC");
+    EXPECT_EQ(probe(engine).state().allowed(), std::vector<std::string>{"classic"});
+    EXPECT_EQ(editors().counter(RoomList::allow), "Allowed: 1");
+    editors().select(RoomList::allow, 0);
+    editors().remove_click(RoomList::allow);
+    EXPECT_TRUE(probe(engine).state().allowed().empty());
+    EXPECT_EQ(queued(), (std::vector<std::string>{"classic added to allowed words",
+                                                  "classic removed from allowed words"}));
+}
+
+// Jonas, Joe and Jon are in the room, and Ann, who is immune.
+class BroadEntries : public ListEditorsTest {
+protected:
+    void SetUp() override {
+        ListEditorsTest::SetUp();
+        for (const char* name : {"Jonas", "Joe", "Jon", "Ann"}) probe(engine).state().add_user(name);
+        probe(engine).state().set_list(RoomList::imm, {"Ann"});
+        dialogs.hold = true;
+    }
+    // The operator types the entry into the add box, which then goes.
+    void type_entry(const std::string& typed) {
+        editors().add_click(RoomList::autoban);
+        ASSERT_TRUE(dialogs.is_open());
+        dialogs.type(typed);
+    }
+};
+
+TEST_F(BroadEntries, an_entry_that_would_hit_many_asks_first_and_yes_adds_it) {
+    const struct {
+        std::string typed;
+        MatchMode mode;
+        std::string question;  // none: added at once
+    } cases[] = {
+        {"*", MatchMode::anywhere,
+         "\"*\" hits every name: whoever joins or speaks would be ejected, 3 of the 4 people "
+         "here now (Joe, Jon, Jonas). Add it to the auto-ban list anyway?"},
+        {"*jo", MatchMode::anywhere,
+         "\"*jo\" would hit 3 of the 4 people in the room now (Joe, Jon, Jonas). Add it to the "
+         "auto-ban list anyway?"},
+        {"jo", MatchMode::starts_with,
+         "\"jo\" would hit 3 of the 4 people in the room now (Joe, Jon, Jonas). Add it to the "
+         "auto-ban list anyway?"},
+        {"jon", MatchMode::starts_with,
+         "\"jon\" would hit 2 of the 4 people in the room now (Jon, Jonas). Add it to the "
+         "auto-ban list anyway?"},
+        {"joe", MatchMode::anywhere, ""},            // one person
+        {"*ann", MatchMode::anywhere, ""},           // immune
+        {"**", MatchMode::whole_word, ""},           // stars alone have no word
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        probe(engine).state().set_list(RoomList::autoban, {});
+        editors().choose_add_mode(RoomList::autoban, c.mode);
+        queued();
+        dialogs.boxes().clear();
+        type_entry(c.typed);
+        if (c.question.empty()) {
+            EXPECT_TRUE(dialogs.boxes().empty());
+            EXPECT_EQ(probe(engine).state().auto_ban().size(), 1u);
+            continue;
+        }
+        ASSERT_TRUE(dialogs.is_open());
+        ASSERT_EQ(dialogs.boxes().size(), 1u);
+        EXPECT_EQ(dialogs.boxes()[0].text, c.question);
+        EXPECT_EQ(dialogs.boxes()[0].title, "Autoban");
+        EXPECT_TRUE(probe(engine).state().auto_ban().empty());  // nothing until the answer
+        dialogs.answer(Answer::Yes);
+        EXPECT_EQ(probe(engine).state().auto_ban(), std::vector<std::string>{c.typed});
+        EXPECT_EQ(probe(engine).state().auto_ban().mode(0), c.mode);
+        EXPECT_EQ(queued().size(), 1u);
+    }
+}
+
+TEST_F(BroadEntries, no_adds_nothing_and_an_entry_added_meanwhile_is_not_added_twice) {
+    type_entry("*jo");
+    ASSERT_TRUE(dialogs.is_open());
+    dialogs.answer(Answer::No);
+    EXPECT_TRUE(probe(engine).state().auto_ban().empty());
+    EXPECT_TRUE(queued().empty());
+
+    type_entry("*jo");
+    ASSERT_TRUE(dialogs.is_open());
+    probe(engine).state().append_entry(RoomList::autoban, "* JO");  // from the room, while asked
+    dialogs.answer(Answer::Yes);
+    EXPECT_EQ(probe(engine).state().auto_ban(), std::vector<std::string>{"* JO"});
+    EXPECT_TRUE(queued().empty());
+
+    // With the entry checks off, each is taken as it always was: "*" is too short
+    // and refused without a word, "*jo" added at once.
+    probe(engine).state().set_list(RoomList::autoban, {});
+    probe(engine).state().set_entry_checks(false);
+    type_entry("*");
+    type_entry("*jo");
+    EXPECT_FALSE(dialogs.is_open());
+    EXPECT_EQ(probe(engine).state().auto_ban(), std::vector<std::string>{"*jo"});
+    EXPECT_EQ(queued(), std::vector<std::string>{"*jo added to autoban"});
+}
+
+TEST_F(ListEditorsTest, the_test_field_says_what_the_lists_would_do) {
+    probe(engine).state().set_list(RoomList::words, {"ass"}, {MatchMode::whole_word});
+    probe(engine).state().set_list(RoomList::autoban, {"*spam"});
+    EXPECT_EQ(editors().test_result(), "");
+    const std::pair<const char*, const char*> cases[] = {
+        {"what a classic", "nothing would act"},
+        {"you a$$", "ass (whole word, folded) would hit the line"},
+        {"Spammer 7", "*spam (anywhere, folded) would hit the name"},
+        {"", ""},
+    };
+    for (const auto& [typed, result] : cases) {
+        SCOPED_TRACE(typed);
+        editors().set_test_text(typed);
+        EXPECT_EQ(editors().test_text(), typed);
+        EXPECT_EQ(editors().test_result(), result);
+    }
+    // The answer follows the lists.
+    editors().set_test_text("you a$$");
+    editors().set_folding(RoomList::words, false);
+    EXPECT_EQ(editors().test_result(), "nothing would act");
+    // A paste longer than any line is cut to one.
+    editors().set_test_text(std::string(limits::kMaxChatText + 10, 'x'));
+    EXPECT_EQ(editors().test_text().size(), limits::kMaxChatText);
 }
 
 }  // namespace

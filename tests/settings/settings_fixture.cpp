@@ -78,6 +78,23 @@ Snapshot snapshot(const Engine& e) {
     s["lbl_autoban"] = list_caption(m, RoomList::autoban);
     s["lbl_wordban"] = list_caption(m, RoomList::words);
     s["lbl_imm"] = list_caption(m, RoomList::imm);
+    s["lst_allow"] = listed(m.allowed());
+    s["lbl_allow"] = list_caption(m, RoomList::allow);
+    for (const auto& [list, name] : {std::pair{RoomList::autoban, "ab_modes"},
+                                     std::pair{RoomList::words, "aw_modes"}}) {
+        // Shown once an entry has a mode of its own: lists of the earlier kind stay
+        // as they were.
+        std::vector<std::string> modes;
+        bool any_mode = false;
+        for (const MatchMode mode : m.list(list).modes()) {
+            modes.emplace_back(mode_info(mode).word);
+            any_mode = any_mode || mode != MatchMode::anywhere;
+        }
+        s[name] = any_mode ? listed(modes) : "";
+    }
+    s["chk_ab_fold"] = flag(m.folds(RoomList::autoban));
+    s["chk_word_fold"] = flag(m.folds(RoomList::words));
+    s["chk_entry_checks"] = flag(m.entry_checks());
 
     s["txt_server"] = shown(e.relay().address(RelayAddress::server));
     s["txt_Server_port"] = shown(e.relay().address(RelayAddress::server_port));
@@ -107,6 +124,12 @@ Configuration full_configuration() {
     c.immune = {"Joe Smith", " lead and trail ", std::string("nul\0inside", 10)};
     c.auto_ban = {"*spam", "Caf\xE9, Ol\xE9", "\x01\x7F\x80\xFF"};
     c.words = {"bad word", "a,b,c", "\xA0\xA1"};
+    c.auto_ban_modes = {MatchMode::anywhere, MatchMode::whole_word, MatchMode::ends_with};
+    c.word_modes = {MatchMode::starts_with, MatchMode::anywhere, MatchMode::whole_word};
+    c.allowed = {"classic", "Scunthorpe, UK"};
+    c.fold_auto_ban = true;
+    c.fold_words = true;
+    c.entry_checks = true;
     c.disabled.fill(true);
     PermissionFlags mixed{};
     for (std::size_t i = 0; i < kPermissionCount; i += 3) mixed[i] = true;
@@ -148,8 +171,12 @@ void configure(Engine& e, FakeDialogs& dialogs, const Configuration& c) {
     ModerationState& m = probe(e).state();
     m.set_defaults(c.defaults);
     m.set_list(RoomList::imm, c.immune);
-    m.set_list(RoomList::autoban, c.auto_ban);
-    m.set_list(RoomList::words, c.words);
+    m.set_list(RoomList::autoban, c.auto_ban, c.auto_ban_modes);
+    m.set_list(RoomList::words, c.words, c.word_modes);
+    m.set_list(RoomList::allow, c.allowed);
+    m.set_folding(RoomList::autoban, c.fold_auto_ban);
+    m.set_folding(RoomList::words, c.fold_words);
+    m.set_entry_checks(c.entry_checks);
     for (const SwitchInfo& info : switch_table())
         probe(e).switches().set(info.id, c.disabled[index_of(info.id)]);
     m.set_ops(c.ops);
@@ -207,6 +234,14 @@ void SettingsFixture::SetUp() {
     std::filesystem::create_directories(dir);
     probe(engine).settings().set_program_folder(utf8_from_path(dir));
     probe(engine).history_panel().set_folder(utf8_from_path(dir));
+    // What a settings file of the earlier versions knows: the folding, the entry
+    // checks and the eject queue off, as such a file leaves them. Their own tests
+    // turn them on.
+    probe(engine).state().set_folding(RoomList::autoban, false);
+    probe(engine).state().set_folding(RoomList::words, false);
+    probe(engine).state().set_entry_checks(false);
+    probe(engine).switches().set_eject_queue(false);
+    probe(engine).settings().keep_as_unchanged();
     probe(engine).chat().clear();
 }
 

@@ -201,16 +201,17 @@ std::vector<LoadCase> load_cases() {
         {"a file without the eject queue's line leaves it off",
          "\"g_kick:1\"\r\n",
          {{"dis_kick", "1"}},
-         {"Kick disabled"},
-         [](Engine& e) { probe(e).switches().set_eject_queue(false); }},
-        {"a file without the eject queue's line leaves it on",
-         "\"g_kick:1\"\r\n",
-         {{"dis_kick", "1"}},
          {"Kick disabled"}},
+        {"a file without the eject queue's line turns it off, as earlier files left it",
+         "\"g_kick:1\"\r\n",
+         {{"dis_kick", "1"}, {"chk_eject_queue", "0"}},
+         {"Kick disabled"},
+         [](Engine& e) { probe(e).switches().set_eject_queue(true); }},
         {"ejectqueue:0 turns the queue off without a word",
          "\"ejectqueue:0\"\r\n",
          {{"chk_eject_queue", "0"}},
-         {}},
+         {},
+         [](Engine& e) { probe(e).switches().set_eject_queue(true); }},
         {"ejectqueue:1 turns it on; a later line overrides",
          "\"ejectqueue:0\"\r\n\"ejectqueue:1\"\r\n",
          {{"chk_eject_queue", "1"}},
@@ -305,15 +306,28 @@ TEST_F(SettingsLoad, round_trip_saved_reset_loaded_gives_the_same_state) {
 }
 
 // A file of the earlier format lacks the lines added since: it loads as it did,
-// nothing said of them, and a save writes its lines as they were, the added ones
-// after them.
+// nothing said of them, what they keep turned off as such a file always left it,
+// and a save writes its lines back as they were.
 TEST_F(SettingsLoad, a_file_of_the_earlier_format_loads_as_before_and_saves_its_lines_unchanged) {
-    test::configure(engine, dialogs, test::full_configuration());
+    Configuration c = test::full_configuration();
+    c.eject_queue = true;
+    test::configure(engine, dialogs, c);
     save_as("all.aol");
-    std::string earlier = read_file(path("all.aol"));
-    const std::string added = "\"ejectqueue:0\"\r\n";
-    ASSERT_TRUE(earlier.ends_with(added));
-    earlier.resize(earlier.size() - added.size());
+    // The file as the earlier versions wrote it: without any of the lines added
+    // since (the eject queue's, the lists' modes, allowed words and switches).
+    const std::string all = read_file(path("all.aol"));
+    ASSERT_NE(all.find("\"ejectqueue:1\"\r\n"), std::string::npos);
+    std::string earlier;
+    for (std::size_t at = 0; at < all.size();) {
+        const std::size_t end = all.find('\n', at) + 1;
+        const std::string_view line(all.data() + at, end - at);
+        bool new_kind = false;
+        for (const char* key : {"\"ejectqueue:", "\"abmode:", "\"awmode:", "\"allow:",
+                                "\"abfold:", "\"awfold:", "\"entrychecks:"})
+            new_kind = new_kind || line.starts_with(key);
+        if (!new_kind) earlier += line;
+        at = end;
+    }
     const std::string file = write_file("earlier.aol", earlier);
 
     for (const bool queue_on : {true, false}) {
@@ -323,17 +337,18 @@ TEST_F(SettingsLoad, a_file_of_the_earlier_format_loads_as_before_and_saves_its_
         dialogs.boxes().clear();
         dialogs.answers.push_back(Answer::Yes);  // the packet-filter question
         probe(engine).settings().load_tovi2(file);
-        EXPECT_EQ(engine.switches().eject_queue(), queue_on);
+        dialogs.settle();
+        EXPECT_FALSE(engine.switches().eject_queue());
         EXPECT_EQ(box_titles(), (std::vector<std::string>{"Warning", "Tovi2"}));
         save_as("saved.aol");
-        EXPECT_EQ(read_file(path("saved.aol")),
-                  earlier + (queue_on ? "\"ejectqueue:1\"\r\n" : added));
+        EXPECT_EQ(read_file(path("saved.aol")), earlier);
     }
 }
 
 TEST_F(SettingsLoad, a_refused_value_is_named_with_its_line_and_nothing_else_is_lost) {
     write_file("damaged.aol", "\"imm:Ann\"\r\n\"ejectqueue:maybe\"\r\n\"aw:bad\"\r\n\"ejectqueue:" +
                                   std::string(100, '9') + "\"\r\n");
+    probe(engine).switches().set_eject_queue(true);
     load("damaged.aol");
     EXPECT_EQ(engine.state().immune(), (std::vector<std::string>{"Ann"}));
     EXPECT_EQ(engine.state().words(), (std::vector<std::string>{"bad"}));

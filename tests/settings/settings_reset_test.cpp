@@ -23,6 +23,9 @@ void change_everything(Engine& e, test::FakeDialogs& dialogs) {
     m.set_engine_enabled(false);
     m.add_user("Someone");
     m.add_banned("Banned Guy", EjectKind::ban);
+    m.set_folding(RoomList::autoban, false);
+    m.set_folding(RoomList::words, false);
+    m.set_entry_checks(false);
     probe(e).room().set_show_chat_text(true);
     probe(e).pause().set_length(77);
     dialogs.boxes().clear();
@@ -69,6 +72,10 @@ TEST_F(SettingsReset, answered_yes_sets_every_reset_value_and_leaves_the_rest) {
                                                            {"lbl_autoban", "AutoBan: 0"},
                                                            {"lbl_wordban", "Wordban: 0"},
                                                            {"lbl_imm", "Immune: 0"},
+                                                           {"ab_modes", ""},
+                                                           {"aw_modes", ""},
+                                                           {"lst_allow", ""},
+                                                           {"lbl_allow", "Allowed: 0"},
                                                            {"dis_ban", "0"},
                                                            {"dis_unban", "0"},
                                                            {"dis_imm", "0"},
@@ -96,6 +103,9 @@ TEST_F(SettingsReset, answered_yes_sets_every_reset_value_and_leaves_the_rest) {
                                                            {"chk_packet", "0"},
                                                            // as a new install starts
                                                            {"chk_eject_queue", "1"},
+                                                           {"chk_ab_fold", "1"},
+                                                           {"chk_word_fold", "1"},
+                                                           {"chk_entry_checks", "1"},
                                                        });
     // Left alone: d_op, d_deop, dis_op, dis_deop, dis_chatsend, dis_autoban,
     // dis_wordban, toviEnabled, Chk_showchattext, int_ban_pause, the roster and
@@ -103,6 +113,7 @@ TEST_F(SettingsReset, answered_yes_sets_every_reset_value_and_leaves_the_rest) {
     EXPECT_EQ(test::differences(expected, snapshot(engine)), "");
     EXPECT_EQ(before.at("d_op"), "True");
     EXPECT_EQ(before.at("dis_chatsend"), "1");
+    EXPECT_EQ(before.at("chk_word_fold"), "0");
     EXPECT_EQ(before.at("int_ban_pause"), "77");
     EXPECT_EQ(before.at("lst_users"), listed({"Someone"}));
 

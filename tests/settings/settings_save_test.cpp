@@ -28,9 +28,10 @@ const std::vector<std::string> kStartUpLines = {
     "chatlog:0",        "packetfilter:0",
 };
 
-// The lines added since, after those: a file of the older format is a file of
-// these lines with the added ones missing.
-const std::vector<std::string> kAddedLines = {"ejectqueue:1"};
+// The lines added since, after those, written only while what they keep is on (as
+// it is for a new install): a file of the older format is a file without them.
+const std::vector<std::string> kAddedLines = {"ejectqueue:1", "abfold:1", "awfold:1",
+                                              "entrychecks:1"};
 
 std::string file_of(const std::vector<std::string>& items) {
     std::string text;
@@ -46,7 +47,14 @@ std::vector<std::string> with_added(std::vector<std::string> lines) {
 TEST_F(SettingsSave, save_with_empty_lists_writes_the_38_fixed_lines_then_the_added_ones) {
     save_as("start.aol");
     EXPECT_EQ(kStartUpLines.size(), 38u);
-    EXPECT_EQ(read_file(path("start.aol")), file_of(with_added(kStartUpLines)));
+    EXPECT_EQ(read_file(path("start.aol")), file_of(kStartUpLines));
+
+    probe(engine).switches().set_eject_queue(true);
+    probe(engine).state().set_folding(RoomList::autoban, true);
+    probe(engine).state().set_folding(RoomList::words, true);
+    probe(engine).state().set_entry_checks(true);
+    save_as("new.aol");
+    EXPECT_EQ(read_file(path("new.aol")), file_of(with_added(kStartUpLines)));
     EXPECT_TRUE(queued().empty());
     EXPECT_TRUE(dialogs.boxes().empty());
 }
@@ -131,7 +139,6 @@ TEST_F(SettingsSave, save_writes_list_entries_and_ops_in_their_places_and_every_
             "autoowner:1",
             "chatlog:1",
             "packetfilter:1",
-            "ejectqueue:0",
         }));
 }
 
@@ -146,7 +153,7 @@ TEST_F(SettingsSave, the_stored_switches_are_those_with_a_settings_key) {
         if (!info.settings_key.empty()) keyed.insert(std::string(info.settings_key));
     }
     EXPECT_EQ(written, keyed);
-    EXPECT_EQ(read_file(path("keys.aol")), file_of(with_added(kStartUpLines)));
+    EXPECT_EQ(read_file(path("keys.aol")), file_of(kStartUpLines));
 }
 
 TEST_F(SettingsSave, the_save_dialog_proposes_the_room_and_a_name_without_extension_gets_aol) {
@@ -186,7 +193,7 @@ TEST_F(SettingsSave, the_save_dialog_proposes_the_room_and_a_name_without_extens
 TEST_F(SettingsSave, save_replaces_a_longer_file_entirely) {
     write_file("old.aol", std::string(100000, 'x'));
     save_as("old.aol");
-    EXPECT_EQ(read_file(path("old.aol")), file_of(with_added(kStartUpLines)));
+    EXPECT_EQ(read_file(path("old.aol")), file_of(kStartUpLines));
 }
 
 // A line break inside a value would make a line of its own that a load reads as a
