@@ -17,7 +17,7 @@ std::vector<HistoryRow> HistoryPanel::shown() const {
     return p_.history.shown(filter_);
 }
 
-std::string HistoryPanel::lbl_history_count(std::size_t shown) const {
+std::string HistoryPanel::rows_caption(std::size_t shown) const {
     if (found_) {
         std::string text = "Found: " + std::to_string(found_->size());
         if (found_more_) text += " (the newest; more match)";
@@ -32,7 +32,7 @@ std::string HistoryPanel::lbl_history_count(std::size_t shown) const {
     return text;
 }
 
-std::string HistoryPanel::lbl_history_saving() const {
+std::string HistoryPanel::saving_problem() const {
     const HistoryStore* store = p_.history.store();
     if (!store || store->problem().empty()) return {};
     return "The history is not being saved (" + store->problem() +

@@ -34,12 +34,13 @@ public:
     // Newest first, as the page shows them: what the last search found, while its
     // result is shown, else the latest rows the filter keeps.
     std::vector<HistoryRow> shown() const;
-    // "Rows: 12", "Rows: 2 of 48" while the filter narrows them (shown: how many
-    // it keeps), with the count that left to keep within the bound once there is
-    // one; or what the search found.
-    std::string lbl_history_count(std::size_t shown) const;
-    // One line while the rows are not being saved, saying why; else empty.
-    std::string lbl_history_saving() const;
+    // lbl_history_count: "Rows: 12", "Rows: 2 of 48" while the filter narrows them
+    // (shown: how many it keeps), with the count that left to keep within the
+    // bound once there is one; or what the search found.
+    std::string rows_caption(std::size_t shown) const;
+    // lbl_history_saving: one line while the rows are not being saved, saying why;
+    // else empty.
+    std::string saving_problem() const;
 
     // cmd_history_search: the filter's text and the days, over all the saved rows
     // (the rows in memory when nothing is saved). Days that are no dates say so.

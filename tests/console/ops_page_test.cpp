@@ -8,6 +8,7 @@
 
 #include "console/page_driving.h"
 #include "qt_support/console_fixture.h"
+#include "support/permission_letters.h"
 #include "support/engine_probe.h"
 
 using tovi::test::probe;
@@ -22,16 +23,8 @@ constexpr const char* kBoxNames[kPermissionCount] = {
     "chk_rkw_per", "chk_tban_per",  "chk_abadd_per", "chk_abremove_per",
 };
 
-PermissionFlags flags(std::string_view letters) {
-    PermissionFlags f{};
-    for (std::size_t i = 0; i < f.size() && i < letters.size(); ++i) f[i] = letters[i] == 'T';
-    return f;
-}
-std::string letters(const PermissionFlags& f) {
-    std::string out;
-    for (bool w : f) out.push_back(w ? 'T' : 'F');
-    return out;
-}
+using test::flags;
+using test::letters;
 
 class OpsPageTest : public test::ConsoleTest {
 protected:

@@ -245,7 +245,7 @@ TEST(TimeBanEndToEnd,
                   "Time ban for Joe has passed user unbanned");
     }
     InARoom third(file);
-    EXPECT_TRUE(third.loop.engine().history_panel().lbl_history_saving().empty());
+    EXPECT_TRUE(third.loop.engine().history_panel().saving_problem().empty());
     EXPECT_TRUE(third.loop.engine().state().banned().empty()) << "lifted once, for good";
 }
 
@@ -268,7 +268,7 @@ TEST(TimeBanEndToEnd, a_name_unbanned_meanwhile_is_left_alone_after_a_restart) {
         }));
     }
     InARoom again(file);
-    EXPECT_TRUE(again.loop.engine().history_panel().lbl_history_saving().empty());
+    EXPECT_TRUE(again.loop.engine().history_panel().saving_problem().empty());
     EXPECT_TRUE(again.loop.engine().state().banned().empty());
     again.loop.main().run([&] {
         for (int i = 0; i < 200; ++i) again.loop.engine().tick(TimerId::ban_check);

@@ -7,33 +7,20 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include "qt_support/loopback.h"
-#include "support/core_fixture.h"
-#include "support/room_frames.h"
-#include "support/engine_probe.h"
-
-using tovi::test::probe;
+#include "qt_support/e2e.h"
 
 namespace tovi {
 namespace {
 
-using test::qbytes;
-using test::sbytes;
-using test::wait_until;
-namespace room = test::room;
+using namespace e2e;
 
 TEST(HistoryEndToEnd, a_ban_and_its_confirmation_are_rows_in_order) {
     test::Loopback loop;
     loop.main().run([&] { probe(loop.engine()).state().append_op("Boss Man"); });
     loop.main().show();
     loop.main().choose_page("opt_history");
-    auto client = loop.connect_client();
-    client->send(qbytes(bytes_from_hex(room::client_ph())));
-    const auto to_service = [&] {
-        return test::split_frames_hex(sbytes(loop.service().received()));
-    };
-    ASSERT_TRUE(wait_until("the client's first frame at the service",
-                           [&] { return to_service().size() == 1; }));
+    auto client = loop.connect_client_speaking_2a();
+    const auto to_service = [&] { return loop.frames_to_service(); };
 
     loop.service().send(qbytes(bytes_from_hex(room::join("Joe Smith", room::JoinForm::counted))));
     loop.service().send(qbytes(bytes_from_hex(room::chat_line({"Boss Man"}, "ban joe/"))));
@@ -92,13 +79,8 @@ TEST(HistoryEndToEnd, a_room_session_is_shown_again_when_the_program_starts_agai
         });
         loop.main().show();
         loop.main().choose_page("opt_history");
-        auto client = loop.connect_client();
-        client->send(qbytes(bytes_from_hex(room::client_ph())));
-        const auto to_service = [&] {
-            return test::split_frames_hex(sbytes(loop.service().received()));
-        };
-        ASSERT_TRUE(wait_until("the client's first frame at the service",
-                               [&] { return to_service().size() == 1; }));
+        auto client = loop.connect_client_speaking_2a();
+        const auto to_service = [&] { return loop.frames_to_service(); };
         loop.service().send(
             qbytes(bytes_from_hex(room::join("Joe Smith", room::JoinForm::counted))));
         loop.service().send(qbytes(bytes_from_hex(room::chat_line({"Boss Man"}, "ban joe/"))));
@@ -123,13 +105,13 @@ TEST(HistoryEndToEnd, a_room_session_is_shown_again_when_the_program_starts_agai
                   "auto-ban|eject confirmed, ban no 2|Bad Guy|"
                   "Bad Guy has been auto banned. Ban no 2|");
         EXPECT_EQ(shown[3], "Boss Man|ban|Joe Smith|eject sent|");
-        EXPECT_TRUE(loop.engine().history_panel().lbl_history_saving().empty());
+        EXPECT_TRUE(loop.engine().history_panel().saving_problem().empty());
     }
     test::Loopback again(test::Loopback::Boxes::scripted, file);
     again.main().show();
     again.main().choose_page("opt_history");
     EXPECT_EQ(table_rows(again.main()), shown);
-    EXPECT_TRUE(again.engine().history_panel().lbl_history_saving().empty());
+    EXPECT_TRUE(again.engine().history_panel().saving_problem().empty());
 }
 
 // The page keeps its newest 10,000 rows; the search looks through the file, so the
@@ -163,7 +145,7 @@ TEST(HistoryEndToEnd, a_search_finds_a_row_the_page_no_longer_holds) {
     const std::vector<std::string> found = table_rows(loop.main());
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], "|eject confirmed, ban no 1|Banned 0|Banned 0 has been ejected. Ban no 1|");
-    EXPECT_EQ(loop.engine().history_panel().lbl_history_count(1), "Found: 1");
+    EXPECT_EQ(loop.engine().history_panel().rows_caption(1), "Found: 1");
 }
 
 }  // namespace

@@ -42,6 +42,7 @@
 
 #include "qt_support/loopback.h"
 #include "qt_support/platform.h"
+#include "support/random_input.h"
 #include "support/frames.h"
 #include "support/room_frames.h"
 #include "support/room_scenario.h"
@@ -205,14 +206,11 @@ private:
 // ---------------------------------------------------------------------------
 // Traffic.
 
-int pick(Rng& rng, int n) { return static_cast<int>(rng() % static_cast<std::uint64_t>(n)); }
-bool chance(Rng& rng, int percent) { return pick(rng, 100) < percent; }
-
-std::string random_bytes(Rng& rng, std::size_t n) {
-    std::string s(n, '\0');
-    for (char& c : s) c = static_cast<char>(rng());
-    return s;
+int pick(Rng& rng, int n) {
+    return static_cast<int>(test::pick(rng, static_cast<std::size_t>(n)));
 }
+bool chance(Rng& rng, int percent) { return pick(rng, 100) < percent; }
+using test::random_bytes;
 
 std::string random_text(Rng& rng, std::size_t n) {
     static constexpr std::string_view kWords[] = {"hi",  "lol",  "<b>",   "</b>", "&amp;",

@@ -162,6 +162,21 @@ Asked settings_asks(Rig& r, const std::function<void(SettingsFile&)>& click,
     return {file, std::move(answer)};
 }
 
+// The room's close question, from a chat panel of its own.
+Asked close_room(Rig& r) {
+    auto panel = made(new ChatPanel({r.chat, r.requests, r.options, r.room, r.relay, r.questions}));
+    panel->close_click();
+    return {panel, press(Answer::Yes)};
+}
+
+// The warning on entering a connection's field.
+Asked field_warning(Rig& r) {
+    auto field = std::make_shared<Field>(r);
+    field->fields.got_focus(ProxyField::bind_port, field->life->scope(),
+                            [&r](bool) { r.edited = true; });
+    return {field, press(Answer::Yes)};
+}
+
 const Flow kFlows[] = {
     {"add_op_as_the_editor_goes",
      [](Rig& r) {
@@ -185,37 +200,18 @@ const Flow kFlows[] = {
          return Asked{editors, press(Answer::Yes)};
      },
      owner_goes},
-    {"close_the_room_as_its_connection_ends",
-     [](Rig& r) {
-         auto panel =
-             made(new ChatPanel({r.chat, r.requests, r.options, r.room, r.relay, r.questions}));
-         panel->close_click();
-         return Asked{panel, press(Answer::Yes)};
-     },
+    {"close_the_room_as_its_connection_ends", close_room,
      [](Rig& r, Asked&) {
          r.link.client_connected = false;
          r.relay.on_closed(Side::Client);
      }},
-    {"close_the_room_as_another_connection_replaces_it",
-     [](Rig& r) {
-         auto panel =
-             made(new ChatPanel({r.chat, r.requests, r.options, r.room, r.relay, r.questions}));
-         panel->close_click();
-         return Asked{panel, press(Answer::Yes)};
-     },
+    {"close_the_room_as_another_connection_replaces_it", close_room,
      [](Rig& r, Asked&) {
          r.link.client_connected = false;
          r.relay.on_closed(Side::Client);
          test::bring_up_2a(r.relay, r.link);
      }},
-    {"close_the_room_as_the_panel_goes",
-     [](Rig& r) {
-         auto panel =
-             made(new ChatPanel({r.chat, r.requests, r.options, r.room, r.relay, r.questions}));
-         panel->close_click();
-         return Asked{panel, press(Answer::Yes)};
-     },
-     owner_goes},
+    {"close_the_room_as_the_panel_goes", close_room, owner_goes},
     {"the_packet_filter_as_the_switches_go",
      [](Rig& r) {
          auto switches =
@@ -224,22 +220,9 @@ const Flow kFlows[] = {
          return Asked{switches, press(Answer::Yes)};
      },
      owner_goes},
-    {"the_proxy_field_warning_as_the_field_goes",
-     [](Rig& r) {
-         auto field = std::make_shared<Field>(r);
-         field->fields.got_focus(ProxyField::bind_port, field->life->scope(),
-                                 [&r](bool) { r.edited = true; });
-         return Asked{field, press(Answer::Yes)};
-     },
+    {"the_proxy_field_warning_as_the_field_goes", field_warning,
      [](Rig&, Asked& a) { std::static_pointer_cast<Field>(a.owner)->life.reset(); }},
-    {"the_proxy_field_warning_as_the_fields_go",
-     [](Rig& r) {
-         auto field = std::make_shared<Field>(r);
-         field->fields.got_focus(ProxyField::bind_port, field->life->scope(),
-                                 [&r](bool) { r.edited = true; });
-         return Asked{field, press(Answer::Yes)};
-     },
-     owner_goes},
+    {"the_proxy_field_warning_as_the_fields_go", field_warning, owner_goes},
     {"a_refused_field_value_as_the_field_goes",
      [](Rig& r) {
          auto field = std::make_shared<Field>(r);

@@ -104,9 +104,9 @@ TEST_F(HistoryExport, the_count_says_how_many_rows_are_shown_of_how_many_and_how
     };
     for (const auto& c : cases) {
         over.set_filter(c.filter);
-        EXPECT_EQ(over.lbl_history_count(c.shown), c.count) << c.filter;
+        EXPECT_EQ(over.rows_caption(c.shown), c.count) << c.filter;
     }
-    EXPECT_EQ(panel.lbl_history_count(2), "Rows: 2");
+    EXPECT_EQ(panel.rows_caption(2), "Rows: 2");
 }
 
 // The panel over a saved history: Clear asks first and deletes on disk too; a
@@ -149,7 +149,7 @@ TEST_F(SavedHistory, clear_asks_with_the_count_saved_and_deletes_only_on_yes) {
     }
     EXPECT_TRUE(store.rows.empty());
     EXPECT_TRUE(small.rows().empty());
-    EXPECT_EQ(saved.lbl_history_count(0), "Rows: 0");
+    EXPECT_EQ(saved.rows_caption(0), "Rows: 0");
 }
 
 TEST_F(SavedHistory, a_row_that_comes_while_clear_asks_is_not_deleted_with_those_counted) {
@@ -187,7 +187,7 @@ TEST_F(SavedHistory, a_search_finds_saved_rows_the_page_no_longer_holds_and_expo
         std::vector<std::string> targets;
         for (const HistoryRow& r : *saved.found()) targets.push_back(r.target);
         EXPECT_EQ(targets, c.targets) << c.text << " " << c.from << " " << c.to;
-        EXPECT_EQ(saved.lbl_history_count(0), "Found: " + std::to_string(c.targets.size()));
+        EXPECT_EQ(saved.rows_caption(0), "Found: " + std::to_string(c.targets.size()));
     }
     EXPECT_TRUE(dialogs.boxes().empty());
 
@@ -238,10 +238,10 @@ TEST_F(SavedHistory, days_that_are_no_dates_are_refused_with_a_box) {
 }
 
 TEST_F(SavedHistory, a_store_that_fails_says_why_in_one_line_and_the_rows_stay_in_memory) {
-    EXPECT_EQ(saved.lbl_history_saving(), "");
+    EXPECT_EQ(saved.saving_problem(), "");
     store.fail("the disk is full");
     small.moderated({.who = "Bob", .what = "kick", .target = "Dave", .outcome = "eject sent"});
-    EXPECT_EQ(saved.lbl_history_saving(),
+    EXPECT_EQ(saved.saving_problem(),
               "The history is not being saved (the disk is full); its rows are kept until the "
               "program closes.");
     EXPECT_EQ(small.rows().back().target, "Dave");
@@ -270,17 +270,17 @@ TEST_F(SavedHistory, the_days_kept_are_the_stores_and_are_set_there) {
 }
 
 TEST_F(HistoryExport, the_count_says_how_many_rows_left_for_the_bound) {
-    EXPECT_EQ(panel.lbl_history_count(2), "Rows: 2");
+    EXPECT_EQ(panel.rows_caption(2), "Rows: 2");
     ModerationHistory small(clock, 1);
     HistoryPanel over({small, questions, files});
     over.set_folder(folder);
     small.moderated({.who = "a", .what = "b", .target = "c", .outcome = "d"});
     small.moderated({.who = "a", .what = "b", .target = "c", .outcome = "d"});
-    EXPECT_EQ(over.lbl_history_count(1), "Rows: 1 (1 older dropped)");
+    EXPECT_EQ(over.rows_caption(1), "Rows: 1 (1 older dropped)");
     dialogs.answers = {Answer::Yes};
     over.clear_click();
     dialogs.settle();
-    EXPECT_EQ(over.lbl_history_count(0), "Rows: 0");
+    EXPECT_EQ(over.rows_caption(0), "Rows: 0");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/permission_letters.h"
 #include "support/core_fixture.h"
 #include "support/engine_probe.h"
 #include "operator/captions.h"
@@ -16,18 +17,8 @@ using tovi::test::probe;
 namespace tovi {
 namespace {
 
-// Twelve letters in OpPermission order (imm unimm op deop ban unban kick akw rkw
-// tban abadd abremove), T withdrawn, F allowed.
-PermissionFlags flags(std::string_view letters) {
-    PermissionFlags f{};
-    for (std::size_t i = 0; i < f.size() && i < letters.size(); ++i) f[i] = letters[i] == 'T';
-    return f;
-}
-std::string letters(const PermissionFlags& f) {
-    std::string out;
-    for (bool w : f) out.push_back(w ? 'T' : 'F');
-    return out;
-}
+using test::flags;
+using test::letters;
 
 constexpr std::string_view kNone = "FFFFFFFFFFFF";
 constexpr std::string_view kAll = "TTTTTTTTTTTT";

@@ -11,8 +11,8 @@
 
 #include "app/frm_main.h"
 #include "qt_support/waiting.h"
-#include "support/fakes.h"
 #include "support/engine_probe.h"
+#include "support/fakes.h"
 
 using tovi::test::probe;
 
@@ -95,6 +95,13 @@ public:
     std::uint16_t relay_port() const { return relay_port_; }
     // Connects a new client and waits until the relay has reached the service.
     std::unique_ptr<FakeClient> connect_client();
+    // The same, and the client speaks 2A: its first frame (a "PH") is waited for
+    // at the service.
+    std::unique_ptr<FakeClient> connect_client_speaking_2a();
+    // What the service received, as frames (hex), and the chat lines among them
+    // (their markup and all).
+    std::vector<std::string> frames_to_service();
+    std::vector<std::string> said_to_service();
 
 private:
     FakeService service_;

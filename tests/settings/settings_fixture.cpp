@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 #include "support/engine_probe.h"
+#include "support/permission_letters.h"
 #include "operator/captions.h"
 
 using tovi::test::probe;
@@ -61,11 +62,7 @@ Snapshot snapshot(const Engine& e) {
     s["toviEnabled"] = flag(m.engine_enabled());
 
     std::vector<std::string> ops;
-    for (const Op& op : m.ops()) {
-        std::string flags;
-        for (bool w : op.withdrawn) flags.push_back(w ? 'T' : 'F');
-        ops.push_back(op_entry(op.name, flags));
-    }
+    for (const Op& op : m.ops()) ops.push_back(op_entry(op.name, letters(op.withdrawn)));
     s["lst_ops"] = listed(ops);
     s["lst_imm"] = listed(m.immune());
     s["lst_autoban"] = listed(m.auto_ban());
