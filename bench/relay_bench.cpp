@@ -137,7 +137,12 @@ int serve(std::uint16_t listen_port, std::uint16_t service_port, const std::stri
     QApplication app(argc, argv);
     const auto main = start_relay(listen_port, service_port);
     if (!main) return 2;
-    main->choose_page(QString::fromStdString(page));
+    // "opt_history+window": the History page on screen, and the History window open too.
+    const std::string with_window = "+window";
+    const bool window = page.ends_with(with_window);
+    main->choose_page(
+        QString::fromStdString(window ? page.substr(0, page.size() - with_window.size()) : page));
+    if (window) main->open_window(ViewKind::history);
     return QApplication::exec();
 }
 
@@ -686,15 +691,24 @@ void measure_floods(const std::string& self) {
                                  std::to_string(name_bytes) + "-byte names";
         const auto other = cheapest("opt_ops", failures, name_bytes);
         const auto history = cheapest("opt_history", failures, name_bytes);
-        if (!other || !history) {
+        const auto both = cheapest("opt_history+window", failures, name_bytes);
+        if (!other || !history || !both) {
             print_row(what + ": failed", "not relayed", "", false);
             continue;
         }
         print_row(what + ", CPU", fixed(other->cpu_seconds, 2, "s") + " / " +
-                                      fixed(history->cpu_seconds, 2, "s") + " History");
+                                      fixed(history->cpu_seconds, 2, "s") + " History / " +
+                                      fixed(both->cpu_seconds, 2, "s") + " and its window");
         const double ratio = history->cpu_seconds / other->cpu_seconds;
         print_row(what + ", History / other page CPU", std::string("x").append(fixed(ratio, 2)),
                   "<= x1.5", ratio <= 1.5);
+        // The History window shows the same rows as the page, through the same
+        // model: what it adds to the flood is at most half again what the page does.
+        const double page_adds = history->cpu_seconds - other->cpu_seconds;
+        const double window_adds = both->cpu_seconds - history->cpu_seconds;
+        const double share = page_adds > 0 ? window_adds / page_adds : 0;
+        print_row(what + ", History window's CPU / the page's",
+                  std::string("x").append(fixed(share, 2)), "<= x1.5", share <= 1.5);
     }
     // Memory: names as long as a frame allows are kept cut, so the flood leaves
     // the program hardly bigger, with the History page on screen or not.

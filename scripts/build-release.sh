@@ -8,4 +8,4 @@ cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVI_GUI=ON -D
   >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
-cmake --build build-release "${targets[@]}"
+cmake --build build-release -j "${TOVI_JOBS:-$(nproc)}" "${targets[@]}"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders every page of the window offscreen into docs/screenshots/ for the README.
+# Renders every page of the window, and the History window, offscreen into
+# docs/screenshots/ for the README.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh run

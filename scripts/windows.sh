@@ -10,9 +10,10 @@
 #   4. packs the installer and the zip into build-windows/, then unpacks the zip
 #      alone into an empty folder and installs the installer silently into a fresh
 #      Wine prefix, and starts each: the window must appear and relay a client on
-#      loopback to a fake service. Each of these checks runs in a network namespace
-#      of its own, so that neither another run nor a program already on port 5190
-#      gets in its way.
+#      loopback to a fake service, and (the zip) the History window left open must
+#      open again at the size it was left. Each of these checks runs in a network
+#      namespace of its own, so that neither another run nor a program already on
+#      port 5190 gets in its way.
 # `windows.sh --core` does only what CI does on every run: the core and its tests
 # cross-built without Qt and run under Wine.
 #
@@ -218,7 +219,8 @@ qt_args=(-platform windows:fontengine=directwrite)
 # runs never pick the same one.
 display_file=$root/$out/xvfb-display
 : >"$display_file"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+# One screen of 1920 x 1080, on which the view windows' tests maximise them.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
@@ -235,6 +237,10 @@ export DISPLAY
 
 begin "shell tests under Wine (windows platform on Xvfb)"
 wine_ready
+# A Wine server still up from the core's tests knows no display (no X then): started
+# afresh, Wine takes its screen from the Xvfb.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w 2>/dev/null || true
 shell_log=$out/shell-tests.log
 # Two stay out, for what Wine 8 does with sockets (both pass on Linux): the soak,
 # whose random mid-stream endings leave the test's own service socket waiting for a
@@ -344,6 +350,51 @@ kept=$(history_targets | tr -d '\r' | paste -sd '|')
 [ "$kept" = "Joe Smith|Ann Other" ] ||
   { echo "the history after two starts holds '$kept', not 'Joe Smith|Ann Other'" >&2; exit 1; }
 echo "the history on disk kept the rows of two starts: $kept"
+end
+
+# The History window as the operator leaves it: open at the last close, it opens at
+# the next start; made 1000 x 700 there, and the program closed as its close button
+# closes it, it opens at that size at the start after. Both starts in namespaces of
+# their own, as the relay's checks run.
+check_history_window() {
+  local exe=$1 log=$root/$out/check-history-window.log local_appdata places
+  local_appdata=$(find "$WINEPREFIX/drive_c/users" -mindepth 3 -maxdepth 3 \
+    -path '*/AppData/Local' ! -path '*/Public/*' | head -n 1)
+  [ -n "$local_appdata" ] || { echo "the Wine prefix has no %LOCALAPPDATA%" >&2; exit 1; }
+  places=$local_appdata/Tovi/windows.ini
+  rm -rf "$local_appdata/Tovi"
+  mkdir -p "$local_appdata/Tovi"
+  printf '[history]\r\nopen=true\r\n' >"$places"
+  local unshare_args=(--net --mount)
+  [ "$(id -u)" -eq 0 ] || unshare_args=(--map-root-user --net --mount)
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w 2>/dev/null || true
+  if ! WINEPATH= unshare "${unshare_args[@]}" bash -c '
+      set -e
+      ip link set lo up
+      cd "$(dirname "$1")"
+      wine "$1" "${@:5}" >"$2" 2>&1 &
+      first=$!
+      python3 "$3" wait History --size 720x400
+      python3 "$3" resize History 100 80 1000 700
+      python3 "$3" close "$4"
+      wait "$first" || { echo "the program did not end when its window closed" >&2; exit 1; }
+      echo "the program ended as its window closed"
+      wine "$1" "${@:5}" >>"$2" 2>&1 &
+      python3 "$3" wait History --size 1000x700' _ "$exe" "$log" \
+      "$root/tests/windows/window_check.py" "$caption" "${qt_args[@]}"; then
+    echo "the History window: check failed (program output in $log)" >&2
+    exit 1
+  fi
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w 2>/dev/null || true
+  tr -d '\r' <"$places" | grep -qx 'width=1000' && tr -d '\r' <"$places" | grep -qx 'height=700' ||
+    { echo "windows.ini does not hold the History window's size:" >&2; cat "$places" >&2; exit 1; }
+  echo "windows.ini in %LOCALAPPDATA%\\Tovi holds the History window at 1000 x 700"
+}
+
+begin "the zip: the History window opens again, at the size it was left, across two starts"
+check_history_window "$unpacked/$(basename "$installer")/tovi.exe"
 end
 
 begin "the installer, silent, into a fresh Wine prefix: window, relay, uninstall"

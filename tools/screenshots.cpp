@@ -1,5 +1,5 @@
-// Renders each page of the real window to a PNG, with a little sample data, for
-// the README. Run offscreen: QT_QPA_PLATFORM=offscreen ./tovi_screenshots <folder>
+// Renders each page of the real window, and the History in a window of its own,
+// to a PNG, with a little sample data, for the README. Run offscreen: QT_QPA_PLATFORM=offscreen ./tovi_screenshots <folder>
 
 #include <QApplication>
 #include <QDir>
@@ -128,5 +128,12 @@ int main(int argc, char** argv) {
     }
     QApplication::processEvents();
     if (!window.grab().save(folder + "/autoban-test.png")) ++failures;
+    // The History in a window of its own, as large as one reads it in.
+    window.open_window(tovi::ViewKind::history);
+    tovi::ViewWindow* history = window.view_window(tovi::ViewKind::history);
+    history->resize(1000, 420);
+    QApplication::processEvents();
+    if (!history->grab().save(folder + "/history-window.png")) ++failures;
+    history->close();
     return failures;
 }

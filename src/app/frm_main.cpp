@@ -76,11 +76,28 @@ Frm_Main::Frm_Main(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     timers_ = std::make_unique<QtTimers>([this](TimerId id) { on_tick(id); });
     engine_ = std::make_unique<Engine>(*link_, *timers_, *dialogs_, files_, clock_);
     build_window();
+    views_ = std::make_unique<ViewWindows>(
+        [this](ViewKind kind, QWidget* parent) -> Page* { return make_view(kind, parent); },
+        program_icon());
+}
+
+Page* Frm_Main::make_view(ViewKind kind, QWidget* parent) {
+    switch (kind) {
+        case ViewKind::history:
+            return new HistoryPage(*this, parent, ViewPlace::window);
+        case ViewKind::help:
+            return new HelpPage(*this, parent, ViewPlace::window);
+        case ViewKind::chat:
+            break;
+    }
+    ChatPage* chat = findChild<ChatPage*>();
+    return new ChatRoomView(*this, chat->people(), parent);
 }
 
 Frm_Main::~Frm_Main() {
     // A box still open goes with the window, unanswered: the core goes first.
     closing_ = true;
+    views_.reset();
     dialogs_.reset();
 }
 
@@ -157,6 +174,7 @@ void Frm_Main::start() {
         engine_->start(std::move(fonts), std::move(folder));
     });
     choose_page("opt_ops");
+    views_->reopen();
 }
 
 void Frm_Main::closeEvent(QCloseEvent* event) {
@@ -175,6 +193,7 @@ void Frm_Main::closeEvent(QCloseEvent* event) {
         in_close_event_ = false;
     }
     if (close_allowed_) {
+        views_->close_all();
         event->accept();
     } else {
         event->ignore();
@@ -246,6 +265,7 @@ void Frm_Main::refresh() {
     const QString caption = qs(engine_->caption());
     if (windowTitle() != caption) setWindowTitle(caption);
     for (Page* page : page_list_) page->refresh_if_shown();
+    if (views_) views_->refresh();
 }
 
 void Frm_Main::link_connection_request() {

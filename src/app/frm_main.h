@@ -19,6 +19,7 @@
 #include "app/system/system_clock.h"
 #include "app/system/system_files.h"
 #include "console/console.h"
+#include "console/view_windows.h"
 #include "engine/engine.h"
 
 namespace tovi {
@@ -58,7 +59,15 @@ public:
     void run(const std::function<void()>& action) override;
     Page* shown_page() override;
     void show_page(Page* page) override;
+    void open_window(ViewKind kind) override { views_->open(kind); }
     QtLink& link() { return *link_; }
+
+    // Where the view windows' sizes and places are kept between runs (an INI
+    // file in the user's config folder); before start(), which opens again those
+    // that were open at the last close. Without one nothing is kept.
+    void keep_window_places_in(const QString& file) { views_->keep_places_in(file); }
+    // A view's own window; none until it was first opened.
+    ViewWindow* view_window(ViewKind kind) const { return views_->window(kind); }
 
     // How start() decides where the file dialogs open; tests hand in their own
     // answers before the start.
@@ -78,6 +87,8 @@ protected:
 private:
     void build_window();
     Page* make_page(const QString& name);
+    // A view for a window of its own.
+    Page* make_view(ViewKind kind, QWidget* parent);
     void refresh();
     void on_tick(TimerId id);
 
@@ -131,6 +142,8 @@ private:
     QStackedWidget* pages_ = nullptr;
     std::vector<Page*> page_list_;
     std::vector<QRadioButton*> page_options_;  // the menu entry of each page
+    // Declared last, so gone first: their views read the engine and the pages' models.
+    std::unique_ptr<ViewWindows> views_;
 };
 
 }  // namespace tovi

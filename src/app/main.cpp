@@ -5,6 +5,7 @@
 #include "app/frm_main.h"
 #include "app/platform/user_output.h"
 #include "app/sqlite_history_store.h"
+#include "console/window_places.h"
 
 int main(int argc, char** argv) {
     // Read before QApplication exists: it needs a display, and --version must not.
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     tovi::Frm_Main window;
     window.set_history_store(
         std::make_unique<tovi::SqliteHistoryStore>(tovi::SqliteHistoryStore::default_file()));
+    window.keep_window_places_in(tovi::window_places_file());
     window.show();
     // The start-up may ask the operator (a bind failure): let the window appear first.
     QTimer::singleShot(0, &window, [&window] { window.start(); });

@@ -7,6 +7,7 @@
 
 #include "console/list_model.h"
 #include "console/widgets.h"
+#include "console/window_button.h"
 #include "console/wiring.h"
 #include "engine/engine.h"
 #include "operator/captions.h"
@@ -38,6 +39,27 @@ QWidget* list_pair(QWidget* parent, const QString& caption, QLabel*& count, Core
     return pair;
 }
 
+// The room as plain text: its lines come from strangers and are never markup.
+QTextEdit* room_text(QWidget* parent) {
+    auto* room = named(new QTextEdit(parent), "txt_room", "Room");
+    room->setReadOnly(true);
+    room->setAcceptRichText(false);
+    room->setTabChangesFocus(true);  // the page stays usable from the keyboard
+    room->setLineWrapMode(QTextEdit::WidgetWidth);
+    return room;
+}
+
+void show_room_text(QTextEdit* view, std::string& shown, const std::string& text) {
+    if (text == shown) return;
+    shown = text;
+    QString plain = qs(shown);
+    plain.replace("\r\n", "\n");
+    view->setPlainText(plain);
+    // The caret at the end keeps the newest line in view.
+    view->moveCursor(QTextCursor::End);
+    view->ensureCursorVisible();
+}
+
 }  // namespace
 
 ChatPage::ChatPage(Console& console, QWidget* parent) : Page(console, "frm_chat", parent) {
@@ -46,15 +68,14 @@ ChatPage::ChatPage(Console& console, QWidget* parent) : Page(console, "frm_chat"
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
 
-    // The room as plain text: its lines come from strangers and are never markup.
-    txt_room_ = named(new QTextEdit(this), "txt_room", "Room");
-    txt_room_->setReadOnly(true);
-    txt_room_->setAcceptRichText(false);
-    txt_room_->setTabChangesFocus(true);  // the page stays usable from the keyboard
-    txt_room_->setLineWrapMode(QTextEdit::WidgetWidth);
+    txt_room_ = room_text(this);
     txt_msg_ = named(new QLineEdit(this), "txt_msg", "Message");
     cmd_send_ = button("Send", "cmd_send", this);
     cmd_send_->setMaximumWidth(60);
+    auto* cmd_chat_window = new WindowButton(console, ViewKind::chat, "cmd_chat_window",
+                                             "Show the room and the people in it in a window of "
+                                             "its own, which can be made as large as the screen",
+                                             this);
 
     lists_ = new QStackedWidget(this);
     here_ = list_pair(lists_, "People here:", lbl_peoplehere_, lst_users_, "lbl_peoplehere",
@@ -71,6 +92,7 @@ ChatPage::ChatPage(Console& console, QWidget* parent) : Page(console, "frm_chat"
     message->setSpacing(4);
     message->addWidget(txt_msg_, 1);
     message->addWidget(cmd_send_);
+    message->addWidget(cmd_chat_window);
     auto* list_buttons = new QHBoxLayout;
     list_buttons->setSpacing(3);
     list_buttons->addWidget(cmd_here_show_);
@@ -111,15 +133,7 @@ void ChatPage::refresh() {
     const Engine& engine = console().engine();
     const ChatPanel& panel = engine.chat_panel();
 
-    if (engine.room().text() != room_shown_) {
-        room_shown_ = engine.room().text();
-        QString text = qs(room_shown_);
-        text.replace("\r\n", "\n");
-        txt_room_->setPlainText(text);
-        // The caret at the end keeps the newest line in view.
-        txt_room_->moveCursor(QTextCursor::End);
-        txt_room_->ensureCursorVisible();
-    }
+    show_room_text(txt_room_, room_shown_, engine.room().text());
     show_text(txt_msg_, panel.message());
 
     lists_->setCurrentWidget(panel.shows_ejected() ? ejected_ : here_);
@@ -131,6 +145,64 @@ void ChatPage::refresh() {
         engine.state().banned(), [](const BannedName& b) -> const std::string& { return b.name; });
     lst_ejected_->show_selection(panel.ejected_selected());
     show_checked(Chk_showchattext_, engine.room().shows_chat_text());
+}
+
+}  // namespace tovi
+
+namespace tovi {
+
+TextListModel& ChatPage::people() { return lst_users_->model_rows(); }
+
+ChatRoomView::ChatRoomView(Console& console, TextListModel& people, QWidget* parent)
+    : Page(console, "frm_chat", parent), people_(people) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 6, 6, 6);
+    row->setSpacing(6);
+    txt_room_ = room_text(this);
+    row->addWidget(txt_room_, 3);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(3);
+    auto* caption = new QLabel("People here:", this);
+    lbl_peoplehere_ = label("0", "lbl_peoplehere", this);
+    lbl_peoplehere_->setAccessibleDescription("People here:");
+    heading->addWidget(caption);
+    heading->addWidget(lbl_peoplehere_);
+    heading->addStretch(1);
+    column->addLayout(heading);
+    lst_users_ = named(new QListView(this), "lst_users", "People here");
+    lst_users_->setModel(&people_);
+    lst_users_->setUniformItemSizes(true);
+    lst_users_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lst_users_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    caption->setBuddy(lst_users_);
+    column->addWidget(lst_users_, 1);
+    row->addLayout(column, 1);
+
+    // A join or a leave fills the list anew: the name selected here stays selected.
+    connect(&people_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        const QModelIndex current = lst_users_->currentIndex();
+        selected_ = lst_users_->selectionModel()->isSelected(current) ? current.data().toString()
+                                                                      : QString();
+    });
+    connect(&people_, &QAbstractItemModel::modelReset, this, [this] {
+        if (selected_.isEmpty()) return;
+        const QModelIndexList same =
+            people_.match(people_.index(0), Qt::DisplayRole, selected_, 1, Qt::MatchExactly);
+        if (!same.isEmpty()) {
+            lst_users_->selectionModel()->setCurrentIndex(same.front(),
+                                                          QItemSelectionModel::ClearAndSelect);
+        }
+    });
+}
+
+void ChatRoomView::refresh() {
+    const Engine& engine = console().engine();
+    show_room_text(txt_room_, room_shown_, engine.room().text());
+    show_text(lbl_peoplehere_, people_here_caption(engine.state()));
+    people_.show(engine.state().users());
 }
 
 }  // namespace tovi

@@ -9,6 +9,12 @@ class Engine;
 struct Panels;
 class Page;
 
+// The views that may also be shown in a window of their own, beside the main
+// window: resizable and maximisable, where the main window is fixed.
+enum class ViewKind { history, chat, help };
+// Where a view is shown: on its page of the main window, or in its own window.
+enum class ViewPlace { page, window };
+
 // What a page of the window needs from its owner: the core to read, the panels to
 // act through, and a way to run a core call as one event (serialised with socket events and timer
 // ticks, and followed by a refresh of everything shown).
@@ -21,6 +27,8 @@ public:
     // The page on screen, and showing another as choosing it in the menu does.
     virtual Page* shown_page() = 0;
     virtual void show_page(Page* page) = 0;
+    // Shows the view in its own window (raised, if it is open already).
+    virtual void open_window(ViewKind kind) = 0;
 };
 
 // One page of the window. Its widgets show the core's state and hold none of

@@ -1,9 +1,11 @@
 #include "console/help_page.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "console/text.h"
 #include "console/widgets.h"
+#include "console/window_button.h"
 #include "engine/engine.h"
 #include "moderation/command_help.h"
 #include "operator/op_editor.h"
@@ -144,18 +146,42 @@ QString help_html(const Engine& e) {
         "data folder (%APPDATA%\\Tovi on Windows, ~/.local/share/Tovi on Linux), for the "
         "days its \"Keep\" box shows (365 unless you change it); its \"Search\" looks "
         "through all of them. Nothing of the traffic is saved.</p>";
+
+    html += "<h4>Windows of their own</h4>";
+    html +=
+        "<p>The \"Open in a window\" button beside the History, the Chat and this help "
+        "shows each in a window of its own, which you can resize and maximise: the same "
+        "rows and lines as the page, as they come. The History window has a filter, a "
+        "search and a selected row of its own, and its columns can be widened. Each window "
+        "opens again where and as you left it, and those open when Tovi closes open again "
+        "at its next start; a window whose place is on no screen any more opens in the "
+        "middle of the main screen. The places are kept in windows.ini in your config "
+        "folder (%LOCALAPPDATA%\\Tovi on Windows, ~/.config/Tovi on Linux). The main "
+        "window keeps its size.</p>";
     return html;
 }
 
-HelpPage::HelpPage(Console& console, QWidget* parent) : Page(console, "frm_helpabout", parent) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(6, 6, 6, 6);
+HelpPage::HelpPage(Console& console, QWidget* parent, ViewPlace place)
+    : Page(console, "frm_helpabout", parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 6, 6, 6);
+    row->setSpacing(4);
     txt_help_ = named(new QTextBrowser(this), "txt_help", "About / Help");
     txt_help_->setOpenLinks(false);
     txt_help_->setTabChangesFocus(true);  // Tab leaves the text for the menu
     // A line is broken between words only; a word longer than the line scrolls.
     txt_help_->setWordWrapMode(QTextOption::WordWrap);
-    column->addWidget(txt_help_);
+    row->addWidget(txt_help_, 1);
+    if (place == ViewPlace::page) {
+        // Beside the text, at its top: the page's height is the text's.
+        auto* side = new QVBoxLayout;
+        side->addWidget(new WindowButton(console, ViewKind::help, "cmd_help_window",
+                                         "Show the help in a window of its own, which can be "
+                                         "made as large as the screen",
+                                         this));
+        side->addStretch(1);
+        row->addLayout(side);
+    }
 }
 
 void HelpPage::refresh() {

@@ -14,11 +14,13 @@ class Engine;
 // settings files are.
 QString help_html(const Engine& engine);
 
-// "About / Help": the help, read-only, brought up to date with the proxy fields.
+// "About / Help": the help, read-only, brought up to date with the proxy fields;
+// on its page or in a window of its own.
 class HelpPage : public Page {
     Q_OBJECT
 public:
-    explicit HelpPage(Console& console, QWidget* parent = nullptr);
+    explicit HelpPage(Console& console, QWidget* parent = nullptr,
+                      ViewPlace place = ViewPlace::page);
     void refresh() override;
 
 private:

@@ -4,8 +4,10 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "console/lead_and_trail.h"
 #include "console/text.h"
 #include "console/widgets.h"
+#include "console/window_button.h"
 #include "console/wiring.h"
 #include "engine/engine.h"
 
@@ -147,7 +149,8 @@ QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation,
     return QString(kColumns[section]);
 }
 
-HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm_history", parent) {
+HistoryPage::HistoryPage(Console& console, QWidget* parent, ViewPlace place)
+    : Page(console, "frm_history", parent), place_(place) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, 6, 6, 6);
     column->setSpacing(4);
@@ -179,6 +182,12 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     top->addWidget(to_label);
     top->addWidget(txt_history_to_);
     top->addWidget(cmd_history_search_);
+    if (place_ == ViewPlace::page) {
+        top->addWidget(new WindowButton(console, ViewKind::history, "cmd_history_window",
+                                        "Show the history in a window of its own, which can be "
+                                        "made as large as the screen",
+                                        this));
+    }
     column->addLayout(top);
 
     rows_ = new HistoryTableModel(this);
@@ -192,15 +201,25 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     lst_history_->setCornerButtonEnabled(false);  // rows are not selected all at once
     lst_history_->verticalHeader()->hide();
     lst_history_->verticalHeader()->setDefaultSectionSize(lst_history_->fontMetrics().height() + 4);
-    // The time whole and every column in view at any width of the window: the
+    // The time whole and every column in view at any width of the page: the
     // others share what is left. Each cell is whole in its tooltip, and the
-    // selected row whole below the table.
+    // selected row whole below the table. In a window the operator widens the
+    // columns, the last taking what is left.
     QHeaderView* header = lst_history_->horizontalHeader();
     header->setMinimumSectionSize(24);
-    header->setSectionResizeMode(QHeaderView::Stretch);
-    header->setSectionResizeMode(0, QHeaderView::Fixed);
     const QFontMetrics metrics = lst_history_->fontMetrics();
-    lst_history_->setColumnWidth(0, metrics.horizontalAdvance("0000-00-00 00:00:00") + 8);
+    const int time_width = metrics.horizontalAdvance("0000-00-00 00:00:00") + 8;
+    if (place_ == ViewPlace::page) {
+        header->setSectionResizeMode(QHeaderView::Stretch);
+        header->setSectionResizeMode(0, QHeaderView::Fixed);
+        lst_history_->setColumnWidth(0, time_width);
+    } else {
+        header->setSectionResizeMode(QHeaderView::Interactive);
+        header->setStretchLastSection(true);
+        const int name_width = metrics.horizontalAdvance("Somebody Long 12") + 8;
+        const int what_width = metrics.horizontalAdvance("eject confirmed, ban no 12") + 8;
+        set_column_widths({time_width, name_width, what_width, name_width});
+    }
     column->addWidget(lst_history_, 1);
 
     txt_history_row_ = named(new QPlainTextEdit(this), "txt_history_row", "Selected row");
@@ -208,7 +227,11 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     txt_history_row_->setTabChangesFocus(true);
     txt_history_row_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txt_history_row_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    txt_history_row_->setFixedHeight(txt_history_row_->fontMetrics().lineSpacing() * 3 + 8);
+    // Three lines, or down to one where a large font leaves the page no room.
+    const int line = txt_history_row_->fontMetrics().lineSpacing();
+    txt_history_row_->setMinimumHeight(line + 8);
+    txt_history_row_->setMaximumHeight(line * 3 + 8);
+    txt_history_row_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     txt_history_row_->setPlaceholderText("The selected row, whole");
     column->addWidget(txt_history_row_);
 
@@ -222,9 +245,6 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
     lbl_history_count_ = label("Rows: 0", "lbl_history_count", this);
-    // Room for a filtered count at the bound; a longer one is cut, whole in its tooltip.
-    lbl_history_count_->setMinimumWidth(page_metrics.horizontalAdvance("Rows: 10000 of 10000"));
-    lbl_history_count_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* keep_label = new QLabel("Keep:", this);
     txt_history_keep_days_ = named(new QSpinBox(this), "txt_history_keep_days", "Keep");
     txt_history_keep_days_->setRange(1, 36500);
@@ -242,13 +262,13 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent) : Page(console, "frm
         b->setMinimumWidth(0);
         b->setFixedWidth(page_metrics.horizontalAdvance(b->text()) + 18);
     }
-    buttons->addWidget(lbl_history_count_, 1);
     buttons->addWidget(keep_label);
     buttons->addWidget(txt_history_keep_days_);
     buttons->addWidget(cmd_history_latest_);
     buttons->addWidget(cmd_history_clear_);
     buttons->addWidget(cmd_history_export_);
-    column->addLayout(buttons);
+    // The count beside "Keep" and the buttons while both fit, else on a line of its own.
+    column->addLayout(new LeadAndTrail(lbl_history_count_, buttons, 4));
 
     paint_pause_ = new QTimer(this);
     paint_pause_->setObjectName("history_paint_pause");
@@ -287,23 +307,48 @@ void HistoryPage::paint_pending() {
     paint_pause_->start();
 }
 
+const HistoryPanel& HistoryPage::panel() const {
+    const Engine& engine = console().engine();
+    return place_ == ViewPlace::page ? engine.history_panel() : engine.history_window_panel();
+}
+
+QList<int> HistoryPage::column_widths() const {
+    QList<int> widths;
+    for (int c = 0; c + 1 < rows_->columnCount(); ++c) widths.append(lst_history_->columnWidth(c));
+    return widths;
+}
+
+void HistoryPage::set_column_widths(const QList<int>& widths) {
+    if (place_ == ViewPlace::page) return;  // the page's columns share its width
+    const int last = rows_->columnCount() - 1;
+    for (int c = 0; c < last && c < widths.size(); ++c) {
+        if (widths[c] > 0) lst_history_->setColumnWidth(c, widths[c]);
+    }
+}
+
 void HistoryPage::wire() {
+    // This view's own panel: the page's, or the window's.
+    const auto mine = [window = place_ == ViewPlace::window](Panels& p) -> HistoryPanel& {
+        return window ? p.history_window : p.history;
+    };
     on_text(console(), txt_history_filter_,
-            [](Panels& p, const std::string& text) { p.history.set_filter(text); });
+            [mine](Panels& p, const std::string& text) { mine(p).set_filter(text); });
     on_text(console(), txt_history_from_,
-            [](Panels& p, const std::string& text) { p.history.set_from_day(text); });
+            [mine](Panels& p, const std::string& text) { mine(p).set_from_day(text); });
     on_text(console(), txt_history_to_,
-            [](Panels& p, const std::string& text) { p.history.set_to_day(text); });
-    on_press(console(), cmd_history_search_, [](Panels& p) { p.history.search_click(); });
-    on_press(console(), cmd_history_latest_, [](Panels& p) { p.history.latest_click(); });
-    on_press(console(), cmd_history_clear_, [](Panels& p) { p.history.clear_click(); });
-    on_press(console(), cmd_history_export_, [](Panels& p) { p.history.export_click(); });
+            [mine](Panels& p, const std::string& text) { mine(p).set_to_day(text); });
+    on_press(console(), cmd_history_search_, [mine](Panels& p) { mine(p).search_click(); });
+    on_press(console(), cmd_history_latest_, [mine](Panels& p) { mine(p).latest_click(); });
+    on_press(console(), cmd_history_clear_, [mine](Panels& p) { mine(p).clear_click(); });
+    on_press(console(), cmd_history_export_, [mine](Panels& p) { mine(p).export_click(); });
+    connect(lst_history_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this] { emit columns_resized(); });
     // Enter in a field of the search runs it.
     for (QLineEdit* field : {txt_history_from_, txt_history_to_}) {
         connect(field, &QLineEdit::returnPressed, cmd_history_search_, &QPushButton::click);
     }
-    connect(txt_history_keep_days_, &QSpinBox::valueChanged, this, [this](int days) {
-        console().run([this, days] { console().panels().history.set_keep_days(days); });
+    connect(txt_history_keep_days_, &QSpinBox::valueChanged, this, [this, mine](int days) {
+        console().run([this, mine, days] { mine(console().panels()).set_keep_days(days); });
     });
     connect(lst_history_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &HistoryPage::show_selected_row);
@@ -311,7 +356,7 @@ void HistoryPage::wire() {
 
 void HistoryPage::refresh() {
     const Engine& engine = console().engine();
-    const HistoryPanel& panel = engine.history_panel();
+    const HistoryPanel& panel = this->panel();
     show_text(txt_history_filter_, panel.filter());
     show_text(txt_history_from_, panel.from_day());
     show_text(txt_history_to_, panel.to_day());

@@ -19,6 +19,8 @@
 
 namespace tovi {
 
+class HistoryPanel;
+
 // A name as a table cell shows it: the bytes as Latin-1, a control byte as its
 // visible picture, so a line break or an escape in a name cannot reshape the row.
 QString plain_cell(std::string_view bytes);
@@ -67,15 +69,27 @@ private:
 QString row_text(const HistoryRow& row);
 
 // "History": one row per moderation event, the filter box, the search of the
-// saved history, the selected row whole, "Clear" and "Export…".
+// saved history, the selected row whole, "Clear" and "Export…". On its page, or
+// in its own window (ViewPlace::window), where it is searched and filtered on
+// its own and its columns are the operator's to widen.
 class HistoryPage : public Page {
     Q_OBJECT
 public:
-    explicit HistoryPage(Console& console, QWidget* parent = nullptr);
+    explicit HistoryPage(Console& console, QWidget* parent = nullptr,
+                         ViewPlace place = ViewPlace::page);
     void refresh() override;
+
+    // The widths of the columns the operator may widen (in a window), left to right.
+    QList<int> column_widths() const;
+    void set_column_widths(const QList<int>& widths);
+
+signals:
+    // The operator widened or narrowed a column.
+    void columns_resized();
 
 private:
     void wire();
+    const HistoryPanel& panel() const;
     // The page is painted at most once a tenth of a second while rows pour in:
     // its rows and count are brought up to date at once, but painting them for
     // every read of a flood would cost the program many times the flood itself.
@@ -94,6 +108,7 @@ private:
     QLabel* lbl_history_count_;
     QTableView* lst_history_;
     HistoryTableModel* rows_;
+    ViewPlace place_;
     QTimer* paint_pause_;
     bool paint_waiting_ = false;
     std::uint64_t painted_revision_ = 0;

@@ -1,11 +1,14 @@
 #include "console/qt_dialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
+
+#include "console/view_windows.h"
 
 namespace tovi {
 
@@ -114,15 +117,18 @@ QFileDialog* file_dialog(QWidget* parent, const Question& q) {
 }  // namespace
 
 namespace {
-// The box shown carries this property while it stands, and a child of this name
-// that receives its answer.
+// The box shown carries this property while it stands (the adapter that opened
+// it, as a number), and a child of this name that receives its answer.
 constexpr const char* kShownBox = "tovi_shown_box";
 constexpr const char* kAnswerer = "tovi_answer";
 }  // namespace
 
 QDialog* QtDialogs::shown() const {
-    for (QDialog* dialog : parent_->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
-        if (dialog->property(kShownBox).toBool()) return dialog;
+    // A box is a window of its own, over the main window or a view's.
+    const auto mark = reinterpret_cast<quintptr>(this);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog->property(kShownBox).value<quintptr>() == mark) return dialog;
     }
     return nullptr;
 }
@@ -135,12 +141,18 @@ QtDialogs::~QtDialogs() {
     }
 }
 
+QWidget* QtDialogs::owner() const {
+    if (auto* view = qobject_cast<ViewWindow*>(QApplication::activeWindow())) return view;
+    return parent_;
+}
+
 void QtDialogs::open(const Question& q, ReplyFn reply) {
     QDialog* dialog = nullptr;
     std::function<Reply(int)> answer;
+    QWidget* const parent = owner();
     switch (q.kind) {
         case Question::Kind::message: {
-            QMessageBox* box = message_box(parent_, q);
+            QMessageBox* box = message_box(parent, q);
             answer = [box, buttons = q.buttons](int) {
                 if (buttons == Buttons::Ok) return Reply{Answer::Ok, std::nullopt};
                 switch (box->standardButton(box->clickedButton())) {
@@ -161,7 +173,7 @@ void QtDialogs::open(const Question& q, ReplyFn reply) {
             break;
         }
         case Question::Kind::input: {
-            QInputDialog* box = input_box(parent_, q);
+            QInputDialog* box = input_box(parent, q);
             answer = [box](int result) {
                 if (result != QDialog::Accepted) return Reply{};
                 return Reply{Answer::Ok, bytes(box->textValue())};
@@ -171,7 +183,7 @@ void QtDialogs::open(const Question& q, ReplyFn reply) {
         }
         case Question::Kind::open_file:
         case Question::Kind::save_file: {
-            QFileDialog* box = file_dialog(parent_, q);
+            QFileDialog* box = file_dialog(parent, q);
             answer = [box](int result) {
                 if (result != QDialog::Accepted || box->selectedFiles().isEmpty()) return Reply{};
                 // File names travel as UTF-8.
@@ -181,7 +193,7 @@ void QtDialogs::open(const Question& q, ReplyFn reply) {
             break;
         }
     }
-    dialog->setProperty(kShownBox, true);
+    dialog->setProperty(kShownBox, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
     // The answer is received by a child of the box's own, so that only its
     // connection is ever cut (by deleting it): Qt's accessibility cache listens
     // for the box's end too, and a box it was never told of leaves a dead entry
@@ -192,7 +204,7 @@ void QtDialogs::open(const Question& q, ReplyFn reply) {
         dialog, &QDialog::finished, answerer,
         [this, dialog, answerer, answer = std::move(answer), reply = std::move(reply)](int r) {
             const Reply given = answer(r);
-            dialog->setProperty(kShownBox, false);
+            dialog->setProperty(kShownBox, QVariant());
             answerer->deleteLater();
             dialog->deleteLater();
             if (deliver_) {

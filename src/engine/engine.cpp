@@ -25,8 +25,10 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs, Files& files, Clock
       chat_panel_({chat_, requests_, options_, room_, relay_, questions_}),
       chat_settings_panel_({options_, chat_, style_}),
       history_panel_({history_, questions_, files}),
-      panels_{op_editor_, list_editors_,        proxy_fields_, switches_,
-              settings_,  chat_settings_panel_, chat_panel_,   history_panel_},
+      history_window_panel_({history_, questions_, files}),
+      panels_{op_editor_,  list_editors_,  proxy_fields_,
+              switches_,   settings_,      chat_settings_panel_,
+              chat_panel_, history_panel_, history_window_panel_},
       timers_(timers) {
     relay_.set_listener(this);
     interpreter_.set_eject_events(ejects_);
@@ -47,6 +49,7 @@ void Engine::start(std::vector<std::string> screen_fonts, std::string program_fo
     style_.choose_colour(0);
     pause_.set_length(30);
     history_panel_.set_folder(program_folder);
+    history_window_panel_.set_folder(program_folder);
     settings_.set_program_folder(std::move(program_folder));
     timers_.start(TimerId::chatsend);
     timers_.start(TimerId::ban_check);

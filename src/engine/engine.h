@@ -50,6 +50,8 @@ struct Panels {
     ChatSettingsPanel& chat_settings;  // "Chat Settings"
     ChatPanel& chat;                   // "Chat", and the room buttons of "Chat Settings"
     HistoryPanel& history;             // "History"
+    // The "Tovi — History" window: the same rows, searched and filtered on its own.
+    HistoryPanel& history_window;
 };
 
 // The whole core: the relay, the room's interpreter, the moderation engine and the
@@ -123,6 +125,7 @@ public:
     const ChatPanel& chat_panel() const { return chat_panel_; }
     const ChatSettingsPanel& chat_settings_panel() const { return chat_settings_panel_; }
     const HistoryPanel& history_panel() const { return history_panel_; }
+    const HistoryPanel& history_window_panel() const { return history_window_panel_; }
 
 private:
     friend class test::EngineProbe;
@@ -170,6 +173,7 @@ private:
     ChatPanel chat_panel_;
     ChatSettingsPanel chat_settings_panel_;
     HistoryPanel history_panel_;
+    HistoryPanel history_window_panel_;
     Panels panels_;
 
     Timers& timers_;

@@ -17,10 +17,17 @@ std::vector<HistoryRow> HistoryPanel::shown() const {
     return p_.history.shown(filter_);
 }
 
+std::string with_thousands(std::size_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
 std::string HistoryPanel::rows_caption(std::size_t shown) const {
     if (found_) {
-        std::string text = "Found: " + std::to_string(found_->size());
-        if (found_more_) text += " (the newest; more match)";
+        std::string text = found_more_ ? "Found: the newest " : "Found: ";
+        text += with_thousands(found_->size()) + " of " + with_thousands(searched_) +
+                (searched_ == 1 ? " row" : " rows");
         return text;
     }
     std::string text = "Rows: ";
@@ -55,7 +62,9 @@ void HistoryPanel::search_click() {
     std::vector<HistoryRow> rows;
     if (saving(p_.history)) {
         rows = p_.history.store()->search(search, kFoundLimit + 1);
+        searched_ = p_.history.store()->count();
     } else {
+        searched_ = p_.history.rows().size();
         const HistoryFilter keep(search.text);
         for (auto it = p_.history.rows().rbegin(); it != p_.history.rows().rend(); ++it) {
             if (keep.keeps(*it) && within_days(it->time, search)) rows.push_back(*it);
@@ -72,6 +81,7 @@ void HistoryPanel::latest_click() {
     if (!found_) return;
     found_.reset();
     found_more_ = false;
+    searched_ = 0;
     ++found_revision_;
 }
 

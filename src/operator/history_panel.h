@@ -36,7 +36,9 @@ public:
     std::vector<HistoryRow> shown() const;
     // lbl_history_count: "Rows: 12", "Rows: 2 of 48" while the filter narrows them
     // (shown: how many it keeps), with the count that left to keep within the
-    // bound once there is one; or what the search found.
+    // bound once there is one; or what the search found among how many: "Found: 2
+    // of 48,113 rows", "Found: the newest 10,000 of 48,113 rows" when it stopped at
+    // its bound.
     std::string rows_caption(std::size_t shown) const;
     // lbl_history_saving: one line while the rows are not being saved, saying why;
     // else empty.
@@ -80,7 +82,11 @@ private:
     std::optional<std::vector<HistoryRow>> found_;
     std::uint64_t found_revision_ = 0;
     bool found_more_ = false;
+    std::size_t searched_ = 0;
     Lifetime life_;  // its questions' scope: their answers go nowhere once it is gone
 };
+
+// A count as the window shows a large one: "48,113".
+std::string with_thousands(std::size_t n);
 
 }  // namespace tovi

@@ -78,6 +78,8 @@ TEST_F(HelpPageTest, tells_the_caption_the_addresses_in_use_and_where_settings_a
     EXPECT_TRUE(text.contains("connects on to americaonline.aol.com, port 5190"));
     EXPECT_TRUE(text.contains("Nothing is saved automatically"));
     EXPECT_TRUE(text.contains(QString::fromStdString(engine().settings().program_folder())));
+    EXPECT_TRUE(text.contains("The \"Open in a window\" button beside the History, the Chat and "
+                              "this help shows each in a window of its own"));
 
     // Changed on "Proxy Settings", and anything typed there shows as text.
     run([&] { probe(engine()).relay().set_address(RelayAddress::server, "<b>chat.example.net</b>"); });

@@ -32,7 +32,7 @@ using Lines = std::vector<std::string>;
 
 class HistoryPageTest : public test::ConsoleTest {
 protected:
-    void before_start(Frm_Main& window) override {
+    void prepare(Frm_Main& window) override {
         window.set_clock(std::make_unique<test::FakeClock>());  // 2026-12-30 11:20:05
     }
     void SetUp() override {

@@ -145,7 +145,8 @@ TEST(HistoryEndToEnd, a_search_finds_a_row_the_page_no_longer_holds) {
     const std::vector<std::string> found = table_rows(loop.main());
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], "|eject confirmed, ban no 1|Banned 0|Banned 0 has been ejected. Ban no 1|");
-    EXPECT_EQ(loop.engine().history_panel().rows_caption(1), "Found: 1");
+    EXPECT_EQ(loop.engine().history_panel().rows_caption(1),
+              "Found: 1 of " + with_thousands(kConfirmations) + " rows");
 }
 
 }  // namespace

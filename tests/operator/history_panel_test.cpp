@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include "support/fake_history_store.h"
 #include "support/fakes.h"
 
@@ -187,7 +188,9 @@ TEST_F(SavedHistory, a_search_finds_saved_rows_the_page_no_longer_holds_and_expo
         std::vector<std::string> targets;
         for (const HistoryRow& r : *saved.found()) targets.push_back(r.target);
         EXPECT_EQ(targets, c.targets) << c.text << " " << c.from << " " << c.to;
-        EXPECT_EQ(saved.rows_caption(0), "Found: " + std::to_string(c.targets.size()));
+        // Among all the rows saved, not only those the page holds.
+        EXPECT_EQ(saved.rows_caption(0),
+                  "Found: " + std::to_string(c.targets.size()) + " of 5 rows");
     }
     EXPECT_TRUE(dialogs.boxes().empty());
 
@@ -206,6 +209,42 @@ TEST_F(SavedHistory, a_search_finds_saved_rows_the_page_no_longer_holds_and_expo
     saved.latest_click();
     EXPECT_FALSE(saved.found());
     EXPECT_EQ(saved.shown().size(), 0u);  // "old" among the latest rows: none
+}
+
+// A search says how many it found among how many it looked through, and when it
+// stopped at its bound, that these are the newest of more.
+TEST_F(SavedHistory, the_count_of_a_search_says_of_how_many_and_when_it_stopped_early) {
+    const std::size_t limit = HistoryPanel::kFoundLimit;
+    const struct {
+        std::size_t saved;     // rows on disk, every one a match
+        std::size_t matching;  // of them, with the name searched for
+        const char* count;
+    } cases[] = {
+        {1, 1, "Found: 1 of 1 row"},
+        {48'113, 2, "Found: 2 of 48,113 rows"},
+        {48'113, 0, "Found: 0 of 48,113 rows"},
+        {limit, limit, "Found: 10,000 of 10,000 rows"},
+        {48'113, limit + 1, "Found: the newest 10,000 of 48,113 rows"},
+    };
+    for (const auto& c : cases) {
+        store.rows.assign(c.saved, {"2026-12-29 08:00:00", "Ann", "ban", "Joe", "eject sent"});
+        for (std::size_t i = 0; i < c.matching; ++i) store.rows[i].target = "Wanted";
+        saved.set_filter("wanted");
+        saved.search_click();
+        ASSERT_TRUE(saved.found()) << c.count;
+        EXPECT_EQ(saved.found()->size(), std::min(c.matching, limit));
+        EXPECT_EQ(saved.rows_caption(0), c.count);
+    }
+    saved.latest_click();
+    saved.set_filter("");
+    EXPECT_EQ(saved.rows_caption(3), "Rows: 3");
+}
+
+TEST(WithThousands, groups_digits_by_three) {
+    const std::pair<std::size_t, const char*> cases[] = {
+        {0, "0"},           {999, "999"},         {1000, "1,000"},
+        {48'113, "48,113"}, {100'000, "100,000"}, {1'234'567, "1,234,567"}};
+    for (const auto& [n, text] : cases) EXPECT_EQ(with_thousands(n), text);
 }
 
 TEST_F(SavedHistory, days_that_are_no_dates_are_refused_with_a_box) {

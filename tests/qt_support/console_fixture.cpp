@@ -6,11 +6,18 @@
 namespace tovi::test {
 
 void ConsoleTest::SetUp() {
-    Started started = start_on_a_free_port({}, [this](Frm_Main& m) { before_start(m); });
+    Started started = start_on_a_free_port({}, [this](Frm_Main& m) { prepare(m); });
     main = std::move(started.main);
     dialogs = started.dialogs;
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get(), test::kSafetyNetMs));
+}
+
+void ConsoleTest::restart() {
+    main->close();
+    ASSERT_FALSE(main->isVisible()) << "the window did not close";
+    main.reset();
+    ConsoleTest::SetUp();
 }
 
 void ConsoleTest::click(const char* name) {

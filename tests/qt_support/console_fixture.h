@@ -44,8 +44,11 @@ class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override { main.reset(); }
-    // The window before its start, for a test's seams (its clock).
-    virtual void before_start(Frm_Main&) {}
+    // What a test hands the window before its start (where its windows' places
+    // are kept, say).
+    virtual void prepare(Frm_Main&) {}
+    // The window as the operator closes it, then the program started anew.
+    void restart();
 
     // The control of that name; fails the test when there is none.
     template <class W>

@@ -38,6 +38,7 @@ public:
     ChatPanel& chat_panel() const { return e_.chat_panel_; }
     ChatSettingsPanel& chat_settings_panel() const { return e_.chat_settings_panel_; }
     HistoryPanel& history_panel() const { return e_.history_panel_; }
+    HistoryPanel& history_window_panel() const { return e_.history_window_panel_; }
 
 private:
     Engine& e_;
