@@ -356,7 +356,7 @@ private:
         ProxyFields& fields = probe(engine()).proxy_fields();
         switch (action) {
             case 0:
-                fields.got_focus(field, [](bool) {});
+                fields.got_focus(field, field_.scope(), [](bool) {});
                 break;
             case 1:
                 fields.set_text(field, std::move(text));
@@ -515,6 +515,7 @@ private:
     ScriptedDialogs dialogs_;
     test::FakeFiles files_;
     test::FakeClock clock_;
+    Lifetime field_;  // the window's field that asks, for as long as the run lasts
     std::unique_ptr<Engine> engine_;
 };
 
