@@ -331,6 +331,85 @@ void feed_beside_a_big_word(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The room guard on, every rule with it: a chat line must cost the same in a room
+// of 10 names as in one of 10,000, and after a million lines as at the start,
+// and stay under 5 µs through the whole core. The room says a line a second (the
+// guard's one-second tick runs with each), each name its own sentences, so that
+// every rule judges every line and none hits: what is timed is the judging.
+constexpr int kGuardRooms[] = {10, 10'000};
+constexpr int kGuardLongRoom = 10'000;
+constexpr int kGuardLongLines = 1'000'000;
+constexpr std::size_t kGuardPool = 4096;  // frames made beforehand, said in turn
+
+std::string guard_name(int names) { return "guard_line/" + std::to_string(names); }
+const char* const kGuardLong = "guard_line_after_1m";
+
+// Sentences no two of which are alike, of the length of the room's usual chat.
+std::string sentence(std::size_t i) {
+    static const char* const kFirst[] = {"hello",  "anyone",  "tonight", "really", "maybe", "where",
+                                         "thanks", "welcome", "funny",   "great",  "sorry", "seen",
+                                         "going",  "listen",  "music",   "games"};
+    static const char* const kSecond[] = {"everybody", "the weather", "that movie", "my friends",
+                                          "this room", "the game",    "your show",  "old times",
+                                          "the news",  "a new song",  "the city",   "our team",
+                                          "the beach", "a long day",  "the party",  "dinner"};
+    static const char* const kThird[] = {"is fine",  "was fun",   "looks odd", "sounds good",
+                                         "is late",  "went well", "got cold",  "feels new",
+                                         "is here",  "was sad",   "came back", "is over",
+                                         "was loud", "is near",   "got away",  "is mine"};
+    return std::string(kFirst[i % 16]) + " " + kSecond[(i / 16) % 16] + " " +
+           kThird[(i / 256) % 16] + ", what do you think?";
+}
+
+class GuardRoom {
+public:
+    explicit GuardRoom(int names) {
+        GuardSettings on;
+        on.enabled = true;
+        probe(room.engine).guard_panel().set_settings(on);
+        std::vector<std::string> users;
+        for (int i = 0; i < names; ++i) users.push_back(name(i));
+        std::sort(users.begin(), users.end(), [](const std::string& a, const std::string& b) {
+            return ascii_lower(a) < ascii_lower(b);
+        });
+        probe(room.engine).state().set_users(std::move(users));
+        // Every name has lines of its own in the pool.
+        const std::size_t pool = std::max(kGuardPool, static_cast<std::size_t>(names));
+        for (std::size_t i = 0; i < pool; ++i)
+            pool_.push_back(
+                test::bytes(room::chat_line({name(static_cast<int>(i) % names)}, sentence(i))));
+        // Each name has spoken once: the guard knows every one of them.
+        for (int i = 0; i < names; ++i) say();
+    }
+    // One line of the room and its second.
+    void say() {
+        room.feed(pool_[next_++ % pool_.size()]);
+        room.engine.tick(TimerId::ban_check);
+    }
+    std::size_t known() const { return room.engine.guard().windows().size(); }
+
+    BenchRoom room;
+
+private:
+    static std::string name(int i) { return "Guest " + std::to_string(i); }
+    std::vector<std::string> pool_;
+    std::size_t next_ = 0;
+};
+
+void guard_line(benchmark::State& state, int names, int said_before) {
+    GuardRoom g(names);
+    for (int i = 0; i < said_before; ++i) g.say();
+    for (auto _ : state) {
+        g.say();
+        benchmark::DoNotOptimize(g.room.link.written);
+    }
+    state.SetItemsProcessed(state.iterations());
+    if (g.known() < static_cast<std::size_t>(names))
+        state.SkipWithError("the guard does not know every name");
+    if (!g.room.engine.guard().ledger().entries().empty())
+        state.SkipWithError("a rule hit: the lines are not the room's usual chat");
+}
+
 // A 2,000-byte line against a word-ban list of 10 and of 10,000 words, every
 // mode among them, folded, beside an allow list: the list's automaton reads the
 // line once whatever its size, so 10,000 words cost what 10 do.
@@ -670,6 +749,33 @@ void print_table(const CollectingReporter& r) {
         }
     }
 
+    // The guard's line: flat from 10 names to 10,000 and over a million lines,
+    // within half again, and under 5 µs.
+    {
+        std::vector<double> costs;
+        for (const int n : kGuardRooms) {
+            const double ns = r.ns(guard_name(n));
+            if (ns <= 0) continue;
+            costs.push_back(ns);
+            print_row("core: chat line, guard on, " + std::to_string(n) + " names",
+                      fixed(ns, 0, "ns"));
+        }
+        const double after = r.ns(kGuardLong);
+        if (after > 0) {
+            costs.push_back(after);
+            print_row("core: chat line, guard on, 10000 names, 1M lines later",
+                      fixed(after, 0, "ns"));
+        }
+        if (costs.size() == 3) {
+            const double low = *std::min_element(costs.begin(), costs.end());
+            const double high = *std::max_element(costs.begin(), costs.end());
+            print_row("core: chat line, guard on: dearest / cheapest",
+                      std::string("x").append(fixed(high / low, 2)), "<= x1.5", high / low <= 1.5);
+            print_row("core: chat line, guard on: dearest", fixed(high, 0, "ns"), "< 5000 ns",
+                      high < 5000);
+        }
+    }
+
     // An eject queue nearly full costs an event what one of one name costs.
     {
         const double small = r.ns(queue_name(kQueueSizes[0]));
@@ -766,6 +872,12 @@ int main(int argc, char** argv) {
             history_name(bound).c_str(),
             [bound](benchmark::State& s) { history_event(s, bound); }));
     }
+    for (const int n : kGuardRooms) {
+        fastest_of(benchmark::RegisterBenchmark(guard_name(n).c_str(),
+                                                [n](benchmark::State& s) { guard_line(s, n, 0); }));
+    }
+    fastest_of(benchmark::RegisterBenchmark(
+        kGuardLong, [](benchmark::State& s) { guard_line(s, kGuardLongRoom, kGuardLongLines); }));
     for (const std::size_t waiting : kQueueSizes) {
         fastest_of(benchmark::RegisterBenchmark(
             queue_name(waiting).c_str(),

@@ -35,6 +35,7 @@
 
 #include "app/frm_main.h"
 #include "posix_peer.h"
+#include "relay_rig.h"
 #include "support/frames.h"
 #include "support/room_frames.h"
 #include "table.h"
@@ -106,31 +107,6 @@ std::optional<Options> parse(int argc, char** argv) {
     return o;
 }
 
-// A box opened by the relay (a bind failure) is cancelled at once and its text
-// goes to stderr (the run fails on the binding).
-class BenchDialogs final : public Dialogs {
-public:
-    void open(const Question& q, ReplyFn reply) override {
-        std::fprintf(stderr, "relay bench: message box: %s\n", q.text.c_str());
-        reply({});
-    }
-    void retext(const std::string&) override {}
-};
-
-// The program as main() runs it, with the relay's addresses set as the operator
-// would on the "Proxy Settings" page.
-std::unique_ptr<Frm_Main> start_relay(std::uint16_t listen_port, std::uint16_t service_port) {
-    auto main = std::make_unique<Frm_Main>(std::make_unique<BenchDialogs>());
-    Relay& relay = probe(main->engine()).relay();
-    relay.set_address(RelayAddress::bind_port, std::to_string(listen_port));
-    relay.set_address(RelayAddress::server, "127.0.0.1");
-    relay.set_address(RelayAddress::server_port, std::to_string(service_port));
-    main->show();
-    main->start();
-    if (relay.bound_port() != listen_port) return nullptr;
-    return main;
-}
-
 // The relay process of the idle and flood figures; it runs until it is sent SIGTERM.
 int serve(std::uint16_t listen_port, std::uint16_t service_port, const std::string& page, int argc,
           char** argv) {
@@ -175,25 +151,6 @@ bool wait_listening(std::uint16_t port, pid_t pid, std::chrono::milliseconds wai
         std::this_thread::sleep_for(10ms);
     }
     return false;
-}
-
-// A connection through one path: the client end and the service end, with the
-// 2A framing named by a first client frame.
-struct Connection {
-    Fd client;
-    Fd service;
-};
-
-std::optional<Connection> connect_through(std::uint16_t port, const Fd& service_listener) {
-    Connection c;
-    c.client = connect_loopback(port, 5000ms);
-    if (!c.client.valid()) return std::nullopt;
-    c.service = accept_one(service_listener, 5000ms);
-    if (!c.service.valid()) return std::nullopt;
-    const std::string hello = test::bytes(test::frame_2a("4174000000"));
-    std::string frame;
-    if (!write_all(c.client, hello) || !read_frame_2a(c.service, frame)) return std::nullopt;
-    return c;
 }
 
 // One frame in flight: the client sends a frame stamped with the time, the service

@@ -2,10 +2,12 @@
 // ticks, clock steps and operator actions; the invariants of the core are
 // checked after every step.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,8 +55,10 @@ public:
         check_engine(engine());
         for (std::size_t step = 0; step < kMaxSteps && !s_.done(); ++step) {
             one_step();
-            // As the shell does after each event: the boxes asked open (and the
-            // scripted ones are answered, as events of their own).
+            // The store's answers come as events of their own, between the others;
+            // after them, as the shell does after each event, the boxes asked open
+            // (and the scripted ones are answered, as events of their own).
+            store_.deliver();
             engine().pump_boxes();
             check_engine(engine());
         }
@@ -74,6 +78,7 @@ private:
         engine_ = std::make_unique<Engine>(link_, timers_, dialogs_, files_, clock_);
         engine_->set_history_store(&store_);
         engine_->start({"Arial", "Tahoma", "Verdana"});
+        store_.deliver();
         engine_->pump_boxes();
     }
 
@@ -374,6 +379,87 @@ private:
         }
     }
 
+    // The room guard: its page's values (any, the guard bounds them), bursts of one
+    // line from many names and of joins, its clock, its shield's button.
+    void guard() {
+        GuardPanel& panel = probe(engine()).guard_panel();
+        const auto kinds = std::array{StepKind::warn, StepKind::kick, StepKind::time_ban,
+                                      StepKind::ban};
+        const auto step = [&](unsigned kind, unsigned minutes) {
+            return Step{kinds[kind % kinds.size()], static_cast<int>(minutes)};
+        };
+        switch (static_cast<GuardOp>(s_.u8() % static_cast<unsigned>(GuardOp::count))) {
+            case GuardOp::enable:
+                panel.set_enabled(s_.bit());
+                break;
+            case GuardOp::rule: {
+                const GuardRule rule = kGuardRules[s_.u8() % kGuardRuleCount];
+                panel.set_rule_on(rule, s_.bit());
+                panel.set_rule_watch(rule, s_.bit());
+                panel.set_rule_ops(rule, s_.bit());
+                panel.set_rule_points(rule, s_.u8() % 16);
+                const unsigned action = s_.u8();
+                const unsigned minutes = s_.u8();
+                panel.set_rule_action(
+                    rule, action % 5 == 0 ? RuleAction{}
+                                          : RuleAction{false, step(action % 5 - 1, minutes)});
+                break;
+            }
+            case GuardOp::threshold: {
+                const auto t = static_cast<GuardThreshold>(s_.u8() % kGuardThresholdCount);
+                panel.set_threshold(t, static_cast<std::int16_t>(s_.u16()));
+                break;
+            }
+            case GuardOp::ladder: {
+                const unsigned at = s_.u8() % 10;
+                const unsigned kind = s_.u8();
+                const unsigned minutes = s_.u8();
+                panel.set_ladder_step(at, kind % 5 == 0 ? std::nullopt
+                                                        : std::optional(step(kind % 5 - 1, minutes)));
+                break;
+            }
+            case GuardOp::shield: {
+                panel.set_shield_on(s_.bit());
+                panel.set_shield_minutes(s_.u8());
+                const unsigned kind = s_.u8();
+                panel.set_shield_eject(step(kind, s_.u8()));
+                break;
+            }
+            case GuardOp::burst: {
+                const unsigned names = s_.u8() % 24;
+                const unsigned lines = s_.u8() % 8;
+                const std::string line = s_.short_bytes();
+                std::string chunk;
+                for (unsigned l = 0; l < lines; ++l) {
+                    for (unsigned n = 0; n < names; ++n)
+                        chunk += room::chat_line({"Burst " + std::to_string(n)}, line);
+                }
+                deliver(Side::Server, bytes_from_hex(chunk));
+                break;
+            }
+            case GuardOp::joins: {
+                const unsigned count = s_.u8() % 64;
+                const std::string prefix = s_.short_bytes().substr(0, 16);
+                std::string chunk;
+                for (unsigned n = 0; n < count; ++n)
+                    chunk += room::join(prefix + std::to_string(n), room::JoinForm::counted);
+                deliver(Side::Server, bytes_from_hex(chunk));
+                break;
+            }
+            case GuardOp::seconds: {
+                // Ticks of the guard's one-second timer: points expire, the shield ends.
+                const unsigned seconds = s_.u16() % 4096;
+                for (unsigned i = 0; i < seconds; ++i) engine().tick(TimerId::ban_check);
+                break;
+            }
+            case GuardOp::end_shield:
+                panel.end_shield_click();
+                break;
+            case GuardOp::count:
+                break;
+        }
+    }
+
     void one_step() {
         const auto op = static_cast<EngineOp>(s_.u8() % static_cast<unsigned>(EngineOp::count));
         switch (op) {
@@ -502,6 +588,9 @@ private:
                 // what is tried here.
                 store_.rows.clear();
                 start();
+                break;
+            case EngineOp::guard:
+                guard();
                 break;
             case EngineOp::count:
                 break;

@@ -68,9 +68,11 @@ void check_reloaded(const Engine& saved, const Engine& loaded) {
     for (OpPermission p :
          {OpPermission::ban, OpPermission::unban, OpPermission::imm, OpPermission::unimm,
           OpPermission::akw, OpPermission::rkw, OpPermission::abadd, OpPermission::abremove,
-          OpPermission::tban, OpPermission::kick}) {
+          OpPermission::tban, OpPermission::kick, OpPermission::warn, OpPermission::strikes,
+          OpPermission::pardon, OpPermission::shield}) {
         TOVI_FUZZ_CHECK(a.default_withdrawn(p) == b.default_withdrawn(p));
     }
+    TOVI_FUZZ_CHECK(saved.guard().settings() == loaded.guard().settings());
     for (const SwitchInfo& info : switch_table()) {
         if (!info.settings_key.empty()) TOVI_FUZZ_CHECK(a.disabled(info.id) == b.disabled(info.id));
     }

@@ -172,8 +172,8 @@ private:
 
 inline SettingsTargets settings_targets(Engine& engine, Files& files) {
     const test::EngineProbe e = test::probe(engine);
-    return {e.state(), e.switches(), e.options(), e.relay(),     e.style(),
-            e.pause(), e.chat(),     e.questions(), files};
+    return {e.state(), e.switches(), e.options(),   e.relay(),       e.style(),
+            e.pause(), e.chat(),     e.questions(), e.guard_panel(), files};
 }
 
 // The roster and the banned list: sorted and unique by key, unique by key; every
@@ -233,6 +233,15 @@ inline void check_engine(const Engine& e) {
     std::size_t running = 0;
     for (const BannedName& b : e.state().banned()) running += b.tag.expires() ? 1 : 0;
     TOVI_FUZZ_CHECK(e.kept_time_bans().running() == running);
+    // The guard keeps within its bounds, each store and the whole.
+    const Guard& g = e.guard();
+    TOVI_FUZZ_CHECK(g.windows().size() <= limits::kMaxGuardNames);
+    TOVI_FUZZ_CHECK(g.waves().lines() <= limits::kMaxWaveLines);
+    TOVI_FUZZ_CHECK(g.ledger().size() <= limits::kMaxStrikeNames);
+    TOVI_FUZZ_CHECK(g.ledger().with_points() <= g.ledger().size());
+    TOVI_FUZZ_CHECK(g.memory_bytes() <= limits::kMaxGuardBytes);
+    TOVI_FUZZ_CHECK(!g.shield_on() || g.settings().enabled);
+    TOVI_FUZZ_CHECK(g.settings() == bounded(g.settings()));
 }
 
 }  // namespace tovi::fuzz

@@ -314,6 +314,32 @@ void engine_corpus(const fs::path& dir) {
     }
 }
 
+// The room guard on, through its own lines of a settings file: a flood, a repeat,
+// a wave of names coming in and saying one link, its clock and its shield.
+void guard_corpus(const fs::path& dir) {
+    Steps s;
+    s.settings(
+        "\"guard:1\"\r\n\"guardflood:1:0:0:1:ladder:6:10\"\r\n\"guardladder:warn:kick:tban5:"
+        "ban\"\r\n\"guardshield:1:2:tban60\"\r\n")
+        .connect_2a();
+    for (int i = 0; i < 7; ++i) s.said("Flooder", "line " + std::to_string(i));
+    for (int i = 0; i < 3; ++i) s.said("Repeater", "buy cheap gold now");
+    s.said("Shouter", "STOP SHOUTING AT ME NOW");
+    for (int i = 0; i < 6; ++i) s.from_server(room::join("Raider" + std::to_string(i), room::JoinForm::counted));
+    for (int i = 0; i < 6; ++i) s.said("Raider" + std::to_string(i), "join me at www.spam.example");
+    s.op(EngineOp::guard).writer().u8(static_cast<unsigned>(GuardOp::seconds)).u16(130);
+    s.op(EngineOp::guard).writer().u8(static_cast<unsigned>(GuardOp::burst)).u8(5).u8(2).short_bytes(
+        "the same long line from five names at once");
+    s.op(EngineOp::guard).writer().u8(static_cast<unsigned>(GuardOp::end_shield));
+    write(dir, "guard_room", s.text());
+
+    Steps watch;
+    watch.settings("\"guard:1\"\r\n\"guardflood:1:1:0:2:tban15:3:10\"\r\n").connect_2a();
+    for (int i = 0; i < 10; ++i) watch.said("Watched", "x" + std::to_string(i));
+    watch.op(EngineOp::guard).writer().u8(static_cast<unsigned>(GuardOp::joins)).u8(12).short_bytes("Guest");
+    write(dir, "guard_watch", watch.text());
+}
+
 void settings_corpus(const fs::path& dir) {
     // A file of the engine's own form, with every kind of line.
     const std::string full =
@@ -337,6 +363,15 @@ void settings_corpus(const fs::path& dir) {
         "0\"\r\n"
         "\"chatlog:0\"\r\n\"packetfilter:1\"\r\n";
     write(dir, "full_file", std::string("\x00", 1) + full);
+    write(dir, "guard_lines",
+          std::string("\x00", 1) + full +
+              "\"guard:1\"\r\n\"guardflood:1:0:0:1:ladder:6:10\"\r\n"
+              "\"guardrepeat:1:1:0:2:kick:3:90:30\"\r\n\"guardcaps:0:0:1:1:tban10:10:70\"\r\n"
+              "\"guardlong:1:0:0:1:ban:300:20\"\r\n\"guardwave:1:0:0:1:ladder:4:5:60:16\"\r\n"
+              "\"guardladder:warn:warn:tban10:ban\"\r\n\"guardexpiry:24\"\r\n\"guardwordban:1\"\r\n"
+              "\"guardshield:1:10:tban60\"\r\n\"d_warn:True\"\r\n\"g_pardon:1\"\r\n"
+              "\"guardop:Joe Smith:True:False:False:True\"\r\n\"guardop:Zed:x\"\r\n"
+              "\"guardflood:9:abc\"\r\n\"guardladder:jump\"\r\n");
     write(dir, "edge_lines",
           std::string("\x02") +
               "\"op:Joe\"\r\n\"op:Ann:false:0:yes::FALSE:2:-0:0.0:x:False:fAlSe:False:"
@@ -430,6 +465,7 @@ int main(int argc, char** argv) {
     }
     const fs::path root = argv[1];
     engine_corpus(root / "fuzz_engine");
+    guard_corpus(root / "fuzz_engine");
     settings_corpus(root / "fuzz_settings");
     parsers_corpus(root / "fuzz_parsers");
     return 0;

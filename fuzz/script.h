@@ -105,6 +105,21 @@ enum class EngineOp : std::uint8_t {
     box,             // u8 what: 0 holds the next box open; 1 answers it; 2 answers it twice
     eject_queue,     // u8 on: the eject queue switch
     restart,         // the program ends and starts again on the same history store
+    guard,           // u8 what, its arguments: the room guard's page, lines, joins, seconds
+    count
+};
+
+// What the guard step does.
+enum class GuardOp : std::uint8_t {
+    enable,     // u8 on
+    rule,       // u8 rule, u8 on, u8 watch, u8 ops, u8 points, u8 action, u8 minutes
+    threshold,  // u8 threshold, u16 value (out of bounds too: the guard bounds it)
+    ladder,     // u8 step, u8 kind (0: end), u8 minutes
+    shield,     // u8 on, u8 minutes, u8 kind, u8 minutes
+    burst,      // u8 names, u8 lines each, short_bytes line: many names saying one line
+    joins,      // u8 count, short_bytes prefix: names coming in
+    seconds,    // u16 seconds of the guard's clock
+    end_shield,
     count
 };
 

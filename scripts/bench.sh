@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up, builds the benchmarks in Release and runs them, then prints
 # one table: every figure, the goal it is held to and whether the goal is met.
-# Exits non-zero when a goal is missed. Takes about two minutes on a quiet machine
-# (the idle figure alone watches the relay for 30 seconds).
+# Exits non-zero when a goal is missed. Takes about three minutes on a quiet machine
+# (the idle figure alone watches the relay for 30 seconds; the history's file of
+# 5,000,000 rows is made on the first run, some 800 MB, and kept for the next).
 #
 # Arguments go to the relay benchmark, e.g. "--idle-seconds 5" for a quick look or
 # "--mb 128 --repeats 5" for steadier throughput figures. The benchmarks' own
@@ -33,6 +34,10 @@ echo "Running the core benchmarks..." >&2
   >>"$rows" 2>>"$log"
 echo "Running the relay benchmarks (relay, socat, direct; then the idle relay)..." >&2
 "$build/bench/tovi_relay_bench" "$@" >>"$rows" 2>>"$log"
+# TOVI_BENCH_HISTORY_ROWS: a smaller history file for a quick look.
+history_rows=${TOVI_BENCH_HISTORY_ROWS:-5000000}
+echo "Running the history benchmark (a file of $history_rows rows, made once and kept in $build)..." >&2
+"$build/bench/tovi_history_bench" --rows "$history_rows" --cache "$build" >>"$rows" 2>>"$log"
 row "machine: cores; load average (1 min) before / after" \
   "$(nproc); $load_before / $(load)" >>"$rows"
 

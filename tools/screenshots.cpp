@@ -79,6 +79,21 @@ void sample(tovi::Engine& e) {
     probe(e).history().moderated({"auto-ban", "eject sent", "Bad Guy 7", ""});
     probe(e).history().moderated({"auto-ban", "eject confirmed, ban no 5", "Bad Guy 7",
                            "Bad Guy 7 has been auto banned. Ban no 5"});
+    probe(e).history().moderated(
+        {"room guard", "flood: warning (1/3)", "Flooder", "\"buy now\""});
+    probe(e).history().moderated(
+        {"room guard, watching", "caps: would warn (1/3)", "Ann", "\"HELLO ALL\""});
+
+    // The guard on, its wave shield up after a wave of joins.
+    tovi::GuardSettings guard;
+    guard.enabled = true;
+    guard.caps.common.watch = true;
+    probe(e).guard_panel().set_settings(guard);
+    for (const char* n : {"Raider1", "Raider2", "Raider3", "Raider4", "Raider5"})
+        probe(e).guard().joined(n);
+    // Its lines in the room are not the picture's: the queue holds the sample's.
+    probe(e).chat().clear();
+    probe(e).chat().queue_chat_line("Dave 2 has been banned. Ban no 3");
 }
 
 }  // namespace
@@ -111,6 +126,7 @@ int main(int argc, char** argv) {
                                                          {"Opt_chat_Settings", "chat-settings"},
                                                          {"Opt_chat", "chat"},
                                                          {"opt_history", "history"},
+                                                         {"opt_guard", "guard"},
                                                          {"opt_helpabout", "help"}};
     int failures = 0;
     for (const auto& [option, file] : pages) {

@@ -68,6 +68,7 @@ CommandLine read_command_line(const QStringList& arguments) {
     }
     command.platform = parser.value("platform");
     command.display = parser.value("display");
+    command.platform_plugin_path = parser.value("platformpluginpath");
     return command;
 }
 
@@ -100,6 +101,36 @@ bool lacks_display([[maybe_unused]] const CommandLine& command,
     }
     return true;
 #endif
+}
+
+QStringList requested_platforms(const CommandLine& command, const DisplayEnvironment& environment) {
+    const QString platforms =
+        command.platform.isEmpty() ? environment.qt_qpa_platform : command.platform;
+    QStringList names;
+    for (const QString& entry : platforms.split(';', Qt::SkipEmptyParts)) {
+        const QString name = entry.section(':', 0, 0).trimmed();
+        if (!name.isEmpty()) names.append(name);
+    }
+    return names;
+}
+
+QString display_failure_message(const CommandLine& command, const DisplayEnvironment& environment) {
+    QString platforms = command.platform;
+    if (platforms.isEmpty()) platforms = environment.qt_qpa_platform;
+    const QString plugin = platforms.section(';', 0, 0).section(':', 0, 0).trimmed();
+    const QString display = command.display.isEmpty() ? environment.display : command.display;
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    const bool x11 = plugin == "xcb";
+#else
+    const bool x11 = plugin.isEmpty() || plugin == "xcb";
+#endif
+    if (x11 && !display.isEmpty()) {
+        return "cannot open the display \"" + display +
+               "\": set DISPLAY to a running X server or run under a desktop";
+    }
+    if (plugin.isEmpty()) return "cannot open a display: run under a desktop";
+    return "cannot start the window system \"" + plugin +
+           "\": leave out -platform and QT_QPA_PLATFORM, or name one that is installed";
 }
 
 }  // namespace tovi

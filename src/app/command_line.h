@@ -15,8 +15,9 @@ struct CommandLine {
     QString text;  // what "version" and "help" print, or why the line is refused
 
     // Qt's own options that choose the display, as given (empty when not given).
-    QString platform;  // -platform
-    QString display;   // -display
+    QString platform;              // -platform
+    QString display;               // -display
+    QString platform_plugin_path;  // -platformpluginpath
 };
 
 // arguments: the program's name, then its arguments. Qt's own options (-platform,
@@ -38,5 +39,14 @@ DisplayEnvironment display_environment();
 bool lacks_display(const CommandLine& command, const DisplayEnvironment& environment);
 
 inline constexpr const char* kNoDisplayMessage = "no display: set DISPLAY or run under a desktop";
+
+// The window-system plugins Qt is to try, in order, as the command line or the
+// environment names them (their options left out); none: Qt's own choice.
+QStringList requested_platforms(const CommandLine& command, const DisplayEnvironment& environment);
+
+// The line said in place of Qt's abort when the display Qt was to open cannot be
+// opened (a DISPLAY nothing answers at) or the platform plugin asked for cannot
+// start (one that is not there): what was tried, and what to do.
+QString display_failure_message(const CommandLine& command, const DisplayEnvironment& environment);
 
 }  // namespace tovi

@@ -12,6 +12,7 @@
 #include "console/autoban_page.h"
 #include "console/chat_page.h"
 #include "console/chat_settings_page.h"
+#include "console/guard_page.h"
 #include "console/help_page.h"
 #include "console/history_page.h"
 #include "console/ops_page.h"
@@ -38,6 +39,7 @@ constexpr MenuEntry kMenu[] = {
     {"Opt_chat_Settings", "Chat Settings", "frm_chat_settings"},
     {"Opt_chat", "Chat", "frm_chat"},
     {"opt_history", "History", "frm_history"},
+    {"opt_guard", "Room Guard", "frm_guard"},
     {"opt_ims", "IM Settings", nullptr},
     {"opt_clone", "Tovi Clone", nullptr},
     {"opt_remote", "Tovi Remote", nullptr},
@@ -53,6 +55,7 @@ Page* Frm_Main::make_page(const QString& name) {
     if (name == "frm_tovi2") return new Tovi2Page(*this, pages_);
     if (name == "frm_chat_settings") return new ChatSettingsPage(*this, pages_);
     if (name == "frm_history") return new HistoryPage(*this, pages_);
+    if (name == "frm_guard") return new GuardPage(*this, pages_);
     if (name == "frm_helpabout") return new HelpPage(*this, pages_);
     return new ChatPage(*this, pages_);
 }
@@ -175,6 +178,15 @@ void Frm_Main::start() {
     });
     choose_page("opt_ops");
     views_->reopen();
+}
+
+void Frm_Main::post_event(std::function<void()> action) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, action = std::move(action)] {
+            if (!closing_) run(action);
+        },
+        Qt::QueuedConnection);
 }
 
 void Frm_Main::closeEvent(QCloseEvent* event) {

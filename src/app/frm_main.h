@@ -48,6 +48,10 @@ public:
     void set_history_store(std::unique_ptr<HistoryStore> store) {
         history_store_ = std::move(store);
     }
+    // Runs the action later as an event of its own; safe to call from any thread.
+    // Work done beside the window (the history's file) answers through it, and an
+    // answer that comes once the window is closing is dropped.
+    void post_event(std::function<void()> action);
 
     // The window's load: the core's start-up (the saved history shown again),
     // then the "Ops" page.

@@ -7,6 +7,7 @@
 #include "console/widgets.h"
 #include "console/window_button.h"
 #include "engine/engine.h"
+#include "guard/guard_settings.h"
 #include "moderation/command_help.h"
 #include "operator/op_editor.h"
 #include "operator/switches.h"
@@ -19,6 +20,75 @@ namespace {
 QString esc(std::string_view text) { return qs(text).toHtmlEscaped(); }
 
 QString code(std::string_view text) { return "<code>" + esc(text) + "</code>"; }
+
+QString n(int v) { return QString::number(v); }
+
+// The room guard, with the values a new install has, read from the guard's own
+// defaults so that the help cannot tell of other numbers.
+QString guard_html() {
+    const GuardSettings d;
+    QString html = "<h4>Room Guard</h4>";
+    html +=
+        "<p>The \"Room Guard\" page judges what the lists do not name. It is off for a new "
+        "install, and off Tovi does what it always did. On, each rule judges every line said "
+        "in the room, but never an immune name's, and an op's only where the rule's \"Ops "
+        "too\" is ticked:</p>";
+    html += "<p style=\"margin:0px\">Flood: " + n(d.flood.lines) + " lines from one name within " +
+            n(d.flood.seconds) + " seconds.</p>";
+    html += "<p style=\"margin:0px\">Repeat: " + n(d.repeat.lines) +
+            " lines from one name at least " + n(d.repeat.percent) +
+            " % alike (spaces and letter case aside) within " + n(d.repeat.seconds) +
+            " seconds.</p>";
+    html += "<p style=\"margin:0px\">Caps: a line of at least " + n(d.caps.letters) +
+            " letters of which " + n(d.caps.percent) + " % or more are capitals.</p>";
+    html += "<p style=\"margin:0px\">Long line: a line longer than " +
+            n(d.long_line.characters) + " characters, or one character " + n(d.long_line.run) +
+            " times in a row.</p>";
+    html += "<p style=\"margin:0px\">Wave: one line from " + n(d.wave.names) + " names within " +
+            n(d.wave.seconds) + " seconds (near enough is the same: its letters, numbers and "
+            "signs aside, a letter repeated counted once), or " + n(d.wave.joins) +
+            " joins within them. A line counts towards a wave with a link or at least " +
+            n(d.wave.letters) + " letters, so that \"gg\" or \"hi all\" from a room is no "
+            "wave.</p>";
+    QString ladder;
+    for (std::size_t i = 0; i < d.ladder.size(); ++i) {
+        if (i > 0) ladder += ", ";
+        ladder += n(static_cast<int>(i + 1)) + (i + 1 == d.ladder.size() ? " and more: " : ": ") +
+                  esc(describe(d.ladder[i]));
+    }
+    html +=
+        "<p>A hit adds its points (" + n(d.flood.common.points) +
+        " unless the rule says more) to the name, and the ladder says what each count does: " +
+        ladder +
+        ". A warning is one line in the room, such as \"Joe, please stop flooding (1/3)\". A "
+        "rule may instead always do one thing. One line is one action at most, and every "
+        "action is a row of the \"History\" page with the rule and the line. Points are "
+        "forgotten after " +
+        n(d.expiry_hours) +
+        " hours without a hit (counted while Tovi runs), and kept in history.sqlite through a "
+        "restart. The ops' warn, strikes, pardon and shieldoff are commands only "
+        "while the guard is on; their switches are on the \"Room Guard\" page.</p>";
+    html +=
+        "<p>Watch only: a rule that watches writes what it would have done (\"flood: would "
+        "warn (1/3)\") to the \"History\" page and does nothing in the room. To choose a "
+        "rule's numbers, let it watch a busy evening, read its rows, and move its numbers "
+        "until only the lines you would have acted on are there; then untick \"Watch "
+        "only\".</p>";
+    html += "<p>The wave shield: a wave turns it on for " + n(d.shield.minutes) +
+            " minutes, and the room hears so in one line. A name that came in with the wave, or "
+            "since, and says its line is ejected (a " +
+            esc(describe(d.shield.eject)) +
+            "), and such names are held to half of every threshold. Another wave keeps it on "
+            "longer; it ends by itself, by \"Shield off\" on the page, or by an op's "
+            "shieldoff/.</p>";
+    html +=
+        "<p>The guard's ejects wait in the eject queue as the lists' do, a wave's first, then "
+        "a flood's, then the other rules', all before a word ban's and an auto ban's; a time "
+        "ban that waits is said as one that \"will be\". With the queue off, an eject the "
+        "pause holds is let go, and the room hears a warning instead. Turning the guard off "
+        "withdraws its ejects that still wait.</p>";
+    return html;
+}
 
 }  // namespace
 
@@ -42,7 +112,8 @@ QString help_html(const Engine& e) {
     html +=
         "<p>An op says a command in the room, ending it with \"/\"; case and spaces do not "
         "matter, and a name may be a fragment of a name in the room. Each op's permission "
-        "boxes are on the \"Ops\" page, the feature switches on \"Tovi2 Settings\".</p>";
+        "boxes are on the \"Ops\" page, the feature switches on \"Tovi2 Settings\" (the "
+        "room guard's on its own page).</p>";
     // One block per command, each part on a line of its own: at any scale the
     // text wraps between words only, and the syntax a user types never wraps.
     for (const CommandHelpEntry& c : command_help()) {
@@ -129,6 +200,8 @@ QString help_html(const Engine& e) {
         "alone. A ban whose time comes while no AOL client is connected through Tovi is lifted "
         "at the first walk once one is.</p>";
 
+    html += guard_html();
+
     html += "<h4>Settings files</h4>";
     // The folder on a line of its own: a path is never wrapped at its slashes.
     html +=
@@ -144,8 +217,13 @@ QString help_html(const Engine& e) {
     html +=
         "<p>The \"History\" page's rows are saved as they happen to history.sqlite in your "
         "data folder (%APPDATA%\\Tovi on Windows, ~/.local/share/Tovi on Linux), for the "
-        "days its \"Keep\" box shows (365 unless you change it); its \"Search\" looks "
-        "through all of them. Nothing of the traffic is saved.</p>";
+        "days its \"Keep\" box shows (365 unless you change it) and in no more than the "
+        "megabytes the box beside it shows (64 unless you change it): past that the oldest "
+        "rows go first, and the page says how many. Lowering either box below what the file "
+        "holds asks before any row is deleted; the mouse wheel changes a box only once you "
+        "have clicked in it. \"Search\" looks through all the saved rows. Nothing of the "
+        "traffic is saved but the room guard's rows, which keep the chat line it acted on "
+        "(its first 232 characters).</p>";
 
     html += "<h4>Windows of their own</h4>";
     html +=

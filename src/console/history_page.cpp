@@ -1,5 +1,6 @@
 #include "console/history_page.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -16,6 +17,33 @@ namespace tovi {
 namespace {
 
 constexpr const char* kColumns[] = {"Time", "Who", "What", "Target", "Outcome"};
+
+// A wheel turned over a spin box changes it only once the box has the focus (a
+// click or Tab): the wheel that scrolls past it must not change what it holds,
+// least of all a bound whose change deletes saved rows.
+class WheelWithFocusOnly : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Wheel) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget && !widget->hasFocus();
+    }
+};
+
+QSpinBox* bound_box(QWidget* parent, const char* name, const QString& accessible, int low, int high,
+                    int value, const QString& suffix, const QString& tip) {
+    auto* box = named(new QSpinBox(parent), name, accessible);
+    box->setRange(low, high);
+    box->setValue(value);
+    box->setSuffix(suffix);
+    box->setToolTip(tip);
+    // A value typed is taken once it is finished (Enter, or the focus leaving).
+    box->setKeyboardTracking(false);
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->installEventFilter(new WheelWithFocusOnly(box));
+    return box;
+}
 
 const std::string& field(const HistoryRow& r, int column) {
     switch (column) {
@@ -238,21 +266,23 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent, ViewPlace place)
     lbl_history_saving_ = label("", "lbl_history_saving", this);
     lbl_history_saving_->setWordWrap(false);
     lbl_history_saving_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lbl_history_saving_->setStyleSheet("color: #a00000;");
+    lbl_history_saving_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lbl_history_saving_->hide();
-    column->addWidget(lbl_history_saving_);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
     lbl_history_count_ = label("Rows: 0", "lbl_history_count", this);
-    auto* keep_label = new QLabel("Keep:", this);
-    txt_history_keep_days_ = named(new QSpinBox(this), "txt_history_keep_days", "Keep");
-    txt_history_keep_days_->setRange(1, 36500);
-    txt_history_keep_days_->setValue(HistoryStore::kDefaultKeepDays);
-    txt_history_keep_days_->setSuffix(" days");
-    txt_history_keep_days_->setToolTip("How many days the history on disk keeps its rows");
-    txt_history_keep_days_->setKeyboardTracking(false);
+    keep_label_ = new QLabel("Keep:", this);
+    auto* keep_label = keep_label_;
+    txt_history_keep_days_ =
+        bound_box(this, "txt_history_keep_days", "Keep", HistoryBounds::kMinKeepDays,
+                  HistoryBounds::kMaxKeepDays, HistoryBounds::kDefaultKeepDays, " days",
+                  "How many days the history on disk keeps its rows");
     keep_label->setBuddy(txt_history_keep_days_);
+    txt_history_limit_ =
+        bound_box(this, "txt_history_limit", "Keep at most", HistoryBounds::kMinLimitMb,
+                  HistoryBounds::kMaxLimitMb, HistoryBounds::kDefaultLimitMb, " MB",
+                  "The most the history on disk may hold: past it the oldest rows go first");
     cmd_history_latest_ = button("Latest", "cmd_history_latest", this);
     cmd_history_latest_->setToolTip("Back to the latest rows");
     cmd_history_clear_ = button("Clear", "cmd_history_clear", this);
@@ -262,12 +292,20 @@ HistoryPage::HistoryPage(Console& console, QWidget* parent, ViewPlace place)
         b->setMinimumWidth(0);
         b->setFixedWidth(page_metrics.horizontalAdvance(b->text()) + 18);
     }
-    buttons->addWidget(keep_label);
-    buttons->addWidget(txt_history_keep_days_);
+    // The file's bounds, and beside them what the file is doing or why it is not
+    // being saved (then in place of the bounds, which it has none of).
+    auto* file_row = new QHBoxLayout;
+    file_row->setSpacing(4);
+    file_row->addWidget(keep_label);
+    file_row->addWidget(txt_history_keep_days_);
+    file_row->addWidget(txt_history_limit_);
+    file_row->addWidget(lbl_history_saving_, 100);
+    file_row->addStretch(1);  // for the bounds to keep their width while nothing is said
+    column->addLayout(file_row);
     buttons->addWidget(cmd_history_latest_);
     buttons->addWidget(cmd_history_clear_);
     buttons->addWidget(cmd_history_export_);
-    // The count beside "Keep" and the buttons while both fit, else on a line of its own.
+    // The count beside the buttons while both fit, else on a line of its own.
     column->addLayout(new LeadAndTrail(lbl_history_count_, buttons, 4));
 
     paint_pause_ = new QTimer(this);
@@ -350,6 +388,9 @@ void HistoryPage::wire() {
     connect(txt_history_keep_days_, &QSpinBox::valueChanged, this, [this, mine](int days) {
         console().run([this, mine, days] { mine(console().panels()).set_keep_days(days); });
     });
+    connect(txt_history_limit_, &QSpinBox::valueChanged, this, [this, mine](int mb) {
+        console().run([this, mine, mb] { mine(console().panels()).set_limit_mb(mb); });
+    });
     connect(lst_history_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &HistoryPage::show_selected_row);
 }
@@ -372,18 +413,30 @@ void HistoryPage::refresh() {
     const std::string count = panel.rows_caption(static_cast<std::size_t>(rows_->rowCount()));
     show_text(lbl_history_count_, count);
     lbl_history_count_->setToolTip(qs(count));
-    const std::string saving = panel.saving_problem();
+    const std::string saving = panel.saving_status();
     show_text(lbl_history_saving_, saving);
     lbl_history_saving_->setToolTip(qs(saving));
     lbl_history_saving_->setVisible(!saving.empty());
-    cmd_history_latest_->setEnabled(panel.found().has_value());
-    const std::optional<int> days = panel.keep_days();
-    txt_history_keep_days_->setEnabled(days.has_value());
-    if (days && txt_history_keep_days_->value() != *days) {
-        const bool blocked = txt_history_keep_days_->blockSignals(true);
-        txt_history_keep_days_->setValue(*days);
-        txt_history_keep_days_->blockSignals(blocked);
+    // Red for a fault; a note of what the file is doing in the page's own colour.
+    const bool failed = panel.saving_failed();
+    const QString colour = failed ? "color: #a00000;" : "";
+    if (lbl_history_saving_->styleSheet() != colour) lbl_history_saving_->setStyleSheet(colour);
+    for (QWidget* bound :
+         {static_cast<QWidget*>(keep_label_), static_cast<QWidget*>(txt_history_keep_days_),
+          static_cast<QWidget*>(txt_history_limit_)}) {
+        bound->setVisible(!failed);
     }
+    cmd_history_latest_->setEnabled(panel.found().has_value() || panel.searching());
+    const auto show_bound = [](QSpinBox* box, std::optional<int> value) {
+        box->setEnabled(value.has_value());
+        if (value && box->value() != *value) {
+            const bool blocked = box->blockSignals(true);
+            box->setValue(*value);
+            box->blockSignals(blocked);
+        }
+    };
+    show_bound(txt_history_keep_days_, panel.keep_days());
+    show_bound(txt_history_limit_, panel.limit_mb());
     show_selected_row();
     if (filtered_anew) {
         // The operator's own change of the filter is painted at once.

@@ -104,7 +104,9 @@ private:
     QPushButton* cmd_history_latest_;
     QPlainTextEdit* txt_history_row_;
     QLabel* lbl_history_saving_;
+    QLabel* keep_label_;
     QSpinBox* txt_history_keep_days_;
+    QSpinBox* txt_history_limit_;
     QLabel* lbl_history_count_;
     QTableView* lst_history_;
     HistoryTableModel* rows_;

@@ -52,11 +52,18 @@ OpsPage::OpsPage(Console& console, QWidget* parent) : Page(console, "frm_ops", p
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);
-    // Three columns of four, each read top to bottom.
+    // Three columns of four, each read top to bottom; the room guard's commands
+    // below them, across.
     int place = 0;
+    int guard_place = 0;
     for (const PermissionInfo& p : permission_table()) {
         QCheckBox* box = check_box(qs(p.caption), std::string(p.object_name).c_str(), this);
         boxes_[index_of(p.id)] = box;
+        if (guard_permission(p.id)) {
+            grid->addWidget(box, 4 + guard_place / 3, guard_place % 3);
+            ++guard_place;
+            continue;
+        }
         grid->addWidget(box, place % 4, place / 4);
         ++place;
     }

@@ -106,6 +106,7 @@ void Tovi2Page::wire() {
                  [action = kFileButtons[i].action](Panels& p) { (p.settings.*action)(); });
     }
     for (const SwitchInfo& info : switch_table()) {
+        if (guard_switch(info.id)) continue;  // on the "Room Guard" page
         on_toggle(console(), switches_[index_of(info.id)],
                   [id = info.id](Panels& p, bool checked) { p.switches.set(id, checked); });
     }
@@ -123,6 +124,7 @@ void Tovi2Page::refresh() {
     const ModerationState& state = console().engine().state();
     show_checked(chk_eject_queue_, console().engine().switches().eject_queue());
     for (const SwitchInfo& info : switch_table()) {
+        if (guard_switch(info.id)) continue;
         show_checked(switches_[index_of(info.id)], state.disabled(info.id));
     }
     // The one to be chosen first: an exclusive group never has both unchosen.

@@ -2,10 +2,12 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <string>
 
 #include "console/text.h"
@@ -33,6 +35,21 @@ inline void show_checked(QAbstractButton* button, bool value) {
         const bool blocked = button->blockSignals(true);
         button->setChecked(value);
         button->blockSignals(blocked);
+    }
+}
+
+inline void show_value(QSpinBox* spin, int value) {
+    if (spin->value() != value) {
+        const bool blocked = spin->blockSignals(true);
+        spin->setValue(value);
+        spin->blockSignals(blocked);
+    }
+}
+inline void show_index(QComboBox* combo, int index) {
+    if (combo->currentIndex() != index) {
+        const bool blocked = combo->blockSignals(true);
+        combo->setCurrentIndex(index);
+        combo->blockSignals(blocked);
     }
 }
 

@@ -54,6 +54,12 @@ void on_text(Console& console, QLineEdit* edit,
     });
 }
 
+void on_number(Console& console, QSpinBox* spin, std::function<void(Panels&, int)> action) {
+    QObject::connect(spin, &QSpinBox::valueChanged, spin, [&console, action](int value) {
+        console.run([&console, action, value] { action(console.panels(), value); });
+    });
+}
+
 void on_pick(Console& console, CoreList* list,
              std::function<void(Panels&, std::optional<std::size_t>)> action) {
     QObject::connect(

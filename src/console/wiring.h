@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -33,6 +34,9 @@ void on_choose(Console& console, QComboBox* combo,
 // A text field: its whole text after each change.
 void on_text(Console& console, QLineEdit* edit,
              std::function<void(Panels&, const std::string&)> action);
+// A number field: its value once it is set (an arrow, Enter or leaving the field;
+// the field is not to report each digit typed, see QSpinBox::setKeyboardTracking).
+void on_number(Console& console, QSpinBox* spin, std::function<void(Panels&, int)> action);
 void on_pick(Console& console, CoreList* list,
              std::function<void(Panels&, std::optional<std::size_t>)> action);
 

@@ -33,6 +33,7 @@ void JoinLeave::user_joined(std::string_view hex_name, bool complete, bool silen
     if (p_.room.shows_chat_text()) p_.room.append(name + " has joined the room\r\n");
     if (auto_ban_may_eject(state, p_.ejects, name))
         schedule_auto_ban(state, p_.timers, p_.ejects, *events_, name);
+    if (people_ && state.engine_enabled()) people_->person_joined(name);
 }
 
 void JoinLeave::user_left(std::string_view hex_name) {
@@ -41,6 +42,7 @@ void JoinLeave::user_left(std::string_view hex_name) {
     if (screen_name_key(name).empty()) return;
     state.remove_user(name);
     p_.ejects.user_left(name);
+    if (people_) people_->person_left(name);
     if (p_.room.shows_chat_text()) p_.room.append(name + " has left the room\r\n");
     if (p_.options.option(RoomOption::auto_owner) && state.users().size() == 1) {
         p_.requests.send_leave_chat();

@@ -20,6 +20,15 @@ class RoomRequests;
 // before it ("Joe (away)" becomes "Joe").
 std::string clean_name(std::string name);
 
+// Who comes into the room and who leaves it, by name, as events only: joins while
+// the engine is on, not the room's own list read on entering; every leave.
+class PeopleEvents {
+public:
+    virtual ~PeopleEvents() = default;
+    virtual void person_joined(std::string_view name) = 0;
+    virtual void person_left(std::string_view name) = 0;
+};
+
 // Keeps the roster in step with joins and leaves, ejects auto-ban entries as they
 // enter, carries out "Auto Owner" and lifts time bans when they run out.
 class JoinLeave {
@@ -37,6 +46,7 @@ public:
     explicit JoinLeave(Parts parts) : p_(parts) {}
     // Where the auto-ban ejects and the time bans lifted are reported.
     void set_events(ModerationEvents& events) { events_ = &events; }
+    void set_people(PeopleEvents& people) { people_ = &people; }
 
     void user_joined(std::string_view hex_name, bool complete, bool silent);
     void user_left(std::string_view hex_name);
@@ -51,6 +61,7 @@ public:
 private:
     Parts p_;
     ModerationEvents* events_ = &ModerationEvents::none();
+    PeopleEvents* people_ = nullptr;
     int tick_counter_ = 0;
     bool countdown_mark_ = false;
 };

@@ -9,6 +9,8 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs, Files& files, Clock
       relay_(link),
       history_(clock),
       pause_(timers, chat_),
+      guard_({state_, chat_}),
+      guard_panel_({guard_, chat_}),
       chat_output_(chat_, state_, style_, relay_),
       requests_(relay_, pause_),
       eject_queue_({pause_, state_, requests_}),
@@ -16,9 +18,10 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs, Files& files, Clock
       interpreter_({interpreter_state_, options_, pause_, state_, chat_, room_, requests_, *this}),
       roster_({state_, chat_, room_, questions_, *this}),
       joins_({state_, chat_, requests_, pause_, eject_queue_, options_, room_, timers}),
-      commands_({state_, chat_, requests_, pause_, eject_queue_, room_, timers}),
+      commands_({state_, chat_, requests_, pause_, eject_queue_, room_, timers, guard_}),
       switches_({state_, chat_, options_, questions_, eject_queue_}),
-      settings_({state_, switches_, options_, relay_, style_, pause_, chat_, questions_, files}),
+      settings_({state_, switches_, options_, relay_, style_, pause_, chat_, questions_, guard_panel_,
+                 files}),
       op_editor_({state_, chat_, questions_}),
       list_editors_({state_, chat_, questions_}),
       proxy_fields_({relay_, pause_, questions_}),
@@ -26,9 +29,9 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs, Files& files, Clock
       chat_settings_panel_({options_, chat_, style_}),
       history_panel_({history_, questions_, files}),
       history_window_panel_({history_, questions_, files}),
-      panels_{op_editor_,  list_editors_,  proxy_fields_,
-              switches_,   settings_,      chat_settings_panel_,
-              chat_panel_, history_panel_, history_window_panel_},
+      panels_{op_editor_,  list_editors_,  proxy_fields_,         switches_,   settings_,
+              chat_settings_panel_, chat_panel_, history_panel_, history_window_panel_,
+              guard_panel_},
       timers_(timers) {
     relay_.set_listener(this);
     interpreter_.set_eject_events(ejects_);
@@ -36,6 +39,9 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs, Files& files, Clock
     eject_queue_.set_events(history_);
     state_.set_time_ban_events(&kept_time_bans_);
     joins_.set_events(history_);
+    joins_.set_people(*this);
+    guard_.set_outlet(*this);
+    guard_.set_events(history_);
     commands_.set_events(history_);
     op_editor_.set_events(history_);
     list_editors_.set_events(history_);
@@ -61,6 +67,7 @@ void Engine::start(std::vector<std::string> screen_fonts, std::string program_fo
 void Engine::set_history_store(HistoryStore* store) {
     history_.set_store(store);
     kept_time_bans_.restore(store, state_);
+    kept_strikes_.restore(store, guard_);
 }
 
 void Engine::tick(TimerId id) {
@@ -78,6 +85,9 @@ void Engine::tick(TimerId id) {
             break;
         case TimerId::ban_check:
             joins_.tick_ban_check();
+            // The guard's clock: whole seconds of this steady one-second timer.
+            guard_.tick_second();
+            kept_strikes_.tick(guard_.now(), guard_.ledger().with_points() > 0);
             break;
         case TimerId::autoban:
             timers_.stop(id);
@@ -94,6 +104,34 @@ void Engine::client_accepted() {
     pause_.end_backoff();
     state_.set_auto_ban_name({});
     eject_queue_.clear();
+    guard_.forget_room();
+}
+
+GuardOutlet::EjectOutcome Engine::guard_eject(std::string_view name, const PendingEject& eject,
+                                              GuardRule rule) {
+    const EjectPriority priority = rule == GuardRule::wave    ? EjectPriority::wave
+                                   : rule == GuardRule::flood ? EjectPriority::flood
+                                                              : EjectPriority::rule;
+    switch (eject_queue_.request_eject(name, eject, priority)) {
+        case EjectQueue::Outcome::sent:
+            return EjectOutcome::sent;
+        case EjectQueue::Outcome::queued:
+        case EjectQueue::Outcome::already_waiting:
+            return EjectOutcome::waiting;
+        case EjectQueue::Outcome::let_go:
+        case EjectQueue::Outcome::refused:
+        case EjectQueue::Outcome::unsendable:
+            break;
+    }
+    return EjectOutcome::let_go;
+}
+
+void Engine::guard_stopped() {
+    eject_queue_.drop_asked_by("room guard", "the room guard was turned off");
+}
+
+void Engine::strikes_changed(std::string_view name, int points, std::int64_t last_hit) {
+    kept_strikes_.changed(name, points, last_hit, guard_.now());
 }
 
 void Engine::bind_failed(const std::string& address, const std::string& port) {

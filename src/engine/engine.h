@@ -6,10 +6,13 @@
 #include "enforcement/chat_output.h"
 #include "enforcement/join_leave.h"
 #include "enforcement/roster.h"
+#include "guard/guard.h"
+#include "guard/kept_strikes.h"
 #include "moderation/commands.h"
 #include "moderation/eject_outcomes.h"
 #include "operator/chat_panel.h"
 #include "operator/chat_settings_panel.h"
+#include "operator/guard_panel.h"
 #include "operator/history_panel.h"
 #include "operator/list_editors.h"
 #include "operator/op_editor.h"
@@ -52,12 +55,17 @@ struct Panels {
     HistoryPanel& history;             // "History"
     // The "Tovi — History" window: the same rows, searched and filtered on its own.
     HistoryPanel& history_window;
+    GuardPanel& guard;                 // "Room Guard"
 };
 
 // The whole core: the relay, the room's interpreter, the moderation engine and the
 // room output, wired together, each part private to it. Frm_Main owns one for the
 // life of the program; tests build one over fake ports.
-class Engine : private ConnectionListener, private RoomEvents, private JoinSink {
+class Engine : private ConnectionListener,
+               private RoomEvents,
+               private JoinSink,
+               private PeopleEvents,
+               private GuardOutlet {
 public:
     Engine(Link& link, Timers& timers, Dialogs& dialogs, Files& files, Clock& clock);
     Engine(const Engine&) = delete;
@@ -116,6 +124,7 @@ public:
     const RoomInterpreter& interpreter() const { return interpreter_; }
     const Roster& roster() const { return roster_; }
     const JoinLeave& joins() const { return joins_; }
+    const Guard& guard() const { return guard_; }
     const ChatCommands& commands() const { return commands_; }
     const FeatureSwitches& switches() const { return switches_; }
     const SettingsFile& settings() const { return settings_; }
@@ -126,6 +135,7 @@ public:
     const ChatSettingsPanel& chat_settings_panel() const { return chat_settings_panel_; }
     const HistoryPanel& history_panel() const { return history_panel_; }
     const HistoryPanel& history_window_panel() const { return history_window_panel_; }
+    const GuardPanel& guard_panel() const { return guard_panel_; }
 
 private:
     friend class test::EngineProbe;
@@ -136,7 +146,18 @@ private:
     void handle_chat_line(const std::string& sender, const std::string& line) override;
     void user_joined(std::string_view hex_name, bool complete, bool silent) override;
     void user_left(std::string_view hex_name) override;
-    void room_entered() override { roster_.room_entered(); }
+    void room_entered() override {
+        roster_.room_entered();
+        guard_.forget_room();
+    }
+    void person_joined(std::string_view name) override { guard_.joined(name); }
+    void person_left(std::string_view name) override { guard_.left(name); }
+    // The guard's ejects leave through the eject queue, a wave's before a flood's
+    // before the other rules'.
+    EjectOutcome guard_eject(std::string_view name, const PendingEject& eject,
+                             GuardRule rule) override;
+    void strikes_changed(std::string_view name, int points, std::int64_t last_hit) override;
+    void guard_stopped() override;
     bool room_payload(std::string_view payload, std::string_view room_stream) override {
         return roster_.room_payload(payload, room_stream);
     }
@@ -154,6 +175,9 @@ private:
     BanPause pause_;
     InterpreterState interpreter_state_;  // what the interpreter keeps between frames
     ChatStyle style_;
+    Guard guard_;             // what no list names
+    KeptStrikes kept_strikes_;  // its points, kept beyond the program
+    GuardPanel guard_panel_;  // its page's rules, which the settings file shares
     ChatOutput chat_output_;
     RoomRequests requests_;
     EjectQueue eject_queue_;       // automatic ejects that wait for the ban pause

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "guard/guard.h"
 #include "moderation/command_table.h"
 #include "protocol/requests.h"
 #include "room/ban_pause.h"
@@ -22,6 +23,25 @@ std::optional<std::string> in_room(const ModerationState& m, std::string_view fr
     const auto i = m.users().find_containing(fragment);
     if (!i) return std::nullopt;
     return m.users()[*i];
+}
+
+// The ejecting commands and warn: the first in the room whose name holds the
+// fragment, unless nobody does or that name is immune (each said in the room).
+std::optional<std::string> target_in_room(const Call& call, std::string_view fragment,
+                                          std::string_view immune_before,
+                                          std::string_view immune_after) {
+    const ModerationState& m = call.parts().moderation;
+    auto name = in_room(m, fragment);
+    if (!name) {
+        call.say(std::string(kNotFound));
+        return std::nullopt;
+    }
+    call.names(*name);
+    if (m.is_immune(*name)) {
+        call.say(std::string(immune_before) + *name + std::string(immune_after));
+        return std::nullopt;
+    }
+    return name;
 }
 
 // op and imm take the room's spelling of a name when someone there matches.
@@ -128,15 +148,16 @@ int time_minutes(std::string_view time) {
 }
 
 void help(const Call& call, const Command&, const Argument&) {
-    if (call.parts().pause.backing_off()) {
-        call.say(
-            "help- imm[sn], unimm[sn], op[sn], deop[sn], <s>ban[sn]</s>, unban[sn], "
-            "<s>tban[sn,time], kick[sn]</s>, ab[sn], ub[sn], akw[kw], rkw[kw]");
-    } else {
-        call.say(
-            "help- imm[sn], unimm[sn], op[sn], deop[sn], ban[sn], unban[sn], tban[sn,time], "
-            "kick[sn], ab[sn], ub[sn], akw[kw], rkw[kw]");
-    }
+    std::string line =
+        call.parts().pause.backing_off()
+            ? "help- imm[sn], unimm[sn], op[sn], deop[sn], <s>ban[sn]</s>, unban[sn], "
+              "<s>tban[sn,time], kick[sn]</s>, ab[sn], ub[sn], akw[kw], rkw[kw]"
+            : "help- imm[sn], unimm[sn], op[sn], deop[sn], ban[sn], unban[sn], tban[sn,time], "
+              "kick[sn], ab[sn], ub[sn], akw[kw], rkw[kw]";
+    // The guard's commands are commands only while it is on.
+    if (call.parts().guard.settings().enabled)
+        line += ", warn[sn], strikes[sn], pardon[sn], shieldoff";
+    call.say(std::move(line));
 }
 
 void op(const Call& call, const Command&, const Argument& a) {
@@ -194,17 +215,8 @@ void eject(const Call& call, const Command& c, const Argument& a) {
             return;
         }
     }
-    const ModerationState& m = call.parts().moderation;
-    const auto name = in_room(m, a.name);
-    if (!name) {
-        call.say(std::string(kNotFound));
-        return;
-    }
-    call.names(*name);
-    if (m.is_immune(*name)) {
-        call.say(std::string(e.immune_before) + *name + std::string(e.immune_after));
-        return;
-    }
+    const auto name = target_in_room(call, a.name, e.immune_before, e.immune_after);
+    if (!name) return;
     // Nothing holds ejects (the refusal above said so), so it leaves now.
     call.parts().ejects.request_eject(
         *name,
@@ -248,6 +260,53 @@ void akw(const Call& call, const Command&, const Argument& a) {
     add_listed(call, RoomList::words, a, " is already in word ban list",
                m.disabled(Switch::wordban), " added to word ban",
                " added to word ban but wont take effect because word ban is disabled");
+}
+
+namespace {
+
+// strikes and pardon: the room's spelling of a name when someone there matches,
+// else a name with points.
+std::optional<std::string> in_room_or_counted(const Call& call, std::string_view fragment) {
+    if (auto name = in_room(call.parts().moderation, fragment)) return name;
+    if (const auto* e = call.parts().guard.ledger().find_containing(fragment)) return e->name;
+    return std::nullopt;
+}
+
+}  // namespace
+
+void warn(const Call& call, const Command&, const Argument& a) {
+    const auto name = target_in_room(call, a.name, "Warn failed, ", " is imm'd");
+    if (!name) return;
+    call.say(call.parts().guard.warn(*name, call.sender()));
+}
+
+void strikes(const Call& call, const Command&, const Argument& a) {
+    const auto name = in_room_or_counted(call, a.name);
+    if (!name) {
+        call.say(a.name + " has no points");
+        return;
+    }
+    call.names(*name);
+    call.say(call.parts().guard.strikes_line(*name));
+}
+
+void pardon(const Call& call, const Command&, const Argument& a) {
+    const auto name = in_room_or_counted(call, a.name);
+    if (name) call.names(*name);
+    if (!name || !call.parts().guard.pardon(*name, call.sender())) {
+        call.say(name.value_or(a.name) + " has no points");
+        return;
+    }
+    call.say(*name + " has been pardoned");
+}
+
+void shield_off(const Call& call, const Command&, const Argument&) {
+    // The guard says so in the room and writes the history's row.
+    if (call.parts().guard.end_shield(call.sender())) {
+        call.report().recorded = true;
+        return;
+    }
+    call.say("The wave shield is not on");
 }
 
 void rkw(const Call& call, const Command&, const Argument& a) {

@@ -44,8 +44,8 @@ constexpr EjectRule kKick{
 
 }  // namespace
 
-const std::array<Command, 14>& command_table() {
-    static constexpr std::array<Command, 14> kTable{{
+const std::array<Command, kCommandCount>& command_table() {
+    static constexpr std::array<Command, kCommandCount> kTable{{
         {.word = "help/",
          .cut = Cut::none,
          .action = help,
@@ -261,10 +261,79 @@ const std::array<Command, 14>& command_table() {
                   "would hit it as a line, with its mode and whether the list folds, or "
                   "\"nothing would act\"; the line is not held against its speaker. Only with "
                   "the entry checks on (\"AutoBan / Imm\")."}},
+        {.word = "warn",
+         .cut = Cut::before_slash,
+         .feature = Switch::warn,
+         .permission = OpPermission::warn,
+         .empty_line = "You must enter a user to warn",
+         .disabled_line = "Warn is currently disabled",
+         .permission_text = " does not have permission to warn",
+         .min_length = 2,
+         .too_short = kNameTooShort,
+         .max_length = 24,
+         .too_long = kNameTooLong,
+         .action = warn,
+         .help = {"warn<sn>/", "warn joe/",
+                  "Room guard: warns the first person in the room whose name contains the "
+                  "fragment and adds a point to his count, but never ejects: \"<sn>, this is a "
+                  "warning from <op> (<points>/<first eject>)\"."},
+         .guard = true},
+        {.word = "strikes",
+         .cut = Cut::before_slash,
+         .feature = Switch::strikes,
+         .permission = OpPermission::strikes,
+         .empty_line = "You must enter a user to look up",
+         .disabled_line = "Strikes is currently disabled",
+         .permission_text = " does not have permission to look up strikes",
+         .min_length = 2,
+         .too_short = kNameTooShort,
+         .max_length = 24,
+         .too_long = kNameTooLong,
+         .action = strikes,
+         .help = {"strikes<sn>/", "strikes joe/",
+                  "Room guard: the points of the first person in the room (or else with points) "
+                  "whose name contains the fragment, and what his next hit does: \"<sn> has 2 "
+                  "points; next: time ban, 10 min\"."},
+         .guard = true},
+        {.word = "pardon",
+         .cut = Cut::before_slash,
+         .feature = Switch::pardon,
+         .permission = OpPermission::pardon,
+         .empty_line = "You must enter a user to pardon",
+         .disabled_line = "Pardon is currently disabled",
+         .permission_text = " does not have permission to pardon",
+         .min_length = 2,
+         .too_short = kNameTooShort,
+         .max_length = 24,
+         .too_long = kNameTooLong,
+         .action = pardon,
+         .help = {"pardon<sn>/", "pardon joe/",
+                  "Room guard: forgets the points of the first person in the room (or else with "
+                  "points) whose name contains the fragment: \"<sn> has been pardoned\"."},
+         .guard = true},
+        {.word = "shieldoff",
+         .cut = Cut::bare,
+         .feature = Switch::shield,
+         .permission = OpPermission::shield,
+         .disabled_line = "Shield off is currently disabled",
+         .permission_text = " does not have permission to turn the shield off",
+         .action = shield_off,
+         .help = {"shieldoff/", "shield off/",
+                  "Room guard: turns the wave shield off before its time: \"Room guard: wave "
+                  "shield off\"."},
+         .guard = true},
     }};
     return kTable;
 }
 
-const Command& check_command() { return command_table().back(); }
+const Command& check_command() {
+    static const Command& check = [] () -> const Command& {
+        for (const Command& c : command_table()) {
+            if (c.cut == Cut::as_said) return c;
+        }
+        return command_table().front();  // the table has it
+    }();
+    return check;
+}
 
 }  // namespace tovi::commands

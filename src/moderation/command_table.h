@@ -26,6 +26,7 @@ struct Report {
     std::string time;  // tban's minutes as typed
     std::string said;
     bool sent_eject = false;
+    bool recorded = false;  // the part it asked wrote the history's row itself
 };
 
 // One command being run: who asked, and the parts it may act on.
@@ -66,6 +67,7 @@ enum class Cut {
     before_slash,   // everything up to the first "/"
     wildcard,       // as before_slash; any "*" becomes one leading "*"
     name_and_time,  // tban: name "," minutes "/"
+    bare,           // no argument, but the switch and the permission are checked
     as_said,        // check: the line as said after the word, up to the first "/"
 };
 
@@ -106,6 +108,8 @@ struct Command {
     bool with_entry_checks = false;
     // The "About / Help" page's entry, so that no command is without one.
     CommandHelp help{};
+    // One of the room guard's: a command only while the guard is on.
+    bool guard = false;
 };
 
 // The actions, one per command but the three ejecting ones, which share one.
@@ -121,9 +125,15 @@ void ub(const Call&, const Command&, const Argument&);
 void akw(const Call&, const Command&, const Argument&);
 void rkw(const Call&, const Command&, const Argument&);
 void check(const Call&, const Command&, const Argument&);
+void warn(const Call&, const Command&, const Argument&);
+void strikes(const Call&, const Command&, const Argument&);
+void pardon(const Call&, const Command&, const Argument&);
+void shield_off(const Call&, const Command&, const Argument&);
 
-// The commands in the order their words are tried: the thirteen of old, then check.
-const std::array<Command, 14>& command_table();
+// The commands in the order their words are tried: the thirteen of old, check,
+// then the room guard's four.
+inline constexpr std::size_t kCommandCount = 18;
+const std::array<Command, kCommandCount>& command_table();
 // The row that quotes a line (check): its words are not said but asked about.
 const Command& check_command();
 

@@ -1,5 +1,6 @@
 #include "moderation/commands.h"
 
+#include "guard/guard.h"
 #include "moderation/command_table.h"
 #include "protocol/requests.h"
 #include "room/auto_ban.h"
@@ -47,6 +48,7 @@ std::optional<Argument> cut_argument(const Call& call, const Command& c, std::st
     const std::size_t slash = rest.find('/');
     switch (c.cut) {
         case Cut::none:
+        case Cut::bare:
             return Argument{};
         case Cut::as_said:
             return Argument{as_said_after(call.said(), c.word), {}, {}};
@@ -93,6 +95,16 @@ void run(const Call& call, const Command& c, std::string_view rest) {
         call.report().time = arg->time;
     }
     const ModerationState& m = call.parts().moderation;
+    if (c.cut == Cut::bare) {
+        if (m.disabled(c.feature)) {
+            call.say(std::string(c.disabled_line));
+        } else if (m.permission_withdrawn(call.op_index(), c.permission)) {
+            call.say(call.sender() + std::string(c.permission_text));
+        } else {
+            c.action(call, c, *arg);
+        }
+        return;
+    }
     if (!arg || arg->name.empty()) {
         call.say(std::string(c.empty_line));
     } else if (m.disabled(c.feature)) {
@@ -148,15 +160,18 @@ void ChatCommands::handle_chat_line(const std::string& sender, const std::string
     const bool held = !p_.ejects.accepts();
     const auto op_index = m.find_op(sender);
     if (!op_index) {
-        if (!held) enforce(sender, text);
+        if (!held && enforce(sender, text)) return;
+        p_.guard.chat_line(sender, text);
         return;
     }
     const std::string command_text = screen_name_key(text);
     // The line as said, not the command text: the word modes need the spaces
     // between words, and "anywhere" reads a line with its spaces removed either way.
     if (!held && enforce(sender, text, !quotes(*op_index, command_text))) return;
-    if (command_text.find('/') == std::string::npos) return;
-    dispatch(sender, *op_index, command_text, text);
+    if (command_text.find('/') != std::string::npos &&
+        dispatch(sender, *op_index, command_text, text))
+        return;
+    p_.guard.chat_line(sender, text);
 }
 
 bool ChatCommands::quotes(std::size_t op_index, std::string_view command_text) const {
@@ -201,26 +216,33 @@ bool ChatCommands::enforce(const std::string& speaker, std::string_view text, bo
     // The history keeps the word and the name, never the line that was said.
     events_->moderated({.who = "word ban", .what = what, .target = speaker, .outcome = line});
     if (outcome != EjectQueue::Outcome::refused) p_.chat.queue_chat_line(std::move(line));
+    // The guard counts the word ban's eject too, when the owner wants it to.
+    if (outcome != EjectQueue::Outcome::refused) p_.guard.word_ban_eject(speaker);
     return true;
 }
 
-void ChatCommands::dispatch(const std::string& sender, std::size_t op_index,
+bool ChatCommands::dispatch(const std::string& sender, std::size_t op_index,
                             std::string_view command_text, std::string_view said) {
+    const bool guard_on = p_.guard.settings().enabled;
     for (const commands::Command& c : commands::command_table()) {
         if (c.with_entry_checks && !p_.moderation.entry_checks()) continue;
+        // While the guard is off its words are no commands: such a line is chat, as before.
+        if (c.guard && !guard_on) continue;
         if (!command_text.starts_with(c.word)) continue;
         commands::Report report;
         const commands::Call call{p_, sender, said, op_index, report};
         commands::run(call, c, command_text.substr(c.word.size()));
         // help and check ask nothing of anybody: no moderation event.
-        if (c.cut == commands::Cut::none || c.cut == commands::Cut::as_said) return;
+        if (c.cut == commands::Cut::none || c.cut == commands::Cut::as_said || report.recorded)
+            return true;
         std::string what = c.cut == commands::Cut::name_and_time ? "time ban" : std::string(c.word);
         if (!report.time.empty()) what += ", " + report.time + " min";
         if (report.said.empty() && report.sent_eject) report.said = "eject sent";
         events_->moderated(
             {.who = sender, .what = what, .target = report.target, .outcome = report.said});
-        return;
+        return true;
     }
+    return false;
 }
 
 }  // namespace tovi

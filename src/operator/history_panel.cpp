@@ -7,7 +7,7 @@ namespace {
 constexpr const char* kCsvFilter = "CSV file (*.csv)|*.csv|All Files (*.*)|*.*";
 
 bool saving(const ModerationHistory& history) {
-    return history.store() && history.store()->problem().empty();
+    return history.store() && history.store()->state().problem.empty();
 }
 
 }  // namespace
@@ -24,6 +24,7 @@ std::string with_thousands(std::size_t n) {
 }
 
 std::string HistoryPanel::rows_caption(std::size_t shown) const {
+    if (searching_) return "Searching the saved history...";
     if (found_) {
         std::string text = found_more_ ? "Found: the newest " : "Found: ";
         text += with_thousands(found_->size()) + " of " + with_thousands(searched_) +
@@ -39,11 +40,33 @@ std::string HistoryPanel::rows_caption(std::size_t shown) const {
     return text;
 }
 
-std::string HistoryPanel::saving_problem() const {
+bool HistoryPanel::saving_failed() const {
     const HistoryStore* store = p_.history.store();
-    if (!store || store->problem().empty()) return {};
-    return "The history is not being saved (" + store->problem() +
-           "); its rows are kept until the program closes.";
+    return store && !store->state().problem.empty();
+}
+
+std::string HistoryPanel::saving_status() const {
+    const HistoryStore* store = p_.history.store();
+    if (!store) return {};
+    const HistoryStoreState& state = store->state();
+    if (!state.problem.empty()) {
+        return "The history is not being saved (" + state.problem +
+               "); its rows are kept until the program closes.";
+    }
+    std::string text;
+    const auto add = [&text](const std::string& note) {
+        if (!text.empty()) text += "; ";
+        text += note;
+    };
+    if (state.deleting != 0) add("Deleting " + with_thousands(state.deleting) + " saved rows...");
+    if (state.dropped != 0) {
+        add(with_thousands(state.dropped) + " older rows dropped to stay under " +
+            with_thousands(static_cast<std::size_t>(state.bounds.limit_mb)) + " MB");
+    }
+    if (state.unsaved != 0) {
+        add(with_thousands(state.unsaved) + " rows kept in memory only: the disk did not keep up");
+    }
+    return text;
 }
 
 void HistoryPanel::search_click() {
@@ -59,18 +82,31 @@ void HistoryPanel::search_click() {
         p_.questions.tell("The last day comes before the first.", "Error", Icon::Error);
         return;
     }
-    std::vector<HistoryRow> rows;
+    const std::uint64_t ticket = ++search_ticket_;
     if (saving(p_.history)) {
-        rows = p_.history.store()->search(search, kFoundLimit + 1);
-        searched_ = p_.history.store()->count();
-    } else {
-        searched_ = p_.history.rows().size();
-        const HistoryFilter keep(search.text);
-        for (auto it = p_.history.rows().rbegin(); it != p_.history.rows().rend(); ++it) {
-            if (keep.keeps(*it) && within_days(it->time, search)) rows.push_back(*it);
-            if (rows.size() > kFoundLimit) break;
-        }
+        searching_ = true;
+        p_.history.store()->search(search, kFoundLimit + 1,
+                                   [this, ticket](std::vector<HistoryRow> rows) {
+                                       if (ticket != search_ticket_) return;
+                                       searching_ = false;
+                                       const HistoryStore* store = p_.history.store();
+                                       searched_ = store ? store->state().rows : 0;
+                                       show_found(std::move(rows));
+                                   });
+        return;
     }
+    searching_ = false;
+    searched_ = p_.history.rows().size();
+    std::vector<HistoryRow> rows;
+    const HistoryFilter keep(search.text);
+    for (auto it = p_.history.rows().rbegin(); it != p_.history.rows().rend(); ++it) {
+        if (keep.keeps(*it) && within_days(it->time, search)) rows.push_back(*it);
+        if (rows.size() > kFoundLimit) break;
+    }
+    show_found(std::move(rows));
+}
+
+void HistoryPanel::show_found(std::vector<HistoryRow> rows) {
     found_more_ = rows.size() > kFoundLimit;
     if (found_more_) rows.resize(kFoundLimit);
     found_ = std::move(rows);
@@ -78,6 +114,8 @@ void HistoryPanel::search_click() {
 }
 
 void HistoryPanel::latest_click() {
+    ++search_ticket_;
+    searching_ = false;
     if (!found_) return;
     found_.reset();
     found_more_ = false;
@@ -86,25 +124,88 @@ void HistoryPanel::latest_click() {
 }
 
 std::optional<int> HistoryPanel::keep_days() const {
-    if (!p_.history.store()) return std::nullopt;
-    return p_.history.store()->keep_days();
+    const HistoryStore* store = p_.history.store();
+    if (!store || !store->state().ready) return std::nullopt;
+    return (proposed_ ? *proposed_ : store->state().bounds).keep_days;
+}
+
+std::optional<int> HistoryPanel::limit_mb() const {
+    const HistoryStore* store = p_.history.store();
+    if (!store || !store->state().ready) return std::nullopt;
+    return (proposed_ ? *proposed_ : store->state().bounds).limit_mb;
 }
 
 void HistoryPanel::set_keep_days(int days) {
-    if (HistoryStore* store = p_.history.store(); store && days > 0) store->set_keep_days(days);
+    if (valid_keep_days(days)) change_bound(&HistoryBounds::keep_days, days);
+}
+
+void HistoryPanel::set_limit_mb(int mb) {
+    if (valid_limit_mb(mb)) change_bound(&HistoryBounds::limit_mb, mb);
+}
+
+void HistoryPanel::change_bound(int HistoryBounds::*bound, int value) {
+    HistoryStore* store = p_.history.store();
+    if (!store || !store->state().ready) return;
+    HistoryBounds bounds = store->state().bounds;
+    bounds.*bound = value;
+    const std::uint64_t ticket = ++bounds_ticket_;
+    proposed_.reset();
+    const HistoryBounds now = store->state().bounds;
+    if (bounds == now) return;
+    if (bounds.keep_days >= now.keep_days && bounds.limit_mb >= now.limit_mb) {
+        store->set_bounds(bounds);
+        return;
+    }
+    // Nothing saved is deleted unasked: what the lower bound would take is
+    // counted first, beside the relay, and asked about if it is anything.
+    proposed_ = bounds;
+    store->cut(bounds, [this, ticket, bounds](HistoryCut cut) {
+        if (ticket != bounds_ticket_) return;
+        HistoryStore* now_store = p_.history.store();
+        if (!now_store) {
+            proposed_.reset();
+            return;
+        }
+        if (cut.rows == 0) {
+            now_store->set_bounds(bounds);
+            proposed_.reset();
+            return;
+        }
+        p_.questions.ask_yes_no(life_.scope(),
+                                "Delete the " + with_thousands(cut.rows) + " rows older than " +
+                                    std::to_string(cut.days) + " days?",
+                                "Keep history", Icon::Question, [this, ticket, bounds](bool yes) {
+                                    if (ticket != bounds_ticket_) return;
+                                    proposed_.reset();
+                                    HistoryStore* asked = p_.history.store();
+                                    if (yes && asked) asked->set_bounds(bounds);
+                                });
+    });
 }
 
 void HistoryPanel::clear_click() {
-    const std::size_t rows =
-        saving(p_.history) ? p_.history.store()->count() : p_.history.rows().size();
-    if (rows == 0 && p_.history.rows().empty()) return;
-    const std::uint64_t asked_at = p_.history.added();
+    const std::uint64_t asked_at = p_.history.recorded();
+    const std::uint64_t ticket = ++clear_ticket_;
+    if (saving(p_.history)) {
+        // Counted where the rows are, with those handed over before the click.
+        p_.history.store()->count([this, asked_at, ticket](std::size_t rows) {
+            if (ticket != clear_ticket_) return;
+            if (rows == 0 && p_.history.rows().empty()) return;
+            ask_clear(rows, asked_at);
+        });
+        return;
+    }
+    if (p_.history.rows().empty()) return;
+    ask_clear(p_.history.rows().size(), asked_at);
+}
+
+void HistoryPanel::ask_clear(std::size_t rows, std::uint64_t asked_at) {
     p_.questions.ask_yes_no(
         life_.scope(), "Delete all " + std::to_string(rows) + " rows of the moderation history?",
         "Clear history", Icon::Question, [this, asked_at](bool yes) {
             if (!yes) return;
-            // Rows that came while the box was open were not among those counted.
-            p_.history.clear(static_cast<std::size_t>(p_.history.added() - asked_at));
+            // Rows that came since the click were not among those counted.
+            p_.history.clear(static_cast<std::size_t>(p_.history.recorded() - asked_at));
             latest_click();
         });
 }

@@ -18,6 +18,10 @@ const std::array<PermissionInfo, kPermissionCount>& permission_table() {
         {OpPermission::abremove, "chk_abremove_per", "AB remove"},
         {OpPermission::tban, "chk_tban_per", "Time ban"},
         {OpPermission::kick, "chk_kick_per", "Kick"},
+        {OpPermission::warn, "chk_warn_per", "Warn"},
+        {OpPermission::strikes, "chk_strikes_per", "Strikes"},
+        {OpPermission::pardon, "chk_pardon_per", "Pardon"},
+        {OpPermission::shield, "chk_shield_per", "Shield off"},
     }};
     return table;
 }

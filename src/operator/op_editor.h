@@ -28,11 +28,12 @@ struct PermissionInfo {
     std::string_view caption;      // "Ban"
 };
 
-// In the page's order: three columns of four, each read top to bottom.
+// In the page's order: three columns of four, each read top to bottom, then the
+// room guard's commands in a row of their own.
 const std::array<PermissionInfo, kPermissionCount>& permission_table();
 const PermissionInfo& permission_info(OpPermission permission);
 
-// The "Ops" page: the op list, Add op / Remove op, the twelve permission boxes
+// The "Ops" page: the op list, Add op / Remove op, the permission boxes
 // and the mode that says whom a box click changes.
 class OpEditor {
 public:
@@ -49,7 +50,7 @@ public:
     PermissionMode mode() const { return mode_; }
     // Whose permissions the boxes show, or which mode (lbl_userper).
     const std::string& boxes_caption() const { return lbl_userper_; }
-    // What the twelve boxes show; checked = withdrawn.
+    // What the boxes show; checked = withdrawn.
     const PermissionFlags& boxes() const { return boxes_; }
 
     // cmd_op_add: the name typed is checked against the op list as it is when the

@@ -30,6 +30,12 @@ const std::array<SwitchInfo, kSwitchCount>& switch_table() {
         {Switch::wordban, "dis_wordban", "Wordban", "g_wordban", "Word ban disabled",
          "Word ban enabled"},
         {Switch::chatsend, "dis_chatsend", "ChatSend", "g_chatsend", "", "Chatsend enabled"},
+        {Switch::warn, "dis_warn", "Warn", "g_warn", "Warn disabled", "Warn enabled"},
+        {Switch::strikes, "dis_strikes", "Strikes", "g_strikes", "Strikes disabled",
+         "Strikes enabled"},
+        {Switch::pardon, "dis_pardon", "Pardon", "g_pardon", "Pardon disabled", "Pardon enabled"},
+        {Switch::shield, "dis_shield", "Shield off", "g_shield", "Shield off disabled",
+         "Shield off enabled"},
     }};
     return table;
 }

@@ -25,7 +25,7 @@ struct SwitchInfo {
     std::string_view enabled_line;   // said when it becomes unchecked
 };
 
-// In Switch order.
+// In Switch order. The last four are the room guard's, on its own page.
 const std::array<SwitchInfo, kSwitchCount>& switch_table();
 inline const SwitchInfo& switch_info(Switch s) { return switch_table()[index_of(s)]; }
 

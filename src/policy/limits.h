@@ -73,6 +73,25 @@ inline constexpr std::size_t kMaxKeptName = 64;
 // send, as the whole line was, and costs the queue what a short one does.
 inline constexpr std::size_t kMaxKeptLine = 232;
 
+// What the mark of a cut text adds to it at most: "... (", a count of up to 20
+// digits and " bytes)".
+inline constexpr std::size_t kMaxMarkBytes = 32;
+
+// The cells of a saved row as they are read back from the history's file: a name
+// or a text as it was kept, mark and all, and the time. A file changed by another
+// program may hold more; what lies past these is never read.
+inline constexpr std::size_t kMaxSavedName = kMaxKeptName + kMaxMarkBytes;
+inline constexpr std::size_t kMaxSavedText = kMaxKeptLine + kMaxMarkBytes;
+inline constexpr std::size_t kMaxSavedTime = 32;
+// A value kept between runs (a time ban's end) is a count.
+inline constexpr std::size_t kMaxSavedValue = 32;
+
+// Rows handed to the history's file and not yet written, counted as the bytes of
+// their texts: the writing goes on beside the relay and keeps up with any flood,
+// but a disk that stalls must not make the program hold rows without end. Past it
+// new rows are kept in memory only, and counted.
+inline constexpr std::size_t kMaxUnwrittenHistoryBytes = 16 * 1024 * 1024;
+
 // The automaton that matches a list's entries (room/list_matcher.h) holds about
 // 34 bytes per symbol of its entries. A word is a few letters, so a million
 // symbols is some seventy thousand words in some 34 MB. The entries past it are
@@ -92,5 +111,21 @@ inline constexpr std::size_t kMaxShownPeerItem = 200;
 // text at its longest this holds some six thousand rows. Past it the oldest
 // leave and are counted, as they do past the row count.
 inline constexpr std::size_t kMaxHistoryBytes = 4 * 1024 * 1024;
+
+// The room guard (guard/) keeps, whatever the room sends: a small window for each
+// name that is in the room or left it moments ago (its join, its last 30 line
+// times and 10 lines of 64 bytes), the room's recent lines as waves compare them
+// (each with the 20 names at most a wave asks for), and the points of the names
+// that have any. A busy room has a few hundred names and says a few hundred lines
+// a minute; past these bounds the name least recently seen, the line first said
+// longest ago and the name whose last hit is oldest go first.
+inline constexpr std::size_t kMaxGuardNames = 10'000;
+inline constexpr std::size_t kMaxWaveLines = 1'000;
+inline constexpr std::size_t kMaxStrikeNames = 10'000;
+// What all of that holds, as Guard::memory_bytes() counts it, at the most (every
+// name as long as a kept name can be): some 16 MB for the windows (one and a half
+// kilobytes each, its leave included), 4 MB for the lines and 3.5 MB for the
+// points. A room of ordinary names and lines holds a small part of it.
+inline constexpr std::size_t kMaxGuardBytes = 24 * 1024 * 1024;
 
 }  // namespace tovi::limits

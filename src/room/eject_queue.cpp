@@ -143,6 +143,16 @@ void EjectQueue::clear() {
     }
 }
 
+void EjectQueue::drop_asked_by(std::string_view who, std::string_view why) {
+    for (Entries& list : by_priority_) {
+        for (auto at = list.begin(); at != list.end();) {
+            const auto next = std::next(at);
+            if (at->eject.asked_by == who) drop(at, why);
+            at = next;
+        }
+    }
+}
+
 void EjectQueue::set_enabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;

@@ -88,6 +88,9 @@ public:
     void user_left(std::string_view name);
     // A new client connection: the room the names waited in is gone, and they with it.
     void clear();
+    // What the one who asked (PendingEject::asked_by) still has waiting is
+    // withdrawn, for that reason.
+    void drop_asked_by(std::string_view who, std::string_view why);
 
     // The eject queue switch, on for a new install. Turned off, the names waiting
     // are let go.

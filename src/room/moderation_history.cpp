@@ -76,19 +76,42 @@ void ModerationHistory::add(std::string_view who, std::string_view what, std::st
     HistoryRow row{clock_.now(), kept_name(who), kept_text(what, limits::kMaxKeptLine),
                    kept_name(target), kept_text(outcome, limits::kMaxKeptLine)};
     if (store_) store_->append(row);
+    ++recorded_;
     keep(std::move(row));
 }
 
 void ModerationHistory::set_store(HistoryStore* store) {
     store_ = store;
+    const std::uint64_t generation = ++store_generation_;
     if (!store_) return;
-    // Rows were cut when they came; these bounds only hold a file changed since
-    // to what such rows can hold, marks and all.
-    const std::size_t bound = limits::kMaxKeptLine + 64;
-    for (HistoryRow& r : store_->newest(limit_)) {
+    store_->newest(limit_, [this, generation](std::vector<HistoryRow> saved) {
+        if (generation == store_generation_) take_saved(std::move(saved));
+    });
+}
+
+void ModerationHistory::take_saved(std::vector<HistoryRow> saved) {
+    if (saved.empty()) return;
+    // The rows recorded since the store was set are newer: they go after the saved
+    // ones, and those the bound has no room for are the oldest saved.
+    std::deque<HistoryRow> since = std::move(rows_);
+    rows_.clear();
+    bytes_ = 0;
+    const std::size_t room = since.size() < limit_ ? limit_ - since.size() : 0;
+    const std::size_t skip = saved.size() > room ? saved.size() - room : 0;
+    // Those the rows recorded meanwhile left no room for are older rows dropped,
+    // as they would have been had they come first.
+    dropped_ += skip;
+    // Rows were cut when they came, and the store reads them cut to the same
+    // bounds; this only holds a store that reads them otherwise.
+    const std::size_t bound = limits::kMaxKeptLine + limits::kMaxMarkBytes;
+    for (std::size_t i = skip; i < saved.size(); ++i) {
+        HistoryRow& r = saved[i];
         keep({kept_text(r.time, bound), kept_text(r.who, bound), kept_text(r.what, bound),
               kept_text(r.target, bound), kept_text(r.outcome, bound)});
     }
+    for (HistoryRow& r : since) keep(std::move(r));
+    // Every row has a new number: a view must take them all afresh.
+    ++revision_;
 }
 
 void ModerationHistory::keep(HistoryRow row) {

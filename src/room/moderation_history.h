@@ -51,7 +51,8 @@ public:
     void moderated(const ModerationEvent& event) override;
 
     // Where every row is also written as it comes; none keeps them in memory only.
-    // The newest rows kept there are shown again (the store outlives the program).
+    // The newest rows kept there are shown again once the store has read them
+    // (the store outlives the program), before those recorded meanwhile.
     void set_store(HistoryStore* store);
     HistoryStore* store() const { return store_; }
 
@@ -63,12 +64,17 @@ public:
     std::size_t byte_limit() const { return byte_limit_; }
     // What the rows kept hold, as the byte bound counts it.
     std::size_t bytes() const { return bytes_; }
-    // Changes with every row added and every Clear, so a view knows when to look again.
+    // Changes with every row added and every other change, so a view knows when
+    // to look again: by one for each row added, by more when anything else changed.
     std::uint64_t revision() const { return revision_; }
     // Rows ever added, Clear or not. Each row has its number among them for good:
     // the rows kept are numbers first_kept() to added() - 1, so a view can hold
     // numbers rather than rows, and take in only what came since it last looked.
+    // (The saved rows shown again come before the rows recorded meanwhile, so
+    // they number all the rows anew.)
     std::uint64_t added() const { return added_; }
+    // Events recorded, Clear or not; the saved rows shown again are not among them.
+    std::uint64_t recorded() const { return recorded_; }
     std::uint64_t first_kept() const { return added_ - rows_.size(); }
     // The row of that number, or none once it has left (or before it came).
     const HistoryRow* row_numbered(std::uint64_t number) const;
@@ -85,6 +91,7 @@ private:
     void add(std::string_view who, std::string_view what, std::string_view target,
              std::string_view outcome);
     void keep(HistoryRow row);
+    void take_saved(std::vector<HistoryRow> saved);
 
     std::size_t limit_;
     std::size_t byte_limit_;
@@ -95,6 +102,8 @@ private:
     std::size_t dropped_ = 0;
     std::uint64_t revision_ = 0;
     std::uint64_t added_ = 0;
+    std::uint64_t recorded_ = 0;
+    std::uint64_t store_generation_ = 0;  // an answer of a store let go of is ignored
 };
 
 // The rows whose who or target contains the filter's text, as names compare

@@ -27,8 +27,9 @@ bool key_contains(std::string_view name, std::string_view fragment);
 // The room's own matching stays with screen_name_key.
 std::string folded_name_key(std::string_view name);
 
-// The twelve per-op permissions, in their fixed order (the order of the flags on
-// an op line of the settings file).
+// The per-op permissions: the twelve of the op line, in their fixed order (the
+// order of the flags on an op line of the settings file), then the room guard's
+// commands, which a settings file keeps on lines of their own.
 enum class OpPermission : std::size_t {
     imm,
     unimm,
@@ -41,9 +42,15 @@ enum class OpPermission : std::size_t {
     rkw,
     tban,
     abadd,
-    abremove
+    abremove,
+    warn,
+    strikes,
+    pardon,
+    shield,
 };
-inline constexpr std::size_t kPermissionCount = 12;
+inline constexpr std::size_t kPermissionCount = 16;
+// The permissions an op line of the settings file carries.
+inline constexpr std::size_t kOpLinePermissionCount = 12;
 inline constexpr std::size_t index_of(OpPermission p) { return static_cast<std::size_t>(p); }
 
 // One flag per permission; true means withdrawn (that op may not use the command).
@@ -56,7 +63,8 @@ struct Op {
     friend bool operator==(const Op&, const Op&) = default;
 };
 
-// The fifteen feature switches (dis_*); checked disables the feature for everybody.
+// The feature switches (dis_*); checked disables the feature for everybody. The
+// fifteen of the "Tovi2 Settings" page, then the room guard's commands'.
 enum class Switch : std::size_t {
     ban,
     unban,
@@ -72,9 +80,16 @@ enum class Switch : std::size_t {
     removeword,
     autoban,
     wordban,
-    chatsend
+    chatsend,
+    warn,
+    strikes,
+    pardon,
+    shield,
 };
-inline constexpr std::size_t kSwitchCount = 15;
+inline constexpr std::size_t kSwitchCount = 19;
+// Whether a switch is one of the room guard's commands' (on the "Room Guard" page).
+inline constexpr bool guard_switch(Switch s) { return s >= Switch::warn; }
+inline constexpr bool guard_permission(OpPermission p) { return p >= OpPermission::warn; }
 inline constexpr std::size_t index_of(Switch s) { return static_cast<std::size_t>(s); }
 
 // The keyed lists of the "AutoBan / Imm" page: the three of old, and the words

@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "guard/guard_settings.h"
 #include "room/moderation_state.h"
 
 namespace tovi {
 
 // Everything a settings file is about, as one value: two configurations that are
 // equal save to the same file. (d_op, d_deop, dis_op and dis_deop are carried
-// along although the file does not store them.)
+// along although the file does not store them.) The room guard's permissions,
+// switches and defaults are in the arrays with the others.
 struct Configuration {
     PermissionFlags defaults{};                 // d_imm ... d_abremove
     std::vector<std::string> immune;            // lst_imm
@@ -44,6 +46,7 @@ struct Configuration {
     bool entry_checks = false;              // chk_entry_checks ("entrychecks:")
     // Lines files of older versions lack: each keeps its value when a file has none.
     bool eject_queue = true;  // chk_eject_queue, on for a new install
+    GuardSettings guard;      // the "Room Guard" page
 
     friend bool operator==(const Configuration&, const Configuration&) = default;
 };

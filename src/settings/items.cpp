@@ -118,4 +118,53 @@ std::optional<bool> read_state(std::string_view value) {
     return std::nullopt;
 }
 
+namespace {
+
+constexpr std::size_t kRefusedShown = 10;
+constexpr std::size_t kRefusedValueShown = 40;
+
+// A value as a refusal shows it: its first few words, a line break as a space.
+std::string shown_value(std::string_view value) {
+    std::string out;
+    for (char c : value.substr(0, kRefusedValueShown))
+        out.push_back(c == '\r' || c == '\n' ? ' ' : c);
+    if (value.size() > kRefusedValueShown) out += "...";
+    return out;
+}
+
+}  // namespace
+
+void Refusals::add(std::string line) {
+    if (shown_.size() >= kRefusedShown) {
+        ++more_;
+        return;
+    }
+    shown_.push_back(std::move(line));
+}
+
+// (Appended, not added: GCC 12 at -O3 warns of an overlap in "x" + s + "y".)
+void Refusals::refuse_line(std::string_view key, std::string_view value, std::string_view why) {
+    std::string line = "\"";
+    line.append(key).append(":").append(shown_value(value)).append("\"");
+    if (!why.empty()) line.append(" (").append(why).append(")");
+    add(std::move(line));
+}
+
+void Refusals::refuse(std::string_view key, std::string_view field, std::string_view value,
+                      std::string_view wanted) {
+    std::string line(key);
+    line.append(" ").append(field).append(": \"").append(shown_value(value)).append("\" (");
+    line.append(wanted).append(")");
+    add(std::move(line));
+}
+
+std::string Refusals::text() const {
+    std::string text =
+        "Some lines of the settings file were not loaded: their values are not valid, and "
+        "what they set was left as it was:";
+    for (const std::string& line : shown_) text += "\n" + line;
+    if (more_ > 0) text += "\n(and " + std::to_string(more_) + " more)";
+    return text;
+}
+
 }  // namespace tovi::settings

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovi::settings {
 
@@ -50,5 +52,26 @@ std::optional<bool> read_boolean(std::string_view value);
 // A check box's stored state: a whole number, 0 unchecked and 1 checked; none for
 // any other value, which leaves the box as it is.
 std::optional<bool> read_state(std::string_view value);
+
+// The values of a file that a load did not take, as the operator is told of them
+// once the load has ended: the first few whole, the rest counted, each value cut
+// to a few words.
+class Refusals {
+public:
+    // A line refused whole: "key:value", and why when the value itself reads.
+    void refuse_line(std::string_view key, std::string_view value, std::string_view why = {});
+    // One value of a line: key field: "value" (what it must be).
+    void refuse(std::string_view key, std::string_view field, std::string_view value,
+                std::string_view wanted);
+    bool empty() const { return shown_.empty(); }
+    // The box's text.
+    std::string text() const;
+
+private:
+    void add(std::string line);
+
+    std::vector<std::string> shown_;
+    std::size_t more_ = 0;
+};
 
 }  // namespace tovi::settings

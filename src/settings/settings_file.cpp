@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "operator/guard_panel.h"
 #include "operator/switches.h"
+#include "settings/guard_lines.h"
 #include "protocol/chat_frames.h"
 #include "relay/relay.h"
 #include "room/ban_pause.h"
@@ -167,6 +169,9 @@ void SettingsFile::reset() {
     m.set_folding(RoomList::autoban, true);
     m.set_folding(RoomList::words, true);
     m.set_entry_checks(true);
+
+    // The room guard as a new install has it.
+    settings::guard_as_a_new_install(t_);
 }
 
 void SettingsFile::nirel3_click() {

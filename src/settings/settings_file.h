@@ -15,6 +15,7 @@ class ModerationState;
 class ChatLines;
 class Relay;
 class FeatureSwitches;
+class GuardPanel;
 class ChatStyle;
 class RoomOptions;
 class BanPause;
@@ -29,7 +30,8 @@ struct SettingsTargets {
     BanPause& pause;              // txt_banpause
     ChatLines& chat;
     Questions& questions;
-    Files& files;  // where the chosen file is read or saved
+    GuardPanel& guard;  // the room guard, with the change handling of its switch
+    Files& files;       // where the chosen file is read or saved
 };
 
 // The configuration the targets hold now.

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "operator/guard_panel.h"
 #include "operator/switches.h"
 #include "protocol/chat_frames.h"
 #include "relay/relay.h"
@@ -17,6 +18,7 @@
 #include "room/chat_lines.h"
 #include "room/moderation_state.h"
 #include "room/room_options.h"
+#include "settings/guard_lines.h"
 #include "settings/items.h"
 #include "settings/settings_file.h"
 
@@ -203,12 +205,20 @@ public:
         append_value(out_, value);
         end();
     }
+    void fields_line(const settings::Line& line) {
+        begin(line.key);
+        for (std::size_t i = 0; i < line.values.size(); ++i) {
+            if (i > 0) out_ += ':';
+            append_value(out_, line.values[i]);
+        }
+        end();
+    }
     void op_line(const Op& op) {
         begin("op");
         append_value(out_, op.name);
-        for (bool withdrawn : op.withdrawn) {
+        for (std::size_t i = 0; i < kOpLinePermissionCount; ++i) {
             out_ += ':';
-            out_ += boolean_text(withdrawn);
+            out_ += boolean_text(op.withdrawn[i]);
         }
         end();
     }
@@ -226,9 +236,12 @@ private:
 };
 
 // Selects the first entry equal to the value; without one the selection stays.
+// The twelve flags of the line; the guard's permissions are allowed unless a line
+// of their own says otherwise.
 PermissionFlags read_op_flags(settings::Fields& fields) {
     PermissionFlags withdrawn{};
-    for (bool& flag : withdrawn) {
+    for (std::size_t i = 0; i < kOpLinePermissionCount; ++i) {
+        bool& flag = withdrawn[i];
         const auto field = fields.next();
         const auto b = field ? settings::read_boolean(*field) : std::nullopt;
         // Only a clear False allows; anything missing or unreadable withdraws.
@@ -247,6 +260,7 @@ Configuration configuration_of(const SettingsTargets& t) {
     c.font = t.style.font();
     c.colour = t.style.colour();
     c.packet_filter = t.options.packet_filter();
+    c.guard = t.guard.settings();
     for (const Setting& s : settings_table()) {
         if (s.kind == Kind::list) c.*s.stored_list = t.moderation.list(s.list).entries();
         if (s.kind == Kind::list && s.stored_modes)
@@ -307,6 +321,7 @@ std::string settings_text(const Configuration& c) {
                 break;
         }
     }
+    for (const settings::Line& line : settings::guard_lines(c)) w.fields_line(line);
     return w.take();
 }
 
@@ -316,8 +331,10 @@ namespace {
 // It outlives the event that started it while the packet-filter question waits.
 class SettingsLoad {
 public:
-    SettingsLoad(std::string file, std::function<void()> finished)
-        : text_(std::move(file)), items_(text_), done_(std::move(finished)) {}
+    SettingsLoad(std::string file, std::function<void()> finished, std::size_t ops)
+        : text_(std::move(file)), items_(text_), done_(std::move(finished)) {
+        guard_.first_op = ops;
+    }
     SettingsLoad(const SettingsLoad&) = delete;
     SettingsLoad& operator=(const SettingsLoad&) = delete;
 
@@ -338,53 +355,48 @@ public:
             if (s.kind == Kind::flag && std::find(seen_.begin(), seen_.end(), &s) == seen_.end())
                 s.set_flag(t, false);
         }
+        // So is the room guard, which such a file does not know.
+        if (!guard_seen_) settings::guard_as_a_new_install(t);
         if (done_) done_();
     }
 
-    // A line whose value is refused: named in one box at the load's end, its key
-    // and its value cut to a few words (and why, when the value itself is good),
-    // the first few lines only.
+    // What the guard's lines of the file need to know as they are read; whether
+    // the file had any.
+    settings::GuardLoad& guard() {
+        guard_seen_ = true;
+        return guard_;
+    }
+    bool saw_guard() const { return guard_seen_; }
+
+    // The values refused, named in one box at the load's end.
+    settings::Refusals& refusals() { return refusals_; }
     void refuse(std::string_view key, std::string_view value, std::string_view why = {}) {
-        if (refused_.size() >= kRefusedShown) {
-            ++refused_more_;
-            return;
-        }
-        std::string shown(key);
-        shown += ":";
-        append_value(shown, value.substr(0, kRefusedValueShown));
-        if (value.size() > kRefusedValueShown) shown += "...";
-        shown += '"';
-        if (!why.empty()) shown.append(" (").append(why).append(")");
-        refused_.push_back(std::move(shown));
+        refusals_.refuse_line(key, value, why);
     }
     void tell_refused(const SettingsTargets& t) const {
-        if (refused_.empty()) return;
-        std::string text =
-            "Some lines of the settings file were not loaded: their values are not valid, and "
-            "what they set was left as it was:";
-        for (const std::string& line : refused_) text += "\n\"" + line;
-        if (refused_more_ > 0) text += "\n(and " + std::to_string(refused_more_) + " more)";
-        t.questions.tell(std::move(text), "Tovi2", Icon::Warning);
+        if (!refusals_.empty()) t.questions.tell(refusals_.text(), "Tovi2", Icon::Warning);
     }
 
 private:
-    static constexpr std::size_t kRefusedShown = 10;
-    static constexpr std::size_t kRefusedValueShown = 40;
-
     const std::string text_;
     settings::ItemReader items_;
     std::function<void()> done_;
     bool filter_asked_ = false;
     std::optional<RoomList> last_entry_;
     std::vector<const Setting*> seen_;
-    std::vector<std::string> refused_;
-    std::size_t refused_more_ = 0;
+    settings::GuardLoad guard_;
+    bool guard_seen_ = false;
+    settings::Refusals refusals_;
 };
 
 void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t) {
     while (const auto item = load->next_item()) {
         settings::Fields fields(*item);
         const auto key = fields.next();
+        if (key && settings::is_guard_key(*key)) {
+            settings::read_guard_line(*key, fields, t, load->guard(), load->refusals());
+            continue;
+        }
         const auto value = fields.next();
         const std::optional<RoomList> after_entry = load->take_last_entry();
         if (!key || !value) continue;
@@ -465,7 +477,9 @@ void read_on(const std::shared_ptr<SettingsLoad>& load, const SettingsTargets& t
 }  // namespace
 
 void apply_settings_text(std::string text, SettingsTargets& t, std::function<void()> done) {
-    read_on(std::make_shared<SettingsLoad>(std::move(text), std::move(done)), t);
+    read_on(
+        std::make_shared<SettingsLoad>(std::move(text), std::move(done), t.moderation.ops().size()),
+        t);
 }
 
 }  // namespace tovi

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -94,12 +95,13 @@ struct Finished {
     QString error;
 };
 
-// The real program, with no display anywhere in its environment.
-Finished run_program(const QStringList& arguments) {
+// The real program, with no display anywhere in its environment but the one given.
+Finished run_program(const QStringList& arguments, const QString& display = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         environment.remove(name);
     }
+    if (!display.isEmpty()) environment.insert("DISPLAY", display);
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QCoreApplication::applicationDirPath() + "/" TOVI_PROGRAM_FROM_TESTS, arguments);
@@ -128,7 +130,80 @@ TEST(Program, answers_version_and_help_without_a_display) {
     EXPECT_TRUE(wrong.out.isEmpty());
 }
 
+TEST(CommandLine, a_display_that_cannot_be_opened_is_said_in_the_programs_own_words) {
+    const struct {
+        QStringList arguments;
+        DisplayEnvironment environment;
+        const char* line;
+    } cases[] = {
+#if !defined(Q_OS_WIN) && !defined(Q_OS_DARWIN)
+        {{},
+         {"", ":59", ""},
+         "cannot open the display \":59\": set DISPLAY to a running X server or run under a "
+         "desktop"},
+        {{"-display", ":7"},
+         {"", ":59", ""},
+         "cannot open the display \":7\": set DISPLAY to a running X server or run under a "
+         "desktop"},
+#endif
+        {{"-platform", "xcb:nograb"},
+         {"", ":59", ""},
+         "cannot open the display \":59\": set DISPLAY to a running X server or run under a "
+         "desktop"},
+        {{"-platform", "nosuchplugin"},
+         {"", ":0", ""},
+         "cannot start the window system \"nosuchplugin\": leave out -platform and "
+         "QT_QPA_PLATFORM, or name one that is installed"},
+        {{},
+         {"nosuch;xcb", "", ""},
+         "cannot start the window system \"nosuch\": leave out -platform and QT_QPA_PLATFORM, "
+         "or name one that is installed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(display_failure_message(read(c.arguments), c.environment).toStdString(), c.line);
+    }
+}
+
+TEST(CommandLine, the_platforms_asked_for_are_those_of_the_option_else_of_the_environment) {
+    const struct {
+        QStringList arguments;
+        QString qt_qpa_platform;
+        QStringList platforms;
+    } cases[] = {
+        {{}, "", {}},
+        {{"-platform", "windows:fontengine=directwrite"}, "", {"windows"}},
+        {{}, "wayland;xcb", {"wayland", "xcb"}},
+        {{"-platform", "offscreen"}, "xcb", {"offscreen"}},
+        {{}, " ; nosuch: ;", {"nosuch"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString() + " " + c.qt_qpa_platform.toStdString());
+        EXPECT_EQ(requested_platforms(read(c.arguments), {c.qt_qpa_platform, "", ""}), c.platforms);
+    }
+    EXPECT_EQ(read({"-platformpluginpath", "C:/plugins"}).platform_plugin_path, "C:/plugins");
+}
+
+// Qt aborts when no platform plugin starts; the program says its own line instead
+// and exits 1, with no core left behind.
+TEST(Program, a_platform_that_cannot_start_is_said_in_one_line_and_exits_1) {
+    const Finished run = run_program({"-platform", "nosuchplugin"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.error.toStdString(),
+              "tovi: cannot start the window system \"nosuchplugin\": leave out -platform and "
+              "QT_QPA_PLATFORM, or name one that is installed\n");
+}
+
 #if !defined(Q_OS_WIN)
+TEST(Program, a_display_nothing_answers_at_is_said_in_one_line_and_exits_1) {
+    if (QFile::exists("/tmp/.X11-unix/X59")) GTEST_SKIP() << "a display :59 is there";
+    const Finished run = run_program({}, ":59");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.error.toStdString(),
+              "tovi: cannot open the display \":59\": set DISPLAY to a running X server or run "
+              "under a desktop\n");
+}
+
 TEST(Program, without_a_display_says_so_in_one_line_and_exits_1) {
     const Finished run = run_program({});
     EXPECT_EQ(run.exit_code, 1);

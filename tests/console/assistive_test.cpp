@@ -260,8 +260,9 @@ TEST_F(Assistive, set_focus_moves_into_the_control) {
     EXPECT_EQ(QApplication::focusWidget(), find<QWidget>("txt_msg"));
 }
 
-const char* const kMenu[] = {"opt_ops",           "Opt_AutoBan", "Opt_proxy",   "Opt_tovi2",
-                             "Opt_chat_Settings", "Opt_chat",    "opt_history", "opt_helpabout"};
+const char* const kMenu[] = {"opt_ops",   "Opt_AutoBan",       "Opt_proxy", "Opt_tovi2",
+                             "Opt_chat_Settings", "Opt_chat", "opt_history", "opt_guard",
+                             "opt_helpabout"};
 
 // The controls an operator acts on, the window's own parts of a control (a
 // drop-down list's popup) left out.

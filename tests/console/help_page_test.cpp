@@ -86,6 +86,24 @@ TEST_F(HelpPageTest, tells_the_caption_the_addresses_in_use_and_where_settings_a
     EXPECT_TRUE(help->toPlainText().contains("connects on to <b>chat.example.net</b>, port 5190"));
 }
 
+// The room guard: each rule with the numbers a new install has, the ladder, what
+// watch mode is for, and the shield.
+TEST_F(HelpPageTest, tells_of_the_room_guard_with_its_defaults) {
+    const QString text = help->toPlainText();
+    for (const char* told :
+         {"Flood: 6 lines from one name within 10 seconds.",
+          "Repeat: 3 lines from one name at least 90 % alike",
+          "Caps: a line of at least 10 letters of which 70 % or more are capitals.",
+          "Long line: a line longer than 300 characters, or one character 20 times in a row.",
+          "Wave: one line from 4 names within 60 seconds", "or 5 joins within them",
+          "1: warning, 2: warning, 3: time ban, 10 min, 4 and more: ban",
+          "forgotten after 24 hours without a hit", "Watch only: a rule that watches",
+          "let it watch a busy evening", "turns it on for 10 minutes",
+          "(a time ban, 60 min)"}) {
+        EXPECT_TRUE(text.contains(told)) << told;
+    }
+}
+
 // The lists' modes, the allowed words, the folding and the Test field, each with
 // an example, and what turns them off.
 TEST_F(HelpPageTest, tells_how_the_lists_match_and_how_to_test_them) {

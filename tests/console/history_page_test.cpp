@@ -9,9 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
+#include <QWheelEvent>
 #include <filesystem>
 #include <fstream>
 
@@ -19,9 +22,9 @@
 #include "app/system/utf8_path.h"
 #include "qt_support/console_fixture.h"
 #include "room/kept_text.h"
+#include "support/engine_probe.h"
 #include "support/fake_history_store.h"
 #include "support/room_frames.h"
-#include "support/engine_probe.h"
 
 using tovi::test::probe;
 
@@ -177,9 +180,9 @@ TEST_F(HistoryPageTest, a_long_name_shows_cut_with_its_mark_from_the_cores_own_r
     const std::string name(65000, 'N');
     run([&] {
         probe(engine()).history().moderated({.who = "",
-                                      .what = "eject failed: user is no longer in the room",
-                                      .target = name,
-                                      .outcome = "said"});
+                                             .what = "eject failed: user is no longer in the room",
+                                             .target = name,
+                                             .outcome = "said"});
     });
     EXPECT_EQ(column(3), Lines{kept_name(name)});
     EXPECT_TRUE(column(3)[0].ends_with("N... (65000 bytes)")) << column(3)[0];
@@ -226,7 +229,8 @@ TEST_F(HistoryPageTest, rows_pouring_in_are_painted_once_a_pause) {
 TEST_F(HistoryPageTest, names_show_as_plain_text) {
     const std::string name = std::string("<b>Bad</b>,\"x\"\r\n\x1B\xE9", 18);
     run([&] {
-        probe(engine()).history().moderated({.who = name, .what = "ban", .target = name, .outcome = ""});
+        probe(engine()).history().moderated(
+            {.who = name, .what = "ban", .target = name, .outcome = ""});
     });
     const QString shown = table->model()->index(0, 1).data().toString();
     EXPECT_EQ(shown, QString::fromUtf8("<b>Bad</b>,\"x\"\u240D\u240A\u241B\u00E9"));
@@ -319,6 +323,81 @@ TEST_F(HistoryPageTest, export_writes_the_rows_shown_and_a_failure_says_so) {
     EXPECT_EQ(dialogs->boxes()[0].title, "Error");
     EXPECT_EQ(dialogs->boxes()[0].icon, Icon::Error);
     std::filesystem::remove_all(dir);
+}
+
+// A bound whose lowering deletes saved rows is changed by the wheel only once it
+// has the focus: a wheel turned over it on the way past changes nothing and asks
+// nothing; with the focus, a notch down asks before anything goes.
+TEST_F(HistoryPageTest, a_wheel_over_a_bound_changes_it_only_with_the_focus) {
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), test::kSafetyNetMs));
+    test::FakeHistoryStore store;
+    store.next_cut = {3, 364};
+    run([&] {
+        probe(engine()).history().set_store(&store);
+        store.deliver();
+    });
+    auto* filter = find<QLineEdit>("txt_history_filter");
+    const auto notch_down = [](QWidget* box) {
+        const QPointF at(box->width() / 2.0, box->height() / 2.0);
+        QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(box, &wheel);
+    };
+    const struct {
+        const char* box;
+        int value;
+    } boxes[] = {{"txt_history_keep_days", 365}, {"txt_history_limit", 64}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.box);
+        auto* box = find<QSpinBox>(b.box);
+        ASSERT_TRUE(box->isEnabled());
+        EXPECT_EQ(box->value(), b.value);
+        filter->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return filter->hasFocus(); }));
+        for (int i = 0; i < 3; ++i) notch_down(box);
+        EXPECT_EQ(box->value(), b.value);
+        EXPECT_FALSE(box->hasFocus()) << "the wheel gives no focus";
+        EXPECT_EQ(store.cuts, 0);
+        EXPECT_EQ(store.state().bounds, HistoryBounds{});
+
+        box->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
+        dialogs->answers = {Answer::No};
+        notch_down(box);
+        EXPECT_EQ(store.cuts, 1);
+        run([&] { store.deliver(); });
+        ASSERT_EQ(dialogs->boxes().size(), 1u);
+        EXPECT_EQ(dialogs->boxes()[0].text, "Delete the 3 rows older than 364 days?");
+        EXPECT_EQ(box->value(), b.value) << "No: the bound as it was";
+        EXPECT_EQ(store.state().bounds, HistoryBounds{});
+        EXPECT_EQ(store.rows.size(), 0u);
+        dialogs->boxes().clear();
+        store.cuts = 0;
+    }
+    run([&] { probe(engine()).history().set_store(nullptr); });
+}
+
+// The saved rows are searched beside the relay: the page says so until the
+// answer comes, then what was found.
+TEST_F(HistoryPageTest, a_search_of_the_saved_rows_shows_it_is_under_way_then_what_it_found) {
+    test::FakeHistoryStore store;
+    store.rows = {{"2026-01-05 09:00:00", "Boss", "ban", "Old Timer", "eject sent"}};
+    run([&] {
+        probe(engine()).history().set_store(&store);
+        store.deliver();
+    });
+    auto* count = find<QLabel>("lbl_history_count");
+    auto* latest = find<QPushButton>("cmd_history_latest");
+    EXPECT_FALSE(latest->isEnabled());
+    find<QLineEdit>("txt_history_filter")->setText("old");
+    click("cmd_history_search");
+    EXPECT_EQ(count->text(), "Searching the saved history...");
+    EXPECT_TRUE(latest->isEnabled()) << "Latest gives the search up";
+    run([&] { store.deliver(); });
+    EXPECT_EQ(count->text(), "Found: 1 of 1 row");
+    EXPECT_EQ(column(3), Lines{"Old Timer"});
+    run([&] { probe(engine()).history().set_store(nullptr); });
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ TEST_P(KeyboardWalk, tab_reaches_every_button_of_the_page_and_space_or_enter_pre
 
     std::set<QWidget*> reached;
     std::vector<QPushButton*> push_buttons;
-    for (int step = 0; step < 60; ++step) {
+    // More steps than any page has controls (the Room Guard page has some eighty).
+    for (int step = 0; step < 200; ++step) {
         QTest::keyClick(focus(), Qt::Key_Tab);
         settle();
         QWidget* now = focus();
@@ -77,7 +78,7 @@ TEST_P(KeyboardWalk, tab_reaches_every_button_of_the_page_and_space_or_enter_pre
 INSTANTIATE_TEST_SUITE_P(Pages, KeyboardWalk,
                          ::testing::Values("opt_ops", "Opt_AutoBan", "Opt_proxy", "Opt_tovi2",
                                            "Opt_chat_Settings", "Opt_chat", "opt_history",
-                                           "opt_helpabout"));
+                                           "opt_guard", "opt_helpabout"));
 
 // The focus chain of the pages whose order is not checked elsewhere: reading
 // order. Of the two lists in one place, Tab stops at the one shown.
@@ -93,7 +94,7 @@ TEST_F(KeyboardWalk, tab_follows_the_reading_order_of_each_page) {
         {"frm_history",
          {"txt_history_filter", "txt_history_from", "txt_history_to", "cmd_history_search",
           "cmd_history_window", "lst_history", "txt_history_row", "txt_history_keep_days",
-          "cmd_history_latest", "cmd_history_clear", "cmd_history_export"}},
+          "txt_history_limit", "cmd_history_latest", "cmd_history_clear", "cmd_history_export"}},
         {"frm_helpabout", {"txt_help", "cmd_help_window"}},
         {"frm_proxy",
          {"txt_server", "txt_Server_port", "txt_localhost", "txt_bind", "txt_bindport",

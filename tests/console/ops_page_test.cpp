@@ -16,11 +16,13 @@ using tovi::test::probe;
 namespace tovi {
 namespace {
 
-// The boxes by OpPermission: imm unimm op deop ban unban kick akw rkw tban abadd abremove.
+// The boxes by OpPermission: imm unimm op deop ban unban kick akw rkw tban abadd abremove,
+// then the room guard's warn strikes pardon shield.
 constexpr const char* kBoxNames[kPermissionCount] = {
-    "chk_imm_per", "chk_unimm_per", "chk_op_per",    "chk_deop_per",
-    "chk_ban_per", "chk_unban_per", "chk_kick_per",  "chk_akw_per",
-    "chk_rkw_per", "chk_tban_per",  "chk_abadd_per", "chk_abremove_per",
+    "chk_imm_per",  "chk_unimm_per",   "chk_op_per",     "chk_deop_per",
+    "chk_ban_per",  "chk_unban_per",   "chk_kick_per",   "chk_akw_per",
+    "chk_rkw_per",  "chk_tban_per",    "chk_abadd_per",  "chk_abremove_per",
+    "chk_warn_per", "chk_strikes_per", "chk_pardon_per", "chk_shield_per",
 };
 
 using test::flags;
@@ -41,12 +43,12 @@ protected:
     }
     QListView* list() { return find<QListView>("lst_ops"); }
     std::string label(const char* name) { return find<QLabel>(name)->text().toStdString(); }
-    // What the twelve boxes show, in OpPermission order.
+    // What the boxes show, in OpPermission order, as letters() writes flags.
     std::string boxes() {
-        std::string out;
-        for (const char* name : kBoxNames)
-            out.push_back(find<QCheckBox>(name)->isChecked() ? 'T' : 'F');
-        return out;
+        PermissionFlags shown{};
+        for (std::size_t i = 0; i < kPermissionCount; ++i)
+            shown[i] = find<QCheckBox>(kBoxNames[i])->isChecked();
+        return letters(shown);
     }
     std::string ops() {
         std::string out;
@@ -95,17 +97,20 @@ TEST_F(OpsPageTest, the_page_starts_empty_with_its_captions) {
         {"chk_akw_per", "Add word"},  {"chk_rkw_per", "Remove word"},
         {"chk_abadd_per", "AB add"},  {"chk_abremove_per", "AB remove"},
         {"chk_tban_per", "Time ban"}, {"chk_kick_per", "Kick"},
+        {"chk_warn_per", "Warn"},     {"chk_strikes_per", "Strikes"},
+        {"chk_pardon_per", "Pardon"}, {"chk_shield_per", "Shield off"},
     };
     for (const auto& [name, caption] : captions) EXPECT_EQ(find<QCheckBox>(name)->text(), caption);
 }
 
 TEST_F(OpsPageTest, tab_walks_the_list_the_buttons_the_boxes_by_column_and_the_mode) {
-    EXPECT_EQ(
-        test::tab_order(find<QWidget>("frm_ops")),
-        (std::vector<std::string>{"lst_ops", "cmd_op_add", "cmd_op_remove", "chk_ban_per",
-                                  "chk_unban_per", "chk_op_per", "chk_deop_per", "chk_imm_per",
-                                  "chk_unimm_per", "chk_akw_per", "chk_rkw_per", "chk_abadd_per",
-                                  "chk_abremove_per", "chk_tban_per", "chk_kick_per", "cmb_perm"}));
+    EXPECT_EQ(test::tab_order(find<QWidget>("frm_ops")),
+              (std::vector<std::string>{
+                  "lst_ops",          "cmd_op_add",     "cmd_op_remove",  "chk_ban_per",
+                  "chk_unban_per",    "chk_op_per",     "chk_deop_per",   "chk_imm_per",
+                  "chk_unimm_per",    "chk_akw_per",    "chk_rkw_per",    "chk_abadd_per",
+                  "chk_abremove_per", "chk_tban_per",   "chk_kick_per",   "chk_warn_per",
+                  "chk_strikes_per",  "chk_pardon_per", "chk_shield_per", "cmb_perm"}));
 }
 
 TEST_F(OpsPageTest, a_long_name_shows_whole_and_only_a_longer_one_is_elided) {

@@ -73,6 +73,7 @@ TEST_F(Tovi2PageTest, buttons_on_the_left_switches_in_three_columns_of_five_and_
     EXPECT_EQ(find<QAbstractButton>("Opt_tovi_on")->text(), "Enabled");
     EXPECT_EQ(find<QAbstractButton>("Opt_Tovi_off")->text(), "Disabled");
     for (const SwitchInfo& info : switch_table()) {
+        if (guard_switch(info.id)) continue;  // on the "Room Guard" page
         EXPECT_EQ(box(info.object_name)->text().toStdString(), info.caption);
         EXPECT_FALSE(box(info.object_name)->isChecked());
     }
@@ -106,7 +107,7 @@ TEST_F(Tovi2PageTest, buttons_on_the_left_switches_in_three_columns_of_five_and_
 
 TEST_F(Tovi2PageTest, each_switch_says_its_line_when_clicked_on_and_off) {
     for (const SwitchInfo& info : switch_table()) {
-        if (info.id == Switch::chatsend) continue;
+        if (info.id == Switch::chatsend || guard_switch(info.id)) continue;
         SCOPED_TRACE(std::string(info.object_name));
         click(std::string(info.object_name).c_str());
         EXPECT_TRUE(engine().state().disabled(info.id));

@@ -516,6 +516,7 @@ TEST_F(ViewWindowTest, the_history_count_never_stands_over_keep_at_any_scale) {
         probe(engine()).history().moderated(
             {.who = "Boss", .what = "ban", .target = "Joe", .outcome = "eject sent"});
     });
+    run([&] { store.deliver(); });
     choose("opt_history");
     ViewWindow* w = open(kViews[0]);
     ASSERT_TRUE(w);
@@ -544,9 +545,11 @@ TEST_F(ViewWindowTest, the_history_count_never_stands_over_keep_at_any_scale) {
     for (QWidget* view : {page, static_cast<QWidget*>(w)}) {
         check(view, "Rows: 10000 (1 older dropped)");
         in<QPushButton>(view, "cmd_history_search")->click();
+        run([&] { store.deliver(); });
         check(view, "Found: the newest 10,000 of 10,002 rows");
         in<QLineEdit>(view, "txt_history_filter")->setText("nobody");
         in<QPushButton>(view, "cmd_history_search")->click();
+        run([&] { store.deliver(); });
         check(view, "Found: 0 of 10,002 rows");
         in<QPushButton>(view, "cmd_history_latest")->click();
         check(view, "Rows: 0 of 10000 (1 older dropped)");

@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "guard/guard.h"
 #include "operator/chat_panel.h"
+#include "operator/guard_panel.h"
 #include "operator/history_panel.h"
 #include "operator/list_editors.h"
 #include "operator/op_editor.h"
@@ -102,6 +104,8 @@ struct Rig {
     EjectQueue ejects{{pause, state, requests}};
     ModerationHistory history{clock};
     FeatureSwitches switches{{state, chat, options, questions, ejects}};
+    Guard guard{{state, chat}};
+    GuardPanel guard_panel{{guard, chat}};
     // What the window's field would have been told.
     bool closed = false;
     bool edited = false;
@@ -109,8 +113,8 @@ struct Rig {
 };
 
 SettingsTargets targets(Rig& r) {
-    return {r.state, r.switches, r.options,   r.relay, r.style,
-            r.pause, r.chat,     r.questions, r.files};
+    return {r.state, r.switches, r.options,   r.relay,       r.style,
+            r.pause, r.chat,     r.questions, r.guard_panel, r.files};
 }
 
 // One asking flow: it builds its asker over the rig (kept alive by `owner`, which

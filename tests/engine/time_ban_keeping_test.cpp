@@ -25,12 +25,14 @@ namespace roster = test::roster;
 using test::probe;
 
 // One run of the program over a store that outlives it: started as the window
-// starts it, a client connected and speaking 2A, an op "Boss" and Joe in the room.
+// starts it, a client connected and speaking 2A, an op "Boss" and Joe in the room;
+// the store's answers to the start come at once unless the test delivers them.
 struct ProgramRun {
-    explicit ProgramRun(HistoryStore* store) {
+    explicit ProgramRun(test::FakeHistoryStore* store, bool answered = true) {
         timers.set_tick([this](TimerId id) { engine.tick(id); });
         engine.set_history_store(store);
         engine.start({"Arial", "Tahoma"});
+        if (store && answered) store->deliver();
         test::bring_up_2a(probe(engine).relay(), link);
         probe(engine).state().append_op("Boss");
     }
@@ -216,12 +218,33 @@ TEST(TimeBanKeeping, what_a_damaged_file_holds_is_read_within_what_a_ban_can_be)
     EXPECT_EQ(run.time_bans(), (Lines{"Later 1", "Long 799"}));
 }
 
+// The store answers after the start: a ban begun, or ended, before it has said
+// what it kept is written against the walks the file had, and what ended stays
+// ended.
+TEST(TimeBanKeeping, bans_begun_or_ended_before_the_store_answers_are_kept_as_they_stand) {
+    test::FakeHistoryStore store;
+    store.values = {
+        {{"time-ban walks", ""}, "10"}, {{"time ban", "Old"}, "12"}, {{"time ban", "Ann"}, "15"}};
+    ProgramRun run(&store, false);
+    run.time_ban_joe(3);
+    EXPECT_FALSE(store.values.contains({"time ban", "Joe"})) << "held until the answer";
+    probe(run.engine).state().add_banned("Ann", BanTag::time_ban(4));
+    run.says("Boss", "unban ann/");
+    EXPECT_GT(store.deliver(), 0);
+    EXPECT_EQ(store.values.at({"time ban", "Joe"}), "13") << "3 walks past the file's 10";
+    EXPECT_FALSE(store.values.contains({"time ban", "Ann"})) << "unbanned before the answer";
+    EXPECT_EQ(run.time_bans(), (Lines{"Joe 3", "Old 2"}));
+    run.until(kFirstWalk + kWalk);
+    EXPECT_EQ(run.unbans(), (Lines{"Ann", "Old"}));
+    EXPECT_EQ(store.values.at({"time-ban walks", ""}), "12");
+}
+
 // With no store (or one that fails) the bans run as before, in memory only.
 TEST(TimeBanKeeping, without_a_store_a_time_ban_runs_in_memory) {
     test::FakeHistoryStore failing;
     failing.fail("the disk is full");
-    for (HistoryStore* store :
-         {static_cast<HistoryStore*>(nullptr), static_cast<HistoryStore*>(&failing)}) {
+    for (test::FakeHistoryStore* store :
+         {static_cast<test::FakeHistoryStore*>(nullptr), &failing}) {
         ProgramRun run(store);
         run.time_ban_joe(1);
         run.until(kFirstWalk);

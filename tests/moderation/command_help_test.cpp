@@ -45,6 +45,10 @@ class HelpExamples : public test::EngineFixture {};
 
 TEST_F(HelpExamples, each_example_runs_its_own_command) {
     probe(engine).state().append_op("Boss");
+    // The room guard's commands are commands while it is on.
+    GuardSettings on;
+    on.enabled = true;
+    probe(engine).guard().set_settings(on);
     for (const CommandHelpEntry& h : command_help()) {
         SCOPED_TRACE(std::string(h.word));
         probe(engine).history().clear();

@@ -124,6 +124,7 @@ protected:
         }
         small.set_store(&store);
         saved.set_folder(folder);
+        store.deliver();  // the saved rows, read
     }
     test::FakeHistoryStore store;
     ModerationHistory small{clock, 3};
@@ -143,7 +144,8 @@ TEST_F(SavedHistory, clear_asks_with_the_count_saved_and_deletes_only_on_yes) {
     for (Answer answer : {Answer::No, Answer::Yes}) {
         dialogs.answers = {answer};
         saved.clear_click();
-        dialogs.settle();
+        EXPECT_EQ(dialogs.opened(), answer == Answer::No ? 0 : 1) << "the count comes first";
+        store.deliver();
         ASSERT_FALSE(dialogs.boxes().empty());
         EXPECT_EQ(dialogs.boxes().back().text, "Delete all 5 rows of the moderation history?");
         EXPECT_EQ(dialogs.boxes().back().buttons, Buttons::YesNo);
@@ -156,14 +158,21 @@ TEST_F(SavedHistory, clear_asks_with_the_count_saved_and_deletes_only_on_yes) {
 TEST_F(SavedHistory, a_row_that_comes_while_clear_asks_is_not_deleted_with_those_counted) {
     dialogs.hold = true;
     saved.clear_click();
-    dialogs.settle();
+    // One comes while the rows are counted, one while the box is open: neither was
+    // among the rows the box speaks of.
+    small.moderated({.who = "Bob", .what = "kick", .target = "Carl", .outcome = "eject sent"});
+    store.deliver();
     ASSERT_TRUE(dialogs.is_open());
+    EXPECT_EQ(dialogs.open_question().text, "Delete all 5 rows of the moderation history?");
     small.moderated({.who = "Bob", .what = "kick", .target = "Dave", .outcome = "eject sent"});
     dialogs.answer(Answer::Yes);
-    ASSERT_EQ(store.rows.size(), 1u);
-    EXPECT_EQ(store.rows[0].target, "Dave");
-    ASSERT_EQ(small.rows().size(), 1u);
-    EXPECT_EQ(small.rows()[0].target, "Dave");
+    const std::vector<std::string> kept = {"Carl", "Dave"};
+    std::vector<std::string> on_disk, in_memory;
+    for (const HistoryRow& r : store.rows) on_disk.push_back(r.target);
+    for (const HistoryRow& r : small.rows()) in_memory.push_back(r.target);
+    EXPECT_EQ(on_disk, kept);
+    EXPECT_EQ(in_memory, kept);
+    EXPECT_EQ(store.deliver(), 0) << "nothing more to answer";
 }
 
 TEST_F(SavedHistory, a_search_finds_saved_rows_the_page_no_longer_holds_and_export_writes_them) {
@@ -184,6 +193,10 @@ TEST_F(SavedHistory, a_search_finds_saved_rows_the_page_no_longer_holds_and_expo
         saved.set_from_day(c.from);
         saved.set_to_day(c.to);
         saved.search_click();
+        EXPECT_TRUE(saved.searching());
+        EXPECT_EQ(saved.rows_caption(0), "Searching the saved history...");
+        store.deliver();
+        EXPECT_FALSE(saved.searching());
         ASSERT_TRUE(saved.found()) << c.text;
         std::vector<std::string> targets;
         for (const HistoryRow& r : *saved.found()) targets.push_back(r.target);
@@ -198,6 +211,7 @@ TEST_F(SavedHistory, a_search_finds_saved_rows_the_page_no_longer_holds_and_expo
     saved.set_from_day("");
     saved.set_to_day("");
     saved.search_click();
+    store.deliver();
     const std::string name = in_dir("found.csv");
     dialogs.files = {name};
     saved.export_click();
@@ -231,6 +245,7 @@ TEST_F(SavedHistory, the_count_of_a_search_says_of_how_many_and_when_it_stopped_
         for (std::size_t i = 0; i < c.matching; ++i) store.rows[i].target = "Wanted";
         saved.set_filter("wanted");
         saved.search_click();
+        store.deliver();
         ASSERT_TRUE(saved.found()) << c.count;
         EXPECT_EQ(saved.found()->size(), std::min(c.matching, limit));
         EXPECT_EQ(saved.rows_caption(0), c.count);
@@ -273,14 +288,15 @@ TEST_F(SavedHistory, days_that_are_no_dates_are_refused_with_a_box) {
     saved.set_from_day("2024-02-29");  // a leap day
     saved.set_to_day("");
     saved.search_click();
+    store.deliver();
     EXPECT_TRUE(saved.found());
 }
 
 TEST_F(SavedHistory, a_store_that_fails_says_why_in_one_line_and_the_rows_stay_in_memory) {
-    EXPECT_EQ(saved.saving_problem(), "");
+    EXPECT_EQ(saved.saving_status(), "");
     store.fail("the disk is full");
     small.moderated({.who = "Bob", .what = "kick", .target = "Dave", .outcome = "eject sent"});
-    EXPECT_EQ(saved.saving_problem(),
+    EXPECT_EQ(saved.saving_status(),
               "The history is not being saved (the disk is full); its rows are kept until the "
               "program closes.");
     EXPECT_EQ(small.rows().back().target, "Dave");
@@ -297,15 +313,152 @@ TEST_F(SavedHistory, a_store_that_fails_says_why_in_one_line_and_the_rows_stay_i
     EXPECT_TRUE(small.rows().empty());
 }
 
-TEST_F(SavedHistory, the_days_kept_are_the_stores_and_are_set_there) {
+// Only the answer to the newest search is shown; Latest gives a search up.
+TEST_F(SavedHistory, a_search_answered_after_a_newer_one_or_after_latest_is_not_shown) {
+    saved.set_filter("old timer");
+    saved.search_click();
+    saved.set_filter("joe");
+    saved.search_click();
+    store.deliver();
+    ASSERT_TRUE(saved.found());
+    ASSERT_EQ(saved.found()->size(), 3u);
+    EXPECT_EQ(saved.found()->front().target, "Joe");
+
+    saved.search_click();
+    saved.latest_click();
+    EXPECT_FALSE(saved.searching());
+    store.deliver();
+    EXPECT_FALSE(saved.found()) << "given up for the latest rows";
+}
+
+// Nothing saved goes unasked: a bound lowered below what the file holds asks
+// with what it would delete, and is set only on Yes; a bound raised, or lowered
+// past nothing, is set at once.
+TEST_F(SavedHistory, a_lower_bound_asks_before_saved_rows_go_and_sets_only_on_yes) {
+    const auto keep = [](int days) { return [days](HistoryPanel& p) { p.set_keep_days(days); }; };
+    const auto limit = [](int mb) { return [mb](HistoryPanel& p) { p.set_limit_mb(mb); }; };
+    const struct {
+        const char* label;
+        std::function<void(HistoryPanel&)> change;
+        HistoryCut cut;  // what the store counts, when it is asked
+        Answer answer;
+        const char* box;      // "" when none is asked
+        HistoryBounds asked;  // shown while the box is open
+        HistoryBounds after;
+        std::size_t rows_left;
+    } cases[] = {
+        {"keep lowered, No",
+         keep(30),
+         {2, 30},
+         Answer::No,
+         "Delete the 2 rows older than 30 days?",
+         {30, 64},
+         {365, 64},
+         5},
+        {"keep lowered, Yes",
+         keep(30),
+         {2, 30},
+         Answer::Yes,
+         "Delete the 2 rows older than 30 days?",
+         {30, 64},
+         {30, 64},
+         3},
+        {"keep lowered past nothing", keep(300), {0, 0}, Answer::Yes, "", {}, {300, 64}, 5},
+        {"keep raised", keep(400), {2, 30}, Answer::Yes, "", {}, {400, 64}, 5},
+        {"size lowered, Yes",
+         limit(8),
+         {1'234'567, 40},
+         Answer::Yes,
+         "Delete the 1,234,567 rows older than 40 days?",
+         {365, 8},
+         {365, 8},
+         0},
+        {"size lowered, No",
+         limit(8),
+         {4, 40},
+         Answer::No,
+         "Delete the 4 rows older than 40 days?",
+         {365, 8},
+         {365, 64},
+         5},
+        {"size raised", limit(100), {4, 40}, Answer::Yes, "", {}, {365, 100}, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::FakeHistoryStore file;
+        file.rows = store.rows;
+        file.next_cut = c.cut;
+        ModerationHistory history(clock, 3);
+        history.set_store(&file);
+        file.deliver();
+        test::FakeDialogs boxes;
+        Questions asking{boxes};
+        test::Pumps pumping{boxes, [&asking] { asking.pump(); }};
+        HistoryPanel panel({history, asking, files});
+        boxes.hold = true;
+        c.change(panel);
+        file.deliver();
+        const std::string asked = boxes.is_open() ? boxes.open_question().text : "";
+        EXPECT_EQ(asked, c.box);
+        if (boxes.is_open()) {
+            // The value asked about is shown until the answer, and nothing has gone.
+            EXPECT_EQ(panel.keep_days(), c.asked.keep_days);
+            EXPECT_EQ(panel.limit_mb(), c.asked.limit_mb);
+            EXPECT_EQ(file.rows.size(), 5u);
+            EXPECT_EQ(file.state().bounds, HistoryBounds{});
+            boxes.answer(c.answer);
+        }
+        EXPECT_EQ(file.state().bounds, c.after);
+        EXPECT_EQ(file.rows.size(), c.rows_left);
+        EXPECT_EQ(panel.keep_days(), c.after.keep_days);
+        EXPECT_EQ(panel.limit_mb(), c.after.limit_mb);
+        EXPECT_EQ(file.deliver(), 0);
+    }
+}
+
+TEST_F(SavedHistory, the_bounds_wait_for_the_file_and_are_none_without_one) {
     EXPECT_EQ(saved.keep_days(), 365);
-    saved.set_keep_days(30);
-    dialogs.settle();
-    EXPECT_EQ(store.days, 30);
-    saved.set_keep_days(0);
-    dialogs.settle();
-    EXPECT_EQ(store.days, 30);
+    EXPECT_EQ(saved.limit_mb(), 64);
     EXPECT_FALSE(panel.keep_days());  // nothing saved: nothing to keep
+    EXPECT_FALSE(panel.limit_mb());
+    store.state().ready = false;  // the file still being opened
+    EXPECT_FALSE(saved.keep_days());
+    saved.set_keep_days(30);
+    saved.set_limit_mb(1);
+    EXPECT_EQ(store.cuts, 0);
+    EXPECT_EQ(store.state().bounds, HistoryBounds{});
+    store.state().ready = true;
+    // Values no bound may take are refused.
+    for (int days : {0, -1, 36'501}) saved.set_keep_days(days);
+    for (int mb : {0, 1'000'001}) saved.set_limit_mb(mb);
+    EXPECT_EQ(store.cuts, 0);
+    EXPECT_EQ(store.state().bounds, HistoryBounds{});
+}
+
+// What the file is doing, and what its bound made go, is one line on the page.
+TEST_F(SavedHistory, the_saving_line_says_what_the_file_deletes_and_what_its_bound_dropped) {
+    const struct {
+        std::size_t deleting, dropped, unsaved;
+        int limit_mb;
+        const char* line;
+    } cases[] = {
+        {0, 0, 0, 64, ""},
+        {0, 12'000, 0, 64, "12,000 older rows dropped to stay under 64 MB"},
+        {4'589'042, 0, 0, 64, "Deleting 4,589,042 saved rows..."},
+        {5, 1, 0, 1'000, "Deleting 5 saved rows...; 1 older rows dropped to stay under 1,000 MB"},
+        {0, 0, 300, 64, "300 rows kept in memory only: the disk did not keep up"},
+    };
+    for (const auto& c : cases) {
+        store.state().deleting = c.deleting;
+        store.state().dropped = c.dropped;
+        store.state().unsaved = c.unsaved;
+        store.state().bounds.limit_mb = c.limit_mb;
+        EXPECT_EQ(saved.saving_status(), c.line);
+        EXPECT_FALSE(saved.saving_failed());
+    }
+    store.fail("the disk is full");
+    EXPECT_TRUE(saved.saving_failed());
+    EXPECT_TRUE(saved.saving_status().starts_with("The history is not being saved"));
 }
 
 TEST_F(HistoryExport, the_count_says_how_many_rows_left_for_the_bound) {

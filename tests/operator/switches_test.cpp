@@ -40,7 +40,8 @@ TEST_F(SwitchesTest, the_table_is_in_switch_order_and_names_the_stored_keys) {
         EXPECT_EQ(index_of(switch_table()[i].id), i);
         stored += !switch_table()[i].settings_key.empty();
     }
-    EXPECT_EQ(stored, 13u);
+    // Thirteen of the "Tovi2 Settings" page, and the room guard's four.
+    EXPECT_EQ(stored, 13u + 4u);
     EXPECT_TRUE(switch_info(Switch::op).settings_key.empty());
     EXPECT_TRUE(switch_info(Switch::deop).settings_key.empty());
 }

@@ -71,10 +71,13 @@ Loopback::Loopback(Boxes boxes, const QString& history_file) {
         relay.set_address(RelayAddress::server, "127.0.0.1");
         relay.set_address(RelayAddress::server_port, std::to_string(service_.port()));
     };
-    const auto prepare = [&history_file](Frm_Main& main) {
-        if (!history_file.isEmpty()) {
-            main.set_history_store(std::make_unique<SqliteHistoryStore>(history_file));
-        }
+    const auto prepare = [this, &history_file](Frm_Main& main) {
+        if (history_file.isEmpty()) return;
+        auto store = std::make_unique<SqliteHistoryStore>(
+            history_file,
+            [&main](std::function<void()> answer) { main.post_event(std::move(answer)); });
+        history_store_ = store.get();
+        main.set_history_store(std::move(store));
     };
     Started started = boxes == Boxes::scripted ? start_on_a_free_port(set_up, prepare)
                                                : start_on_a_free_port<void>(set_up, prepare);

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "app/frm_main.h"
+#include "app/sqlite_history_store.h"
 #include "qt_support/waiting.h"
 #include "support/engine_probe.h"
 #include "support/fakes.h"
@@ -93,6 +94,8 @@ public:
     FakeDialogs& dialogs() { return *dialogs_; }  // scripted boxes only
     FakeService& service() { return service_; }
     std::uint16_t relay_port() const { return relay_port_; }
+    // The history's file, when there is one.
+    SqliteHistoryStore* history_store() { return history_store_; }
     // Connects a new client and waits until the relay has reached the service.
     std::unique_ptr<FakeClient> connect_client();
     // The same, and the client speaks 2A: its first frame (a "PH") is waited for
@@ -108,6 +111,7 @@ private:
     FakeDialogs* dialogs_ = nullptr;
     std::unique_ptr<Frm_Main> main_;
     std::uint16_t relay_port_;
+    SqliteHistoryStore* history_store_ = nullptr;
 };
 
 inline QByteArray qbytes(const std::string& s) {

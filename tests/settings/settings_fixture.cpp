@@ -39,9 +39,44 @@ constexpr std::pair<OpPermission, const char*> kDefaults[] = {
     {OpPermission::kick, "d_kick"},      {OpPermission::akw, "d_addword"},
     {OpPermission::rkw, "d_removeword"}, {OpPermission::tban, "d_timeban"},
     {OpPermission::abadd, "d_abAdd"},    {OpPermission::abremove, "d_abremove"},
+    {OpPermission::warn, "d_warn"},      {OpPermission::strikes, "d_strikes"},
+    {OpPermission::pardon, "d_pardon"},  {OpPermission::shield, "d_shield"},
 };
 
 }  // namespace
+
+std::string guard_text(const GuardSettings& g) {
+    std::string out = g.enabled ? "on" : "off";
+    for (GuardRule r : kGuardRules) {
+        const RuleCommon& c = rule_common(g, r);
+        out += "; " + std::string(rule_name(r)) + " " + flag(c.on) + flag(c.watch) +
+               flag(c.ops_too) + " " + std::to_string(c.points) + " " + action_text(c.action);
+        for (const ThresholdInfo& t : threshold_table()) {
+            if (t.rule == r) out.append(" ").append(std::to_string(threshold_value(t, g)));
+        }
+    }
+    out += "; ladder";
+    for (const Step& step : g.ladder) out += " " + step_text(step);
+    out += "; expiry " + std::to_string(g.expiry_hours) + "; word ban " +
+           std::to_string(g.word_ban_points) + "; shield " + flag(g.shield.on) + " " +
+           std::to_string(g.shield.minutes) + " " + step_text(g.shield.eject);
+    return out;
+}
+
+std::string case_name(std::string_view description) {
+    std::string name;
+    for (char ch : description) {
+        const bool word =
+            (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+        if (word) {
+            name.push_back(ch);
+        } else if (!name.empty() && name.back() != '_') {
+            name.push_back('_');
+        }
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
 
 std::string listed(const std::vector<std::string>& entries) {
     std::string out;
@@ -60,6 +95,7 @@ Snapshot snapshot(const Engine& e) {
     for (const SwitchInfo& info : switch_table())
         s[std::string(info.object_name)] = flag(m.disabled(info.id));
     s["toviEnabled"] = flag(m.engine_enabled());
+    s["room guard"] = guard_text(e.guard().settings());
 
     std::vector<std::string> ops;
     for (const Op& op : m.ops()) ops.push_back(op_entry(op.name, letters(op.withdrawn)));
@@ -148,7 +184,33 @@ Configuration full_configuration() {
     c.auto_owner = true;
     c.chat_log = true;
     c.packet_filter = true;
+    // The guard on, and each kind of its values away from its default.
+    c.guard.enabled = true;
+    c.guard.flood.common.watch = true;
+    c.guard.repeat.common.ops_too = true;
+    c.guard.caps.common.on = false;
+    c.guard.long_line.common.points = 3;
+    c.guard.wave.common.action = {.ladder = false, .fixed = Step::time_ban(45)};
+    c.guard.flood.lines = 8;
+    c.guard.wave.letters = 20;
+    c.guard.ladder = {Step::warn(), Step::kick(), Step::time_ban(5), Step::time_ban(800),
+                      Step::ban()};
+    c.guard.expiry_hours = 48;
+    c.guard.word_ban_points = 2;
+    c.guard.shield = {.on = false, .minutes = 30, .eject = Step::ban()};
     c.eject_queue = false;
+    return c;
+}
+
+Configuration without_the_guard(Configuration c) {
+    c.guard = {};
+    for (Switch s : {Switch::warn, Switch::strikes, Switch::pardon, Switch::shield})
+        c.disabled[index_of(s)] = false;
+    for (OpPermission p :
+         {OpPermission::warn, OpPermission::strikes, OpPermission::pardon, OpPermission::shield}) {
+        c.defaults[index_of(p)] = false;
+        for (Op& op : c.ops) op.withdrawn[index_of(p)] = false;
+    }
     return c;
 }
 
@@ -194,6 +256,7 @@ void configure(Engine& e, FakeDialogs& dialogs, const Configuration& c) {
     if (c.packet_filter && !e.options().packet_filter()) dialogs.answers.push_back(Answer::Yes);
     probe(e).switches().set_packet_filter(c.packet_filter);
     dialogs.settle();
+    probe(e).guard_panel().set_settings(c.guard);
     probe(e).switches().set_eject_queue(c.eject_queue);
     EXPECT_TRUE(e.settings().configuration() == c);
 }

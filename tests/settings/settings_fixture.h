@@ -29,16 +29,28 @@ Snapshot with(Snapshot s, const std::vector<std::pair<std::string, std::string>>
 // One line "name: expected ..., got ..." per difference; empty when equal.
 std::string differences(const Snapshot& expected, const Snapshot& actual);
 
+// The room guard's settings in one text (the snapshot's "room guard"): each rule's
+// switches, points, action and numbers, the ladder, the expiry, the word ban's
+// points and the shield.
+std::string guard_text(const GuardSettings& guard);
+
+// A case's description as a test's name: its letters and digits, words joined by "_".
+std::string case_name(std::string_view description);
+
 // Entries each in brackets, bytes outside printable ASCII as \xNN.
 std::string listed(const std::vector<std::string>& entries);
 // An op as the snapshot shows it: name, a colon, one letter per permission in
-// OpPermission order, T withdrawn and F allowed.
+// OpPermission order, T withdrawn and F allowed (the room guard's four after a
+// "+", shown only when one of them is withdrawn).
 std::string op_entry(std::string_view name, std::string_view flags);
 
 // The one full configuration the tests share: every value a settings file holds
 // away from its start-up value and from the value a reset gives it, with the bytes
 // the format can carry (spaces, commas, NUL and 8-bit bytes in names).
 Configuration full_configuration();
+// The same with the room guard as a new install has it: a file of the format from
+// before the guard.
+Configuration without_the_guard(Configuration c);
 // Gives the engine a configuration as the operator would: the switches and the
 // packet filter through their handling, the filter's question answered Yes.
 void configure(Engine& engine, FakeDialogs& dialogs, const Configuration& c);

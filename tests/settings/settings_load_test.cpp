@@ -23,6 +23,8 @@ using test::with;
 
 constexpr const char* kLoaded = "Tovi2 settings loaded";
 const std::string kAllWithdrawn = "TTTTTTTTTTTT";
+// Every permission withdrawn, the room guard's too.
+const std::string kEveryWithdrawn = kAllWithdrawn + "+TTTT";
 
 struct LoadCase {
     const char* name;
@@ -70,7 +72,7 @@ std::vector<LoadCase> load_cases() {
         {"ops and list entries are appended without a duplicate check, defaults not applied",
          "\"op:Bob:False:False:False:False:False:False:False:False:False:False:False:False\"\r\n"
          "\"imm:Ann\"\r\n\"ab:ann\"\r\n\"aw:bad\"\r\n",
-         {{"lst_ops", listed({op_entry("Bob", kAllWithdrawn), op_entry("Bob", "FFFFFFFFFFFF")})},
+         {{"lst_ops", listed({op_entry("Bob", kEveryWithdrawn), op_entry("Bob", "FFFFFFFFFFFF")})},
           {"lbl_cur_ops", "Current Ops: 2"},
           {"lst_imm", listed({"Ann", "Ann"})},
           {"lbl_imm", "Immune: 2"},
@@ -258,19 +260,7 @@ TEST_P(SettingsLoadLine, changes_only_what_it_names) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsLoadLine, ::testing::ValuesIn(load_cases()),
                          [](const ::testing::TestParamInfo<LoadCase>& info) {
-                             std::string name;
-                             for (char ch : std::string(info.param.name)) {
-                                 const bool word = (ch >= 'a' && ch <= 'z') ||
-                                                   (ch >= 'A' && ch <= 'Z') ||
-                                                   (ch >= '0' && ch <= '9');
-                                 if (word) {
-                                     name.push_back(ch);
-                                 } else if (!name.empty() && name.back() != '_') {
-                                     name.push_back('_');
-                                 }
-                             }
-                             while (!name.empty() && name.back() == '_') name.pop_back();
-                             return name;
+                             return test::case_name(info.param.name);
                          });
 
 TEST_F(SettingsLoad, loading_a_file_twice_lists_every_entry_and_op_twice) {
@@ -314,7 +304,8 @@ TEST_F(SettingsLoad, a_file_of_the_earlier_format_loads_as_before_and_saves_its_
     test::configure(engine, dialogs, c);
     save_as("all.aol");
     // The file as the earlier versions wrote it: without any of the lines added
-    // since (the eject queue's, the lists' modes, allowed words and switches).
+    // since (the eject queue's, the lists' modes, allowed words and switches, the
+    // room guard's).
     const std::string all = read_file(path("all.aol"));
     ASSERT_NE(all.find("\"ejectqueue:1\"\r\n"), std::string::npos);
     std::string earlier;
@@ -322,8 +313,10 @@ TEST_F(SettingsLoad, a_file_of_the_earlier_format_loads_as_before_and_saves_its_
         const std::size_t end = all.find('\n', at) + 1;
         const std::string_view line(all.data() + at, end - at);
         bool new_kind = false;
-        for (const char* key : {"\"ejectqueue:", "\"abmode:", "\"awmode:", "\"allow:",
-                                "\"abfold:", "\"awfold:", "\"entrychecks:"})
+        for (const char* key :
+             {"\"ejectqueue:", "\"abmode:", "\"awmode:", "\"allow:", "\"abfold:", "\"awfold:",
+              "\"entrychecks:", "\"guard", "\"d_warn:", "\"d_strikes:", "\"d_pardon:",
+              "\"d_shield:", "\"g_warn:", "\"g_strikes:", "\"g_pardon:", "\"g_shield:"})
             new_kind = new_kind || line.starts_with(key);
         if (!new_kind) earlier += line;
         at = end;
@@ -339,6 +332,7 @@ TEST_F(SettingsLoad, a_file_of_the_earlier_format_loads_as_before_and_saves_its_
         probe(engine).settings().load_tovi2(file);
         dialogs.settle();
         EXPECT_FALSE(engine.switches().eject_queue());
+        EXPECT_TRUE(engine.guard().settings() == GuardSettings{}) << "as a new install has it";
         EXPECT_EQ(box_titles(), (std::vector<std::string>{"Warning", "Tovi2"}));
         save_as("saved.aol");
         EXPECT_EQ(read_file(path("saved.aol")), earlier);

@@ -49,6 +49,7 @@ TEST_F(SettingsReset, answered_no_changes_nothing) {
 }
 
 TEST_F(SettingsReset, answered_yes_sets_every_reset_value_and_leaves_the_rest) {
+    const std::string new_install = snapshot(engine).at("room guard");
     change_everything(engine, dialogs);
     const test::Snapshot before = snapshot(engine);
     reset(Answer::Yes);
@@ -86,6 +87,15 @@ TEST_F(SettingsReset, answered_yes_sets_every_reset_value_and_leaves_the_rest) {
                                                            {"dis_abremove", "0"},
                                                            {"dis_timeban", "0"},
                                                            {"dis_kick", "0"},
+                                                           {"dis_warn", "0"},
+                                                           {"dis_strikes", "0"},
+                                                           {"dis_pardon", "0"},
+                                                           {"dis_shield", "0"},
+                                                           {"d_warn", "False"},
+                                                           {"d_strikes", "False"},
+                                                           {"d_pardon", "False"},
+                                                           {"d_shield", "False"},
+                                                           {"room guard", new_install},
                                                            {"txt_server", "americaonline.aol.com"},
                                                            {"txt_Server_port", "5190"},
                                                            {"txt_bind", "127.0.0.1"},
@@ -123,7 +133,9 @@ TEST_F(SettingsReset, answered_yes_sets_every_reset_value_and_leaves_the_rest) {
               (std::vector<std::string>{"pending", "Ban enabled", "Unban enabled", "Imm enabled",
                                         "Unimm enabled", "Add word enabled", "Remove word enabled",
                                         "AB enabled", "AB remove enabled", "Time ban enabled",
-                                        "Kick enabled"}));
+                                        "Kick enabled", "Room guard disabled", "Warn enabled",
+                                        "Strikes enabled", "Pardon enabled",
+                                        "Shield off enabled"}));
     EXPECT_EQ(box_titles(), std::vector<std::string>{"Tovi2"});
 }
 

@@ -73,8 +73,9 @@ TEST_F(SettingsSave, save_writes_list_entries_and_ops_in_their_places_and_every_
     PermissionFlags joe{};
     joe[index_of(OpPermission::op)] = true;
     joe[index_of(OpPermission::deop)] = true;
-    PermissionFlags all;
-    all.fill(true);
+    // Every flag of the op line (the room guard's have lines of their own).
+    PermissionFlags all{};
+    for (std::size_t i = 0; i < kOpLinePermissionCount; ++i) all[i] = true;
     c.ops = {{"Joe Smith", joe}, {"Zed", all}};
     c.server = "host.example";
     c.bind_port = "6000";
@@ -148,9 +149,12 @@ TEST_F(SettingsSave, the_stored_switches_are_those_with_a_settings_key) {
     for (const std::string& line : kStartUpLines) {
         if (line.starts_with("g_")) written.insert(line.substr(0, line.find(':')));
     }
+    // The room guard's are written with the guard's lines, which a file from a
+    // program whose guard is as a new install has it does not have.
     std::set<std::string> keyed;
     for (const SwitchInfo& info : switch_table()) {
-        if (!info.settings_key.empty()) keyed.insert(std::string(info.settings_key));
+        if (!info.settings_key.empty() && !guard_switch(info.id))
+            keyed.insert(std::string(info.settings_key));
     }
     EXPECT_EQ(written, keyed);
     EXPECT_EQ(read_file(path("keys.aol")), file_of(kStartUpLines));

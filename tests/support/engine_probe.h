@@ -39,6 +39,8 @@ public:
     ChatSettingsPanel& chat_settings_panel() const { return e_.chat_settings_panel_; }
     HistoryPanel& history_panel() const { return e_.history_panel_; }
     HistoryPanel& history_window_panel() const { return e_.history_window_panel_; }
+    Guard& guard() const { return e_.guard_; }
+    GuardPanel& guard_panel() const { return e_.guard_panel_; }
 
 private:
     Engine& e_;

@@ -1,7 +1,8 @@
 #pragma once
 
-// An op's twelve permissions as letters in OpPermission order (imm unimm op deop
-// ban unban kick akw rkw tban abadd abremove): T withdrawn, F allowed.
+// An op's permissions as letters in OpPermission order: the twelve of the op line
+// (imm unimm op deop ban unban kick akw rkw tban abadd abremove), then after a "+"
+// the room guard's four (warn strikes pardon shield). T withdrawn, F allowed.
 
 #include <string>
 #include <string_view>
@@ -12,13 +13,24 @@ namespace tovi::test {
 
 inline PermissionFlags flags(std::string_view letters) {
     PermissionFlags f{};
-    for (std::size_t i = 0; i < f.size() && i < letters.size(); ++i) f[i] = letters[i] == 'T';
+    std::size_t i = 0;
+    for (char c : letters) {
+        if (c == '+' || i >= f.size()) continue;
+        f[i++] = c == 'T';
+    }
     return f;
 }
 
+// The twelve letters, and the guard's four after a "+" when any of them is withdrawn.
 inline std::string letters(const PermissionFlags& f) {
     std::string out;
-    for (bool w : f) out.push_back(w ? 'T' : 'F');
+    bool guard = false;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (i == kOpLinePermissionCount) out.push_back('+');
+        out.push_back(f[i] ? 'T' : 'F');
+        guard = guard || (i >= kOpLinePermissionCount && f[i]);
+    }
+    if (!guard) out.resize(kOpLinePermissionCount);
     return out;
 }
 
