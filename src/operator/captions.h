@@ -7,6 +7,7 @@
 namespace tovi {
 
 class BanPause;
+class Guard;
 
 // What the window's labels say of the room's counts and values, in the window's
 // own words. The room keeps the counts; these are how the pages show them.
@@ -19,5 +20,10 @@ std::string people_here_caption(const ModerationState& state);
 std::string people_ejected_caption(const ModerationState& state);
 // Label8: the seconds left of the ban pause, "0" until its first second has passed.
 std::string pause_left_caption(const BanPause& pause);
+// lbl_guard_shield: "Wave shield: off", or on with the time it has left: "Wave
+// shield: on, 9:32 left".
+std::string shield_caption(const Guard& guard);
+// lbl_guard_points: "Names with points: 3".
+std::string points_caption(const Guard& guard);
 
 }  // namespace tovi

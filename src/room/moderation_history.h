@@ -54,7 +54,8 @@ public:
     // The newest rows kept there are shown again once the store has read them
     // (the store outlives the program), before those recorded meanwhile.
     void set_store(HistoryStore* store);
-    HistoryStore* store() const { return store_; }
+    const HistoryStore* store() const { return store_; }
+    HistoryStore* store() { return store_; }
 
     // Oldest first.
     const std::deque<HistoryRow>& rows() const { return rows_; }

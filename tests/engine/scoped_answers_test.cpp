@@ -6,7 +6,8 @@
 //
 // The boxes that only tell (a bind that failed, an item of the room the roster
 // cannot read, a settings line refused, a save or an export that failed, a
-// search's days that are no dates) have nothing to go on to.
+// search's days that are no dates) have nothing to go on to; the room guard asks
+// the operator nothing.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@
 #include "room/room_view.h"
 #include "settings/settings_file.h"
 #include "support/core_fixture.h"
+#include "support/fake_history_store.h"
 #include "support/fakes.h"
 
 namespace tovi {
@@ -54,18 +56,27 @@ struct Rig {
         files.stored["/home/owner/settings2"] = "abw:spam\r\n";
         switches.set(Switch::kick, true);  // for a reset to change
         chat.clear();
+        // A history saved in a file of three rows, two of them older than 30 days.
+        for (const char* day : {"2026-01-05", "2026-03-01", "2026-12-29"})
+            store.rows.push_back({std::string(day) + " 08:00:00", "Ann", "ban", "Joe", "eject sent"});
+        store.next_cut = {2, 30};
+        saved.set_store(&store);
+        store.deliver();
     }
 
     // What an answer might have changed.
     struct Seen {
-        std::size_t ops, words, autoban, immune, history_rows, saved, frames, lines;
+        std::size_t ops, words, autoban, immune, history_rows, saved, frames, lines, file_rows;
+        HistoryBounds file_bounds;
         bool filter, kick_disabled, closed, edited, refusal_seen;
         friend bool operator==(const Seen&, const Seen&) = default;
         friend void PrintTo(const Seen& s, std::ostream* os) {
             *os << "ops " << s.ops << ", words " << s.words << ", autoban " << s.autoban
                 << ", immune " << s.immune << ", history rows " << s.history_rows
                 << ", files saved " << s.saved << ", frames to the service " << s.frames
-                << ", lines " << s.lines << ", filter " << s.filter << ", kick disabled "
+                << ", lines " << s.lines << ", rows in the history's file " << s.file_rows
+                << ", its bounds " << s.file_bounds.keep_days << " days, "
+                << s.file_bounds.limit_mb << " MB, filter " << s.filter << ", kick disabled "
                 << s.kick_disabled << ", closed " << s.closed << ", edited " << s.edited
                 << ", refusal seen " << s.refusal_seen;
         }
@@ -79,6 +90,8 @@ struct Rig {
                 files.saved.size(),
                 test::take_frames(link, Side::Server).size(),
                 chat.lines().size(),
+                store.rows.size(),
+                store.state().bounds,
                 options.packet_filter(),
                 state.disabled(Switch::kick),
                 closed,
@@ -103,6 +116,8 @@ struct Rig {
     RoomRequests requests{relay, pause};
     EjectQueue ejects{{pause, state, requests}};
     ModerationHistory history{clock};
+    test::FakeHistoryStore store;
+    ModerationHistory saved{clock};  // the rows shown again from the store's file
     FeatureSwitches switches{{state, chat, options, questions, ejects}};
     Guard guard{{state, chat}};
     GuardPanel guard_panel{{guard, chat}};
@@ -240,6 +255,31 @@ const Flow kFlows[] = {
      [](Rig& r) {
          auto panel = made(new HistoryPanel({r.history, r.questions, r.files}));
          panel->clear_click();
+         return Asked{panel, press(Answer::Yes)};
+     },
+     owner_goes},
+    // Over a saved history the store counts first; its answer opens the box.
+    {"clear_the_saved_history_as_the_panel_goes",
+     [](Rig& r) {
+         auto panel = made(new HistoryPanel({r.saved, r.questions, r.files}));
+         panel->clear_click();
+         r.store.deliver();
+         return Asked{panel, press(Answer::Yes)};
+     },
+     owner_goes},
+    {"lower_the_days_kept_as_the_panel_goes",
+     [](Rig& r) {
+         auto panel = made(new HistoryPanel({r.saved, r.questions, r.files}));
+         panel->set_keep_days(30);
+         r.store.deliver();
+         return Asked{panel, press(Answer::Yes)};
+     },
+     owner_goes},
+    {"lower_the_size_bound_as_the_panel_goes",
+     [](Rig& r) {
+         auto panel = made(new HistoryPanel({r.saved, r.questions, r.files}));
+         panel->set_limit_mb(8);
+         r.store.deliver();
          return Asked{panel, press(Answer::Yes)};
      },
      owner_goes},

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "guard/guard.h"
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
 #include "support/fakes.h"
@@ -55,6 +56,37 @@ TEST(Captions, the_pause_left_counts_down_from_its_first_second) {
     EXPECT_EQ(pause_left_caption(pause), "2");
     pause.tick_pause();
     EXPECT_EQ(pause_left_caption(pause), "1");
+}
+
+// The shield's time left in minutes and two-digit seconds, down to its last one;
+// the names the guard holds points for.
+TEST(Captions, the_guards_shield_and_points_read_as_its_page_shows_them) {
+    ModerationState state;
+    ChatLines chat;
+    Guard guard({state, chat});
+    GuardSettings on;
+    on.enabled = true;
+    guard.set_settings(on);
+    EXPECT_EQ(shield_caption(guard), "Wave shield: off");
+    EXPECT_EQ(points_caption(guard), "Names with points: 0");
+
+    // Five names within a minute are a wave: the shield goes up for ten minutes.
+    for (const char* name : {"G1", "G2", "G3", "G4", "G5"}) guard.joined(name);
+    const struct {
+        int seconds;  // passing before the caption is read
+        const char* caption;
+    } steps[] = {{0, "Wave shield: on, 10:00 left"},
+                 {55, "Wave shield: on, 9:05 left"},
+                 {534, "Wave shield: on, 0:11 left"},
+                 {10, "Wave shield: on, 0:01 left"},
+                 {1, "Wave shield: off"}};
+    for (const auto& s : steps) {
+        for (int i = 0; i < s.seconds; ++i) guard.tick_second();
+        EXPECT_EQ(shield_caption(guard), s.caption);
+    }
+    guard.warn("Joe", "Boss");
+    guard.warn("Ann", "Boss");
+    EXPECT_EQ(points_caption(guard), "Names with points: 2");
 }
 
 }  // namespace
