@@ -27,13 +27,9 @@ using test::probe;
 // One run of the program over a store that outlives it: started as the window
 // starts it, a client connected and speaking 2A, an op "Boss" and Joe in the room;
 // the store's answers to the start come at once unless the test delivers them.
-struct ProgramRun {
+struct ProgramRun : test::FakeCore {
     explicit ProgramRun(test::FakeHistoryStore* store, bool answered = true) {
-        timers.set_tick([this](TimerId id) { engine.tick(id); });
-        engine.set_history_store(store);
-        engine.start({"Arial", "Tahoma"});
-        if (store && answered) store->deliver();
-        test::bring_up_2a(probe(engine).relay(), link);
+        start_in_2a(store, answered);
         probe(engine).state().append_op("Boss");
     }
     void from_server(std::string_view hex) { engine.on_data(Side::Server, bytes_from_hex(hex)); }
@@ -73,13 +69,6 @@ struct ProgramRun {
         return false;
     }
 
-    test::FakeLink link;
-    test::FakeTimers timers;
-    test::FakeDialogs dialogs;
-    test::FakeFiles files;
-    test::FakeClock clock;
-    Engine engine{link, timers, dialogs, files, clock};
-    test::Pumps pumps{dialogs, [this] { engine.pump_boxes(); }};
 };
 
 // The walks of the banned list come 62 seconds after the start, then every 61.

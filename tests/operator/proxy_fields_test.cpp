@@ -286,19 +286,13 @@ TEST_F(ProxyFieldsTest, a_server_port_change_whose_rebind_fails_shows_the_relays
 }
 
 TEST(ProxyFieldsBeforeAnyConnection, every_server_port_differs) {
-    test::FakeLink link;
-    test::FakeTimers timers;
-    test::FakeDialogs dialogs;
-    test::FakeFiles files;
-    test::FakeClock clock;
-    Engine engine{link, timers, dialogs, files, clock};
-    dialogs.pump_with([&] { engine.pump_boxes(); });
-    engine.start({});
-    ASSERT_EQ(link.listens.size(), 1u);
-    EXPECT_TRUE(
-        probe(engine).proxy_fields().lost_focus(ProxyField::server_port));  // "5190", as at start-up
-    EXPECT_EQ(link.listens.size(), 2u);
-    EXPECT_TRUE(dialogs.boxes().empty());
+    test::FakeCore core;
+    core.engine.start({});
+    ASSERT_EQ(core.link.listens.size(), 1u);
+    EXPECT_TRUE(probe(core.engine).proxy_fields().lost_focus(
+        ProxyField::server_port));  // "5190", as at start-up
+    EXPECT_EQ(core.link.listens.size(), 2u);
+    EXPECT_TRUE(core.dialogs.boxes().empty());
 }
 
 // --- the ban pause ----------------------------------------------------------
