@@ -301,6 +301,18 @@ bool read_done(const Started& s) {
                std::min<std::size_t>(s.store->state().rows, ModerationHistory::kDefaultLimit);
 }
 
+// Waits for the start-up read; false, said, when the store refuses the file (a
+// cache left by an earlier build of the file's format, say) or never finishes.
+bool wait_for_read(const Started& s, const std::string& file) {
+    const bool read = wait_for([&] { return read_done(s) || !s.store->state().problem.empty(); });
+    const std::string problem = s.store->state().problem;
+    if (read && problem.empty()) return true;
+    std::fprintf(stderr, "history bench: %s: %s (delete it to have it made again)\n", file.c_str(),
+                 problem.empty() ? "the start-up read did not finish" : problem.c_str());
+    print_row(figure_prefix + "reading the file at the start", "failed", "", false);
+    return false;
+}
+
 int run(std::int64_t rows, const std::string& cache) {
     const std::string big = cache + "/history-" + std::to_string(rows) + "-v" +
                             std::to_string(SqliteHistoryStore::kSchemaVersion) + ".sqlite";
@@ -347,10 +359,11 @@ int run(std::int64_t rows, const std::string& cache) {
                 if (!c) return 1;
                 Pinger pinger(*c);
                 pinger.start();
-                wait_for([&] { return read_done(s); });
+                const bool read = wait_for_read(s, with_rows ? big : empty);
                 worst_start = pinger.stop();
-            } else {
-                wait_for([&] { return read_done(s); });
+                if (!read) return 1;
+            } else if (!wait_for_read(s, with_rows ? big : empty)) {
+                return 1;
             }
         }
     }
@@ -372,8 +385,7 @@ int run(std::int64_t rows, const std::string& cache) {
 
     // The operations, one program on the big file.
     Started s = start(QString::fromStdString(work), service_port);
-    if (!s.main) return 1;
-    wait_for([&] { return read_done(s); });
+    if (!s.main || !wait_for_read(s, big)) return 1;
     auto c = connect_to(*s.main, service);
     if (!c) return 1;
     Pinger pinger(*c);

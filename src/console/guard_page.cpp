@@ -98,6 +98,14 @@ GuardPage::GuardPage(Console& console, QWidget* parent) : Page(console, "frm_gua
         "lbl_guard_help", content);
     help->setWordWrap(true);
     column->addWidget(help);
+    // The queue serves the lists' ejects as well as the guard's, so it works with
+    // the guard off too.
+    chk_eject_queue_ = check_box("Eject queue", "chk_eject_queue", content);
+    chk_eject_queue_->setToolTip(
+        "Ticked, an automatic eject that comes during the ban pause waits and is sent when "
+        "the pause ends; unticked, that offender is let go (the guard on or off)");
+    chk_eject_queue_->setAccessibleDescription(chk_eject_queue_->toolTip());
+    column->addWidget(chk_eject_queue_);
     // The rules on one name's lines first, the room's wave last.
     constexpr GuardRule kShown[] = {GuardRule::flood, GuardRule::repeat, GuardRule::caps,
                                     GuardRule::long_line, GuardRule::wave};
@@ -280,6 +288,8 @@ QWidget* GuardPage::commands_box(QWidget* parent) {
 
 void GuardPage::wire() {
     on_toggle(console(), chk_guard_, [](Panels& p, bool on) { p.guard.set_enabled(on); });
+    on_toggle(console(), chk_eject_queue_,
+              [](Panels& p, bool on) { p.switches.set_eject_queue(on); });
     on_press(console(), cmd_guard_shield_off_, [](Panels& p) { p.guard.end_shield_click(); });
     for (RuleRow& row : rules_) {
         const GuardRule rule = row.rule;
@@ -364,6 +374,7 @@ void GuardPage::refresh() {
     const GuardPanel& panel = engine.guard_panel();
     const GuardSettings& s = panel.settings();
     show_checked(chk_guard_, s.enabled);
+    show_checked(chk_eject_queue_, engine.switches().eject_queue());
     show_text(lbl_guard_shield_, shield_caption(engine.guard()));
     cmd_guard_shield_off_->setEnabled(engine.guard().shield_on());
     for (RuleRow& row : rules_) {

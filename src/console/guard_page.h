@@ -49,6 +49,7 @@ private:
 
     QScrollArea* scroll_;
     QCheckBox* chk_guard_;
+    QCheckBox* chk_eject_queue_;  // ticked: the queue is on (not a "check to disable" box)
     QLabel* lbl_guard_shield_;
     QPushButton* cmd_guard_shield_off_;
     std::array<RuleRow, kGuardRuleCount> rules_;

@@ -185,7 +185,7 @@ QString help_html(const Engine& e) {
         "taken off its list or whose switch was checked meanwhile. \"Ejects waiting\" on "
         "\"Chat Settings\" counts them.</p>";
     html +=
-        "<p>The \"Eject queue\" box on \"Tovi2 Settings\" turns the queue off: an offender "
+        "<p>The \"Eject queue\" box on \"Room Guard\" turns the queue off: an offender "
         "inside the pause is then let go, as Tovi did before it had the queue. It is on for a "
         "new install and after \"Reset all settings to default\", and a settings file keeps it "
         "(the line \"ejectqueue:1\", written only while the box is ticked; a file without it, "

@@ -89,12 +89,6 @@ Tovi2Page::Tovi2Page(Console& console, QWidget* parent) : Page(console, "frm_tov
     status->addWidget(Opt_tovi_on_);
     status->addWidget(Opt_Tovi_off_);
     status->addStretch(1);
-    chk_eject_queue_ = check_box("Eject queue", "chk_eject_queue", this);
-    chk_eject_queue_->setToolTip(
-        "Ticked, an automatic eject that comes during the ban pause waits and is sent when "
-        "the pause ends; unticked, that offender is let go");
-    chk_eject_queue_->setAccessibleDescription(chk_eject_queue_->toolTip());
-    status->addWidget(chk_eject_queue_);
     page->addLayout(status);
     page->addStretch(1);
     wire();
@@ -110,8 +104,6 @@ void Tovi2Page::wire() {
         on_toggle(console(), switches_[index_of(info.id)],
                   [id = info.id](Panels& p, bool checked) { p.switches.set(id, checked); });
     }
-    on_toggle(console(), chk_eject_queue_,
-              [](Panels& p, bool checked) { p.switches.set_eject_queue(checked); });
     // A click that leaves the option unchosen does nothing.
     for (QRadioButton* option : {Opt_tovi_on_, Opt_Tovi_off_}) {
         on_toggle(console(), option, [enables = option == Opt_tovi_on_](Panels& p, bool chosen) {
@@ -122,7 +114,6 @@ void Tovi2Page::wire() {
 
 void Tovi2Page::refresh() {
     const ModerationState& state = console().engine().state();
-    show_checked(chk_eject_queue_, console().engine().switches().eject_queue());
     for (const SwitchInfo& info : switch_table()) {
         if (guard_switch(info.id)) continue;
         show_checked(switches_[index_of(info.id)], state.disabled(info.id));

@@ -25,7 +25,6 @@ private:
     std::array<QCheckBox*, kSwitchCount> switches_{};  // by Switch
     QRadioButton* Opt_tovi_on_;
     QRadioButton* Opt_Tovi_off_;
-    QCheckBox* chk_eject_queue_;  // ticked: the queue is on (not a "check to disable" box)
 };
 
 }  // namespace tovi

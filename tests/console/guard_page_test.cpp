@@ -164,6 +164,26 @@ TEST_F(GuardPageTest, starts_as_a_new_install_and_shows_what_the_core_holds) {
     EXPECT_TRUE(find<QPushButton>("cmd_guard_shield_off")->isEnabled());
 }
 
+// Unlike the boxes of "Tovi2 Settings", a tick turns it on: it is on for a new install,
+// and it does not wait for the guard to be on.
+TEST_F(GuardPageTest, the_eject_queue_box_is_ticked_when_on_and_says_nothing_in_the_room) {
+    auto* queue = find<QCheckBox>("chk_eject_queue");
+    EXPECT_EQ(queue->text(), "Eject queue");
+    EXPECT_FALSE(queue->toolTip().isEmpty());
+    EXPECT_EQ(queue->accessibleDescription(), queue->toolTip());
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(queue));
+    EXPECT_TRUE(queue->isChecked());
+    click("chk_eject_queue");
+    EXPECT_FALSE(engine().switches().eject_queue());
+    EXPECT_FALSE(queue->isChecked());
+    queue->setFocus();
+    QTest::keyClick(queue, Qt::Key_Space);
+    EXPECT_TRUE(engine().switches().eject_queue());
+    EXPECT_TRUE(said().empty());
+    run([this] { probe(engine()).switches().set_eject_queue(false); });
+    EXPECT_FALSE(queue->isChecked());
+}
+
 TEST_F(GuardPageTest, each_control_changes_what_it_names) {
     click("chk_guard");
     EXPECT_TRUE(settings().enabled);

@@ -118,14 +118,14 @@ TEST_F(HelpPageTest, tells_how_the_lists_match_and_how_to_test_them) {
     }
 }
 
-// The queue's box is named as the Tovi2 Settings page names it, with what its off
+// The queue's box is named as the Room Guard page names it, with what its off
 // means; the time bans' keeping is told too.
 TEST_F(HelpPageTest, tells_what_the_eject_queue_does_and_what_its_box_turns_off) {
     const QString text = help->toPlainText().simplified();
     auto* box = main->findChild<QCheckBox*>("chk_eject_queue");
     ASSERT_TRUE(box);
     EXPECT_TRUE(
-        text.contains("The \"" + box->text() + "\" box on \"Tovi2 Settings\" turns the queue off"))
+        text.contains("The \"" + box->text() + "\" box on \"Room Guard\" turns the queue off"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("an offender inside the pause is then let go"));
     EXPECT_TRUE(text.contains("one per pause"));

@@ -99,7 +99,6 @@ TEST_F(Tovi2PageTest, buttons_on_the_left_switches_in_three_columns_of_five_and_
         order.insert(order.end(), std::begin(column), std::end(column));
     order.push_back("Opt_tovi_on");
     order.push_back("Opt_Tovi_off");
-    order.push_back("chk_eject_queue");
     std::vector<std::string> tabbed = test::tab_order(find<QWidget>("frm_tovi2"));
     // Tab enters an exclusive group at its chosen option only; both are in the chain.
     EXPECT_EQ(tabbed, order);
@@ -150,25 +149,6 @@ TEST_F(Tovi2PageTest, the_engine_options_switch_moderation_off_and_on) {
     EXPECT_TRUE(engine().state().engine_enabled());
     EXPECT_TRUE(on->isChecked());
     EXPECT_EQ(said(), std::vector<std::string>{"Tovi Enabled"});
-}
-
-// Unlike the switches above it, a tick turns it on: it is on for a new install.
-TEST_F(Tovi2PageTest, the_eject_queue_box_is_ticked_when_on_and_says_nothing_in_the_room) {
-    QCheckBox* queue = box("chk_eject_queue");
-    EXPECT_EQ(queue->text(), "Eject queue");
-    EXPECT_FALSE(queue->toolTip().isEmpty());
-    EXPECT_EQ(queue->accessibleDescription(), queue->toolTip());
-    EXPECT_GE(queue->y(), find<QWidget>("Opt_tovi_on")->y());
-    EXPECT_TRUE(queue->isChecked());
-    click("chk_eject_queue");
-    EXPECT_FALSE(engine().switches().eject_queue());
-    EXPECT_FALSE(queue->isChecked());
-    queue->setFocus();
-    QTest::keyClick(queue, Qt::Key_Space);
-    EXPECT_TRUE(engine().switches().eject_queue());
-    EXPECT_TRUE(said().empty());
-    run([this] { probe(engine()).switches().set_eject_queue(false); });
-    EXPECT_FALSE(queue->isChecked());
 }
 
 TEST_F(Tovi2PageTest, switches_changed_elsewhere_show_on_the_page) {
