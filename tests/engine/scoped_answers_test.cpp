@@ -181,6 +181,16 @@ Asked settings_asks(Rig& r, const std::function<void(SettingsFile&)>& click,
     return {file, std::move(answer)};
 }
 
+// A history panel's question over the saved history, answered Yes: the store
+// counts first (the saved rows, or those a lower bound would delete), and its
+// answer opens the box.
+Asked saved_history_asks(Rig& r, const std::function<void(HistoryPanel&)>& click) {
+    auto panel = made(new HistoryPanel({r.saved, r.questions, r.files}));
+    click(*panel);
+    r.store.deliver();
+    return {panel, press(Answer::Yes)};
+}
+
 // The room's close question, from a chat panel of its own.
 Asked close_room(Rig& r) {
     auto panel = made(new ChatPanel({r.chat, r.requests, r.options, r.room, r.relay, r.questions}));
@@ -258,30 +268,14 @@ const Flow kFlows[] = {
          return Asked{panel, press(Answer::Yes)};
      },
      owner_goes},
-    // Over a saved history the store counts first; its answer opens the box.
     {"clear_the_saved_history_as_the_panel_goes",
-     [](Rig& r) {
-         auto panel = made(new HistoryPanel({r.saved, r.questions, r.files}));
-         panel->clear_click();
-         r.store.deliver();
-         return Asked{panel, press(Answer::Yes)};
-     },
+     [](Rig& r) { return saved_history_asks(r, [](HistoryPanel& p) { p.clear_click(); }); },
      owner_goes},
     {"lower_the_days_kept_as_the_panel_goes",
-     [](Rig& r) {
-         auto panel = made(new HistoryPanel({r.saved, r.questions, r.files}));
-         panel->set_keep_days(30);
-         r.store.deliver();
-         return Asked{panel, press(Answer::Yes)};
-     },
+     [](Rig& r) { return saved_history_asks(r, [](HistoryPanel& p) { p.set_keep_days(30); }); },
      owner_goes},
     {"lower_the_size_bound_as_the_panel_goes",
-     [](Rig& r) {
-         auto panel = made(new HistoryPanel({r.saved, r.questions, r.files}));
-         panel->set_limit_mb(8);
-         r.store.deliver();
-         return Asked{panel, press(Answer::Yes)};
-     },
+     [](Rig& r) { return saved_history_asks(r, [](HistoryPanel& p) { p.set_limit_mb(8); }); },
      owner_goes},
     {"export_the_history_as_the_panel_goes",
      [](Rig& r) {
