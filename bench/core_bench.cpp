@@ -19,8 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "app/system/system_files.h"
 #include "engine/engine.h"
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "support/engine_probe.h"
 #include "support/frames.h"
 #include "support/room_frames.h"
@@ -70,6 +71,12 @@ public:
     void retext(const std::string&) override {}
 };
 
+// One time for every row: the clock's own cost is the system's business.
+class FixedClock final : public Clock {
+public:
+    std::string now() override { return "2026-12-30 11:20:05"; }
+};
+
 // A moderated room as it usually stands: a few ops, short lists, thirty people in
 // the room, a client connected over 2A.
 class BenchRoom {
@@ -96,7 +103,9 @@ public:
     NullLink link;
     NullTimers timers;
     NullDialogs dialogs;
-    Engine engine{link, timers, dialogs};
+    SystemFiles files;  // the settings file read from the disk, as the program reads it
+    FixedClock clock;
+    Engine engine{link, timers, dialogs, files, clock};
 };
 
 // The service's typical frames, as bytes.
@@ -509,6 +518,7 @@ void load_settings(benchmark::State& state, const std::string& file) {
             e.state().set_list(list, {});
         e.state().clear_ops();
         e.chat().clear();
+        room.engine.pump_boxes();  // "Loaded settings file", seen
         state.ResumeTiming();
     }
 }
@@ -520,8 +530,8 @@ constexpr std::size_t kHistoryBounds[] = {100, ModerationHistory::kDefaultLimit}
 std::string history_name(std::size_t bound) { return "history_event/" + std::to_string(bound); }
 
 void history_event(benchmark::State& state, std::size_t bound) {
-    ModerationHistory history(bound);
-    history.set_clock([] { return std::string("2026-12-30 11:20:05"); });
+    FixedClock clock;
+    ModerationHistory history(clock, bound);
     const auto event = [&] {
         history.moderated({.who = "Room Owner",
                            .what = "ban",

@@ -55,8 +55,11 @@ public:
         check_engine(engine());
         for (std::size_t step = 0; step < kMaxSteps && !s_.done(); ++step) {
             one_step();
-            // The store's answers come as events of their own, between the others.
+            // The store's answers come as events of their own, between the others;
+            // after them, as the shell does after each event, the boxes asked open
+            // (and the scripted ones are answered, as events of their own).
             store_.deliver();
+            engine().pump_boxes();
             check_engine(engine());
         }
     }
@@ -72,10 +75,11 @@ private:
         link_ = CheckedLink{};
         timers_ = test::FakeTimers{};
         timers_.set_tick([this](TimerId id) { engine_->tick(id); });
-        engine_ = std::make_unique<Engine>(link_, timers_, dialogs_);
+        engine_ = std::make_unique<Engine>(link_, timers_, dialogs_, files_, clock_);
         engine_->set_history_store(&store_);
         engine_->start({"Arial", "Tahoma", "Verdana"});
         store_.deliver();
+        engine_->pump_boxes();
     }
 
     // Chunks reach the core only on a connected side, as from a real socket.
@@ -357,7 +361,7 @@ private:
         ProxyFields& fields = probe(engine()).proxy_fields();
         switch (action) {
             case 0:
-                fields.got_focus(field, [](bool) {});
+                fields.got_focus(field, field_.scope(), [](bool) {});
                 break;
             case 1:
                 fields.set_text(field, std::move(text));
@@ -537,7 +541,7 @@ private:
             case EngineOp::settings_text: {
                 const bool nirel3 = s_.bit();
                 const std::string text = s_.long_bytes(4096);
-                SettingsTargets t = settings_targets(engine());
+                SettingsTargets t = settings_targets(engine(), files_);
                 if (nirel3) {
                     apply_nirel3_text(text, t);
                 } else {
@@ -598,6 +602,9 @@ private:
     CheckedLink link_;
     test::FakeTimers timers_;
     ScriptedDialogs dialogs_;
+    test::FakeFiles files_;
+    test::FakeClock clock_;
+    Lifetime field_;  // the window's field that asks, for as long as the run lasts
     std::unique_ptr<Engine> engine_;
 };
 

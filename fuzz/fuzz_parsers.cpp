@@ -59,7 +59,9 @@ void roster(Entry entry, unsigned flags, std::string_view data) {
     CheckedLink link;
     test::FakeTimers timers;
     ScriptedDialogs dialogs(&none);
-    Engine engine(link, timers, dialogs);
+    test::FakeFiles files;
+    test::FakeClock clock;
+    Engine engine(link, timers, dialogs, files, clock);
     engine.start({"Tahoma"});
 
     std::string stream;

@@ -7,20 +7,23 @@
 #include <string>
 
 #include "harness.h"
+#include "operator/captions.h"
 #include "support/fakes.h"
 
 namespace tovi::fuzz {
 namespace {
 
 struct Core {
-    explicit Core(Script* script) : dialogs(script), engine(link, timers, dialogs) {
+    explicit Core(Script* script) : dialogs(script), engine(link, timers, dialogs, files, clock) {
         engine.start({"Arial", "Tahoma", "Verdana"});
     }
-    SettingsTargets targets() { return settings_targets(engine); }
+    SettingsTargets targets() { return settings_targets(engine, files); }
 
     CheckedLink link;
     test::FakeTimers timers;
     ScriptedDialogs dialogs;
+    test::FakeFiles files;
+    test::FakeClock clock;
     Engine engine;
 };
 
@@ -84,8 +87,9 @@ void check_reloaded(const Engine& saved, const Engine& loaded) {
 }
 
 void check_counters(const ModerationState& m) {
-    TOVI_FUZZ_CHECK(m.lbl_cur_ops() == "Current Ops: " + std::to_string(m.ops().size()));
-    TOVI_FUZZ_CHECK(m.lbl_imm() == "Immune: " + std::to_string(m.immune().size()));
+    TOVI_FUZZ_CHECK(ops_caption(m) == "Current Ops: " + std::to_string(m.ops().size()));
+    TOVI_FUZZ_CHECK(list_caption(m, RoomList::imm) ==
+                    "Immune: " + std::to_string(m.immune().size()));
 }
 
 }  // namespace
@@ -108,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SettingsTargets t = core.targets();
     if (flags & 1) apply_nirel3_text(text, t);
     if (!(flags & 1) || (flags & 2)) apply_settings_text(std::string(text), t);
+    core.engine.pump_boxes();  // the filter's question answered: the load goes on to its end
     check_counters(core.engine.state());
     check_lists(core.engine.state());
 
@@ -118,12 +123,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Core fresh(&yes_answers);
     SettingsTargets ft = fresh.targets();
     apply_settings_text(file, ft);
+    fresh.engine.pump_boxes();
     check_reloaded(core.engine, fresh.engine);
 
     // Read once more into the same engine: every list entry and op is there twice.
     const std::size_t ops = fresh.engine.state().ops().size();
     const std::size_t words = fresh.engine.state().words().size();
     apply_settings_text(file, ft);
+    fresh.engine.pump_boxes();
     TOVI_FUZZ_CHECK(fresh.engine.state().ops().size() == 2 * ops);
     TOVI_FUZZ_CHECK(fresh.engine.state().words().size() == 2 * words);
     return 0;

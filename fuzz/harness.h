@@ -13,7 +13,7 @@
 
 #include "engine/engine.h"
 #include "support/engine_probe.h"
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "script.h"
 
 namespace tovi::fuzz {
@@ -170,10 +170,10 @@ private:
     Question held_question_;
 };
 
-inline SettingsTargets settings_targets(Engine& engine) {
+inline SettingsTargets settings_targets(Engine& engine, Files& files) {
     const test::EngineProbe e = test::probe(engine);
-    return {e.state(), e.switches(), e.options(),   e.relay(),      e.style(),
-            e.pause(), e.chat(),     e.questions(), e.guard_panel()};
+    return {e.state(), e.switches(), e.options(),   e.relay(),       e.style(),
+            e.pause(), e.chat(),     e.questions(), e.guard_panel(), files};
 }
 
 // The roster and the banned list: sorted and unique by key, unique by key; every

@@ -25,6 +25,20 @@ public:
     void retext(const std::string&) override {}
 };
 
+// A short evening in the room: each row 37 seconds after the last.
+class EveningClock : public tovi::Clock {
+public:
+    std::string now() override {
+        char text[32];
+        std::snprintf(text, sizeof text, "2026-12-30 21:%02d:%02d", 4 + second_ / 60, second_ % 60);
+        second_ += 37;
+        return text;
+    }
+
+private:
+    int second_ = 0;
+};
+
 void sample(tovi::Engine& e) {
     using tovi::OpPermission;
     probe(e).state().append_op("Boss Man");
@@ -47,14 +61,7 @@ void sample(tovi::Engine& e) {
         "Ann: hi all\r\nCarol: hello\r\nDave 2 has joined the room\r\nDave 2 ban confirmed\r\n");
     probe(e).room().set_show_chat_text(true);
 
-    // The history as a short evening in the room leaves it.
-    int second = 0;
-    probe(e).history().set_clock([&second] {
-        char text[32];
-        std::snprintf(text, sizeof text, "2026-12-30 21:%02d:%02d", 4 + second / 60, second % 60);
-        second += 37;
-        return std::string(text);
-    });
+    // The history as a short evening in the room leaves it (the window's clock).
     probe(e).history().moderated({"operator", "akw", "casino", "casino added to wordban"});
     probe(e).history().moderated({"Boss Man", "ban", "Dave 2", "eject sent"});
     probe(e).history().moderated(
@@ -87,7 +94,6 @@ void sample(tovi::Engine& e) {
     // Its lines in the room are not the picture's: the queue holds the sample's.
     probe(e).chat().clear();
     probe(e).chat().queue_chat_line("Dave 2 has been banned. Ban no 3");
-    probe(e).history().set_clock(tovi::local_time_now);
 }
 
 }  // namespace
@@ -107,7 +113,9 @@ int main(int argc, char** argv) {
             .set_address(tovi::RelayAddress::bind_port, std::to_string(free_port.serverPort()));
     }
     window.start();
+    window.set_clock(std::make_unique<EveningClock>());
     window.run([&] { sample(window.engine()); });
+    window.set_clock(nullptr);
     // The help tells the default port, as the README does, whatever port the picture took.
     window.run([&] { probe(window.engine()).relay().set_address(tovi::RelayAddress::bind_port, "5190"); });
     window.show();

@@ -70,10 +70,14 @@ QIcon program_icon() {
 
 Frm_Main::Frm_Main(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     : QWidget(parent), dialogs_(std::move(dialogs)) {
-    if (!dialogs_) dialogs_ = std::make_unique<QtDialogs>(this);
+    if (!dialogs_) {
+        dialogs_ = std::make_unique<QtDialogs>(this, [this](const std::function<void()>& answer) {
+            if (!closing_) run(answer);
+        });
+    }
     link_ = std::make_unique<QtLink>(static_cast<QtLink::Sink&>(*this));
     timers_ = std::make_unique<QtTimers>([this](TimerId id) { on_tick(id); });
-    engine_ = std::make_unique<Engine>(*link_, *timers_, static_cast<Dialogs&>(*this));
+    engine_ = std::make_unique<Engine>(*link_, *timers_, *dialogs_, files_, clock_);
     build_window();
     views_ = std::make_unique<ViewWindows>(
         [this](ViewKind kind, QWidget* parent) -> Page* { return make_view(kind, parent); },
@@ -253,7 +257,7 @@ void Frm_Main::run(const std::function<void()>& action) {
     }
     busy_ = false;
     refresh();
-    show_boxes();
+    if (!closing_) engine_->pump_boxes();
 }
 
 void Frm_Main::on_tick(TimerId id) {
@@ -295,25 +299,34 @@ void Frm_Main::read_side(Side side, unsigned generation) {
     // burst of any size is converted and cut while it is still in the cache.
     // A piece that ends the connection (or replaces it) ends the reading.
     // What the relay does not want now waits in this side's socket.
-    while (generation == link_->generation(side) && engine_->wants_read(side)) {
+    bool& unread = left_unread_[side_index(side)];
+    unread = false;
+    while (generation == link_->generation(side)) {
+        if (!engine_->wants_read(side)) {
+            unread = true;
+            return;
+        }
         const qint64 n =
             link_->read(side, read_buffer_.data(), static_cast<qint64>(read_buffer_.size()));
-        if (n <= 0) break;
+        if (n <= 0) return;
         engine_->on_data(side, std::string_view(read_buffer_.data(), static_cast<std::size_t>(n)));
     }
 }
 
 std::optional<Side> Frm_Main::resumable_side() {
     for (Side side : {Side::Client, Side::Server}) {
-        if (engine_->relay().held_back(side) && engine_->wants_read(side)) return side;
+        if (left_unread_[side_index(side)] && engine_->wants_read(side)) return side;
     }
     return std::nullopt;
 }
 
 void Frm_Main::link_drained(Side side, unsigned generation) {
     const Side reader = other(side);
-    if (!engine_->relay().held_back(reader) || generation != link_->generation(side)) return;
-    run([this, reader] { read_side(reader, link_->generation(reader)); });
+    if (!left_unread_[side_index(reader)] || generation != link_->generation(side)) return;
+    run([this, side, reader] {
+        engine_->on_drained(side);
+        read_side(reader, link_->generation(reader));
+    });
 }
 
 void Frm_Main::link_closed(Side side, unsigned generation) {
@@ -325,39 +338,6 @@ void Frm_Main::link_closed(Side side, unsigned generation) {
 void Frm_Main::link_error(Side side, unsigned generation, const QString& description) {
     run([this, side, generation, text = bytes(description)] {
         if (generation == link_->generation(side)) engine_->on_error(side, text);
-    });
-}
-
-void Frm_Main::open(const Question& question, ReplyFn reply) {
-    asked_box_.emplace(question, std::move(reply));
-    new_text_.reset();
-    if (!busy_) {
-        refresh();
-        show_boxes();
-    }
-}
-
-void Frm_Main::retext(const std::string& text) {
-    if (asked_box_) {
-        asked_box_->first.text = text;
-    } else {
-        new_text_ = text;
-    }
-    if (!busy_) show_boxes();
-}
-
-void Frm_Main::show_boxes() {
-    if (closing_) return;
-    if (new_text_) {
-        dialogs_->retext(*new_text_);
-        new_text_.reset();
-    }
-    if (!asked_box_) return;
-    auto [question, reply] = std::move(*asked_box_);
-    asked_box_.reset();
-    dialogs_->open(question, [this, reply = std::move(reply)](const Reply& answer) {
-        if (closing_) return;
-        run([reply, answer] { reply(answer); });
     });
 }
 

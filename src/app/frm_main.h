@@ -16,6 +16,8 @@
 #include "app/qt_link.h"
 #include "app/qt_timers.h"
 #include "app/settings_folder.h"
+#include "app/system/system_clock.h"
+#include "app/system/system_files.h"
 #include "console/console.h"
 #include "console/view_windows.h"
 #include "engine/engine.h"
@@ -30,12 +32,14 @@ QIcon program_icon();
 //
 // Every event (a socket's, a timer's, the operator's, a box's answer) runs
 // through run(): one at a time, each to its end. Nothing in an event waits for
-// the operator: a box the core asks for opens once the event has ended and the
-// window is up to date, and its answer is an event of its own.
-class Frm_Main : public QWidget, public Console, private QtLink::Sink, private Dialogs {
+// the operator: once an event has ended and the window is up to date, the core's
+// broker is pumped, which opens a box it was asked for; the box's answer comes
+// back through run() as an event of its own.
+class Frm_Main : public QWidget, public Console, private QtLink::Sink {
     Q_OBJECT
 public:
-    // Tests hand in scripted dialogs; the program uses the standard ones.
+    // Tests hand in scripted dialogs; the program uses the standard ones, whose
+    // answers come back as events of the window.
     explicit Frm_Main(std::unique_ptr<Dialogs> dialogs = nullptr, QWidget* parent = nullptr);
     ~Frm_Main() override;
 
@@ -72,6 +76,9 @@ public:
     // How start() decides where the file dialogs open; tests hand in their own
     // answers before the start.
     void set_folder_choice(SettingsFolderChoice choice) { folder_choice_ = std::move(choice); }
+    // The wall clock the core reads from now on instead of the system's (none:
+    // the system's again).
+    void set_clock(std::unique_ptr<Clock> clock) { clock_.choose(std::move(clock)); }
 
     // Shows the page of a menu entry, as a click on it does.
     void choose_page(const QString& option_name);
@@ -100,17 +107,22 @@ private:
     // A side left unread that may be read again now.
     std::optional<Side> resumable_side();
 
-    // Dialogs: a box is handed to the real ones after the event that asked for it,
-    // once the window has been brought up to date, so that a box never stands over
-    // stale labels; its answer comes back through run().
-    void open(const Question& question, ReplyFn reply) override;
-    void retext(const std::string& text) override;
-    // After an event: the box it asked for, or the open box's new text.
-    void show_boxes();
-
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<QtLink> link_;
     std::unique_ptr<QtTimers> timers_;
+    // The clock the core reads: the system's, unless one was handed in.
+    class ChosenClock : public Clock {
+    public:
+        std::string now() override { return chosen_ ? chosen_->now() : system_.now(); }
+        void choose(std::unique_ptr<Clock> clock) { chosen_ = std::move(clock); }
+
+    private:
+        SystemClock system_;
+        std::unique_ptr<Clock> chosen_;
+    };
+
+    SystemFiles files_;
+    ChosenClock clock_;
     std::unique_ptr<HistoryStore> history_store_;  // outlives the engine that writes to it
     std::unique_ptr<Engine> engine_;
     SettingsFolderChoice folder_choice_ = real_folder_choice();
@@ -118,15 +130,12 @@ private:
     // Socket data is read through this buffer (see link_data).
     std::vector<char> read_buffer_ = std::vector<char>(64 * 1024);
     // A side left unread while the other side's backlog is full or the relay holds
-    // all it will of the side's bytes, by Side.
+    // all it will of the side's bytes, by Side: read again once the relay wants it.
+    std::array<bool, 2> left_unread_{};
 
     bool busy_ = false;
     std::deque<std::function<void()>> pending_;
-    // The box asked for during the current event, and the open box's new text:
-    // a burst of a peer's repeats is one change of the box.
-    std::optional<std::pair<Question, ReplyFn>> asked_box_;
-    std::optional<std::string> new_text_;
-    // Answers that come while the window is being torn down are dropped.
+    // The window is being torn down: no box opens, no answer comes.
     bool closing_ = false;
     // The core has let the window close; inside closeEvent, or after it.
     bool close_allowed_ = false;

@@ -6,7 +6,7 @@
 #include <QTcpSocket>
 #include <array>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "ports/ports.h"
 
 namespace tovi {
@@ -36,7 +36,7 @@ public:
     // side, the other side is no longer read (its sender is then held back by TCP)
     // until no more than kLowBacklog wait. Each socket buffers at most
     // kReadBufferBytes that have been received and not yet read. (The values and
-    // why: ports/limits.h.)
+    // why: policy/limits.h.)
     static constexpr qint64 kMaxBacklog = static_cast<qint64>(limits::kMaxBacklog);
     static constexpr qint64 kLowBacklog = static_cast<qint64>(limits::kLowBacklog);
     static constexpr qint64 kReadBufferBytes = static_cast<qint64>(limits::kReadBufferBytes);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 
+#include "policy/timer_timing.h"
 #include "ports/ports.h"
 
 namespace tovi {

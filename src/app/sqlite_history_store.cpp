@@ -19,7 +19,7 @@
 #include <variant>
 
 #include "app/platform/private_files.h"
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "room/moderation_history.h"
 
 namespace tovi {
@@ -103,7 +103,7 @@ private:
 };
 
 // The cells of a row as every read selects them: cut in the query to what a kept
-// row holds (ports/limits.h), so a cell another program made huge is never read whole.
+// row holds (policy/limits.h), so a cell another program made huge is never read whole.
 #define TOVI_NAME_BOUND "96"
 #define TOVI_TEXT_BOUND "264"
 #define TOVI_TIME_BOUND "32"

@@ -10,6 +10,7 @@
 #include "console/window_button.h"
 #include "console/wiring.h"
 #include "engine/engine.h"
+#include "operator/captions.h"
 
 namespace tovi {
 
@@ -136,10 +137,10 @@ void ChatPage::refresh() {
     show_text(txt_msg_, panel.message());
 
     lists_->setCurrentWidget(panel.shows_ejected() ? ejected_ : here_);
-    show_text(lbl_peoplehere_, engine.state().lbl_peoplehere());
+    show_text(lbl_peoplehere_, people_here_caption(engine.state()));
     lst_users_->model_rows().show(engine.state().users());
     lst_users_->show_selection(panel.user_selected());
-    show_text(lbl_peopleejected_, engine.state().lbl_peopleejected());
+    show_text(lbl_peopleejected_, people_ejected_caption(engine.state()));
     lst_ejected_->model_rows().show(
         engine.state().banned(), [](const BannedName& b) -> const std::string& { return b.name; });
     lst_ejected_->show_selection(panel.ejected_selected());
@@ -200,7 +201,7 @@ ChatRoomView::ChatRoomView(Console& console, TextListModel& people, QWidget* par
 void ChatRoomView::refresh() {
     const Engine& engine = console().engine();
     show_room_text(txt_room_, room_shown_, engine.room().text());
-    show_text(lbl_peoplehere_, engine.state().lbl_peoplehere());
+    show_text(lbl_peoplehere_, people_here_caption(engine.state()));
     people_.show(engine.state().users());
 }
 

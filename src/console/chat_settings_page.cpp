@@ -8,6 +8,7 @@
 #include "console/widgets.h"
 #include "console/wiring.h"
 #include "engine/engine.h"
+#include "operator/captions.h"
 
 namespace tovi {
 
@@ -167,7 +168,7 @@ void ChatSettingsPage::refresh() {
     const Engine& engine = console().engine();
     show_text(txt_chatname_, engine.options().room());
     for (const Box& b : boxes_) show_checked(b.box, engine.options().option(b.option));
-    show_text(pause_left_, engine.pause().seconds_left_text());
+    show_text(pause_left_, pause_left_caption(engine.pause()));
     show_text(lbl_ejects_waiting_,
               "Ejects waiting: " + std::to_string(engine.eject_queue().size()));
     lst_chatsend_->model_rows().show(engine.chat().lines());

@@ -11,6 +11,7 @@
 #include "console/widgets.h"
 #include "console/wiring.h"
 #include "engine/engine.h"
+#include "operator/captions.h"
 #include "operator/switches.h"
 
 namespace tovi {
@@ -374,7 +375,7 @@ void GuardPage::refresh() {
     const GuardSettings& s = panel.settings();
     show_checked(chk_guard_, s.enabled);
     show_checked(chk_eject_queue_, engine.switches().eject_queue());
-    show_text(lbl_guard_shield_, panel.lbl_shield());
+    show_text(lbl_guard_shield_, shield_caption(engine.guard()));
     cmd_guard_shield_off_->setEnabled(engine.guard().shield_on());
     for (RuleRow& row : rules_) {
         const RuleCommon& c = rule_common(s, row.rule);
@@ -403,7 +404,7 @@ void GuardPage::refresh() {
         step.kind->setEnabled(i == s.ladder.size());
         step.minutes->setEnabled(false);
     }
-    show_text(lbl_guard_points_, panel.lbl_points());
+    show_text(lbl_guard_points_, points_caption(engine.guard()));
     show_value(txt_guard_expiry_, s.expiry_hours);
     show_value(txt_guard_wordban_, s.word_ban_points);
     show_checked(chk_guard_shield_, s.shield.on);

@@ -410,10 +410,10 @@ void HistoryPage::refresh() {
         filtered_anew = rows_->filter() != panel.filter();
         rows_->show(engine.history(), panel.filter());
     }
-    const std::string count = panel.lbl_history_count(static_cast<std::size_t>(rows_->rowCount()));
+    const std::string count = panel.rows_caption(static_cast<std::size_t>(rows_->rowCount()));
     show_text(lbl_history_count_, count);
     lbl_history_count_->setToolTip(qs(count));
-    const std::string saving = panel.lbl_history_saving();
+    const std::string saving = panel.saving_status();
     show_text(lbl_history_saving_, saving);
     lbl_history_saving_->setToolTip(qs(saving));
     lbl_history_saving_->setVisible(!saving.empty());

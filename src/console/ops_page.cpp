@@ -8,6 +8,7 @@
 #include "console/widgets.h"
 #include "console/wiring.h"
 #include "engine/engine.h"
+#include "operator/captions.h"
 
 namespace tovi {
 
@@ -103,11 +104,11 @@ void OpsPage::wire() {
 void OpsPage::refresh() {
     const Engine& engine = console().engine();
     const OpEditor& editor = engine.op_editor();
-    show_text(lbl_cur_ops_, engine.state().lbl_cur_ops());
+    show_text(lbl_cur_ops_, ops_caption(engine.state()));
     lst_ops_->model_rows().show(engine.state().ops(),
                                 [](const Op& op) -> const std::string& { return op.name; });
     lst_ops_->show_selection(editor.selected_op());
-    lbl_userper_->show_text(editor.lbl_userper());
+    lbl_userper_->show_text(editor.boxes_caption());
     for (std::size_t p = 0; p < kPermissionCount; ++p) show_checked(boxes_[p], editor.boxes()[p]);
     const int mode = static_cast<int>(editor.mode());
     if (cmb_perm_->currentIndex() != mode) {

@@ -101,7 +101,7 @@ void ProxyFieldEdit::entered() {
             return;
         }
         console_.run([this] {
-            console_.panels().proxy.got_focus(field_, [this](bool may_edit) {
+            console_.panels().proxy.got_focus(field_, life_.scope(), [this](bool may_edit) {
                 // What the operator did before the question could show (the keys
                 // and the Tab of a quick hand) counts once he may edit.
                 const std::optional<std::string> typed = std::exchange(typed_while_asking_, {});
@@ -127,7 +127,7 @@ void ProxyFieldEdit::set_from_outside(std::string value) {
     stand_ = Stand::asking;
     QTimer::singleShot(0, this, [this, value = std::move(value)] {
         console_.run([this, value] {
-            console_.panels().proxy.got_focus(field_, [this, value](bool may_edit) {
+            console_.panels().proxy.got_focus(field_, life_.scope(), [this, value](bool may_edit) {
                 stand_ = Stand::outside;
                 if (!may_edit) return;
                 console_.panels().proxy.set_text(field_, value);
@@ -162,7 +162,8 @@ void ProxyFieldEdit::check() {
     // The message comes after this event; what the operator did while it was up
     // (an assistive action on a menu entry reaches the window behind a box) must
     // not leave him outside the field either, so he is put back once he has seen it.
-    const bool accepted = console_.panels().proxy.lost_focus(field_, [this] { hold(); });
+    const bool accepted =
+        console_.panels().proxy.lost_focus(field_, life_.scope(), [this] { hold(); });
     stand_ = accepted ? Stand::outside : Stand::editing;
     if (!accepted) {
         hold();

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "operator/proxy_fields.h"
+#include "policy/scope.h"
 
 namespace tovi {
 
@@ -70,6 +71,7 @@ private:
     // What he typed, and whether he left, before the question could show.
     std::optional<std::string> typed_while_asking_;
     bool left_while_asking_ = false;
+    Lifetime life_;  // its questions' scope: their answers go nowhere once it is gone
 };
 
 }  // namespace tovi

@@ -116,10 +116,28 @@ QFileDialog* file_dialog(QWidget* parent, const Question& q) {
 
 }  // namespace
 
+namespace {
+// The box shown carries this property while it stands (the adapter that opened
+// it, as a number), and a child of this name that receives its answer.
+constexpr const char* kShownBox = "tovi_shown_box";
+constexpr const char* kAnswerer = "tovi_answer";
+}  // namespace
+
+QDialog* QtDialogs::shown() const {
+    // A box is a window of its own, over the main window or a view's.
+    const auto mark = reinterpret_cast<quintptr>(this);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog->property(kShownBox).value<quintptr>() == mark) return dialog;
+    }
+    return nullptr;
+}
+
 QtDialogs::~QtDialogs() {
-    if (shown_) {
-        QObject::disconnect(answer_);
-        delete shown_.data();
+    if (QDialog* dialog = shown()) {
+        // Its answer goes first, with the one connection it had.
+        delete dialog->findChild<QObject*>(kAnswerer, Qt::FindDirectChildrenOnly);
+        delete dialog;
     }
 }
 
@@ -129,11 +147,6 @@ QWidget* QtDialogs::owner() const {
 }
 
 void QtDialogs::open(const Question& q, ReplyFn reply) {
-    // One box at a time is the core's rule; one left over would only be stale.
-    if (shown_) {
-        QObject::disconnect(answer_);
-        shown_->deleteLater();
-    }
     QDialog* dialog = nullptr;
     std::function<Reply(int)> answer;
     QWidget* const parent = owner();
@@ -180,27 +193,32 @@ void QtDialogs::open(const Question& q, ReplyFn reply) {
             break;
         }
     }
-    shown_ = dialog;
-    // Only the answer's own connection is ever cut: Qt's accessibility cache
-    // listens for the box's end too, and a box it was never told of leaves a dead
-    // entry that a later box at the same address would be read through.
-    answer_ = QObject::connect(
-        dialog, &QDialog::finished, dialog,
-        [this, dialog, answer = std::move(answer), reply = std::move(reply)](int r) {
+    dialog->setProperty(kShownBox, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+    // The answer is received by a child of the box's own, so that only its
+    // connection is ever cut (by deleting it): Qt's accessibility cache listens
+    // for the box's end too, and a box it was never told of leaves a dead entry
+    // that a later box at the same address would be read through.
+    auto* answerer = new QObject(dialog);
+    answerer->setObjectName(kAnswerer);
+    QObject::connect(
+        dialog, &QDialog::finished, answerer,
+        [this, dialog, answerer, answer = std::move(answer), reply = std::move(reply)](int r) {
             const Reply given = answer(r);
-            if (shown_ == dialog) {
-                shown_.clear();
-                QObject::disconnect(answer_);
-            }
+            dialog->setProperty(kShownBox, QVariant());
+            answerer->deleteLater();
             dialog->deleteLater();
-            reply(given);
+            if (deliver_) {
+                deliver_([reply, given] { reply(given); });
+            } else {
+                reply(given);
+            }
         });
     // Window-modal: the rest of the program goes on; only the window waits.
     dialog->open();
 }
 
 void QtDialogs::retext(const std::string& message) {
-    if (auto* box = qobject_cast<QMessageBox*>(shown_.data())) box->setText(text(message));
+    if (auto* box = qobject_cast<QMessageBox*>(shown())) box->setText(text(message));
 }
 
 }  // namespace tovi

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "ports/ports.h"
 
@@ -15,9 +15,15 @@ namespace tovi {
 // in use (its Export, its Clear). Closing
 // a box's window answers it as Cancel (No). On Windows the file dialogs are the
 // system's own, which Qt runs beside the event loop when opened this way.
+//
+// Which box is shown is the core's to say, one at a time; the box itself is a
+// child of the window it stands over, which is all that is kept of it here.
 class QtDialogs : public Dialogs {
 public:
-    explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+    // How an answer reaches the core: as an event of the window (none: at once).
+    using Delivery = std::function<void(const std::function<void()>&)>;
+    explicit QtDialogs(QWidget* parent, Delivery deliver = {})
+        : parent_(parent), deliver_(std::move(deliver)) {}
     // A box still open goes unanswered.
     ~QtDialogs() override;
 
@@ -25,12 +31,13 @@ public:
     void retext(const std::string& text) override;
 
 private:
+    // The box open now, among the program's windows.
+    QDialog* shown() const;
     // The window a box opened now stands over.
     QWidget* owner() const;
 
     QWidget* parent_;
-    QPointer<QDialog> shown_;
-    QMetaObject::Connection answer_;  // the shown box's answer
+    Delivery deliver_;
 };
 
 // "Name (pattern)|pattern|Name|pattern" as a Qt file dialog filter list.

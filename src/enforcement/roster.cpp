@@ -1,9 +1,10 @@
 #include "enforcement/roster.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "protocol/hex_fields.h"
 #include "relay/hex_packet.h"
 #include "room/ban_pause.h"
@@ -163,8 +164,57 @@ std::size_t find_first_item(std::string_view hex) {
     return first == std::string_view::npos ? 0 : first + 1;
 }
 
+namespace {
+
+using P = Roster::Phase;
+constexpr Roster::Move to(P phase) { return {true, phase}; }
+constexpr Roster::Move stays{true, std::nullopt};
+
+// Every phase against every event, in their enums' order. A form starts the
+// description again from anywhere; the people list's and the banned list's first
+// items start their reading from wherever the sections reader finds them; an end
+// means something only to the reading it ends.
+// clang-format off
+using Row = std::array<Roster::Move, Roster::kEventCount>;
+constexpr std::array<Row, Roster::kPhaseCount> kMoves{{
+    // Each row: room_entered, form, captured, list_found, list_ended;
+    //           banned_list_awaited, banned_list_found, banned_list_ended;
+    //           sections_ended.
+    /* idle */
+    Row{to(P::idle), to(P::capturing), stays, to(P::listing), stays,
+        to(P::awaiting_banned_list), to(P::reading_banned_list), stays,
+        stays},
+    /* capturing */
+    Row{to(P::idle), to(P::capturing), to(P::idle), to(P::listing), stays,
+        to(P::awaiting_banned_list), to(P::reading_banned_list), stays,
+        stays},
+    /* listing: a room entered meanwhile leaves the list to be read on */
+    Row{stays, to(P::capturing), stays, to(P::listing), to(P::idle),
+        to(P::awaiting_banned_list), to(P::reading_banned_list), stays,
+        stays},
+    /* awaiting_banned_list */
+    Row{to(P::idle), to(P::capturing), stays, to(P::listing), stays,
+        to(P::awaiting_banned_list), to(P::reading_banned_list), stays,
+        to(P::idle)},
+    /* reading_banned_list */
+    Row{to(P::idle), to(P::capturing), stays, to(P::listing), stays,
+        to(P::awaiting_banned_list), to(P::reading_banned_list), to(P::idle),
+        stays},
+}};
+// clang-format on
+
+}  // namespace
+
+Roster::Move Roster::move(Phase from, Event event) {
+    return kMoves[static_cast<std::size_t>(from)][static_cast<std::size_t>(event)];
+}
+
+void Roster::transition(Event event) {
+    if (const Move m = move(phase_, event); m.to) phase_ = *m.to;
+}
+
 void Roster::room_entered() {
-    if (phase_ != Phase::listing) phase_ = Phase::idle;
+    transition(Event::room_entered);
     captured_text_.clear();
     captured_payloads_ = 0;
     held_section_text_.clear();
@@ -172,7 +222,7 @@ void Roster::room_entered() {
 
 void Roster::room_form() {
     // Whatever was under way belonged to the description this one replaces.
-    phase_ = Phase::capturing;
+    transition(Event::form);
     captured_text_.clear();
     captured_payloads_ = 0;
     p_.moderation.clear_room_lists();
@@ -209,7 +259,7 @@ bool Roster::room_payload(std::string_view payload, std::string_view room_stream
 
 void Roster::capture_complete(std::string_view room_stream) {
     captured_payloads_ = 0;
-    phase_ = Phase::idle;
+    transition(Event::captured);
     std::string& text = captured_text_;
     bool found = cut_at(text, "4F6E6C696E65486F7374", 0)  // "OnlineHost"
                  && cut_at(text, "205600", 8);
@@ -230,7 +280,7 @@ void Roster::capture_complete(std::string_view room_stream) {
 }
 
 void Roster::read_people_list(std::string_view cut, std::string_view room_stream) {
-    phase_ = Phase::listing;
+    transition(Event::list_found);
     parse_people_list(cut, room_stream);
 }
 
@@ -263,7 +313,7 @@ void Roster::parse_people_list(std::string_view hex, std::string_view room_strea
             return;
         case Walk::end_marker:
             // The text may be the roster text itself: the rest was copied before it goes.
-            phase_ = Phase::idle;
+            transition(Event::list_ended);
             captured_text_.clear();
             parse_room_sections(walk.rest, room_stream);
             return;
@@ -282,7 +332,7 @@ void Roster::parse_ejected_list(std::string_view hex, std::string_view room_stre
             report_unknown_item(walk.at_fault);
             return;
         case Walk::end_marker:
-            phase_ = Phase::idle;
+            transition(Event::banned_list_ended);
             return;
     }
 }
@@ -335,12 +385,12 @@ void Roster::parse_room_sections(std::string_view hex, std::string_view room_str
                 // Only a frame's worth is kept: what came before held no item.
                 const std::string_view part = parts[i];
                 held_section_text_.assign(part.substr(part.size() - std::min(part.size(), given)));
-                phase_ = Phase::awaiting_banned_list;
+                transition(Event::banned_list_awaited);
                 return;
             }
         }
         if (stop_at_first_part) {
-            if (phase_ == Phase::awaiting_banned_list) phase_ = Phase::idle;
+            transition(Event::sections_ended);
             return;
         }
     }
@@ -349,7 +399,7 @@ void Roster::parse_room_sections(std::string_view hex, std::string_view room_str
 void Roster::read_banned_list(const std::vector<std::string_view>& parts, std::size_t index,
                               std::string_view first, std::string_view room_stream) {
     for (std::size_t j = index; j < parts.size(); ++j) {
-        phase_ = Phase::reading_banned_list;
+        transition(Event::banned_list_found);
         parse_ejected_list(j == index ? first : parts[j], room_stream);
         // Once the list has ended, the payloads after it are not banned names.
         if (phase_ != Phase::reading_banned_list) return;

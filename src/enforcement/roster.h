@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "ports/questions.h"
+#include "policy/questions.h"
 
 namespace tovi {
 
@@ -47,6 +49,28 @@ public:
                                // is looked for in the payloads to come
         reading_banned_list,   // the banned list is being read
     };
+    static constexpr std::size_t kPhaseCount = 5;
+    // What moves the reading on.
+    enum class Event {
+        room_entered,         // a room was entered (a people list under way goes on)
+        form,                 // the room's form: the description starts again
+        captured,             // the last payload of the capture came
+        list_found,           // the people list's first item: the listing starts
+        list_ended,           // the people list's end mark
+        banned_list_awaited,  // the sections announce a banned list not yet seen
+        banned_list_found,    // its first item
+        banned_list_ended,    // its end mark
+        sections_ended,       // the sections say no banned list follows
+    };
+    static constexpr std::size_t kEventCount = 9;
+    // Where an event takes a phase; none: it means nothing there. A pair the table
+    // does not name is not `known`.
+    struct Move {
+        bool known = false;
+        std::optional<Phase> to;
+    };
+    static Move move(Phase from, Event event);
+
     Phase phase() const { return phase_; }
     const std::string& captured_text() const { return captured_text_; }
     int captured_payloads() const { return captured_payloads_; }
@@ -76,6 +100,8 @@ public:
     void parse_ejected_list(std::string_view hex, std::string_view room_stream);
 
 private:
+    // The one change of the phase, by the table.
+    void transition(Event event);
     // The room's form: the roster and the banned list are read in again.
     void room_form();
     // The fifth captured payload: the people list is cut out and read.

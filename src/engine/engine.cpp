@@ -4,9 +4,10 @@
 
 namespace tovi {
 
-Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
+Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs, Files& files, Clock& clock)
     : questions_(dialogs),
-      relay_(link, questions_),
+      relay_(link),
+      history_(clock),
       pause_(timers, chat_),
       guard_({state_, chat_}),
       guard_panel_({guard_, chat_}),
@@ -19,15 +20,15 @@ Engine::Engine(Link& link, Timers& timers, Dialogs& dialogs)
       joins_({state_, chat_, requests_, pause_, eject_queue_, options_, room_, timers}),
       commands_({state_, chat_, requests_, pause_, eject_queue_, room_, timers, guard_}),
       switches_({state_, chat_, options_, questions_, eject_queue_}),
-      settings_(
-          {state_, switches_, options_, relay_, style_, pause_, chat_, questions_, guard_panel_}),
+      settings_({state_, switches_, options_, relay_, style_, pause_, chat_, questions_, guard_panel_,
+                 files}),
       op_editor_({state_, chat_, questions_}),
       list_editors_({state_, chat_, questions_}),
       proxy_fields_({relay_, pause_, questions_}),
       chat_panel_({chat_, requests_, options_, room_, relay_, questions_}),
       chat_settings_panel_({options_, chat_, style_}),
-      history_panel_({history_, questions_}),
-      history_window_panel_({history_, questions_}),
+      history_panel_({history_, questions_, files}),
+      history_window_panel_({history_, questions_, files}),
       panels_{op_editor_,  list_editors_,  proxy_fields_,         switches_,   settings_,
               chat_settings_panel_, chat_panel_, history_panel_, history_window_panel_,
               guard_panel_},
@@ -131,6 +132,14 @@ void Engine::guard_stopped() {
 
 void Engine::strikes_changed(std::string_view name, int points, std::int64_t last_hit) {
     kept_strikes_.changed(name, points, last_hit, guard_.now());
+}
+
+void Engine::bind_failed(const std::string& address, const std::string& port) {
+    // A peer's close or error re-binds too: the same failure again is one box.
+    questions_.tell(PeerBox::bind_failed,
+                    "Error binding socket to " + address + ":" + port +
+                        " You must set a new address in 'Proxy Settings'",
+                    "Error", Icon::Error);
 }
 
 void Engine::handle_chat_line(const std::string& sender, const std::string& line) {

@@ -18,8 +18,10 @@
 #include "operator/op_editor.h"
 #include "operator/proxy_fields.h"
 #include "operator/switches.h"
+#include "policy/questions.h"
+#include "ports/clock.h"
+#include "ports/files.h"
 #include "ports/ports.h"
-#include "ports/questions.h"
 #include "protocol/chat_frames.h"
 #include "protocol/interpreter.h"
 #include "protocol/interpreter_state.h"
@@ -65,7 +67,7 @@ class Engine : private ConnectionListener,
                private PeopleEvents,
                private GuardOutlet {
 public:
-    Engine(Link& link, Timers& timers, Dialogs& dialogs);
+    Engine(Link& link, Timers& timers, Dialogs& dialogs, Files& files, Clock& clock);
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -80,11 +82,17 @@ public:
     void on_data(Side side, std::string_view bytes) { relay_.on_data(side, bytes); }
     void on_closed(Side side) { relay_.on_closed(side); }
     void on_error(Side side, const std::string& description) { relay_.on_error(side, description); }
+    // A side has taken what it was sent, down to the low mark (see Relay::wants_read).
+    void on_drained(Side side) { relay_.on_drained(side); }
 
     void tick(TimerId id);
 
+    // The shell's call after each event: the box the core asked for opens, or the
+    // one shown says its new text.
+    void pump_boxes() { questions_.pump(); }
+
     // Whether the shell should read the side now (see Relay::wants_read).
-    bool wants_read(Side side) { return relay_.wants_read(side); }
+    bool wants_read(Side side) const { return relay_.wants_read(side); }
 
     // Where the history and the running time bans are kept beyond the program
     // (none: in memory only); before start(). The time bans it kept are banned again.
@@ -133,6 +141,7 @@ private:
     friend class test::EngineProbe;
 
     void client_accepted() override;
+    void bind_failed(const std::string& address, const std::string& port) override;
 
     void handle_chat_line(const std::string& sender, const std::string& line) override;
     void user_joined(std::string_view hex_name, bool complete, bool silent) override;

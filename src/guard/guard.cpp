@@ -360,14 +360,6 @@ std::int64_t Guard::shield_seconds_left() const {
     return shield_.on ? std::max<std::int64_t>(0, shield_.ends - now_) : 0;
 }
 
-std::string Guard::shield_text() const {
-    if (!shield_.on) return "Wave shield: off";
-    const std::int64_t left = shield_seconds_left();
-    const std::int64_t seconds = left % 60;
-    return "Wave shield: on, " + std::to_string(left / 60) + ":" + (seconds < 10 ? "0" : "") +
-           std::to_string(seconds) + " left";
-}
-
 void Guard::joined(std::string_view name) {
     if (!settings_.enabled) return;
     const ModerationState& m = p_.moderation;

@@ -102,9 +102,8 @@ public:
     int first_eject_count() const;
 
     bool shield_on() const { return shield_.on; }
+    // While it is on: the guard's seconds until it ends; else 0.
     std::int64_t shield_seconds_left() const;
-    // For the page: "Wave shield: off" or "Wave shield: on, 9:32 left".
-    std::string shield_text() const;
 
     std::int64_t now() const { return now_; }
     const StrikeLedger& ledger() const { return ledger_; }

@@ -9,7 +9,7 @@
 
 #include "guard/guard.h"
 #include "ports/history_store.h"
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "room/kept_text.h"
 
 namespace tovi {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "room/kept_text.h"
 
 namespace tovi {

@@ -2,7 +2,7 @@
 
 #include "moderation/command_table.h"
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 
 namespace tovi::commands {
 

@@ -22,11 +22,11 @@ void ChatPanel::show_chat_text(bool on) { p_.room.set_show_chat_text(on); }
 void ChatPanel::leave_click() { p_.requests.send_leave_chat(); }
 
 void ChatPanel::close_click() {
-    p_.questions.ask_yes_no("Are you sure you want to close the chat?", "Close room?",
-                            Icon::Information,
-                            [this, connection = p_.relay.connection()](bool yes) {
-                                if (yes && p_.relay.connection() == connection)
-                                    p_.requests.send_close_chat();
+    // The room of the connection it was asked on, and nothing once it has ended.
+    p_.questions.ask_yes_no(p_.relay.connection_scope() & life_.scope(),
+                            "Are you sure you want to close the chat?", "Close room?",
+                            Icon::Information, [this](bool yes) {
+                                if (yes) p_.requests.send_close_chat();
                             });
 }
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "ports/questions.h"
+#include "policy/questions.h"
 
 namespace tovi {
 
@@ -51,6 +51,7 @@ private:
     bool shows_ejected_ = false;                   // "Ejected" chosen over "People Here"
     std::optional<std::size_t> ejected_selected_;  // lst_ejected and lst_ban_tag
     std::optional<std::size_t> user_selected_;     // lst_users
+    Lifetime life_;  // its questions' scope: their answers go nowhere once it is gone
 };
 
 }  // namespace tovi

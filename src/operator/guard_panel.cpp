@@ -77,8 +77,4 @@ void GuardPanel::set_shield_eject(Step step) {
 
 void GuardPanel::end_shield_click() { p_.guard.end_shield("operator"); }
 
-std::string GuardPanel::lbl_points() const {
-    return "Names with points: " + std::to_string(p_.guard.ledger().with_points());
-}
-
 }  // namespace tovi

@@ -47,11 +47,6 @@ public:
     // cmd_guard_shield_off.
     void end_shield_click();
 
-    // lbl_guard_shield: "Wave shield: off", or on with the time it has left.
-    std::string lbl_shield() const { return p_.guard.shield_text(); }
-    // lbl_guard_points: "Names with points: 3".
-    std::string lbl_points() const;
-
 private:
     template <class Edit>
     void edit(Edit change) {

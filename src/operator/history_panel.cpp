@@ -1,25 +1,10 @@
 #include "operator/history_panel.h"
 
-#include <exception>
-
-#include "operator/utf8_path.h"
-#include "ports/file_save.h"
-
 namespace tovi {
 
 namespace {
 
 constexpr const char* kCsvFilter = "CSV file (*.csv)|*.csv|All Files (*.*)|*.*";
-
-// Creates or replaces the file as a settings file is saved (ports/file_save.h);
-// whether every byte reached it.
-bool write_file(const std::string& utf8_name, std::string_view bytes) {
-    try {
-        return save_whole_file(path_from_utf8(utf8_name), bytes);
-    } catch (const std::exception&) {
-        return false;  // a name that is no UTF-8 cannot be created
-    }
-}
 
 bool saving(const ModerationHistory& history) {
     return history.store() && history.store()->state().problem.empty();
@@ -38,7 +23,7 @@ std::string with_thousands(std::size_t n) {
     return digits;
 }
 
-std::string HistoryPanel::lbl_history_count(std::size_t shown) const {
+std::string HistoryPanel::rows_caption(std::size_t shown) const {
     if (searching_) return "Searching the saved history...";
     if (found_) {
         std::string text = found_more_ ? "Found: the newest " : "Found: ";
@@ -60,7 +45,7 @@ bool HistoryPanel::saving_failed() const {
     return store && !store->state().problem.empty();
 }
 
-std::string HistoryPanel::lbl_history_saving() const {
+std::string HistoryPanel::saving_status() const {
     const HistoryStore* store = p_.history.store();
     if (!store) return {};
     const HistoryStoreState& state = store->state();
@@ -186,7 +171,8 @@ void HistoryPanel::change_bound(int HistoryBounds::*bound, int value) {
             proposed_.reset();
             return;
         }
-        p_.questions.ask_yes_no("Delete the " + with_thousands(cut.rows) + " rows older than " +
+        p_.questions.ask_yes_no(life_.scope(),
+                                "Delete the " + with_thousands(cut.rows) + " rows older than " +
                                     std::to_string(cut.days) + " days?",
                                 "Keep history", Icon::Question, [this, ticket, bounds](bool yes) {
                                     if (ticket != bounds_ticket_) return;
@@ -215,8 +201,8 @@ void HistoryPanel::clear_click() {
 
 void HistoryPanel::ask_clear(std::size_t rows, std::uint64_t asked_at) {
     p_.questions.ask_yes_no(
-        "Delete all " + std::to_string(rows) + " rows of the moderation history?", "Clear history",
-        Icon::Question, [this, asked_at](bool yes) {
+        life_.scope(), "Delete all " + std::to_string(rows) + " rows of the moderation history?",
+        "Clear history", Icon::Question, [this, asked_at](bool yes) {
             if (!yes) return;
             // Rows that came since the click were not among those counted.
             p_.history.clear(static_cast<std::size_t>(p_.history.recorded() - asked_at));
@@ -226,16 +212,18 @@ void HistoryPanel::ask_clear(std::size_t rows, std::uint64_t asked_at) {
 
 void HistoryPanel::export_click() {
     const std::string proposed = last_export_.empty() ? "tovi-history.csv" : last_export_;
-    p_.questions.ask_save_file(
-        {folder_, kCsvFilter, proposed, "csv"}, [this](const std::optional<std::string>& chosen) {
-            if (!chosen || chosen->empty()) return;
-            last_export_ = *chosen;
-            // The rows as they are now: those that came while the dialog was open too.
-            if (!write_file(*chosen, history_csv(shown()))) {
-                p_.questions.tell("Could not write the history to " + *chosen, "Error",
-                                  Icon::Error);
-            }
-        });
+    p_.questions.ask_save_file(life_.scope(), {folder_, kCsvFilter, proposed, "csv"},
+                               [this](const std::optional<std::string>& chosen) {
+                                   if (!chosen || chosen->empty()) return;
+                                   last_export_ = *chosen;
+                                   // The rows as they are now: those that came while the dialog was
+                                   // open too.
+                                   if (!p_.files.save(*chosen, history_csv(shown()))) {
+                                       p_.questions.tell(
+                                           "Could not write the history to " + *chosen, "Error",
+                                           Icon::Error);
+                                   }
+                               });
 }
 
 }  // namespace tovi

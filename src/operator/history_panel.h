@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ports/questions.h"
+#include "policy/questions.h"
+#include "ports/files.h"
 #include "room/moderation_history.h"
 
 namespace tovi {
@@ -17,6 +18,7 @@ public:
     struct Parts {
         ModerationHistory& history;
         Questions& questions;
+        Files& files;  // where an export is written
     };
     explicit HistoryPanel(Parts parts) : p_(parts) {}
 
@@ -32,17 +34,17 @@ public:
     // Newest first, as the page shows them: what the last search found, while its
     // result is shown, else the latest rows the filter keeps.
     std::vector<HistoryRow> shown() const;
-    // "Rows: 12", "Rows: 2 of 48" while the filter narrows them (shown: how many
-    // it keeps), with the count that left to keep within the bound once there is
-    // one; or what the search found among how many: "Found: 2 of 48,113 rows",
-    // "Found: the newest 10,000 of 48,113 rows" when it stopped at its bound; or
-    // that the saved rows are still being searched.
-    std::string lbl_history_count(std::size_t shown) const;
-    // One line about the file: why the rows are not being saved (a fault, said in
-    // red: saving_failed()); else what is being deleted, how many rows the size
-    // bound made go, and how many the disk did not keep up with. Empty when all
-    // is well.
-    std::string lbl_history_saving() const;
+    // lbl_history_count: "Rows: 12", "Rows: 2 of 48" while the filter narrows them
+    // (shown: how many it keeps), with the count that left to keep within the
+    // bound once there is one; or what the search found among how many: "Found: 2
+    // of 48,113 rows", "Found: the newest 10,000 of 48,113 rows" when it stopped at
+    // its bound; or that the saved rows are still being searched.
+    std::string rows_caption(std::size_t shown) const;
+    // lbl_history_saving: one line about the file: why the rows are not being
+    // saved (a fault, said in red: saving_failed()); else what is being deleted,
+    // how many rows the size bound made go, and how many the disk did not keep up
+    // with. Empty when all is well.
+    std::string saving_status() const;
     bool saving_failed() const;
 
     // cmd_history_search: the filter's text and the days, over all the saved rows
@@ -102,6 +104,7 @@ private:
     std::uint64_t clear_ticket_ = 0;
     std::uint64_t bounds_ticket_ = 0;
     std::optional<HistoryBounds> proposed_;  // lower bounds, while asked about
+    Lifetime life_;  // its questions' scope: their answers go nowhere once it is gone
 };
 
 // A count as the window shows a large one: "48,113".

@@ -1,6 +1,7 @@
 #include "operator/list_editors.h"
 
-#include "ports/limits.h"
+#include "operator/captions.h"
+#include "policy/limits.h"
 #include "room/chat_lines.h"
 #include "room/list_check.h"
 #include "room/moderation_state.h"
@@ -10,14 +11,13 @@ namespace tovi {
 const std::array<RoomListInfo, kRoomListCount>& room_list_table() {
     static const std::array<RoomListInfo, kRoomListCount> table{{
         {RoomList::autoban, "Enter user to add to autoban", "Autoban", 2, " added to autoban",
-         " removed from autoban", "ab", "ub", &ModerationState::lbl_autoban},
+         " removed from autoban", "ab", "ub", "AutoBan: "},
         {RoomList::words, "Enter word to add to wordban", "Wordban", 3, " added to wordban",
-         " removed from wordban", "akw", "rkw", &ModerationState::lbl_wordban},
+         " removed from wordban", "akw", "rkw", "Wordban: "},
         {RoomList::imm, "Enter user to add to immune list", "Immune", 2, " now immune",
-         " removed from immune list", "imm", "unimm", &ModerationState::lbl_imm},
+         " removed from immune list", "imm", "unimm", "Immune: "},
         {RoomList::allow, "Enter a word the word ban never counts", "Allowed words", 3,
-         " added to allowed words", " removed from allowed words", "allow", "unallow",
-         &ModerationState::lbl_allowed},
+         " added to allowed words", " removed from allowed words", "allow", "unallow", "Allowed: "},
     }};
     return table;
 }
@@ -26,13 +26,11 @@ const std::vector<std::string>& ListEditors::entries(RoomList list) const {
     return p_.moderation.list(list).entries();
 }
 
-std::string ListEditors::counter(RoomList list) const {
-    return (p_.moderation.*room_list_info(list).counter)();
-}
+std::string ListEditors::counter(RoomList list) const { return list_caption(p_.moderation, list); }
 
 void ListEditors::add_click(RoomList list) {
     const RoomListInfo& info = room_list_info(list);
-    p_.questions.ask_text(std::string(info.prompt), std::string(info.title),
+    p_.questions.ask_text(life_.scope(), std::string(info.prompt), std::string(info.title),
                           [this, list](const std::string& text) { add_typed(list, text); });
 }
 
@@ -51,15 +49,14 @@ void ListEditors::add_typed(RoomList list, const std::string& text) {
     if (checked) {
         const EntryReach reach = auto_ban_reach(p_.moderation, text, mode);
         if (broad(reach)) {
-            p_.questions.ask_yes_no(reach_question(text, reach), std::string(info.title),
-                                    Icon::Warning, [this, list, text, mode](bool yes) {
-                                        // The list as it is by now: the room may have
-                                        // added the entry meanwhile.
-                                        if (!yes || p_.moderation.list(list).find_key(
-                                                        screen_name_key(text)))
-                                            return;
-                                        add_entry(list, text, mode);
-                                    });
+            p_.questions.ask_yes_no(
+                life_.scope(), reach_question(text, reach), std::string(info.title), Icon::Warning,
+                [this, list, text, mode](bool yes) {
+                    // The list as it is by now: the room may have
+                    // added the entry meanwhile.
+                    if (!yes || p_.moderation.list(list).find_key(screen_name_key(text))) return;
+                    add_entry(list, text, mode);
+                });
             return;
         }
     }

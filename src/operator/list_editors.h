@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ports/questions.h"
+#include "policy/questions.h"
 #include "room/keyed_list.h"
 #include "room/moderation_history.h"
 #include "room/moderation_state.h"
@@ -19,14 +19,14 @@ class ChatLines;
 // What tells the three editors apart.
 struct RoomListInfo {
     RoomList id;
-    std::string_view prompt;                          // the input box's prompt
-    std::string_view title;                           // and its title
-    std::size_t shortest_key;                         // characters left once the spaces are removed
-    std::string_view added_suffix;                    // said after the entry when it is added
-    std::string_view removed_suffix;                  // and when it is removed
-    std::string_view added_event;                     // the history's name of each:
-    std::string_view removed_event;                   // as the room's commands are named
-    std::string (ModerationState::*counter)() const;  // lbl_autoban, ...
+    std::string_view prompt;          // the input box's prompt
+    std::string_view title;           // and its title
+    std::size_t shortest_key;         // characters left once the spaces are removed
+    std::string_view added_suffix;    // said after the entry when it is added
+    std::string_view removed_suffix;  // and when it is removed
+    std::string_view added_event;     // the history's name of each:
+    std::string_view removed_event;   // as the room's commands are named
+    std::string_view counted_as;      // lbl_autoban, ...: before the count
 };
 
 // In RoomList order.
@@ -99,6 +99,7 @@ private:
     };
     mutable std::array<Rows, kRoomListCount> rows_;
     std::string test_text_;
+    Lifetime life_;  // its questions' scope: their answers go nowhere once it is gone
 };
 
 }  // namespace tovi

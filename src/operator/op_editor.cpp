@@ -38,7 +38,7 @@ constexpr std::string_view kUserPerPrefix = "Extra permissions for: ";
 }  // namespace
 
 void OpEditor::add_click() {
-    p_.questions.ask_text("Enter user to op", "Ops",
+    p_.questions.ask_text(life_.scope(), "Enter user to op", "Ops",
                           [this](const std::string& name) { add_typed(name); });
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ports/questions.h"
+#include "policy/questions.h"
 #include "room/moderation_history.h"
 #include "room/moderation_state.h"
 
@@ -48,8 +48,8 @@ public:
 
     // cmb_perm: whom a box click changes.
     PermissionMode mode() const { return mode_; }
-    // Whose permissions the boxes show, or which mode.
-    const std::string& lbl_userper() const { return lbl_userper_; }
+    // Whose permissions the boxes show, or which mode (lbl_userper).
+    const std::string& boxes_caption() const { return lbl_userper_; }
     // What the boxes show; checked = withdrawn.
     const PermissionFlags& boxes() const { return boxes_; }
 
@@ -80,6 +80,7 @@ private:
     PermissionFlags boxes_{};
     std::optional<std::size_t> selected_;
     std::string selected_name_;
+    Lifetime life_;  // its questions' scope: their answers go nowhere once it is gone
 };
 
 }  // namespace tovi

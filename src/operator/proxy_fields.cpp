@@ -100,14 +100,16 @@ bool ProxyFields::accepts_key(ProxyField field, char key) {
     return (key >= '0' && key <= '9') || key == '\b';
 }
 
-void ProxyFields::got_focus(ProxyField field, std::function<void(bool may_edit)> then) {
+void ProxyFields::got_focus(ProxyField field, const Scope& scope,
+                            std::function<void(bool may_edit)> then) {
     // The host gives no warning: a new host only applies to the next connection.
     if (field == ProxyField::server || field == ProxyField::ban_pause ||
         !p_.relay.upstream_connected()) {
         then(true);
         return;
     }
-    p_.questions.ask_yes_no(kWarning, "Warning", Icon::Information, std::move(then));
+    p_.questions.ask_yes_no(scope & life_.scope(), kWarning, "Warning", Icon::Information,
+                            std::move(then));
 }
 
 std::variant<unsigned, std::string> ProxyFields::checked_number(ProxyField field) {
@@ -141,11 +143,20 @@ std::optional<std::string> ProxyFields::bind_to_fields(ProxyField field) {
     return refusal;
 }
 
-bool ProxyFields::lost_focus(ProxyField field, std::function<void()> refusal_seen) {
+bool ProxyFields::lost_focus(ProxyField field) {
     auto refusal = check(field);
     if (!refusal) return true;
     // The text is already as the refusal leaves it; the message comes in its turn.
-    p_.questions.tell(std::move(*refusal), "Error", Icon::Error, std::move(refusal_seen));
+    p_.questions.tell(std::move(*refusal), "Error", Icon::Error);
+    return false;
+}
+
+bool ProxyFields::lost_focus(ProxyField field, const Scope& scope,
+                             std::function<void()> refusal_seen) {
+    auto refusal = check(field);
+    if (!refusal) return true;
+    p_.questions.tell(scope & life_.scope(), std::move(*refusal), "Error", Icon::Error,
+                      std::move(refusal_seen));
     return false;
 }
 

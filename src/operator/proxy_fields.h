@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "ports/questions.h"
+#include "policy/questions.h"
 
 namespace tovi {
 
@@ -36,15 +36,18 @@ public:
     static bool accepts_key(ProxyField field, char key);
     // Entering a field: while a live connection's values would change, asks the
     // operator first. `then` gets whether he may edit: at once when nothing is
-    // asked, else with his answer (declined: the focus goes to chk_packet). A Yes
-    // given after the connection ended allows the edit all the same; leaving the
-    // field then drops whatever connection there is by then, which may be none.
-    void got_focus(ProxyField field, std::function<void(bool may_edit)> then);
+    // asked, else with his answer (declined: the focus goes to chk_packet), while
+    // `scope` (the field's) lasts. A Yes given after the connection ended allows
+    // the edit all the same; leaving the field then drops whatever connection
+    // there is by then, which may be none.
+    void got_focus(ProxyField field, const Scope& scope, std::function<void(bool may_edit)> then);
     // Leaving a field: false when the value was refused (the text may have been
     // emptied or reset at once); the focus then goes back into the field.
-    // `refusal_seen` runs once the operator has dismissed the refusal's message,
-    // so the window can put him back in the field if anything moved him meanwhile.
-    bool lost_focus(ProxyField field, std::function<void()> refusal_seen = {});
+    bool lost_focus(ProxyField field);
+    // The same; `refusal_seen` runs once the operator has dismissed the refusal's
+    // message, while `scope` lasts, so the window can put him back in the field
+    // if anything moved him meanwhile.
+    bool lost_focus(ProxyField field, const Scope& scope, std::function<void()> refusal_seen);
 
 private:
     // A numeric field's value, or the message that refuses it (the text is
@@ -56,6 +59,7 @@ private:
     std::optional<std::string> check(ProxyField field);
 
     Parts p_;
+    Lifetime life_;  // its questions' scope: their answers go nowhere once it is gone
 };
 
 }  // namespace tovi

@@ -79,6 +79,7 @@ void FeatureSwitches::set_packet_filter(bool checked, std::function<void()> then
     }
     packet_filter_asked_ = true;
     p_.questions.ask_yes_no(
+        life_.scope(),
         "Warning, this feature may cause some stuff on aol to malfunction or aol to disconnect, "
         "it is intended to remove the spywareish stuff from aol and to save bandwidth, are you "
         "sure you want to enable this feature?",

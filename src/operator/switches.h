@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "ports/questions.h"
+#include "policy/questions.h"
 #include "room/moderation_state.h"
 
 namespace tovi {
@@ -64,6 +64,7 @@ private:
     Parts p_;
     bool packet_filter_asked_ = false;
     std::uint64_t packet_filter_changes_ = 0;
+    Lifetime life_;  // its questions' scope: their answers go nowhere once it is gone
 };
 
 }  // namespace tovi

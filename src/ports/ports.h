@@ -45,7 +45,7 @@ public:
     virtual std::string local_address() const = 0;
 };
 
-// The program's timers. Intervals and paces are fixed by the core (timer_timing);
+// The program's timers. Intervals and paces are the core's (policy/timer_timing.h);
 // the shell calls Engine::tick(id) when one fires.
 enum class TimerId {
     chatsend,   // 600 ms, says one queued line
@@ -56,19 +56,6 @@ enum class TimerId {
     autoowner,  // one-shot, re-enters the room after the auto owner left it
 };
 inline constexpr int kTimerCount = 6;
-
-// How a timer's ticks follow one another.
-enum class Pace {
-    once,    // one tick, an interval after the start
-    steady,  // ticks at whole intervals from the start: n ticks take n intervals
-    spaced,  // each tick a whole interval after the last one was handled, never sooner
-};
-
-struct TimerTiming {
-    int interval_ms;
-    Pace pace;
-};
-TimerTiming timer_timing(TimerId id);
 
 class Timers {
 public:
@@ -108,9 +95,10 @@ struct Reply {
     std::optional<std::string> text;
 };
 
-// The shell's boxes. Asking ends the event: open() shows the box and returns at
+// The shell's boxes, shown one at a time. open() shows the box and returns at
 // once, and the answer comes back later through `reply`, as an event of its own.
-// The core asks through Questions (ports/questions.h), which shows one box at a time.
+// The core's broker (policy/questions.h) decides which box is shown, and opens
+// it when the shell pumps it after an event.
 class Dialogs {
 public:
     using ReplyFn = std::function<void(const Reply&)>;

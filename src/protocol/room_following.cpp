@@ -1,7 +1,7 @@
 // Following the room: entry, joins and leaves, and chat lines, single or spread
 // over several frames. The room's own stream goes to the roster.
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "protocol/hex_fields.h"
 #include "protocol/interpreter.h"
 #include "room/moderation_state.h"

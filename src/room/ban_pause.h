@@ -44,10 +44,6 @@ public:
     // Whether an eject must wait.
     bool holds_ejects() const { return paused_ || backing_off_; }
     int seconds_left() const { return pause_seconds_ - elapsed_seconds_; }
-    // The pause remaining, as the "Chat Settings" page shows it (Label8).
-    std::string seconds_left_text() const {
-        return elapsed_seconds_ != 0 ? std::to_string(seconds_left()) : "0";
-    }
 
 private:
     bool paused_ = false;       // banPaused

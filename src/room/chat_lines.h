@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "room/kept_text.h"
 
 namespace tovi {

@@ -1,6 +1,6 @@
 #include "room/eject_queue.h"
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "room/ban_pause.h"
 #include "room/kept_text.h"
 #include "room/moderation_state.h"

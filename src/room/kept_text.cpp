@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 
 namespace tovi {
 

@@ -2,7 +2,7 @@
 
 // Texts whose length a peer decides, as the program keeps them: whole up to a
 // bound, past it cut, with a mark that says so and how long the text was. The
-// bounds and their reasons are in ports/limits.h.
+// bounds and their reasons are in policy/limits.h.
 
 #include <cstddef>
 #include <string>

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "policy/limits.h"
 #include "ports/history_store.h"
-#include "ports/limits.h"
 
 namespace tovi {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 
 namespace tovi {
 

@@ -1,7 +1,5 @@
 #include "room/moderation_history.h"
 
-#include <ctime>
-
 #include "room/kept_text.h"
 #include "room/moderation_state.h"
 
@@ -70,12 +68,12 @@ std::size_t cost(const HistoryRow& r) {
 
 }  // namespace
 
-ModerationHistory::ModerationHistory(std::size_t limit, std::size_t byte_limit)
-    : limit_(limit == 0 ? 1 : limit), byte_limit_(byte_limit), clock_(local_time_now) {}
+ModerationHistory::ModerationHistory(Clock& clock, std::size_t limit, std::size_t byte_limit)
+    : limit_(limit == 0 ? 1 : limit), byte_limit_(byte_limit), clock_(clock) {}
 
 void ModerationHistory::add(std::string_view who, std::string_view what, std::string_view target,
                             std::string_view outcome) {
-    HistoryRow row{clock_(), kept_name(who), kept_text(what, limits::kMaxKeptLine),
+    HistoryRow row{clock_.now(), kept_name(who), kept_text(what, limits::kMaxKeptLine),
                    kept_name(target), kept_text(outcome, limits::kMaxKeptLine)};
     if (store_) store_->append(row);
     ++recorded_;
@@ -188,23 +186,6 @@ bool is_day(std::string_view t) {
 bool within_days(std::string_view time, const HistorySearch& search) {
     const std::string_view day = time.substr(0, 10);
     return (search.from.empty() || day >= search.from) && (search.to.empty() || day <= search.to);
-}
-
-std::string local_time_now() {
-    // Made once a second: the system looks up its time zone again for each call
-    // of localtime (a file's status read), which a flood of rows would pay per row.
-    static std::time_t made_at = -1;
-    static std::string made;
-    const std::time_t now = std::time(nullptr);
-    if (now == made_at) return made;
-    // One thread only, so the shared result of localtime is safe here.
-    const std::tm* local = std::localtime(&now);
-    if (!local) return {};
-    char text[32];
-    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
-    made_at = now;
-    made.assign(text, n);
-    return made;
 }
 
 std::string utf8_from_latin1(std::string_view bytes) {

@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "policy/limits.h"
+#include "ports/clock.h"
 #include "ports/history_store.h"
-#include "ports/limits.h"
 
 namespace tovi {
 
@@ -42,21 +43,19 @@ public:
 class ModerationHistory : public ModerationEvents {
 public:
     static constexpr std::size_t kDefaultLimit = 10000;
-    // The local time now, as a row shows it.
-    using Clock = std::function<std::string()>;
 
-    explicit ModerationHistory(std::size_t limit = kDefaultLimit,
+    // Each row is stamped with the clock's local time.
+    explicit ModerationHistory(Clock& clock, std::size_t limit = kDefaultLimit,
                                std::size_t byte_limit = limits::kMaxHistoryBytes);
 
     void moderated(const ModerationEvent& event) override;
-
-    void set_clock(Clock clock) { clock_ = std::move(clock); }
 
     // Where every row is also written as it comes; none keeps them in memory only.
     // The newest rows kept there are shown again once the store has read them
     // (the store outlives the program), before those recorded meanwhile.
     void set_store(HistoryStore* store);
-    HistoryStore* store() const { return store_; }
+    const HistoryStore* store() const { return store_; }
+    HistoryStore* store() { return store_; }
 
     // Oldest first.
     const std::deque<HistoryRow>& rows() const { return rows_; }
@@ -97,7 +96,7 @@ private:
 
     std::size_t limit_;
     std::size_t byte_limit_;
-    Clock clock_;
+    Clock& clock_;
     HistoryStore* store_ = nullptr;
     std::deque<HistoryRow> rows_;
     std::size_t bytes_ = 0;
@@ -107,9 +106,6 @@ private:
     std::uint64_t recorded_ = 0;
     std::uint64_t store_generation_ = 0;  // an answer of a store let go of is ignored
 };
-
-// The local time now, to the second: "YYYY-MM-DD HH:MM:SS".
-std::string local_time_now();
 
 // The rows whose who or target contains the filter's text, as names compare
 // (spaces and letter case do not matter, Latin-1 capitals folded too; a cut name

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "relay/hex_packet.h"
 
 namespace tovi {
@@ -81,24 +81,6 @@ std::string folded_name_key(std::string_view name) {
 bool key_contains(std::string_view name, std::string_view fragment) {
     return screen_name_key(name).find(fragment) != std::string::npos;
 }
-
-std::string ModerationState::lbl_cur_ops() const {
-    return "Current Ops: " + std::to_string(ops_.size());
-}
-std::string ModerationState::lbl_autoban() const {
-    return "AutoBan: " + std::to_string(auto_ban().size());
-}
-std::string ModerationState::lbl_wordban() const {
-    return "Wordban: " + std::to_string(words().size());
-}
-std::string ModerationState::lbl_imm() const {
-    return "Immune: " + std::to_string(immune().size());
-}
-std::string ModerationState::lbl_allowed() const {
-    return "Allowed: " + std::to_string(allowed().size());
-}
-std::string ModerationState::lbl_peoplehere() const { return std::to_string(users_.size()); }
-std::string ModerationState::lbl_peopleejected() const { return std::to_string(ejected_.size()); }
 
 std::optional<std::size_t> ModerationState::find_op(std::string_view name) const {
     return first_with_key(ops_, name, op_name);

@@ -159,14 +159,6 @@ public:
     }
     void set_defaults(const PermissionFlags& defaults) { defaults_ = defaults; }
 
-    std::string lbl_cur_ops() const;        // "Current Ops: " + count
-    std::string lbl_autoban() const;        // "AutoBan: " + count
-    std::string lbl_wordban() const;        // "Wordban: " + count
-    std::string lbl_imm() const;            // "Immune: " + count
-    std::string lbl_allowed() const;        // "Allowed: " + count
-    std::string lbl_peoplehere() const;     // the bare count
-    std::string lbl_peopleejected() const;  // the bare count
-
     // Whether the auto-ban (RoomList::autoban) or the word ban (RoomList::words,
     // with its allow list) folds look-alikes before it matches (text_folding.h).
     // On at start-up; a settings file without the line turns it off, as such a

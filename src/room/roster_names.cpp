@@ -1,6 +1,6 @@
 #include "room/roster_names.h"
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "room/kept_text.h"
 #include "room/moderation_state.h"
 

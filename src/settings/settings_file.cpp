@@ -1,16 +1,11 @@
 #include "settings/settings_file.h"
 
-#include <exception>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "operator/guard_panel.h"
 #include "operator/switches.h"
-#include "operator/utf8_path.h"
-#include "ports/file_save.h"
 #include "settings/guard_lines.h"
 #include "protocol/chat_frames.h"
 #include "relay/relay.h"
@@ -27,41 +22,6 @@ constexpr const char* kTovi2Filter = "Tovi2 settings file (*.aol)|*aol|All Files
 constexpr const char* kNirel3Filter =
     "Nirel3 settings2 file (settings2)|settings2|All Files (*.*)|*.*";
 
-// The whole file as bytes, or none when it cannot be read. Only regular files:
-// a directory has nothing to read and a device or a pipe may never end.
-std::optional<std::string> read_whole_file(const std::string& utf8_name) {
-    try {
-        const std::filesystem::path name = path_from_utf8(utf8_name);
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(name, ec)) return std::nullopt;
-        std::ifstream in(name, std::ios::binary);
-        if (!in) return std::nullopt;
-        std::string data;
-        // The size is a hint only: the file may change while it is read.
-        const auto size = std::filesystem::file_size(name, ec);
-        if (!ec) data.reserve(static_cast<std::size_t>(size));
-        std::string chunk(1 << 16, '\0');
-        while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
-               in.gcount() > 0) {
-            data.append(chunk, 0, static_cast<std::size_t>(in.gcount()));
-        }
-        if (in.bad()) return std::nullopt;
-        return data;
-    } catch (const std::exception&) {
-        return std::nullopt;  // more than memory can hold, or a name that is no UTF-8
-    }
-}
-
-// Creates or replaces the file; whether every byte reached it (ports/file_save.h
-// says how: a failed or interrupted save leaves the old settings as they were).
-bool write_whole_file(const std::string& utf8_name, std::string_view bytes) {
-    try {
-        return save_whole_file(path_from_utf8(utf8_name), bytes);
-    } catch (const std::exception&) {
-        return false;  // a name that is no UTF-8 cannot be created
-    }
-}
-
 // A name typed without an extension gets ".aol", whatever the dialog did.
 std::string with_default_extension(std::string name) {
     const std::size_t separator = name.find_last_of("/\\");
@@ -74,7 +34,7 @@ std::string with_default_extension(std::string name) {
 
 void SettingsFile::save_as(std::function<void(bool saved)> done) {
     t_.questions.ask_save_file(
-        {program_folder_, kTovi2Filter, t_.options.room(), "aol"},
+        life_.scope(), {program_folder_, kTovi2Filter, t_.options.room(), "aol"},
         [this, done = std::move(done)](const std::optional<std::string>& chosen) {
             const bool saved = chosen && !chosen->empty() && save_to(*chosen);
             if (done) done(saved);
@@ -85,7 +45,8 @@ bool SettingsFile::save_to(const std::string& chosen) {
     const std::string name = with_default_extension(chosen);
     last_file_name_ = name;
     const Configuration written = configuration();
-    if (!write_whole_file(name, settings_text(written))) {
+    // A failed or interrupted save leaves the old settings as they were.
+    if (!t_.files.save(name, settings_text(written))) {
         t_.questions.tell("Could not save the settings file " + name, "Error", Icon::Error);
         return false;
     }
@@ -101,30 +62,30 @@ void SettingsFile::before_close(std::function<void()> close) {
     // A second close while the first is being asked is the same request.
     if (asking_to_close_) return;
     asking_to_close_ = true;
-    t_.questions.ask_save_discard_cancel("Save changes to the settings before closing?", "Tovi2",
-                                         Icon::Question,
-                                         [this, close = std::move(close)](Answer answer) {
-                                             switch (answer) {
-                                                 case Answer::Save:
-                                                     save_as([this, close](bool saved) {
-                                                         asking_to_close_ = false;
-                                                         if (saved) close();
-                                                     });
-                                                     return;
-                                                 case Answer::Discard:
-                                                     asking_to_close_ = false;
-                                                     close();
-                                                     return;
-                                                 default:
-                                                     asking_to_close_ = false;
-                                                     return;
-                                             }
-                                         });
+    t_.questions.ask_save_discard_cancel(
+        life_.scope(), "Save changes to the settings before closing?", "Tovi2", Icon::Question,
+        [this, close = std::move(close)](Answer answer) {
+            switch (answer) {
+                case Answer::Save:
+                    save_as([this, close](bool saved) {
+                        asking_to_close_ = false;
+                        if (saved) close();
+                    });
+                    return;
+                case Answer::Discard:
+                    asking_to_close_ = false;
+                    close();
+                    return;
+                default:
+                    asking_to_close_ = false;
+                    return;
+            }
+        });
 }
 
 void SettingsFile::choose_file_to_load(const char* filter,
                                        void (SettingsFile::*load)(const std::string&)) {
-    t_.questions.ask_open_file({program_folder_, filter, last_file_name_, ""},
+    t_.questions.ask_open_file(life_.scope(), {program_folder_, filter, last_file_name_, ""},
                                [this, load](const std::optional<std::string>& chosen) {
                                    if (!chosen || chosen->empty()) return;
                                    last_file_name_ = *chosen;
@@ -133,7 +94,7 @@ void SettingsFile::choose_file_to_load(const char* filter,
 }
 
 std::optional<std::string> SettingsFile::read_file(const std::string& filename) {
-    auto text = read_whole_file(filename);
+    auto text = t_.files.read(filename);
     // Nothing has changed: say so rather than pretend the file was read.
     if (!text)
         t_.questions.tell("Could not open the settings file " + filename, "Error", Icon::Error);
@@ -154,6 +115,7 @@ void SettingsFile::load_tovi2(const std::string& filename) {
 
 void SettingsFile::reset_click() {
     t_.questions.ask_yes_no(
+        life_.scope(),
         "Are you sure you want to reset setttings? Current unsaved settings will be lost.", "Tovi2",
         Icon::Question, [this](bool yes) {
             if (yes) reset();

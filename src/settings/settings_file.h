@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "ports/questions.h"
+#include "policy/questions.h"
+#include "ports/files.h"
 #include "settings/configuration.h"
 
 namespace tovi {
@@ -30,6 +31,7 @@ struct SettingsTargets {
     ChatLines& chat;
     Questions& questions;
     GuardPanel& guard;  // the room guard, with the change handling of its switch
+    Files& files;       // where the chosen file is read or saved
 };
 
 // The configuration the targets hold now.
@@ -101,6 +103,7 @@ private:
     SettingsTargets t_;
     Configuration last_kept_;
     bool asking_to_close_ = false;  // the close question, or the save it led to, is under way
+    Lifetime life_;  // its questions' scope: their answers go nowhere once it is gone
 };
 
 }  // namespace tovi

@@ -71,8 +71,8 @@ TEST(SettingsFolder, an_installed_program_saves_to_the_documents_folder_first) {
         });
         started.dialogs->files = {std::nullopt};
         started.main->run([&] { probe(started.main->engine()).settings().save_click(); });
-        ASSERT_EQ(started.dialogs->file_requests.size(), 1u);
-        EXPECT_EQ(QString::fromStdString(started.dialogs->file_requests[0].folder), c.folder);
+        ASSERT_EQ(started.dialogs->file_requests().size(), 1u);
+        EXPECT_EQ(QString::fromStdString(started.dialogs->file_requests()[0].folder), c.folder);
         EXPECT_EQ(started.main->engine().settings().program_folder(), c.folder.toStdString());
     }
 }

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 
+#include "app/system/system_clock.h"
 #include "qt_support/waiting.h"
 #include "room/moderation_history.h"
 
@@ -794,7 +795,8 @@ TEST(HistoryFileFlood, writes_rows_until_killed) {
     const QString file = qEnvironmentVariable("TOVI_TEST_HISTORY_FLOOD");
     if (file.isEmpty()) GTEST_SKIP() << "run by the kill test only";
     Opened opened(file);
-    ModerationHistory history;
+    SystemClock clock;
+    ModerationHistory history(clock);
     history.set_store(&opened.store);
     for (int i = 0; i < 1'000'000 && opened.store.state().problem.empty(); ++i) {
         const std::string name = "Flooder " + std::to_string(i);

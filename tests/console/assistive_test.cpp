@@ -156,7 +156,7 @@ TEST_F(Assistive, a_toggled_box_stays_as_set_through_the_next_refresh) {
 TEST_F(Assistive, a_declined_packet_filter_is_unchecked_again) {
     choose("Opt_proxy");
     act("chk_packet", toggle());  // no answer queued: No
-    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    ASSERT_EQ(dialogs->boxes().size(), 1u);
     EXPECT_FALSE(find<QCheckBox>("chk_packet")->isChecked());
     EXPECT_FALSE(engine().options().packet_filter());
     EXPECT_TRUE(said().empty());
@@ -362,9 +362,17 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Engine& e) { probe(e).list_editors().set_test_text("anything"); }},
         ValueLabel{"lbl_stat2", "Opt_proxy",
                    [](Engine& e) { probe(e).relay().on_error(Side::Server, "Connection refused"); }},
-        // A client's first byte names its framing.
+        // A client's first byte names its framing (kept in the label whatever
+        // becomes of its connection to a port nobody listens on).
         ValueLabel{"lbl_proto", "Opt_proxy",
-                   [](Engine& e) { probe(e).relay().on_data(Side::Client, std::string(1, '\x2A')); }},
+                   [](Engine& e) {
+                       Relay& relay = probe(e).relay();
+                       relay.set_address(RelayAddress::server, "127.0.0.1");
+                       relay.set_address(RelayAddress::server_port,
+                                         std::to_string(test::free_port()));
+                       relay.on_connection_request();
+                       relay.on_data(Side::Client, std::string(1, '\x2A'));
+                   }},
         ValueLabel{"Label8", "Opt_chat_Settings",
                    [](Engine& e) {
                        probe(e).pause().restart(500);

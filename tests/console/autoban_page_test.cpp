@@ -99,10 +99,10 @@ TEST_F(AutoBanPageTest, each_add_button_lists_the_entry_and_says_so_or_refuses_s
     EXPECT_EQ(text("lbl_imm"), "Immune: 1");
     EXPECT_EQ(said(), (std::vector<std::string>{"ab added to autoban", "*bob added to autoban",
                                                 "bad added to wordban", "joesmith now immune"}));
-    EXPECT_EQ(dialogs->prompts.size(), 9u);
-    EXPECT_EQ(dialogs->prompts[4], "Wordban: Enter word to add to wordban");
-    EXPECT_EQ(dialogs->prompts[6], "Immune: Enter user to add to immune list");
-    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_EQ(dialogs->prompts().size(), 9u);
+    EXPECT_EQ(dialogs->prompts()[4], "Wordban: Enter word to add to wordban");
+    EXPECT_EQ(dialogs->prompts()[6], "Immune: Enter user to add to immune list");
+    EXPECT_TRUE(dialogs->boxes().empty());
 }
 
 TEST_F(AutoBanPageTest, remove_takes_the_clicked_entry_and_selects_the_new_last_one) {

@@ -118,7 +118,7 @@ TEST_F(ChatSettingsPageTest, a_new_ban_pause_takes_effect_when_the_field_is_left
     retype(field, "5x0-0");
     EXPECT_EQ(field->text(), "500");
     leave(field);
-    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_TRUE(dialogs->boxes().empty());
     EXPECT_EQ(engine().pause().pause_seconds(), 500);
     EXPECT_TRUE(engine().pause().paused());
     EXPECT_NE(focus(), field);
@@ -133,12 +133,12 @@ TEST_F(ChatSettingsPageTest, a_ban_pause_out_of_range_is_refused_and_the_focus_r
                  {"501", "Ban pause must be 500 or below"}};
     auto* field = find<QLineEdit>("txt_banpause");
     for (const auto& c : cases) {
-        dialogs->boxes.clear();
+        dialogs->boxes().clear();
         retype(field, c.typed);
         leave(field);
-        ASSERT_EQ(dialogs->boxes.size(), 1u) << c.typed;
-        EXPECT_EQ(dialogs->boxes[0].text, c.message);
-        EXPECT_EQ(dialogs->boxes[0].title, "Error");
+        ASSERT_EQ(dialogs->boxes().size(), 1u) << c.typed;
+        EXPECT_EQ(dialogs->boxes()[0].text, c.message);
+        EXPECT_EQ(dialogs->boxes()[0].title, "Error");
         EXPECT_EQ(field->text(), "");
         EXPECT_EQ(focus(), field);
     }
@@ -153,8 +153,8 @@ TEST_F(ChatSettingsPageTest, a_loaded_ban_pause_that_is_not_a_number_is_refused)
     field->setFocus(Qt::MouseFocusReason);
     settle();
     leave(field);
-    ASSERT_EQ(dialogs->boxes.size(), 1u);
-    EXPECT_EQ(dialogs->boxes[0].text, "Ban pause must be a number");
+    ASSERT_EQ(dialogs->boxes().size(), 1u);
+    EXPECT_EQ(dialogs->boxes()[0].text, "Ban pause must be a number");
     EXPECT_EQ(focus(), field);
 }
 
@@ -256,9 +256,9 @@ protected:
 
 TEST_F(ChatSettingsRoomButtons, close_chat_answered_no_sends_nothing_and_yes_closes) {
     click("cmd_close_chat");  // no answer queued: No
-    ASSERT_EQ(loop.dialogs().boxes.size(), 1u);
-    EXPECT_EQ(loop.dialogs().boxes[0].text, "Are you sure you want to close the chat?");
-    EXPECT_EQ(loop.dialogs().boxes[0].title, "Close room?");
+    ASSERT_EQ(loop.dialogs().boxes().size(), 1u);
+    EXPECT_EQ(loop.dialogs().boxes()[0].text, "Are you sure you want to close the chat?");
+    EXPECT_EQ(loop.dialogs().boxes()[0].title, "Close room?");
 
     // Nothing went on No: the frame sent on Yes is the next one of the client's
     // series after its first.
@@ -275,7 +275,7 @@ TEST_F(ChatSettingsRoomButtons, join_and_leave_send_at_once) {
     EXPECT_EQ(received_payloads(), Lines{join_room_frame("Lobby")->substr(12)});
     click("cmd_leavechat");
     EXPECT_EQ(received_payloads(), Lines{std::string(kLeaveChatFrame).substr(12)});
-    EXPECT_TRUE(loop.dialogs().boxes.empty());
+    EXPECT_TRUE(loop.dialogs().boxes().empty());
 }
 
 }  // namespace

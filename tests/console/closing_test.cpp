@@ -45,10 +45,10 @@ protected:
 };
 
 TEST_F(Closing, unchanged_settings_close_without_a_question) {
-    const int opened = dialogs->opened;
+    const int opened = dialogs->opened();
     EXPECT_TRUE(main->close());
     EXPECT_FALSE(main->isVisible());
-    EXPECT_EQ(dialogs->opened, opened);
+    EXPECT_EQ(dialogs->opened(), opened);
 }
 
 TEST_F(Closing, a_changed_switch_asks_and_cancel_keeps_the_window_discard_closes_it) {

@@ -19,7 +19,7 @@
 #include <fstream>
 
 #include "console/text.h"
-#include "operator/utf8_path.h"
+#include "app/system/utf8_path.h"
 #include "qt_support/console_fixture.h"
 #include "room/kept_text.h"
 #include "support/engine_probe.h"
@@ -35,10 +35,12 @@ using Lines = std::vector<std::string>;
 
 class HistoryPageTest : public test::ConsoleTest {
 protected:
+    void prepare(Frm_Main& window) override {
+        window.set_clock(std::make_unique<test::FakeClock>());  // 2026-12-30 11:20:05
+    }
     void SetUp() override {
         ConsoleTest::SetUp();
         run([&] {
-            probe(engine()).history().set_clock([] { return std::string("2026-12-30 11:20:05"); });
             probe(engine()).state().append_op("Boss");
             probe(engine()).state().add_user("Joe");
             probe(engine()).state().add_user("Ann");
@@ -92,8 +94,8 @@ TEST_F(HistoryPageTest, the_filter_narrows_and_clear_empties) {
 
     dialogs->answers = {Answer::No, Answer::Yes};
     click("cmd_history_clear");
-    ASSERT_EQ(dialogs->boxes.size(), 1u);
-    EXPECT_EQ(dialogs->boxes[0].text, "Delete all 2 rows of the moderation history?");
+    ASSERT_EQ(dialogs->boxes().size(), 1u);
+    EXPECT_EQ(dialogs->boxes()[0].text, "Delete all 2 rows of the moderation history?");
     EXPECT_EQ(table->model()->rowCount(), 2) << "No keeps them";
     click("cmd_history_clear");
     EXPECT_TRUE(engine().history().rows().empty());
@@ -313,13 +315,13 @@ TEST_F(HistoryPageTest, export_writes_the_rows_shown_and_a_failure_says_so) {
     EXPECT_EQ(written,
               "time,who,what,target,outcome\r\n"
               "2026-12-30 11:20:05,Boss,op,Joe,Joe has been op'd\r\n");
-    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_TRUE(dialogs->boxes().empty());
 
     dialogs->files = {utf8_from_path(dir)};  // a folder cannot be written as a file
     click("cmd_history_export");
-    ASSERT_EQ(dialogs->boxes.size(), 1u);
-    EXPECT_EQ(dialogs->boxes[0].title, "Error");
-    EXPECT_EQ(dialogs->boxes[0].icon, Icon::Error);
+    ASSERT_EQ(dialogs->boxes().size(), 1u);
+    EXPECT_EQ(dialogs->boxes()[0].title, "Error");
+    EXPECT_EQ(dialogs->boxes()[0].icon, Icon::Error);
     std::filesystem::remove_all(dir);
 }
 
@@ -365,12 +367,12 @@ TEST_F(HistoryPageTest, a_wheel_over_a_bound_changes_it_only_with_the_focus) {
         notch_down(box);
         EXPECT_EQ(store.cuts, 1);
         run([&] { store.deliver(); });
-        ASSERT_EQ(dialogs->boxes.size(), 1u);
-        EXPECT_EQ(dialogs->boxes[0].text, "Delete the 3 rows older than 364 days?");
+        ASSERT_EQ(dialogs->boxes().size(), 1u);
+        EXPECT_EQ(dialogs->boxes()[0].text, "Delete the 3 rows older than 364 days?");
         EXPECT_EQ(box->value(), b.value) << "No: the bound as it was";
         EXPECT_EQ(store.state().bounds, HistoryBounds{});
         EXPECT_EQ(store.rows.size(), 0u);
-        dialogs->boxes.clear();
+        dialogs->boxes().clear();
         store.cuts = 0;
     }
     run([&] { probe(engine()).history().set_store(nullptr); });

@@ -8,6 +8,7 @@
 
 #include "console/page_driving.h"
 #include "qt_support/console_fixture.h"
+#include "support/permission_letters.h"
 #include "support/engine_probe.h"
 
 using tovi::test::probe;
@@ -24,28 +25,8 @@ constexpr const char* kBoxNames[kPermissionCount] = {
     "chk_warn_per", "chk_strikes_per", "chk_pardon_per", "chk_shield_per",
 };
 
-PermissionFlags flags(std::string_view letters) {
-    PermissionFlags f{};
-    std::size_t i = 0;
-    for (char c : letters) {
-        if (c == '+' || i >= f.size()) continue;
-        f[i++] = c == 'T';
-    }
-    return f;
-}
-// The twelve letters, and after a "+" the room guard's four (warn strikes pardon
-// shield) when any of them is withdrawn.
-std::string letters(const PermissionFlags& f) {
-    std::string out;
-    bool guard = false;
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        if (i == kOpLinePermissionCount) out.push_back('+');
-        out.push_back(f[i] ? 'T' : 'F');
-        guard = guard || (i >= kOpLinePermissionCount && f[i]);
-    }
-    if (!guard) out.resize(kOpLinePermissionCount);
-    return out;
-}
+using test::flags;
+using test::letters;
 
 class OpsPageTest : public test::ConsoleTest {
 protected:
@@ -166,9 +147,9 @@ TEST_F(OpsPageTest, add_op_lists_the_name_and_says_so_and_refuses_silently) {
     EXPECT_EQ(rows("lst_ops"), (std::vector<std::string>{"Joe", "J J"}));
     EXPECT_EQ(label("lbl_cur_ops"), "Current Ops: 2");
     EXPECT_EQ(said(), (std::vector<std::string>{"Joe has been op'd", "J J has been op'd"}));
-    EXPECT_EQ(dialogs->prompts.size(), 5u);
-    EXPECT_EQ(dialogs->prompts[0], "Ops: Enter user to op");
-    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_EQ(dialogs->prompts().size(), 5u);
+    EXPECT_EQ(dialogs->prompts()[0], "Ops: Enter user to op");
+    EXPECT_TRUE(dialogs->boxes().empty());
     // The new op is not selected.
     EXPECT_EQ(test::shown_selection(list()), std::nullopt);
     EXPECT_EQ(label("lbl_userper"), "Extra permissions for: N/A");

@@ -63,16 +63,16 @@ TEST_P(ProxyPageRefusal, leaving_the_field_shows_the_message_and_the_focus_retur
     retype(field, r.typed);
     leave(field);
 
-    ASSERT_EQ(dialogs->boxes.size(), 1u);
-    EXPECT_EQ(dialogs->boxes[0].text, r.message);
-    EXPECT_EQ(dialogs->boxes[0].title, "Error");
-    EXPECT_EQ(dialogs->boxes[0].icon, Icon::Error);
+    ASSERT_EQ(dialogs->boxes().size(), 1u);
+    EXPECT_EQ(dialogs->boxes()[0].text, r.message);
+    EXPECT_EQ(dialogs->boxes()[0].title, "Error");
+    EXPECT_EQ(dialogs->boxes()[0].icon, Icon::Error);
     EXPECT_EQ(focus(), field);
     EXPECT_EQ(field->text(), r.shown_after);
     EXPECT_EQ(relay().bound_port(), bound);
     // The operator cannot leave while the value stays wrong.
     leave(field);
-    EXPECT_EQ(dialogs->boxes.size(), 2u);
+    EXPECT_EQ(dialogs->boxes().size(), 2u);
     EXPECT_EQ(focus(), field);
 }
 
@@ -113,8 +113,8 @@ TEST_F(ProxyPageTest, a_pasted_value_that_is_not_a_number_is_refused_on_leaving)
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(field->text(), "51x90");
     leave(field);
-    ASSERT_EQ(dialogs->boxes.size(), 1u);
-    EXPECT_EQ(dialogs->boxes[0].text, "Port must be a number");
+    ASSERT_EQ(dialogs->boxes().size(), 1u);
+    EXPECT_EQ(dialogs->boxes()[0].text, "Port must be a number");
     EXPECT_EQ(focus(), field);
     EXPECT_EQ(field->text(), "");
 }
@@ -123,7 +123,7 @@ TEST_F(ProxyPageTest, a_new_bind_port_is_listened_on_at_once) {
     const std::uint16_t port = test::free_port();
     retype(edit("txt_bindport"), QString::number(port));
     leave(edit("txt_bindport"));
-    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_TRUE(dialogs->boxes().empty());
     EXPECT_EQ(relay().bound_port(), port);
     EXPECT_EQ(focus(), find<QCheckBox>("chk_packet"));
     test::FakeClient client(port);
@@ -136,9 +136,9 @@ TEST_F(ProxyPageTest, a_bind_port_in_use_is_refused_and_the_field_emptied) {
     const QString port = QString::number(taken.serverPort());
     retype(edit("txt_bindport"), port);
     leave(edit("txt_bindport"));
-    ASSERT_EQ(dialogs->boxes.size(), 1u);
-    EXPECT_EQ(dialogs->boxes[0].text, "Error binding socket to 127.0.0.1:" + port.toStdString());
-    EXPECT_EQ(dialogs->boxes[0].title, "Error");
+    ASSERT_EQ(dialogs->boxes().size(), 1u);
+    EXPECT_EQ(dialogs->boxes()[0].text, "Error binding socket to 127.0.0.1:" + port.toStdString());
+    EXPECT_EQ(dialogs->boxes()[0].title, "Error");
     EXPECT_EQ(edit("txt_bindport")->text(), "");
     EXPECT_EQ(focus(), edit("txt_bindport"));
     EXPECT_FALSE(relay().bound_port());
@@ -149,14 +149,14 @@ TEST_F(ProxyPageTest, a_bind_port_in_use_is_refused_and_the_field_emptied) {
 TEST_F(ProxyPageTest, a_bind_address_that_cannot_be_bound_falls_back_to_the_loopback) {
     retype(edit("txt_bind"), "192.0.2.1");
     leave(edit("txt_bind"));
-    ASSERT_EQ(dialogs->boxes.size(), 1u);
-    EXPECT_EQ(dialogs->boxes[0].text,
+    ASSERT_EQ(dialogs->boxes().size(), 1u);
+    EXPECT_EQ(dialogs->boxes()[0].text,
               "Error binding socket to 192.0.2.1:" + relay().address(RelayAddress::bind_port));
     EXPECT_EQ(edit("txt_bind")->text(), "127.0.0.1");
     EXPECT_EQ(focus(), edit("txt_bind"));
     // Leaving it now binds the loopback again.
     leave(edit("txt_bind"));
-    EXPECT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes().size(), 1u);
     EXPECT_EQ(relay().bound_address(), "127.0.0.1");
 }
 
@@ -171,8 +171,8 @@ TEST_F(ProxyPageTest, a_refusal_does_not_start_a_second_fields_check) {
     settle();
     leave(edit("txt_bind"));  // Tab: into txt_bindport
     for (int i = 0; i < 10; ++i) settle();
-    ASSERT_EQ(dialogs->boxes.size(), 1u);
-    EXPECT_EQ(dialogs->boxes[0].text, "Error, you must enter an ip to bind");
+    ASSERT_EQ(dialogs->boxes().size(), 1u);
+    EXPECT_EQ(dialogs->boxes()[0].text, "Error, you must enter an ip to bind");
     EXPECT_EQ(focus(), edit("txt_bind"));
 }
 
@@ -183,16 +183,16 @@ TEST_F(ProxyPageTest,
     const auto bound = relay().bound_port();
 
     for (const char* name : {"txt_Server_port", "txt_bind", "txt_bindport"}) {
-        dialogs->boxes.clear();
+        dialogs->boxes().clear();
         dialogs->answers = {Answer::No};
         edit(name)->setFocus(Qt::MouseFocusReason);
         settle();
-        ASSERT_EQ(dialogs->boxes.size(), 1u) << name;
+        ASSERT_EQ(dialogs->boxes().size(), 1u) << name;
         EXPECT_EQ(
-            dialogs->boxes[0].text,
+            dialogs->boxes()[0].text,
             "Are you sure you want to change these values, the current connection will be dropped");
-        EXPECT_EQ(dialogs->boxes[0].title, "Warning");
-        EXPECT_EQ(dialogs->boxes[0].buttons, Buttons::YesNo);
+        EXPECT_EQ(dialogs->boxes()[0].title, "Warning");
+        EXPECT_EQ(dialogs->boxes()[0].buttons, Buttons::YesNo);
         EXPECT_EQ(focus(), find<QCheckBox>("chk_packet")) << name;
     }
     // Leaving unchanged fields dropped nothing.
@@ -202,10 +202,10 @@ TEST_F(ProxyPageTest,
     EXPECT_EQ(service.connections(), 1);
 
     // The host asks nothing: a new host only applies to the next connection.
-    dialogs->boxes.clear();
+    dialogs->boxes().clear();
     edit("txt_server")->setFocus(Qt::MouseFocusReason);
     settle();
-    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_TRUE(dialogs->boxes().empty());
 }
 
 TEST_F(ProxyPageTest, a_new_server_port_drops_the_client_whose_next_connection_goes_there) {
@@ -214,10 +214,10 @@ TEST_F(ProxyPageTest, a_new_server_port_drops_the_client_whose_next_connection_g
 
     dialogs->answers = {Answer::Yes};
     retype(edit("txt_Server_port"), QString::number(second.port()));
-    ASSERT_EQ(dialogs->boxes.size(), 1u);  // the warning, answered Yes
+    ASSERT_EQ(dialogs->boxes().size(), 1u);  // the warning, answered Yes
     EXPECT_EQ(focus(), edit("txt_Server_port"));
     leave(edit("txt_Server_port"));
-    EXPECT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes().size(), 1u);
     EXPECT_TRUE(test::wait_until("the client dropped", [&] { return !client->connected(); }));
 
     test::FakeClient again(*relay().bound_port());
@@ -232,9 +232,9 @@ TEST_F(ProxyPageTest, a_refused_value_returns_the_focus_without_asking_again) {
     dialogs->answers = {Answer::Yes};
     retype(edit("txt_bindport"), "0");
     leave(edit("txt_bindport"));
-    ASSERT_EQ(dialogs->boxes.size(), 2u);
-    EXPECT_EQ(dialogs->boxes[0].title, "Warning");
-    EXPECT_EQ(dialogs->boxes[1].text, "Bind port can't be 0");
+    ASSERT_EQ(dialogs->boxes().size(), 2u);
+    EXPECT_EQ(dialogs->boxes()[0].title, "Warning");
+    EXPECT_EQ(dialogs->boxes()[1].text, "Bind port can't be 0");
     EXPECT_EQ(focus(), edit("txt_bindport"));
     EXPECT_TRUE(client->connected());
 }
@@ -242,8 +242,8 @@ TEST_F(ProxyPageTest, a_refused_value_returns_the_focus_without_asking_again) {
 TEST_F(ProxyPageTest, the_packet_filter_box_asks_and_follows_the_answer) {
     auto* box = find<QCheckBox>("chk_packet");
     click("chk_packet");  // no answer queued: No
-    ASSERT_EQ(dialogs->boxes.size(), 1u);
-    EXPECT_EQ(dialogs->boxes[0].title, "Warning");
+    ASSERT_EQ(dialogs->boxes().size(), 1u);
+    EXPECT_EQ(dialogs->boxes()[0].title, "Warning");
     EXPECT_FALSE(box->isChecked());
     EXPECT_FALSE(engine().options().packet_filter());
 
@@ -298,16 +298,16 @@ TEST_P(RefusedFieldLeftByMenu, shows_its_page_again_with_the_focus_in_the_field)
     }
     // A Press moves the focus to the entry first and clicks it a moment later:
     // two leaves, each refused.
-    ASSERT_EQ(dialogs->boxes.size(), c.how == LeaveByMenu::press ? 2u : 1u);
-    for (const auto& box : dialogs->boxes) EXPECT_EQ(box.text, c.message);
+    ASSERT_EQ(dialogs->boxes().size(), c.how == LeaveByMenu::press ? 2u : 1u);
+    for (const auto& box : dialogs->boxes()) EXPECT_EQ(box.text, c.message);
     EXPECT_TRUE(find<QRadioButton>(c.field_page)->isChecked());
     EXPECT_FALSE(entry->isChecked());
     EXPECT_TRUE(field->isVisible());
     EXPECT_EQ(focus(), field);
     // Still held: leaving again refuses again.
-    const std::size_t shown = dialogs->boxes.size();
+    const std::size_t shown = dialogs->boxes().size();
     leave(field);
-    EXPECT_EQ(dialogs->boxes.size(), shown + 1);
+    EXPECT_EQ(dialogs->boxes().size(), shown + 1);
     EXPECT_EQ(focus(), field);
 }
 
@@ -331,7 +331,7 @@ TEST_F(ProxyPageTest, an_accepted_field_left_by_a_tap_lets_the_page_change) {
     const std::uint16_t port = test::free_port();
     retype(edit("txt_bindport"), QString::number(port));
     tap(find<QRadioButton>("Opt_chat"));
-    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_TRUE(dialogs->boxes().empty());
     EXPECT_TRUE(find<QRadioButton>("Opt_chat")->isChecked());
     EXPECT_TRUE(find<QWidget>("frm_chat")->isVisible());
     EXPECT_EQ(relay().bound_port(), port);
@@ -345,13 +345,13 @@ TEST_F(ProxyPageTest,
     ASSERT_TRUE(bound);
     retype(edit("txt_bindport"), "0");
     tap(find<QRadioButton>("Opt_chat"));
-    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    ASSERT_EQ(dialogs->boxes().size(), 1u);
     ASSERT_TRUE(edit("txt_bindport")->isVisible());
     ASSERT_EQ(focus(), edit("txt_bindport"));
     // The operator sees the empty field and gives the port again.
     QTest::keyClicks(edit("txt_bindport"), QString::number(*bound));
     tap(find<QRadioButton>("Opt_chat"));
-    EXPECT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes().size(), 1u);
     EXPECT_TRUE(find<QWidget>("frm_chat")->isVisible());
 
     test::FakeService service;
@@ -366,7 +366,7 @@ TEST_F(ProxyPageTest,
     }
     EXPECT_TRUE(test::wait_until("the relay listening again on its port",
                                  [&] { return relay().bound_port() == bound; }));
-    EXPECT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes().size(), 1u);
     test::FakeClient again(*bound);
     EXPECT_TRUE(test::wait_until("the next client connected", [&] { return again.connected(); }));
 }
@@ -401,11 +401,11 @@ TEST_P(TextFromOutside, runs_the_checks_of_leaving_the_field) {
     set_from_outside(field, c.text);
     EXPECT_EQ(field->text(), c.shown_after);
     if (*c.message) {
-        ASSERT_EQ(dialogs->boxes.size(), 1u);
-        EXPECT_EQ(dialogs->boxes[0].text, c.message);
+        ASSERT_EQ(dialogs->boxes().size(), 1u);
+        EXPECT_EQ(dialogs->boxes()[0].text, c.message);
         EXPECT_EQ(focus(), field);
     } else {
-        EXPECT_TRUE(dialogs->boxes.empty());
+        EXPECT_TRUE(dialogs->boxes().empty());
     }
 }
 
@@ -432,7 +432,7 @@ TEST_F(ProxyPageTest, an_accepted_text_from_outside_takes_effect_at_once) {
     const std::uint16_t port = test::free_port();
     set_from_outside(edit("txt_bindport"), QString::number(port));
     EXPECT_EQ(relay().bound_port(), port);
-    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_TRUE(dialogs->boxes().empty());
 }
 
 TEST_F(ProxyPageTest, a_text_from_outside_asks_first_while_connected) {
@@ -440,8 +440,8 @@ TEST_F(ProxyPageTest, a_text_from_outside_asks_first_while_connected) {
     connect_through(service);
     const auto bound = relay().bound_port();
     set_from_outside(edit("txt_bindport"), QString::number(test::free_port()));  // answered No
-    ASSERT_EQ(dialogs->boxes.size(), 1u);
-    EXPECT_EQ(dialogs->boxes[0].title, "Warning");
+    ASSERT_EQ(dialogs->boxes().size(), 1u);
+    EXPECT_EQ(dialogs->boxes()[0].title, "Warning");
     EXPECT_EQ(relay().bound_port(), bound);
     EXPECT_EQ(edit("txt_bindport")->text().toStdString(), std::to_string(*bound));
     EXPECT_TRUE(client->connected());
@@ -455,7 +455,7 @@ TEST_F(ProxyPageTest, a_value_the_core_sets_is_shown_and_not_checked) {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(edit("txt_bindport")->text(), "0");
     EXPECT_EQ(edit("txt_server")->text(), "");
-    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_TRUE(dialogs->boxes().empty());
 }
 
 // The window's events go on while a box is up: an assistive Press on a menu
@@ -485,7 +485,7 @@ TEST(RefusedFieldBehindABox, a_menu_entry_pressed_while_the_box_is_up_does_not_t
     boxes.answer(Answer::Ok);
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(boxes.boxes[0].text, "Bind port can't be 0");
+    EXPECT_EQ(boxes.boxes()[0].text, "Bind port can't be 0");
     EXPECT_TRUE(main.findChild<QRadioButton*>("Opt_proxy")->isChecked());
     EXPECT_TRUE(field->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), field);

@@ -16,7 +16,7 @@ TEST(Startup, the_window_opens_listening_on_its_first_page) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kSafetyNetMs));
     EXPECT_TRUE(window.link().is_listening());
-    EXPECT_TRUE(started.dialogs->boxes.empty());
+    EXPECT_TRUE(started.dialogs->boxes().empty());
     EXPECT_TRUE(window.findChild<QWidget*>("frm_ops")->isVisible());
 }
 

@@ -184,8 +184,8 @@ TEST_F(Tovi2PageTest, save_writes_the_chosen_file_and_a_cancel_writes_nothing) {
     EXPECT_TRUE(
         text.contains("\"op:Joe:False:False:False:False:False:False:False:False:False:False:"
                       "False:False\"\r\n"));
-    EXPECT_EQ(dialogs->file_requests.size(), 2u);
-    EXPECT_EQ(dialogs->file_requests[1].default_extension, "aol");
+    EXPECT_EQ(dialogs->file_requests().size(), 2u);
+    EXPECT_EQ(dialogs->file_requests()[1].default_extension, "aol");
 }
 
 TEST_F(Tovi2PageTest, load_reads_the_chosen_file_and_the_page_shows_what_it_set) {
@@ -193,15 +193,15 @@ TEST_F(Tovi2PageTest, load_reads_the_chosen_file_and_the_page_shows_what_it_set)
     dialogs->files.push_back(std::nullopt);
     click("cmd_load_settings");
     EXPECT_TRUE(said().empty());
-    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_TRUE(dialogs->boxes().empty());
 
     dialogs->files.push_back(path("mine.aol"));
     click("cmd_load_settings");
     EXPECT_TRUE(box("dis_kick")->isChecked());
     EXPECT_FALSE(box("dis_ban")->isChecked());
     EXPECT_EQ(said(), (std::vector<std::string>{"Kick disabled", "Tovi2 settings loaded"}));
-    ASSERT_EQ(dialogs->boxes.size(), 1u);
-    EXPECT_EQ(dialogs->boxes[0].text, "Loaded settings file");
+    ASSERT_EQ(dialogs->boxes().size(), 1u);
+    EXPECT_EQ(dialogs->boxes()[0].text, "Loaded settings file");
     // The lists behind the other pages grew too.
     choose("opt_ops");
     EXPECT_EQ(rows("lst_ops"), std::vector<std::string>{"Ann"});
@@ -225,9 +225,9 @@ TEST_F(Tovi2PageTest, reset_asks_first_and_unchecks_the_switches_it_owns) {
     EXPECT_FALSE(box("dis_ban")->isChecked());
     EXPECT_TRUE(box("dis_chatsend")->isChecked());
     EXPECT_EQ(said(), std::vector<std::string>{"Ban enabled"});
-    ASSERT_EQ(dialogs->boxes.size(), 2u);
-    EXPECT_EQ(dialogs->boxes[0].title, "Tovi2");
-    EXPECT_EQ(dialogs->boxes[0].buttons, Buttons::YesNo);
+    ASSERT_EQ(dialogs->boxes().size(), 2u);
+    EXPECT_EQ(dialogs->boxes()[0].title, "Tovi2");
+    EXPECT_EQ(dialogs->boxes()[0].buttons, Buttons::YesNo);
 }
 
 TEST_F(Tovi2PageTest, the_nirel3_import_appends_the_four_lists) {
@@ -239,8 +239,8 @@ TEST_F(Tovi2PageTest, the_nirel3_import_appends_the_four_lists) {
     dialogs->files.push_back(path("settings2"));
     click("cmd_nirel3_load");
     EXPECT_EQ(said(), std::vector<std::string>{"Nirel3 settings loaded"});
-    ASSERT_EQ(dialogs->boxes.size(), 1u);
-    EXPECT_EQ(dialogs->boxes[0].text, "ops,imm,aw and ab loaded from nirel3 settings file");
+    ASSERT_EQ(dialogs->boxes().size(), 1u);
+    EXPECT_EQ(dialogs->boxes()[0].text, "ops,imm,aw and ab loaded from nirel3 settings file");
     choose("Opt_AutoBan");
     EXPECT_EQ(rows("lst_words"), std::vector<std::string>{"spam"});
     EXPECT_EQ(rows("lst_autoban"), std::vector<std::string>{"Bob"});

@@ -19,23 +19,14 @@
 #include <functional>
 #include <ostream>
 
-#include "qt_support/loopback.h"
-#include "support/core_fixture.h"
-#include "support/frames.h"
-#include "support/room_frames.h"
+#include "qt_support/e2e.h"
 #include "support/room_scenario.h"
 #include "support/roster_frames.h"
-#include "support/engine_probe.h"
-
-using tovi::test::probe;
 
 namespace tovi {
 namespace {
 
-using test::qbytes;
-using test::sbytes;
-using test::wait_until;
-namespace room = test::room;
+using namespace e2e;
 
 QWidget* open_box() {
     QWidget* modal = QApplication::activeModalWidget();
@@ -56,20 +47,15 @@ protected:
         loop.main().run([&] { probe(loop.engine()).state().append_op("Boss Man"); });
         loop.main().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&loop.main(), test::kSafetyNetMs));
-        client = loop.connect_client();
+        client = loop.connect_client_speaking_2a();
         ASSERT_TRUE(client->connected());
-        client->send(qbytes(bytes_from_hex(room::client_ph())));
-        ASSERT_TRUE(wait_until("the client's first frame at the service",
-                               [&] { return to_service().size() == 1; }));
     }
 
-    std::vector<std::string> to_service() {
-        return test::split_frames_hex(sbytes(loop.service().received()));
-    }
+    std::vector<std::string> to_service() { return loop.frames_to_service(); }
     std::vector<std::string> to_client() {
         return test::split_frames_hex(sbytes(client->received()));
     }
-    std::vector<std::string> said() { return test::chat_lines_of(to_service()); }
+    std::vector<std::string> said() { return loop.said_to_service(); }
 
     // With a box up: a frame each way and an op's question, each waited for. The
     // time the frames took goes to the log.

@@ -2,28 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "qt_support/loopback.h"
-#include "support/core_fixture.h"
-#include "support/room_frames.h"
-#include "support/engine_probe.h"
-
-using tovi::test::probe;
+#include "qt_support/e2e.h"
 
 namespace tovi {
 namespace {
 
-using test::qbytes;
-using test::sbytes;
-using test::wait_until;
-namespace room = test::room;
-
-std::vector<std::string> frames_to_service(test::Loopback& loop) {
-    return test::split_frames_hex(sbytes(loop.service().received()));
-}
-
-std::vector<std::string> said_to_service(test::Loopback& loop) {
-    return test::chat_lines_of(frames_to_service(loop));
-}
+using namespace e2e;
 
 TEST(CommandEndToEnd, an_op_bans_joe_and_the_room_hears_it) {
     test::Loopback loop;
@@ -33,10 +17,7 @@ TEST(CommandEndToEnd, an_op_bans_joe_and_the_room_hears_it) {
         // however slowly a busy machine gets there.
         probe(loop.engine()).pause().set_length(500);
     });
-    auto client = loop.connect_client();
-    client->send(qbytes(bytes_from_hex(room::client_ph())));
-    ASSERT_TRUE(wait_until("the client's first frame at the service",
-                           [&] { return frames_to_service(loop).size() == 1; }));
+    auto client = loop.connect_client_speaking_2a();
 
     loop.service().send(qbytes(bytes_from_hex(room::join("Joe", room::JoinForm::counted))));
     ASSERT_TRUE(
@@ -46,8 +27,8 @@ TEST(CommandEndToEnd, an_op_bans_joe_and_the_room_hears_it) {
     // The eject goes to the service numbered in the client's series; the chat frame
     // never reaches the client.
     ASSERT_TRUE(wait_until("the eject at the service",
-                           [&] { return frames_to_service(loop).size() == 2; }));
-    const std::string eject = frames_to_service(loop)[1];
+                           [&] { return loop.frames_to_service().size() == 2; }));
+    const std::string eject = loop.frames_to_service()[1];
     EXPECT_EQ(eject.substr(4, 4), "0002");
     EXPECT_EQ(eject.substr(0, 4) + "XXXX" + eject.substr(8), *eject_frame("Joe"));
     EXPECT_EQ(test::split_frames_hex(sbytes(client->received())).size(), 1u);
@@ -55,11 +36,11 @@ TEST(CommandEndToEnd, an_op_bans_joe_and_the_room_hears_it) {
     // The service confirms; the chat queue's next tick says so in the room.
     loop.service().send(qbytes(bytes_from_hex(room::confirmation("Joe"))));
     ASSERT_TRUE(wait_until("the announcement at the service",
-                           [&] { return said_to_service(loop).size() == 1; }));
-    EXPECT_EQ(said_to_service(loop)[0],
+                           [&] { return loop.said_to_service().size() == 1; }));
+    EXPECT_EQ(loop.said_to_service()[0],
               "<font face='" + loop.engine().style().font() +
                   "'><font color=black>Joe has been banned. Ban no 1</font>");
-    const auto frames = frames_to_service(loop);
+    const auto frames = loop.frames_to_service();
     EXPECT_EQ(frames.back().substr(4, 4), "0003");
     EXPECT_EQ(loop.engine().state().banned(), (std::vector<BannedName>{{"Joe", EjectKind::ban}}));
 
@@ -67,12 +48,12 @@ TEST(CommandEndToEnd, an_op_bans_joe_and_the_room_hears_it) {
     loop.service().send(qbytes(bytes_from_hex(room::join("Ann", room::JoinForm::counted))));
     loop.service().send(qbytes(bytes_from_hex(room::chat_line({"Boss Man"}, "ban ann/"))));
     ASSERT_TRUE(wait_until("the paused line at the service",
-                           [&] { return said_to_service(loop).size() == 2; }));
-    const std::string paused = said_to_service(loop)[1];
+                           [&] { return loop.said_to_service().size() == 2; }));
+    const std::string paused = loop.said_to_service()[1];
     EXPECT_TRUE(paused.find("ban is currently paused, ") != std::string::npos) << paused;
     EXPECT_TRUE(paused.find(" seconds untill ban is unpaused</font>") != std::string::npos)
         << paused;
-    EXPECT_EQ(frames_to_service(loop).size(), 4u);  // no second eject
+    EXPECT_EQ(loop.frames_to_service().size(), 4u);  // no second eject
 }
 
 }  // namespace

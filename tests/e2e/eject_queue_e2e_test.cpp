@@ -23,7 +23,6 @@ namespace tovi {
 namespace {
 
 using test::qbytes;
-using test::sbytes;
 using test::wait_until;
 using Lines = std::vector<std::string>;
 namespace room = test::room;
@@ -41,10 +40,7 @@ public:
             probe(loop.engine()).state().set_list(RoomList::imm, {"Boss"});
             probe(loop.engine()).state().set_list(RoomList::words, {"darn"});
         });
-        client = loop.connect_client();
-        client->send(qbytes(bytes_from_hex(room::client_ph())));
-        EXPECT_TRUE(wait_until("the client's first frame at the service",
-                               [&] { return !to_service().empty(); }));
+        client = loop.connect_client_speaking_2a();
         // The file is read beside the relay: what it kept is back once it has answered.
         EXPECT_TRUE(wait_until("the kept time bans read",
                                [&] { return loop.engine().kept_time_bans().restored(); }));
@@ -58,9 +54,7 @@ public:
         EXPECT_TRUE(wait_until("the join read",
                                [&] { return loop.engine().state().users().contains(who); }));
     }
-    std::vector<std::string> to_service() {
-        return test::split_frames_hex(sbytes(loop.service().received()));
-    }
+    std::vector<std::string> to_service() { return loop.frames_to_service(); }
     // The requests at the service so far, in order: "eject <name>", "unban <name>".
     Lines requests() {
         Lines out;
@@ -248,7 +242,7 @@ TEST(TimeBanEndToEnd,
                   "Time ban for Joe has passed user unbanned");
     }
     InARoom third(file);
-    EXPECT_TRUE(third.loop.engine().history_panel().lbl_history_saving().empty());
+    EXPECT_TRUE(third.loop.engine().history_panel().saving_status().empty());
     EXPECT_TRUE(third.loop.engine().state().banned().empty()) << "lifted once, for good";
 }
 
@@ -271,7 +265,7 @@ TEST(TimeBanEndToEnd, a_name_unbanned_meanwhile_is_left_alone_after_a_restart) {
         }));
     }
     InARoom again(file);
-    EXPECT_TRUE(again.loop.engine().history_panel().lbl_history_saving().empty());
+    EXPECT_TRUE(again.loop.engine().history_panel().saving_status().empty());
     EXPECT_TRUE(again.loop.engine().state().banned().empty());
     again.loop.main().run([&] {
         for (int i = 0; i < 200; ++i) again.loop.engine().tick(TimerId::ban_check);

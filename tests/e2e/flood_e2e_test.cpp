@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "qt_support/loopback.h"
 #include "support/engine_probe.h"
 #include "qt_support/platform.h"
@@ -57,7 +57,7 @@ private:
 
 // The lines the chat queue has said to the service on its latest connection.
 std::size_t lines_said(test::Loopback& loop) {
-    return test::chat_lines_of(test::split_frames_hex(sbytes(loop.service().received()))).size();
+    return loop.said_to_service().size();
 }
 
 // A frame the service sends after the flood: it reaches the client, after
@@ -97,19 +97,11 @@ void expect_client_frame_through_the_flood(test::Loopback& loop, test::FakeClien
         << "the client's frame waited until the relay had read the whole flood";
 }
 
-std::unique_ptr<test::FakeClient> connect_2a(test::Loopback& loop) {
-    auto client = loop.connect_client();
-    client->send(qbytes(bytes_from_hex(room::client_ph())));
-    EXPECT_TRUE(wait_until("the client's first frame at the service",
-                           [&] { return loop.service().received().size() > 0; }));
-    return client;
-}
-
 // Each failure queues a room line: the queue keeps its cap and counts the rest,
 // and the next connection starts with no more than the cap waiting.
 TEST(FloodEndToEnd, eject_failures_fill_the_chat_queue_to_its_cap_and_are_counted) {
     test::Loopback loop;
-    auto client = connect_2a(loop);
+    auto client = loop.connect_client_speaking_2a();
     const Resident resident;
     // Under the sanitizers each notice costs many times more: a smaller flood, still
     // forty times the cap, keeps the test within its time on a loaded machine.
@@ -136,7 +128,7 @@ TEST(FloodEndToEnd, eject_failures_fill_the_chat_queue_to_its_cap_and_are_counte
     client.reset();
     ASSERT_TRUE(wait_until("the relay closed",
                            [&] { return loop.engine().relay().labels().client_side == "sock closed"; }));
-    auto next = connect_2a(loop);
+    auto next = loop.connect_client_speaking_2a();
     EXPECT_LE(chat.lines().size(), limits::kMaxQueuedChatLines);
 }
 
@@ -145,7 +137,7 @@ TEST(FloodEndToEnd, eject_failures_fill_the_chat_queue_to_its_cap_and_are_counte
 // served. (How fast is measured in the benchmarks.)
 TEST(FloodEndToEnd, a_flood_of_confirmations_is_recorded_without_falling_behind) {
     test::Loopback loop;
-    auto client = connect_2a(loop);
+    auto client = loop.connect_client_speaking_2a();
     const Resident resident;
     constexpr std::size_t kConfirmations = 60'000;
     std::string flood;
@@ -183,7 +175,7 @@ TEST(FloodEndToEnd, repeated_floods_do_not_keep_growing_the_program) {
     long after_first = 0;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        auto client = connect_2a(loop);
+        auto client = loop.connect_client_speaking_2a();
         const std::size_t handled_before = chat.lines().size() + chat.dropped();
         // Two lines for each name (its confirmation and its failure): waiting,
         // dropped at the cap, or said already.
@@ -218,7 +210,7 @@ TEST(FloodEndToEnd, repeated_floods_do_not_keep_growing_the_program) {
 TEST(FloodEndToEnd, room_full_notices_from_a_service_that_reads_nothing_do_not_pile_up_joins) {
     test::Loopback loop;
     probe(loop.engine()).options().set(RoomOption::bust_full, true);
-    auto client = connect_2a(loop);
+    auto client = loop.connect_client_speaking_2a();
     QTcpSocket& service_end = *loop.service().connection();
     QObject::disconnect(&service_end, &QTcpSocket::readyRead, nullptr, nullptr);
     service_end.setReadBufferSize(4096);

@@ -7,19 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "qt_support/loopback.h"
-#include "support/core_fixture.h"
-#include "support/engine_probe.h"
-#include "support/room_frames.h"
+#include "qt_support/e2e.h"
 
 namespace tovi {
 namespace {
 
-using test::probe;
-using test::qbytes;
-using test::sbytes;
-using test::wait_until;
-namespace room = test::room;
+using namespace e2e;
 using Lines = std::vector<std::string>;
 
 class GuardEndToEnd : public ::testing::Test {
@@ -35,20 +28,14 @@ protected:
             probe(loop.engine()).guard_panel().set_settings(g);
             probe(loop.engine()).chat().clear();
         });
-        client = loop.connect_client();
-        client->send(qbytes(bytes_from_hex(room::client_ph())));
-        ASSERT_TRUE(wait_until("the client's first frame at the service",
-                               [&] { return frames().size() == 1; }));
+        client = loop.connect_client_speaking_2a();
     }
 
-    std::vector<std::string> frames() {
-        return test::split_frames_hex(sbytes(loop.service().received()));
-    }
     // The lines said to the service, without their markup.
     Lines said() {
         Lines out;
         const std::string open = "'><font color=black>";
-        for (const std::string& line : test::chat_lines_of(frames())) {
+        for (const std::string& line : loop.said_to_service()) {
             const std::size_t at = line.find(open);
             std::string text = at == std::string::npos ? line : line.substr(at + open.size());
             if (text.ends_with("</font>")) text.resize(text.size() - 7);
@@ -59,7 +46,7 @@ protected:
     // The ejects sent, by name.
     Lines ejects() {
         Lines out;
-        for (const std::string& f : frames()) {
+        for (const std::string& f : loop.frames_to_service()) {
             const std::string as_eject = f.substr(0, 4) + "XXXX" + f.substr(8);
             for (const char* name : kNames) {
                 if (as_eject == eject_frame(name)) out.push_back(name);

@@ -10,34 +10,20 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include "qt_support/loopback.h"
-#include "support/core_fixture.h"
-#include "support/engine_probe.h"
-#include "support/frames.h"
-#include "support/room_frames.h"
-
-using tovi::test::probe;
+#include "qt_support/e2e.h"
 
 namespace tovi {
 namespace {
 
-using test::qbytes;
-using test::sbytes;
-using test::wait_until;
-namespace room = test::room;
+using namespace e2e;
 
 TEST(HistoryEndToEnd, a_ban_and_its_confirmation_are_rows_in_order) {
     test::Loopback loop;
     loop.main().run([&] { probe(loop.engine()).state().append_op("Boss Man"); });
     loop.main().show();
     loop.main().choose_page("opt_history");
-    auto client = loop.connect_client();
-    client->send(qbytes(bytes_from_hex(room::client_ph())));
-    const auto to_service = [&] {
-        return test::split_frames_hex(sbytes(loop.service().received()));
-    };
-    ASSERT_TRUE(wait_until("the client's first frame at the service",
-                           [&] { return to_service().size() == 1; }));
+    auto client = loop.connect_client_speaking_2a();
+    const auto to_service = [&] { return loop.frames_to_service(); };
 
     loop.service().send(qbytes(bytes_from_hex(room::join("Joe Smith", room::JoinForm::counted))));
     loop.service().send(qbytes(bytes_from_hex(room::chat_line({"Boss Man"}, "ban joe/"))));
@@ -96,13 +82,8 @@ TEST(HistoryEndToEnd, a_room_session_is_shown_again_when_the_program_starts_agai
         });
         loop.main().show();
         loop.main().choose_page("opt_history");
-        auto client = loop.connect_client();
-        client->send(qbytes(bytes_from_hex(room::client_ph())));
-        const auto to_service = [&] {
-            return test::split_frames_hex(sbytes(loop.service().received()));
-        };
-        ASSERT_TRUE(wait_until("the client's first frame at the service",
-                               [&] { return to_service().size() == 1; }));
+        auto client = loop.connect_client_speaking_2a();
+        const auto to_service = [&] { return loop.frames_to_service(); };
         loop.service().send(
             qbytes(bytes_from_hex(room::join("Joe Smith", room::JoinForm::counted))));
         loop.service().send(qbytes(bytes_from_hex(room::chat_line({"Boss Man"}, "ban joe/"))));
@@ -127,7 +108,7 @@ TEST(HistoryEndToEnd, a_room_session_is_shown_again_when_the_program_starts_agai
                   "auto-ban|eject confirmed, ban no 2|Bad Guy|"
                   "Bad Guy has been auto banned. Ban no 2|");
         EXPECT_EQ(shown[3], "Boss Man|ban|Joe Smith|eject sent|");
-        EXPECT_TRUE(loop.engine().history_panel().lbl_history_saving().empty());
+        EXPECT_TRUE(loop.engine().history_panel().saving_status().empty());
     }
     test::Loopback again(test::Loopback::Boxes::scripted, file);
     again.main().show();
@@ -135,7 +116,7 @@ TEST(HistoryEndToEnd, a_room_session_is_shown_again_when_the_program_starts_agai
     // The saved rows are read beside the relay, after it listens.
     EXPECT_TRUE(
         wait_until("the saved rows shown", [&] { return table_rows(again.main()) == shown; }));
-    EXPECT_TRUE(again.engine().history_panel().lbl_history_saving().empty());
+    EXPECT_TRUE(again.engine().history_panel().saving_status().empty());
 }
 
 // The service confirms ejects of "Banned 0" to "Banned <n - 1>" at once, and the
@@ -157,10 +138,7 @@ TEST(HistoryEndToEnd, a_search_finds_a_row_the_page_no_longer_holds) {
     test::Loopback loop(test::Loopback::Boxes::scripted, dir.filePath("history.sqlite"));
     loop.main().show();
     loop.main().choose_page("opt_history");
-    auto client = loop.connect_client();
-    client->send(qbytes(bytes_from_hex(room::client_ph())));
-    ASSERT_TRUE(wait_until("the client's first frame at the service",
-                           [&] { return loop.service().received().size() > 0; }));
+    auto client = loop.connect_client_speaking_2a();
     constexpr std::size_t kConfirmations = 12'000;
     confirm_ejects(loop, kConfirmations);
     const ModerationHistory& history = loop.engine().history();
@@ -172,13 +150,13 @@ TEST(HistoryEndToEnd, a_search_finds_a_row_the_page_no_longer_holds) {
     auto* search = loop.main().findChild<QPushButton*>("cmd_history_search");
     ASSERT_TRUE(search);
     search->click();
-    EXPECT_EQ(loop.engine().history_panel().lbl_history_count(0), "Searching the saved history...");
+    EXPECT_EQ(loop.engine().history_panel().rows_caption(0), "Searching the saved history...");
     ASSERT_TRUE(wait_until("the search's answer",
                            [&] { return loop.engine().history_panel().found().has_value(); }));
     const std::vector<std::string> found = table_rows(loop.main());
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], "|eject confirmed, ban no 1|Banned 0|Banned 0 has been ejected. Ban no 1|");
-    EXPECT_EQ(loop.engine().history_panel().lbl_history_count(1),
+    EXPECT_EQ(loop.engine().history_panel().rows_caption(1),
               "Found: 1 of " + with_thousands(kConfirmations) + " rows");
 }
 
@@ -202,12 +180,9 @@ TEST(HistoryEndToEnd, a_flood_past_the_size_bound_leaves_the_file_at_its_bound_a
     limit->setValue(1);
     ASSERT_TRUE(wait_until("the bound set",
                            [&] { return store.idle() && store.state().bounds.limit_mb == 1; }));
-    EXPECT_EQ(loop.dialogs().opened, 0);
+    EXPECT_EQ(loop.dialogs().opened(), 0);
 
-    auto client = loop.connect_client();
-    client->send(qbytes(bytes_from_hex(room::client_ph())));
-    ASSERT_TRUE(wait_until("the client's first frame at the service",
-                           [&] { return loop.service().received().size() > 0; }));
+    auto client = loop.connect_client_speaking_2a();
     store.hold();  // from here the file's thread does nothing
     const std::uint64_t written = store.written();
     constexpr std::size_t kConfirmations = 30'000;  // some 4 MB of rows

@@ -11,36 +11,26 @@
 
 #include "console/text.h"
 #include "protocol/requests.h"
-#include "qt_support/loopback.h"
-#include "support/core_fixture.h"
-#include "support/room_frames.h"
+#include "qt_support/e2e.h"
 
 namespace tovi {
 namespace {
 
-using test::qbytes;
-using test::sbytes;
-using test::wait_until;
-namespace room = test::room;
+using namespace e2e;
 
 class ListsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         loop.main().run([&] { probe(loop.engine()).state().append_op("Boss Man"); });
-        client = loop.connect_client();
-        client->send(qbytes(bytes_from_hex(room::client_ph())));
-        ASSERT_TRUE(wait_until("the client's first frame at the service",
-                               [&] { return to_service().size() == 1; }));
+        client = loop.connect_client_speaking_2a();
     }
-    std::vector<std::string> to_service() {
-        return test::split_frames_hex(sbytes(loop.service().received()));
-    }
+    std::vector<std::string> to_service() { return loop.frames_to_service(); }
     // The lines said in the room, their font and colour taken off.
     std::vector<std::string> said() {
         std::vector<std::string> out;
         const std::string open = "<font face='" + loop.engine().style().font() +
                                  "'><font color=" + loop.engine().style().colour() + ">";
-        for (std::string line : test::chat_lines_of(to_service())) {
+        for (std::string line : loop.said_to_service()) {
             if (line.starts_with(open) && line.ends_with("</font>"))
                 line = line.substr(open.size(), line.size() - open.size() - 7);
             out.push_back(line);
@@ -128,8 +118,8 @@ TEST_F(ListsEndToEnd, a_star_asks_in_the_window_while_the_room_refuses_a_broad_e
     loop.main().findChild<QPushButton*>("cmd_ab_add")->click();
     ASSERT_TRUE(wait_until("the add box", [&] { return dialogs.is_open(); }));
     loop.main().run([&] { dialogs.type("*"); });
-    ASSERT_TRUE(wait_until("the question", [&] { return dialogs.boxes.size() == 1; }));
-    EXPECT_EQ(dialogs.boxes[0].text,
+    ASSERT_TRUE(wait_until("the question", [&] { return dialogs.boxes().size() == 1; }));
+    EXPECT_EQ(dialogs.boxes()[0].text,
               "\"*\" hits every name: whoever joins or speaks would be ejected, 3 of the 3 "
               "people here now (Bob, Joe, Jon). Add it to the auto-ban list anyway?");
 

@@ -35,8 +35,7 @@ TEST(LiveWindow, a_join_over_the_socket_updates_the_roster_on_screen) {
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->text(), "0");
 
-    auto client = loop.connect_client();
-    client->send(qbytes(bytes_from_hex(room::client_ph())));
+    auto client = loop.connect_client_speaking_2a();
     loop.service().send(qbytes(bytes_from_hex(room::join("Joe", room::JoinForm::counted))));
     ASSERT_TRUE(wait_until("the count shows 1", [&] { return count->text() == "1"; }));
     EXPECT_EQ(rows(users), std::vector<std::string>{"Joe"});

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <random>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "qt_support/loopback.h"
 #include "support/frames.h"
 #include "support/version_texts.h"
@@ -257,11 +257,12 @@ TEST(RelayEndToEnd, binding_a_port_in_use_shows_the_failure_message_and_label) {
     auto dialogs = std::make_unique<test::FakeDialogs>();
     test::FakeDialogs& boxes = *dialogs;
     Frm_Main main(std::move(dialogs));
+    test::answer_through(boxes, main);
     probe(main.engine()).relay().set_address(RelayAddress::bind_port,
                                       std::to_string(squatter.serverPort()));
     main.start();
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text,
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text,
               "Error binding socket to 127.0.0.1:" + std::to_string(squatter.serverPort()) +
                   " You must set a new address in 'Proxy Settings'");
     EXPECT_EQ(

@@ -3,26 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include "qt_support/loopback.h"
-#include "support/core_fixture.h"
-#include "support/frames.h"
+#include "qt_support/e2e.h"
 #include "support/room_scenario.h"
 #include "support/version_texts.h"
 
 namespace tovi {
 namespace {
 
-using test::qbytes;
-using test::sbytes;
-using test::wait_until;
-namespace room = test::room;
+using namespace e2e;
 
 TEST(RoomEndToEnd, the_service_hears_the_build_line_and_the_announcement_as_numbered_chat_frames) {
     test::Loopback loop;
-    auto client = loop.connect_client();
-    client->send(qbytes(bytes_from_hex(room::client_ph())));  // names the framing: 2A
-    ASSERT_TRUE(wait_until("the client's first frame at the service",
-                           [&] { return loop.service().received().size() > 0; }));
+    auto client = loop.connect_client_speaking_2a();
 
     std::string from_service;
     for (const auto& f : test::room_entry_with_roster()) from_service += bytes_from_hex(f);
@@ -49,11 +41,9 @@ TEST(RoomEndToEnd, the_service_hears_the_build_line_and_the_announcement_as_numb
 
     // The service hears the build line and the announcement (Dave was ejected from the
     // client, so the confirmation has no pending kind).
-    ASSERT_TRUE(wait_until("two lines at the service", [&] {
-        return test::chat_lines_of(test::split_frames_hex(sbytes(loop.service().received())))
-                   .size() == 2;
-    }));
-    const auto to_service = test::split_frames_hex(sbytes(loop.service().received()));
+    ASSERT_TRUE(wait_until("two lines at the service",
+                           [&] { return loop.said_to_service().size() == 2; }));
+    const auto to_service = loop.frames_to_service();
     EXPECT_EQ(test::chat_lines_of(to_service),
               (std::vector<std::string>{
                   loop.engine().chat_output().wrap(test::loaded_line()),

@@ -42,6 +42,7 @@
 
 #include "qt_support/loopback.h"
 #include "qt_support/platform.h"
+#include "support/random_input.h"
 #include "support/frames.h"
 #include "support/room_frames.h"
 #include "support/room_scenario.h"
@@ -205,14 +206,11 @@ private:
 // ---------------------------------------------------------------------------
 // Traffic.
 
-int pick(Rng& rng, int n) { return static_cast<int>(rng() % static_cast<std::uint64_t>(n)); }
-bool chance(Rng& rng, int percent) { return pick(rng, 100) < percent; }
-
-std::string random_bytes(Rng& rng, std::size_t n) {
-    std::string s(n, '\0');
-    for (char& c : s) c = static_cast<char>(rng());
-    return s;
+int pick(Rng& rng, int n) {
+    return static_cast<int>(test::pick(rng, static_cast<std::size_t>(n)));
 }
+bool chance(Rng& rng, int percent) { return pick(rng, 100) < percent; }
+using test::random_bytes;
 
 std::string random_text(Rng& rng, std::size_t n) {
     static constexpr std::string_view kWords[] = {"hi",  "lol",  "<b>",   "</b>", "&amp;",
@@ -541,6 +539,7 @@ public:
         auto dialogs = std::make_unique<test::FakeDialogs>();
         dialogs_ = dialogs.get();
         main_ = std::make_unique<Frm_Main>(std::move(dialogs));
+        test::answer_through(*dialogs_, *main_);
         relay_port_ = test::free_port();
         Relay& relay = probe(main_->engine()).relay();
         relay.set_address(RelayAddress::bind_port, std::to_string(relay_port_));
@@ -769,8 +768,8 @@ bool Soak::round(int index) {
     c2s_ = counter(Direction::ClientToServer);
     s2c_ = counter(Direction::ServerToClient);
 
-    boxes += static_cast<int>(dialogs_->boxes.size());
-    dialogs_->boxes.clear();
+    boxes += static_cast<int>(dialogs_->boxes().size());
+    dialogs_->boxes().clear();
     return !::testing::Test::HasFailure();
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "enforcement/chat_output.h"
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "protocol/chat_frames.h"
 #include "support/core_fixture.h"
 #include "support/engine_probe.h"

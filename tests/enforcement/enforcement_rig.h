@@ -64,7 +64,10 @@ protected:
     WatchedLink link;
     FakeTimers timers;
     FakeDialogs dialogs;
-    Engine engine{link, timers, dialogs};
+    test::FakeFiles files;
+    test::FakeClock clock;
+    Engine engine{link, timers, dialogs, files, clock};
+    Pumps pumps{dialogs, [this] { engine.pump_boxes(); }};
     Relay& relay = probe(engine).relay();
     ModerationState& state = probe(engine).state();
     RoomView& room = probe(engine).room();

@@ -53,11 +53,11 @@ TEST_F(JoinLeaveTest, joins_and_leaves_keep_the_roster_and_tell_the_room_view) {
     join("bob");
     join("annlee");  // the same person again
     EXPECT_EQ(users(), (Names{"Ann Lee", "bob"}));
-    EXPECT_EQ(state.lbl_peoplehere(), "2");
+    EXPECT_EQ(state.users().size(), 2u);
     leave("ANN LEE");
     leave("Stranger");  // not listed: only the notice
     EXPECT_EQ(users(), Names{"bob"});
-    EXPECT_EQ(state.lbl_peoplehere(), "1");
+    EXPECT_EQ(state.users().size(), 1u);
     EXPECT_EQ(room.text(),
               "Ann Lee has joined the room\r\nbob has joined the room\r\n"
               "annlee has joined the room\r\nANN LEE has left the room\r\n"
@@ -271,7 +271,7 @@ TEST_F(TimeBans, a_ban_of_two_minutes_is_lifted_at_the_second_walk_unban_first) 
     EXPECT_EQ(queued_at_write, std::vector<std::size_t>{0});  // written before the line is queued
     EXPECT_EQ(queued(), Names{passed("Joe Smith")});
     EXPECT_EQ(state.banned(), (Banned{{"Keep", EjectKind::ban}}));
-    EXPECT_EQ(state.lbl_peopleejected(), "1");
+    EXPECT_EQ(state.banned().size(), 1u);
 }
 
 TEST_F(TimeBans, adjacent_bans_that_run_out_together_are_both_lifted) {

@@ -34,7 +34,7 @@ struct RosterBench : JoinSink {
 
     // Everything the roster read or changed, as one text: two benches that read
     // the same give the same text; the phase left out when asked.
-    std::string outcome(bool with_phase = true) const {
+    std::string outcome(bool with_phase = true) {
         std::ostringstream out;
         out << "joins " << joins.str() << "\nusers";
         for (const auto& u : state.users()) out << " [" << u << "]";
@@ -43,7 +43,7 @@ struct RosterBench : JoinSink {
         if (with_phase) out << "\nphase " << static_cast<int>(roster.phase());
         out << "\nheld '" << roster.held_section_text() << "'\nsaid";
         for (const auto& line : chat.lines()) out << " [" << line << "]";
-        out << "\nroom '" << room.text() << "' boxes " << dialogs.boxes.size();
+        out << "\nroom '" << room.text() << "' boxes " << dialogs.boxes().size();
         return out.str();
     }
 
@@ -53,6 +53,7 @@ struct RosterBench : JoinSink {
     RoomView room;
     test::FakeDialogs dialogs;
     Questions questions{dialogs};
+    test::Pumps pumps{dialogs, [this] { questions.pump(); }};
     Roster roster{{state, chat, room, questions, *this}};
 };
 
@@ -113,8 +114,7 @@ TEST_F(RosterCapture, the_room_form_empties_the_roster_and_the_banned_list_but_i
     EXPECT_TRUE(bench.state.users().empty());
     EXPECT_EQ(bench.state.banned(), (std::vector<BannedName>{{"Mal", BanTag::time_ban(10)},
                                                              {"Zed", BanTag::time_ban(1)}}));
-    EXPECT_EQ(bench.state.lbl_peoplehere(), "0");
-    EXPECT_EQ(bench.state.lbl_peopleejected(), "2");
+    EXPECT_EQ(bench.state.users().size(), 0u);
     EXPECT_EQ(bench.roster.phase(), Phase::capturing);
 }
 

@@ -6,17 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
-#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "operator/utf8_path.h"
 #include "support/core_fixture.h"
 #include "support/frames.h"
 #include "support/room_frames.h"
@@ -36,6 +32,7 @@ public:
     using EngineFixture::advance;
     using EngineFixture::dialogs;
     using EngineFixture::engine;
+    using EngineFixture::files;
     using EngineFixture::from_client;
     using EngineFixture::from_server;
     using EngineFixture::link;
@@ -46,23 +43,20 @@ public:
     void SetUp() override {
         EngineFixture::SetUp();
         dialogs.hold = true;
-        dir = std::filesystem::temp_directory_path() /
-              ("tovi-asking-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir);
+        files.failing = {path("no such folder/x.aol")};
         probe(engine).state().append_op("Boss Man");
         probe(engine).history().moderated(
             {.who = "operator", .what = "op", .target = "Boss Man", .outcome = "op'd"});
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    std::string path(const char* name) const { return utf8_from_path(dir / name); }
-    std::string write(const char* name, const std::string& bytes) const {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
+    // Files in memory, in the folder of a settings file.
+    static std::string path(const char* name) { return std::string("/home/owner/") + name; }
+    std::string write(const char* name, const std::string& bytes) {
+        files.stored[path(name)] = bytes;
         return path(name);
     }
-    static std::string read(const std::string& name) {
-        std::ifstream in(path_from_utf8(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string read(const std::string& name) const {
+        const auto it = files.stored.find(name);
+        return it == files.stored.end() ? std::string() : it->second;
     }
     Lines queued() const { return test::queued(engine.chat()); }
     bool queued_in_order(const Lines& lines) const {
@@ -76,9 +70,9 @@ public:
         return true;
     }
     // The texts of the message boxes shown so far.
-    Lines box_texts() const {
+    Lines box_texts() {
         Lines out;
-        for (const auto& b : dialogs.boxes) out.push_back(b.text);
+        for (const auto& b : dialogs.boxes()) out.push_back(b.text);
         return out;
     }
     // A peer's orderly close: both sides closed, and the relay listens again.
@@ -96,7 +90,7 @@ public:
         return false;
     }
 
-    std::filesystem::path dir;
+    Lifetime field;                // the proxy field that asks, as the window has it
     std::optional<bool> may_edit;  // the proxy field warning's answer, once given
     bool refusal_seen = false;
 };
@@ -157,7 +151,7 @@ const Flow kFlows[] = {
      }},
     {"proxy_field_warning",
      [](Asking& t) {
-         probe(t.engine).proxy_fields().got_focus(ProxyField::bind_port,
+         probe(t.engine).proxy_fields().got_focus(ProxyField::bind_port, t.field.scope(),
                                            [&t](bool yes) { t.may_edit = yes; });
      },
      [](Asking& t) { t.dialogs.answer(Answer::No); },
@@ -165,7 +159,7 @@ const Flow kFlows[] = {
     {"refused_field",
      [](Asking& t) {
          probe(t.engine).pause().set_field_text("0");
-         EXPECT_FALSE(probe(t.engine).proxy_fields().lost_focus(ProxyField::ban_pause,
+         EXPECT_FALSE(probe(t.engine).proxy_fields().lost_focus(ProxyField::ban_pause, t.field.scope(),
                                                          [&t] { t.refusal_seen = true; }));
          // Refused at once: the field is emptied while the message waits.
          EXPECT_EQ(t.engine.pause().field_text(), "");
@@ -179,12 +173,12 @@ const Flow kFlows[] = {
     {"export_history", [](Asking& t) { probe(t.engine).history_panel().export_click(); },
      [](Asking& t) { t.dialogs.choose(t.path("history.csv")); },
      [](Asking& t, bool) {
-         EXPECT_NE(Asking::read(t.path("history.csv")).find("Boss Man"), std::string::npos);
+         EXPECT_NE(t.read(t.path("history.csv")).find("Boss Man"), std::string::npos);
      }},
     {"save_settings", [](Asking& t) { probe(t.engine).settings().save_click(); },
      [](Asking& t) { t.dialogs.choose(t.path("saved.aol")); },
      [](Asking& t, bool) {
-         EXPECT_NE(Asking::read(t.path("saved.aol")).find("\"op:Boss Man:"), std::string::npos);
+         EXPECT_NE(t.read(t.path("saved.aol")).find("\"op:Boss Man:"), std::string::npos);
      }},
     {"save_error",
      [](Asking& t) {
@@ -262,11 +256,11 @@ TEST_P(AskingFlow, goes_on_with_its_answer_after_the_room_went_on) {
     const auto& [flow, meanwhile] = GetParam();
     flow.ask(*this);
     ASSERT_TRUE(dialogs.is_open());
-    const int opened = dialogs.opened;
-    dialogs.boxes.clear();
+    const int opened = dialogs.opened();
+    dialogs.boxes().clear();
 
     meanwhile.run(*this);
-    EXPECT_EQ(dialogs.opened, opened) << "a box opened behind the one held";
+    EXPECT_EQ(dialogs.opened(), opened) << "a box opened behind the one held";
 
     flow.answer(*this);
     // What follows the answer (the load's last box) is seen as it comes.
@@ -366,7 +360,7 @@ TEST_F(Asking, a_save_writes_the_settings_as_they_are_when_the_file_is_chosen) {
 // "The current connection will be dropped": a Yes given after it ended lets
 // the operator edit, and leaving the field drops nothing.
 TEST_F(Asking, a_warning_answered_after_the_connection_ended_drops_nothing) {
-    probe(engine).proxy_fields().got_focus(ProxyField::server_port, [&](bool yes) { may_edit = yes; });
+    probe(engine).proxy_fields().got_focus(ProxyField::server_port, field.scope(), [&](bool yes) { may_edit = yes; });
     side_closes(Side::Server);
     const std::size_t closes = link.closes.size();
     dialogs.answer(Answer::Yes);
@@ -391,7 +385,7 @@ TEST_F(Asking, a_thousand_unreadable_roster_items_make_one_box) {
     }
     EXPECT_EQ(take_to_client().size(), 1000u);
     EXPECT_EQ(take_to_server().size(), 1000u);
-    EXPECT_EQ(dialogs.opened, 1);
+    EXPECT_EQ(dialogs.opened(), 1);
     EXPECT_EQ(dialogs.open_question().text, "error unkown= 7700410042 (and 999 more)");
     EXPECT_EQ(engine.questions().waiting(), 0u);
     // The room view keeps its last six lines, however many came.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "support/core_fixture.h"
 #include "support/fakes.h"
 #include "support/version_texts.h"
 #include "support/engine_probe.h"
@@ -10,12 +11,8 @@ using tovi::test::probe;
 namespace tovi {
 namespace {
 
-struct EngineFixture : ::testing::Test {
-    test::FakeLink link;
-    test::FakeTimers timers;
-    test::FakeDialogs dialogs;
-    Engine engine{link, timers, dialogs};
-};
+// Not started: each test starts it as it needs.
+struct EngineFixture : ::testing::Test, test::FakeCore {};
 
 TEST_F(EngineFixture, start_up_fills_the_defaults_and_listens) {
     engine.start({"Arial", "Tahoma", "Verdana", "Tahoma"});

@@ -20,13 +20,9 @@ namespace room = test::room;
 using test::probe;
 
 // One run of the program over a store that outlives it, the guard on.
-struct ProgramRun {
+struct ProgramRun : test::FakeCore {
     explicit ProgramRun(test::FakeHistoryStore* store, bool answered = true) {
-        timers.set_tick([this](TimerId id) { engine.tick(id); });
-        engine.set_history_store(store);
-        engine.start({"Arial", "Tahoma"});
-        if (answered) store->deliver();
-        test::bring_up_2a(probe(engine).relay(), link);
+        start_in_2a(store, answered);
         GuardSettings on;
         on.enabled = true;
         probe(engine).guard_panel().set_settings(on);
@@ -48,10 +44,6 @@ struct ProgramRun {
         for (int i = 0; i < s; ++i) engine.tick(TimerId::ban_check);
     }
 
-    test::FakeLink link;
-    test::FakeTimers timers;
-    test::FakeDialogs dialogs;
-    Engine engine{link, timers, dialogs};
     int n = 0;
 };
 

@@ -35,7 +35,7 @@ class HistoryFixture : public test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        probe(engine).history().set_clock([] { return std::string("2026-12-30 11:20:05"); });
+        clock.time = "2026-12-30 11:20:05";
         probe(engine).state().append_op("Boss");
         probe(engine).state().set_list(RoomList::imm, {"Boss", "Ann"});
         for (const auto& f : test::room_entry_with_roster()) from_server(f);  // Ann, Bob, Carol
@@ -216,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Core& f) { f.dialogs.inputs = {"Op Guy"}; },
                   [](Core& f) {
                       probe(f.engine).op_editor().add_click();
+                      f.dialogs.settle();
                       probe(f.engine).op_editor().select(1);
                       probe(f.engine).op_editor().remove_click();
                   },
@@ -227,8 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   [](Core& f) {
                       probe(f.engine).list_editors().add_click(RoomList::words);
+                      f.dialogs.settle();
                       probe(f.engine).list_editors().add_click(RoomList::autoban);
+                      f.dialogs.settle();
                       probe(f.engine).list_editors().add_click(RoomList::imm);
+                      f.dialogs.settle();
                       probe(f.engine).list_editors().select(RoomList::imm, 1);
                       probe(f.engine).list_editors().remove_click(RoomList::imm);
                       probe(f.engine).list_editors().select(RoomList::autoban, 0);
@@ -267,22 +271,11 @@ TEST_F(HistoryFixture, the_confirmation_goes_to_whoever_asked_last) {
 TEST_F(HistoryFixture, a_word_ban_word_that_reads_as_a_formula_exports_as_text) {
     op_says("akw =1+1/");
     ASSERT_EQ(rows().back(), (Row{"Boss", "akw", "=1+1", "=1+1 added to word ban"}));
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        ("tovi-formula-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         ".csv");
-    dialogs.files = {file.string()};
+    dialogs.files = {"/home/owner/formula.csv"};
     probe(engine).history_panel().export_click();
-    std::ifstream in(file, std::ios::binary);
-    const std::string csv(std::istreambuf_iterator<char>(in), {});
-    in.close();
-    std::filesystem::remove(file);
+    dialogs.settle();
+    const std::string& csv = files.stored["/home/owner/formula.csv"];
     EXPECT_NE(csv.find(",Boss,akw,'=1+1,'=1+1 added to word ban\r\n"), std::string::npos) << csv;
-}
-
-TEST(HistoryClock, rows_carry_the_local_time_to_the_second) {
-    EXPECT_TRUE(std::regex_match(local_time_now(), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")))
-        << local_time_now();
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_F(RoomScenario, entering_a_room_reads_its_roster_and_says_the_build_line) {
                             {"bob"});  // the people present are never ejected at entry
     enter_room();
     EXPECT_EQ(engine.state().users(), (std::vector<std::string>{"Ann", "Bob", "Carol"}));
-    EXPECT_EQ(engine.state().lbl_peoplehere(), "3");
+    EXPECT_EQ(engine.state().users().size(), 3u);
     EXPECT_EQ(take_to_client().size(), 7u);  // every room frame reaches the client
     advance(600);
     EXPECT_EQ(take_said(), std::vector<std::string>{test::loaded_line()});

@@ -27,13 +27,9 @@ using test::probe;
 // One run of the program over a store that outlives it: started as the window
 // starts it, a client connected and speaking 2A, an op "Boss" and Joe in the room;
 // the store's answers to the start come at once unless the test delivers them.
-struct ProgramRun {
+struct ProgramRun : test::FakeCore {
     explicit ProgramRun(test::FakeHistoryStore* store, bool answered = true) {
-        timers.set_tick([this](TimerId id) { engine.tick(id); });
-        engine.set_history_store(store);
-        engine.start({"Arial", "Tahoma"});
-        if (store && answered) store->deliver();
-        test::bring_up_2a(probe(engine).relay(), link);
+        start_in_2a(store, answered);
         probe(engine).state().append_op("Boss");
     }
     void from_server(std::string_view hex) { engine.on_data(Side::Server, bytes_from_hex(hex)); }
@@ -73,10 +69,6 @@ struct ProgramRun {
         return false;
     }
 
-    test::FakeLink link;
-    test::FakeTimers timers;
-    test::FakeDialogs dialogs;
-    Engine engine{link, timers, dialogs};
 };
 
 // The walks of the banned list come 62 seconds after the start, then every 61.
@@ -126,7 +118,7 @@ TEST(TimeBanKeeping, a_time_ban_survives_a_restart_and_is_lifted_when_its_minute
     }
     ProgramRun second(&store);
     EXPECT_EQ(second.time_bans(), Lines{"Joe 1"}) << "banned again as the program starts";
-    EXPECT_EQ(probe(second.engine).state().lbl_peopleejected(), "1");
+    EXPECT_EQ(probe(second.engine).state().banned().size(), 1u);
     second.until(kFirstWalk - 1);
     EXPECT_TRUE(second.unbans().empty());
     second.until(kFirstWalk);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "guard/guard_fixture.h"
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "support/allocations.h"
 
 namespace tovi {

@@ -15,6 +15,7 @@
 #include "room/chat_lines.h"
 #include "room/moderation_history.h"
 #include "room/moderation_state.h"
+#include "support/fakes.h"
 
 namespace tovi::test {
 
@@ -50,7 +51,7 @@ public:
 class GuardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        history.set_clock([] { return std::string("2026-01-01 12:00:00"); });
+        clock.time = "2026-01-01 12:00:00";
         guard.set_outlet(outlet);
         guard.set_events(history);
         change([](GuardSettings& s) { s.enabled = true; });
@@ -95,9 +96,10 @@ protected:
         return out;
     }
 
+    FakeClock clock;
     ModerationState state;
     ChatLines chat;
-    ModerationHistory history{1'000'000, 1'000'000'000};
+    ModerationHistory history{clock, 1'000'000, 1'000'000'000};
     RecordingOutlet outlet;
     Guard guard{{state, chat}};
 

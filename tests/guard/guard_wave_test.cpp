@@ -45,16 +45,16 @@ TEST_F(Wave, ten_names_come_in_and_say_one_link_and_the_shield_ejects_each) {
 
     // Each wave (the tenth join, the fourth link) keeps it on ten minutes more.
     EXPECT_TRUE(guard.shield_on());
-    EXPECT_EQ(guard.shield_text(), "Wave shield: on, 10:00 left");
+    EXPECT_EQ(guard.shield_seconds_left(), 600);
     ticks(599);
     EXPECT_TRUE(guard.shield_on());
-    EXPECT_EQ(guard.shield_text(), "Wave shield: on, 0:01 left");
+    EXPECT_EQ(guard.shield_seconds_left(), 1);
     EXPECT_TRUE(said().empty());
     ticks(1);
     EXPECT_FALSE(guard.shield_on());
     EXPECT_EQ(said(), Lines{"Room guard: wave shield off"});
     EXPECT_EQ(rows(), Lines{"room guard | wave shield off |  | its time ended"});
-    EXPECT_EQ(guard.shield_text(), "Wave shield: off");
+    EXPECT_EQ(guard.shield_seconds_left(), 0);
 }
 
 TEST_F(Wave, names_already_in_the_room_saying_one_line_are_warned) {

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "moderation/commands_fixture.h"
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "room/kept_text.h"
+#include "support/random_input.h"
 #include "support/ban_pause_steps.h"
 #include "support/engine_probe.h"
 
@@ -91,9 +92,7 @@ public:
         }
         return s;
     }
-    std::size_t pick(std::size_t n) {
-        return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_);
-    }
+    std::size_t pick(std::size_t n) { return test::pick(rng_, n); }
 
 private:
     std::mt19937 rng_;

@@ -364,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PermissionFlags flags{};
                     flags[index_of(OpPermission::kick)] = true;
                     EXPECT_EQ(m.ops()[1].withdrawn, flags);
-                    EXPECT_EQ(m.lbl_cur_ops(), "Current Ops: 2");
+                    EXPECT_EQ(m.ops().size(), 2u);
                 }},
         // Nobody in the room matches: the name as typed.
         Success{"op ZZ 9/",
@@ -384,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const ModerationState& m) {
                     ASSERT_EQ(m.ops().size(), 2u);
                     EXPECT_EQ(m.ops()[1].name, "Ann Smith");
-                    EXPECT_EQ(m.lbl_cur_ops(), "Current Ops: 2");
+                    EXPECT_EQ(m.ops().size(), 2u);
                 }},
         Success{"ban jo/", {}, {"eject Joe"}, "ban", nullptr, nullptr},
         // Not held back by the pause or the back-off.
@@ -401,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const ModerationState& m) {
                     EXPECT_EQ(m.banned(), (std::vector<BannedName>{{"Ann", EjectKind::ban},
                                                                    {"Joe", EjectKind::ban}}));
-                    EXPECT_EQ(m.lbl_peopleejected(), "2");
+                    EXPECT_EQ(m.banned().size(), 2u);
                 }},
         Success{"imm jon/",
                 {"Jonas has been immuned to ban"},
@@ -410,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr,
                 [](const ModerationState& m) {
                     EXPECT_EQ(m.immune(), (Names{"Ann", "Boss", "Jonas"}));
-                    EXPECT_EQ(m.lbl_imm(), "Immune: 3");
+                    EXPECT_EQ(m.immune().size(), 3u);
                 }},
         Success{"imm zz9/",
                 {"zz9 has been immuned to ban"},
@@ -425,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr,
                 [](const ModerationState& m) {
                     EXPECT_EQ(m.immune(), (Names{"Boss"}));
-                    EXPECT_EQ(m.lbl_imm(), "Immune: 1");
+                    EXPECT_EQ(m.immune().size(), 1u);
                 }},
         Success{"tban jo,800/",
                 {"Joe now banned for 800 mins"},
@@ -447,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Engine& e) { probe(e).state().set_list(RoomList::autoban, {"zed"}); },
                 [](const ModerationState& m) {
                     EXPECT_EQ(m.auto_ban(), (Names{"zed", "*bob"}));
-                    EXPECT_EQ(m.lbl_autoban(), "AutoBan: 2");
+                    EXPECT_EQ(m.auto_ban().size(), 2u);
                 }},
         // In the room and immune: listed all the same, nobody ejected now.
         Success{"ab Ann/",
@@ -465,7 +465,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 [](const ModerationState& m) {
                     EXPECT_EQ(m.auto_ban(), (Names{"zed", "bob"}));
-                    EXPECT_EQ(m.lbl_autoban(), "AutoBan: 2");
+                    EXPECT_EQ(m.auto_ban().size(), 2u);
                 }},
         Success{"akw Spam/",
                 {"spam added to word ban"},
@@ -474,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr,
                 [](const ModerationState& m) {
                     EXPECT_EQ(m.words(), (Names{"spam"}));
-                    EXPECT_EQ(m.lbl_wordban(), "Wordban: 1");
+                    EXPECT_EQ(m.words().size(), 1u);
                 }},
         Success{"akw spam/",
                 {"spam added to word ban but wont take effect because word ban is disabled"},
@@ -491,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 [](const ModerationState& m) {
                     EXPECT_EQ(m.words(), (Names{"eggs", "spam"}));
-                    EXPECT_EQ(m.lbl_wordban(), "Wordban: 2");
+                    EXPECT_EQ(m.words().size(), 2u);
                 }}));
 
 // The shortest and longest arguments each command takes get past the length checks.

@@ -134,7 +134,7 @@ TEST_F(EjectCommands, unban_lifts_the_first_banned_name_with_the_fragment) {
     EXPECT_EQ(requests(), Lines{"unban Jonas"});
     EXPECT_EQ(engine.state().banned(),
               (std::vector<BannedName>{{"Ann", EjectKind::ban}, {"Big Jon", EjectKind::ban}}));
-    EXPECT_EQ(engine.state().lbl_peopleejected(), "2");
+    EXPECT_EQ(engine.state().banned().size(), 2u);
 }
 
 class OpAndImm : public test::CommandsFixture {

@@ -63,21 +63,23 @@ TEST_F(ChatPanelTest, join_and_leave_go_out_at_once_without_a_question) {
     EXPECT_EQ(payloads(), Lines{payload(*join_room_frame("Lobby 7"))});
     panel().leave_click();
     EXPECT_EQ(payloads(), Lines{payload(kLeaveChatFrame)});
-    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.boxes().empty());
     EXPECT_TRUE(queued().empty());
 }
 
 TEST_F(ChatPanelTest, close_chat_asks_and_only_yes_closes_the_room) {
     panel().close_click();  // no answer queued: No
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text, "Are you sure you want to close the chat?");
-    EXPECT_EQ(dialogs.boxes[0].title, "Close room?");
-    EXPECT_EQ(dialogs.boxes[0].icon, Icon::Information);
-    EXPECT_EQ(dialogs.boxes[0].buttons, Buttons::YesNo);
+    dialogs.settle();
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes()[0].text, "Are you sure you want to close the chat?");
+    EXPECT_EQ(dialogs.boxes()[0].title, "Close room?");
+    EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Information);
+    EXPECT_EQ(dialogs.boxes()[0].buttons, Buttons::YesNo);
     EXPECT_TRUE(take_to_server().empty());
 
     dialogs.answers = {Answer::Yes};
     panel().close_click();
+    dialogs.settle();
     EXPECT_EQ(payloads(), Lines{payload(kCloseChatFrame)});
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "protocol/requests.h"
 #include "support/core_fixture.h"
 #include "support/engine_probe.h"

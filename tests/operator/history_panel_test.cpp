@@ -3,25 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-
-#include "operator/utf8_path.h"
 #include "support/fake_history_store.h"
 #include "support/fakes.h"
 
 namespace tovi {
 namespace {
 
+// Over files in memory and a clock that shows 2026-12-30 11:20:05.
 class HistoryExport : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tovi-history-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        history.set_clock([] { return std::string("2026-12-30 11:20:05"); });
+        panel.set_folder(folder);
         history.moderated({.who = "Boss",
                            .what = "ban",
                            .target = "Joe, \"the\" Zo\xEB",
@@ -29,95 +21,75 @@ protected:
         history.moderated(
             {.who = "auto-ban", .what = "eject sent", .target = "Dave", .outcome = ""});
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string in_dir(const std::string& utf8_name) const {
-        return utf8_from_path(dir / path_from_utf8(utf8_name));
-    }
-    static std::string read(const std::string& utf8_name) {
-        std::ifstream in(path_from_utf8(utf8_name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string in_dir(const std::string& utf8_name) const { return folder + "/" + utf8_name; }
+    std::string read(const std::string& utf8_name) const {
+        const auto it = files.stored.find(utf8_name);
+        return it == files.stored.end() ? std::string() : it->second;
     }
 
-    std::filesystem::path dir;
-    ModerationHistory history;
+    test::FakeClock clock;
+    test::FakeFiles files;
+    ModerationHistory history{clock};
     test::FakeDialogs dialogs;
     Questions questions{dialogs};
+    test::Pumps pumps{dialogs, [this] { questions.pump(); }};
     std::string folder = "/home/owner/Documents";
-    // A panel over a history, its export dialog opening in the folder above.
-    HistoryPanel panel_over(ModerationHistory& rows) {
-        HistoryPanel made({rows, questions});
-        made.set_folder(folder);
-        return made;
-    }
-    HistoryPanel panel = panel_over(history);
+    // The panel over the history, its export dialog opening in the folder above.
+    HistoryPanel panel{{history, questions, files}};
 };
 
 TEST_F(HistoryExport, writes_the_rows_shown_newest_first_to_the_file_chosen) {
     const std::string name = in_dir("Zoë's history.csv");
     dialogs.files = {name};
     panel.export_click();
+    dialogs.settle();
     EXPECT_EQ(read(name),
               "time,who,what,target,outcome\r\n"
               "2026-12-30 11:20:05,auto-ban,eject sent,Dave,\r\n"
               "2026-12-30 11:20:05,Boss,ban,\"Joe, \"\"the\"\" Zo\xC3\xAB\",eject sent\r\n");
-    EXPECT_TRUE(dialogs.boxes.empty());
-    ASSERT_EQ(dialogs.file_requests.size(), 1u);
-    EXPECT_EQ(dialogs.file_requests[0].default_extension, "csv");
-    EXPECT_EQ(dialogs.file_requests[0].folder, folder);  // where the settings dialogs open
+    EXPECT_TRUE(dialogs.boxes().empty());
+    ASSERT_EQ(dialogs.file_requests().size(), 1u);
+    EXPECT_EQ(dialogs.file_requests()[0].default_extension, "csv");
+    EXPECT_EQ(dialogs.file_requests()[0].folder, folder);  // where the settings dialogs open
 
     // The filter narrows what is written; the same file is proposed again.
     panel.set_filter("dav");
     dialogs.files = {name};
     panel.export_click();
+    dialogs.settle();
     EXPECT_EQ(read(name),
               "time,who,what,target,outcome\r\n"
               "2026-12-30 11:20:05,auto-ban,eject sent,Dave,\r\n");
-    EXPECT_EQ(dialogs.file_requests[1].proposed_name, name);
+    EXPECT_EQ(dialogs.file_requests()[1].proposed_name, name);
 }
 
-#ifndef _WIN32
-// The longest name the system allows (255 bytes here) exports as any other: the
-// new file beside it has a short name of its own.
-TEST_F(HistoryExport, a_name_as_long_as_the_system_allows_is_written) {
-    const std::string name = in_dir(std::string(246, 'h') + ".csv");
+// (What the disk makes of a name, long or in a folder that is missing, is the
+// system's files' to say: tests/app/system.)
+TEST_F(HistoryExport, an_unwritable_file_says_so_in_an_error_box) {
+    const std::string name = in_dir("history.csv");
+    files.failing = {name};
     dialogs.files = {name};
     panel.export_click();
-    EXPECT_TRUE(dialogs.boxes.empty());
-    EXPECT_EQ(read(name).substr(0, 30), "time,who,what,target,outcome\r\n");
-    std::size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        (void)entry;
-        ++files;
-    }
-    EXPECT_EQ(files, 1u);
-}
-#endif
-
-TEST_F(HistoryExport, an_unwritable_file_says_so_in_an_error_box) {
-    const std::string folder_itself = utf8_from_path(dir);
-    const std::string in_missing_folder = in_dir("no such folder/history.csv");
-    for (const std::string& name : {folder_itself, in_missing_folder}) {
-        dialogs.boxes.clear();
-        dialogs.files = {name};
-        panel.export_click();
-        ASSERT_EQ(dialogs.boxes.size(), 1u) << name;
-        EXPECT_EQ(dialogs.boxes[0].text, "Could not write the history to " + name);
-        EXPECT_EQ(dialogs.boxes[0].title, "Error");
-        EXPECT_EQ(dialogs.boxes[0].icon, Icon::Error);
-    }
-    EXPECT_FALSE(std::filesystem::exists(dir / "no such folder"));
+    dialogs.settle();
+    ASSERT_EQ(dialogs.boxes().size(), 1u) << name;
+    EXPECT_EQ(dialogs.boxes()[0].text, "Could not write the history to " + name);
+    EXPECT_EQ(dialogs.boxes()[0].title, "Error");
+    EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Error);
+    EXPECT_TRUE(files.stored.empty());
 }
 
 TEST_F(HistoryExport, cancelling_the_dialog_writes_nothing) {
     dialogs.files = {std::nullopt};
     panel.export_click();
-    EXPECT_TRUE(std::filesystem::is_empty(dir));
-    EXPECT_TRUE(dialogs.boxes.empty());
+    dialogs.settle();
+    EXPECT_TRUE(files.saved.empty());
+    EXPECT_TRUE(dialogs.boxes().empty());
 }
 
 TEST_F(HistoryExport, the_count_says_how_many_rows_are_shown_of_how_many_and_how_many_left) {
-    ModerationHistory small(2);
-    HistoryPanel over = panel_over(small);
+    ModerationHistory small(clock, 2);
+    HistoryPanel over({small, questions, files});
+    over.set_folder(folder);
     for (const char* who : {"Ann", "Bob", "Annie"}) {
         small.moderated({.who = who, .what = "ban", .target = "Joe", .outcome = "eject sent"});
     }
@@ -133,9 +105,9 @@ TEST_F(HistoryExport, the_count_says_how_many_rows_are_shown_of_how_many_and_how
     };
     for (const auto& c : cases) {
         over.set_filter(c.filter);
-        EXPECT_EQ(over.lbl_history_count(c.shown), c.count) << c.filter;
+        EXPECT_EQ(over.rows_caption(c.shown), c.count) << c.filter;
     }
-    EXPECT_EQ(panel.lbl_history_count(2), "Rows: 2");
+    EXPECT_EQ(panel.rows_caption(2), "Rows: 2");
 }
 
 // The panel over a saved history: Clear asks first and deletes on disk too; a
@@ -151,11 +123,12 @@ protected:
             store.rows.push_back({"2026-12-29 08:00:00", "Ann", "ban", "Joe", "eject sent"});
         }
         small.set_store(&store);
+        saved.set_folder(folder);
         store.deliver();  // the saved rows, read
     }
     test::FakeHistoryStore store;
-    ModerationHistory small{3};
-    HistoryPanel saved = panel_over(small);
+    ModerationHistory small{clock, 3};
+    HistoryPanel saved{{small, questions, files}};
 };
 
 TEST_F(SavedHistory, shows_the_newest_saved_rows_again_and_saves_each_new_one) {
@@ -171,15 +144,15 @@ TEST_F(SavedHistory, clear_asks_with_the_count_saved_and_deletes_only_on_yes) {
     for (Answer answer : {Answer::No, Answer::Yes}) {
         dialogs.answers = {answer};
         saved.clear_click();
-        EXPECT_EQ(dialogs.opened, answer == Answer::No ? 0 : 1) << "the count comes first";
+        EXPECT_EQ(dialogs.opened(), answer == Answer::No ? 0 : 1) << "the count comes first";
         store.deliver();
-        ASSERT_FALSE(dialogs.boxes.empty());
-        EXPECT_EQ(dialogs.boxes.back().text, "Delete all 5 rows of the moderation history?");
-        EXPECT_EQ(dialogs.boxes.back().buttons, Buttons::YesNo);
+        ASSERT_FALSE(dialogs.boxes().empty());
+        EXPECT_EQ(dialogs.boxes().back().text, "Delete all 5 rows of the moderation history?");
+        EXPECT_EQ(dialogs.boxes().back().buttons, Buttons::YesNo);
     }
     EXPECT_TRUE(store.rows.empty());
     EXPECT_TRUE(small.rows().empty());
-    EXPECT_EQ(saved.lbl_history_count(0), "Rows: 0");
+    EXPECT_EQ(saved.rows_caption(0), "Rows: 0");
 }
 
 TEST_F(SavedHistory, a_row_that_comes_while_clear_asks_is_not_deleted_with_those_counted) {
@@ -221,7 +194,7 @@ TEST_F(SavedHistory, a_search_finds_saved_rows_the_page_no_longer_holds_and_expo
         saved.set_to_day(c.to);
         saved.search_click();
         EXPECT_TRUE(saved.searching());
-        EXPECT_EQ(saved.lbl_history_count(0), "Searching the saved history...");
+        EXPECT_EQ(saved.rows_caption(0), "Searching the saved history...");
         store.deliver();
         EXPECT_FALSE(saved.searching());
         ASSERT_TRUE(saved.found()) << c.text;
@@ -229,10 +202,10 @@ TEST_F(SavedHistory, a_search_finds_saved_rows_the_page_no_longer_holds_and_expo
         for (const HistoryRow& r : *saved.found()) targets.push_back(r.target);
         EXPECT_EQ(targets, c.targets) << c.text << " " << c.from << " " << c.to;
         // Among all the rows saved, not only those the page holds.
-        EXPECT_EQ(saved.lbl_history_count(0),
+        EXPECT_EQ(saved.rows_caption(0),
                   "Found: " + std::to_string(c.targets.size()) + " of 5 rows");
     }
-    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.boxes().empty());
 
     saved.set_filter("old");
     saved.set_from_day("");
@@ -242,6 +215,7 @@ TEST_F(SavedHistory, a_search_finds_saved_rows_the_page_no_longer_holds_and_expo
     const std::string name = in_dir("found.csv");
     dialogs.files = {name};
     saved.export_click();
+    dialogs.settle();
     EXPECT_EQ(read(name),
               "time,who,what,target,outcome\r\n"
               "2026-01-05 09:00:00,Boss,ban,Old Timer,eject sent\r\n");
@@ -274,11 +248,11 @@ TEST_F(SavedHistory, the_count_of_a_search_says_of_how_many_and_when_it_stopped_
         store.deliver();
         ASSERT_TRUE(saved.found()) << c.count;
         EXPECT_EQ(saved.found()->size(), std::min(c.matching, limit));
-        EXPECT_EQ(saved.lbl_history_count(0), c.count);
+        EXPECT_EQ(saved.rows_caption(0), c.count);
     }
     saved.latest_click();
     saved.set_filter("");
-    EXPECT_EQ(saved.lbl_history_count(3), "Rows: 3");
+    EXPECT_EQ(saved.rows_caption(3), "Rows: 3");
 }
 
 TEST(WithThousands, groups_digits_by_three) {
@@ -301,13 +275,13 @@ TEST_F(SavedHistory, days_that_are_no_dates_are_refused_with_a_box) {
         {"2026-03-02", "2026-03-01", "The last day comes before the first."},
     };
     for (const auto& c : cases) {
-        dialogs.boxes.clear();
+        dialogs.boxes().clear();
         saved.set_from_day(c.from);
         saved.set_to_day(c.to);
         saved.search_click();
-        ASSERT_EQ(dialogs.boxes.size(), 1u) << c.from << " " << c.to;
-        EXPECT_EQ(dialogs.boxes[0].text, c.box);
-        EXPECT_EQ(dialogs.boxes[0].icon, Icon::Error);
+        ASSERT_EQ(dialogs.boxes().size(), 1u) << c.from << " " << c.to;
+        EXPECT_EQ(dialogs.boxes()[0].text, c.box);
+        EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Error);
         EXPECT_FALSE(saved.found());
     }
     EXPECT_EQ(store.searches, 0);
@@ -319,10 +293,10 @@ TEST_F(SavedHistory, days_that_are_no_dates_are_refused_with_a_box) {
 }
 
 TEST_F(SavedHistory, a_store_that_fails_says_why_in_one_line_and_the_rows_stay_in_memory) {
-    EXPECT_EQ(saved.lbl_history_saving(), "");
+    EXPECT_EQ(saved.saving_status(), "");
     store.fail("the disk is full");
     small.moderated({.who = "Bob", .what = "kick", .target = "Dave", .outcome = "eject sent"});
-    EXPECT_EQ(saved.lbl_history_saving(),
+    EXPECT_EQ(saved.saving_status(),
               "The history is not being saved (the disk is full); its rows are kept until the "
               "program closes.");
     EXPECT_EQ(small.rows().back().target, "Dave");
@@ -334,7 +308,8 @@ TEST_F(SavedHistory, a_store_that_fails_says_why_in_one_line_and_the_rows_stay_i
     // Clear counts and deletes what memory holds.
     dialogs.answers = {Answer::Yes};
     saved.clear_click();
-    EXPECT_EQ(dialogs.boxes.back().text, "Delete all 3 rows of the moderation history?");
+    dialogs.settle();
+    EXPECT_EQ(dialogs.boxes().back().text, "Delete all 3 rows of the moderation history?");
     EXPECT_TRUE(small.rows().empty());
 }
 
@@ -413,12 +388,13 @@ TEST_F(SavedHistory, a_lower_bound_asks_before_saved_rows_go_and_sets_only_on_ye
         test::FakeHistoryStore file;
         file.rows = store.rows;
         file.next_cut = c.cut;
-        ModerationHistory history(3);
+        ModerationHistory history(clock, 3);
         history.set_store(&file);
         file.deliver();
         test::FakeDialogs boxes;
         Questions asking{boxes};
-        HistoryPanel panel({history, asking});
+        test::Pumps pumping{boxes, [&asking] { asking.pump(); }};
+        HistoryPanel panel({history, asking, files});
         boxes.hold = true;
         c.change(panel);
         file.deliver();
@@ -477,24 +453,26 @@ TEST_F(SavedHistory, the_saving_line_says_what_the_file_deletes_and_what_its_bou
         store.state().dropped = c.dropped;
         store.state().unsaved = c.unsaved;
         store.state().bounds.limit_mb = c.limit_mb;
-        EXPECT_EQ(saved.lbl_history_saving(), c.line);
+        EXPECT_EQ(saved.saving_status(), c.line);
         EXPECT_FALSE(saved.saving_failed());
     }
     store.fail("the disk is full");
     EXPECT_TRUE(saved.saving_failed());
-    EXPECT_TRUE(saved.lbl_history_saving().starts_with("The history is not being saved"));
+    EXPECT_TRUE(saved.saving_status().starts_with("The history is not being saved"));
 }
 
 TEST_F(HistoryExport, the_count_says_how_many_rows_left_for_the_bound) {
-    EXPECT_EQ(panel.lbl_history_count(2), "Rows: 2");
-    ModerationHistory small(1);
-    HistoryPanel over = panel_over(small);
+    EXPECT_EQ(panel.rows_caption(2), "Rows: 2");
+    ModerationHistory small(clock, 1);
+    HistoryPanel over({small, questions, files});
+    over.set_folder(folder);
     small.moderated({.who = "a", .what = "b", .target = "c", .outcome = "d"});
     small.moderated({.who = "a", .what = "b", .target = "c", .outcome = "d"});
-    EXPECT_EQ(over.lbl_history_count(1), "Rows: 1 (1 older dropped)");
+    EXPECT_EQ(over.rows_caption(1), "Rows: 1 (1 older dropped)");
     dialogs.answers = {Answer::Yes};
     over.clear_click();
-    EXPECT_EQ(over.lbl_history_count(0), "Rows: 0");
+    dialogs.settle();
+    EXPECT_EQ(over.rows_caption(0), "Rows: 0");
 }
 
 }  // namespace

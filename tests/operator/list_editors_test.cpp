@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "support/core_fixture.h"
 #include "support/engine_probe.h"
 
@@ -39,12 +39,13 @@ protected:
         probe(engine).state().set_list(list, listed);
         fresh_.emplace(ListEditors::Parts{probe(engine).state(), probe(engine).chat(), probe(engine).questions()});
         probe(engine).chat().clear();
-        dialogs.prompts.clear();
+        dialogs.prompts().clear();
     }
     std::vector<std::string> queued() { return test::take_queued(probe(engine).chat()); }
     void add(RoomList list, const std::string& typed) {
         dialogs.inputs.push_back(typed);
         editors().add_click(list);
+        dialogs.settle();
     }
     // The other two lists stay empty whatever one editor does.
     void expect_others_empty(RoomList list) {
@@ -67,7 +68,8 @@ TEST_F(ListEditorsTest, each_editor_asks_with_its_own_prompt_and_title) {
     for (const auto& [list, prompt] : cases) {
         start_case(list, {});
         editors().add_click(list);  // cancelled
-        EXPECT_EQ(dialogs.prompts, std::vector<std::string>{prompt});
+        dialogs.settle();
+        EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{prompt});
         EXPECT_TRUE(editors().entries(list).empty());
         EXPECT_TRUE(queued().empty());
     }
@@ -129,7 +131,7 @@ TEST_F(ListEditorsTest, add_appends_the_entry_as_typed_or_refuses_silently) {
         EXPECT_EQ(editors().entries(c.list), c.expected);
         EXPECT_EQ(queued(), c.said);
         EXPECT_EQ(editors().counter(c.list), c.counter);
-        EXPECT_TRUE(dialogs.boxes.empty());
+        EXPECT_TRUE(dialogs.boxes().empty());
         expect_others_empty(c.list);
     }
 }
@@ -216,7 +218,7 @@ TEST_F(ListEditorsTest, remove_says_so_and_selects_the_new_last_entry) {
         EXPECT_EQ(queued(), c.said);
         EXPECT_EQ(editors().selected(c.list), c.selected_after);
         EXPECT_EQ(editors().counter(c.list), c.counter);
-        EXPECT_TRUE(dialogs.boxes.empty());
+        EXPECT_TRUE(dialogs.boxes().empty());
     }
 }
 
@@ -368,17 +370,17 @@ TEST_F(BroadEntries, an_entry_that_would_hit_many_asks_first_and_yes_adds_it) {
         probe(engine).state().set_list(RoomList::autoban, {});
         editors().choose_add_mode(RoomList::autoban, c.mode);
         queued();
-        dialogs.boxes.clear();
+        dialogs.boxes().clear();
         type_entry(c.typed);
         if (c.question.empty()) {
-            EXPECT_TRUE(dialogs.boxes.empty());
+            EXPECT_TRUE(dialogs.boxes().empty());
             EXPECT_EQ(probe(engine).state().auto_ban().size(), 1u);
             continue;
         }
         ASSERT_TRUE(dialogs.is_open());
-        ASSERT_EQ(dialogs.boxes.size(), 1u);
-        EXPECT_EQ(dialogs.boxes[0].text, c.question);
-        EXPECT_EQ(dialogs.boxes[0].title, "Autoban");
+        ASSERT_EQ(dialogs.boxes().size(), 1u);
+        EXPECT_EQ(dialogs.boxes()[0].text, c.question);
+        EXPECT_EQ(dialogs.boxes()[0].title, "Autoban");
         EXPECT_TRUE(probe(engine).state().auto_ban().empty());  // nothing until the answer
         dialogs.answer(Answer::Yes);
         EXPECT_EQ(probe(engine).state().auto_ban(), std::vector<std::string>{c.typed});

@@ -7,38 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "support/permission_letters.h"
 #include "support/core_fixture.h"
 #include "support/engine_probe.h"
+#include "operator/captions.h"
 
 using tovi::test::probe;
 
 namespace tovi {
 namespace {
 
-// Twelve letters in OpPermission order (imm unimm op deop ban unban kick akw rkw
-// tban abadd abremove), T withdrawn, F allowed.
-PermissionFlags flags(std::string_view letters) {
-    PermissionFlags f{};
-    std::size_t i = 0;
-    for (char c : letters) {
-        if (c == '+' || i >= f.size()) continue;
-        f[i++] = c == 'T';
-    }
-    return f;
-}
-// The twelve letters, and after a "+" the room guard's four (warn strikes pardon
-// shield) when any of them is withdrawn.
-std::string letters(const PermissionFlags& f) {
-    std::string out;
-    bool guard = false;
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        if (i == kOpLinePermissionCount) out.push_back('+');
-        out.push_back(f[i] ? 'T' : 'F');
-        guard = guard || (i >= kOpLinePermissionCount && f[i]);
-    }
-    if (!guard) out.resize(kOpLinePermissionCount);
-    return out;
-}
+using test::flags;
+using test::letters;
 
 constexpr std::string_view kNone = "FFFFFFFFFFFF";
 constexpr std::string_view kAll = "TTTTTTTTTTTT";
@@ -75,6 +55,7 @@ protected:
     void add(const std::string& typed) {
         dialogs.inputs.push_back(typed);
         editor().add_click();
+        dialogs.settle();
     }
     std::string boxes() { return letters(editor().boxes()); }
 
@@ -105,14 +86,14 @@ TEST_F(OpEditorTest, add_op_asks_and_appends_the_name_as_typed_or_refuses_silent
         SCOPED_TRACE("typed '" + c.typed + "'");
         state().clear_ops();
         for (const std::string& name : c.listed) state().append_op(name);
-        dialogs.prompts.clear();
-        dialogs.boxes.clear();
+        dialogs.prompts().clear();
+        dialogs.boxes().clear();
         add(c.typed);
-        EXPECT_EQ(dialogs.prompts, std::vector<std::string>{"Ops: Enter user to op"});
+        EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{"Ops: Enter user to op"});
         EXPECT_EQ(names(), c.expected);
         EXPECT_EQ(queued(), c.said);
-        EXPECT_TRUE(dialogs.boxes.empty()) << "a refusal or an addition shows no message";
-        EXPECT_EQ(state().lbl_cur_ops(), "Current Ops: " + std::to_string(c.expected.size()));
+        EXPECT_TRUE(dialogs.boxes().empty()) << "a refusal or an addition shows no message";
+        EXPECT_EQ(ops_caption(state()), "Current Ops: " + std::to_string(c.expected.size()));
     }
 }
 
@@ -124,7 +105,7 @@ TEST_F(OpEditorTest, a_new_op_may_use_everything_even_when_every_default_withdra
     EXPECT_EQ(ops(), (std::vector<std::string>{"Ann:TFTFTFTFTFTF", "Joe:" + std::string(kNone)}));
     // Not selected: the page keeps showing Ann.
     EXPECT_EQ(editor().selected_op(), std::optional<std::size_t>(0));
-    EXPECT_EQ(editor().lbl_userper(), "Extra permissions for: Ann");
+    EXPECT_EQ(editor().boxes_caption(), "Extra permissions for: Ann");
     EXPECT_EQ(boxes(), "TFTFTFTFTFTF");
     EXPECT_EQ(letters(state().defaults()), kAll);
 }
@@ -177,10 +158,10 @@ TEST_F(OpEditorTest, remove_op_says_so_and_selects_and_shows_the_last_op) {
         EXPECT_EQ(names(), c.expected);
         EXPECT_EQ(queued(), c.said);
         EXPECT_EQ(editor().selected_op(), c.selected_after);
-        EXPECT_EQ(editor().lbl_userper(), c.userper_after);
+        EXPECT_EQ(editor().boxes_caption(), c.userper_after);
         EXPECT_EQ(boxes(), c.boxes_after);
-        EXPECT_EQ(state().lbl_cur_ops(), "Current Ops: " + std::to_string(c.expected.size()));
-        EXPECT_TRUE(dialogs.boxes.empty());
+        EXPECT_EQ(ops_caption(state()), "Current Ops: " + std::to_string(c.expected.size()));
+        EXPECT_TRUE(dialogs.boxes().empty());
     }
 }
 
@@ -191,7 +172,7 @@ TEST_F(OpEditorTest, removing_the_only_op_leaves_an_empty_list_and_nothing_selec
     editor().remove_click();
     EXPECT_EQ(queued(), std::vector<std::string>{"Joe has been deop'd"});
     EXPECT_TRUE(state().ops().empty());
-    EXPECT_EQ(state().lbl_cur_ops(), "Current Ops: 0");
+    EXPECT_EQ(ops_caption(state()), "Current Ops: 0");
     EXPECT_EQ(editor().selected_op(), std::nullopt);
     // A second press has nothing to remove.
     editor().remove_click();
@@ -207,7 +188,7 @@ TEST_F(OpEditorTest, selecting_an_op_shows_its_flags_and_changes_nothing_in_any_
         editor().choose_mode(mode);
         for (std::size_t i : {0u, 1u, 0u}) {
             editor().select(i);
-            EXPECT_EQ(editor().lbl_userper(), "Extra permissions for: " + state().ops()[i].name);
+            EXPECT_EQ(editor().boxes_caption(), "Extra permissions for: " + state().ops()[i].name);
             EXPECT_EQ(boxes(), letters(state().ops()[i].withdrawn));
         }
         EXPECT_EQ(ops(), (std::vector<std::string>{"Ann:TTFFTTFFTTFF", "Big Bob:FFFFFFFFFFFT"}));
@@ -224,7 +205,7 @@ TEST_F(OpEditorTest, selecting_nothing_or_past_the_list_keeps_what_is_shown) {
           std::optional<std::size_t>(99)}) {
         editor().select(index);
         EXPECT_EQ(editor().selected_op(), std::optional<std::size_t>(0));
-        EXPECT_EQ(editor().lbl_userper(), "Extra permissions for: Ann");
+        EXPECT_EQ(editor().boxes_caption(), "Extra permissions for: Ann");
         EXPECT_EQ(boxes(), kAll);
     }
 }
@@ -309,15 +290,15 @@ TEST_F(OpEditorTest, a_box_click_changes_what_the_mode_names) {
         start_case({{"Ann", kNone}, {"Bob", kAll}, {"Cy", "FFFFTFFFFFFF"}});
         editor().select(c.select);
         editor().choose_mode(c.mode);
-        const std::string label = editor().lbl_userper();
+        const std::string label = editor().boxes_caption();
         editor().box_click(c.permission, c.checked);
         EXPECT_EQ(ops(), c.ops_after);
         EXPECT_EQ(letters(state().defaults()), c.defaults_after);
         // The clicked box shows its new state, the others what they showed.
         EXPECT_EQ(editor().boxes()[index_of(c.permission)], c.checked);
-        EXPECT_EQ(editor().lbl_userper(), label);
+        EXPECT_EQ(editor().boxes_caption(), label);
         EXPECT_TRUE(queued().empty());
-        EXPECT_TRUE(dialogs.boxes.empty());
+        EXPECT_TRUE(dialogs.boxes().empty());
     }
 }
 
@@ -328,12 +309,12 @@ TEST_F(OpEditorTest, after_all_users_another_op_only_shows_its_withdrawn_ban) {
     editor().box_click(OpPermission::ban, true);
     editor().select(1);
     EXPECT_EQ(boxes(), "FFFFTFFFFFFF");
-    EXPECT_EQ(editor().lbl_userper(), "Extra permissions for: Bob");
+    EXPECT_EQ(editor().boxes_caption(), "Extra permissions for: Bob");
     EXPECT_EQ(ops(), (std::vector<std::string>{"Ann:FFFFTFFFFFFF", "Bob:FFFFTFFFFFFF"}));
 }
 
 TEST_F(OpEditorTest, choosing_a_mode_names_it_and_leaves_the_boxes) {
-    EXPECT_EQ(editor().lbl_userper(), "Extra permissions for: N/A");
+    EXPECT_EQ(editor().boxes_caption(), "Extra permissions for: N/A");
     EXPECT_EQ(editor().mode(), PermissionMode::current_user);
     give_ops({{"Ann", "TFFFFFFFFFFT"}});
     state().set_defaults(flags("TTTTTTTTTTTT"));
@@ -350,7 +331,7 @@ TEST_F(OpEditorTest, choosing_a_mode_names_it_and_leaves_the_boxes) {
     for (const auto& c : cases) {
         editor().choose_mode(c.mode);
         EXPECT_EQ(editor().mode(), c.mode);
-        EXPECT_EQ(editor().lbl_userper(), c.label);
+        EXPECT_EQ(editor().boxes_caption(), c.label);
         EXPECT_EQ(boxes(), "TFFFFFFFFFFT") << "the boxes never show the defaults";
     }
     // Choosing a mode selects no one else: the box click still goes to Ann.
@@ -395,9 +376,10 @@ TEST_F(OpEditorTest, a_reset_empties_the_list_behind_the_page_without_touching_i
     editor().choose_mode(PermissionMode::all_users);
     dialogs.answers.push_back(Answer::Yes);
     probe(engine).settings().reset_click();
+    dialogs.settle();
     EXPECT_TRUE(state().ops().empty());
     EXPECT_EQ(editor().selected_op(), std::nullopt);
-    EXPECT_EQ(editor().lbl_userper(), "Extra permissions for: All users");
+    EXPECT_EQ(editor().boxes_caption(), "Extra permissions for: All users");
     EXPECT_EQ(boxes(), kAll);
     editor().box_click(OpPermission::ban, false);
     EXPECT_TRUE(state().ops().empty());

@@ -9,6 +9,7 @@
 
 #include "support/core_fixture.h"
 #include "support/engine_probe.h"
+#include "operator/captions.h"
 
 using tovi::test::probe;
 
@@ -43,10 +44,13 @@ protected:
         fields().set_text(f, text);
         return fields().lost_focus(f);
     }
-    // Whether the operator may edit the field he entered; none while he is asked.
+    // Whether the operator may edit the field he entered, the question (if any)
+    // answered from the script; none while he is asked.
     std::optional<bool> enter(ProxyField f) {
         std::optional<bool> may_edit;
-        fields().got_focus(f, [&](bool yes) { may_edit = yes; });
+        const Lifetime field;  // the answer goes nowhere once the field is gone
+        fields().got_focus(f, field.scope(), [&](bool yes) { may_edit = yes; });
+        dialogs.settle();
         return may_edit;
     }
     std::size_t listens() const { return link.listens.size(); }
@@ -72,11 +76,11 @@ TEST_P(ProxyFieldRefusal, shows_its_error_and_keeps_the_operator_in_the_field) {
 
     EXPECT_FALSE(leave(r.field, r.typed));
 
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text, r.message);
-    EXPECT_EQ(dialogs.boxes[0].title, "Error");
-    EXPECT_EQ(dialogs.boxes[0].icon, Icon::Error);
-    EXPECT_EQ(dialogs.boxes[0].buttons, Buttons::Ok);
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes()[0].text, r.message);
+    EXPECT_EQ(dialogs.boxes()[0].title, "Error");
+    EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Error);
+    EXPECT_EQ(dialogs.boxes()[0].buttons, Buttons::Ok);
     EXPECT_EQ(fields().text(r.field), r.text_after);
     // Nothing took effect: no re-bind, the client stays, the pause in force stays.
     EXPECT_EQ(listens(), listens_before);
@@ -133,14 +137,14 @@ TEST(ProxyFieldKeys, the_numeric_fields_take_only_digits_and_backspace) {
 
 TEST_F(ProxyFieldsTest, entering_a_connection_field_while_connected_asks_first) {
     for (ProxyField f : {ProxyField::server_port, ProxyField::bind, ProxyField::bind_port}) {
-        dialogs.boxes.clear();
+        dialogs.boxes().clear();
         dialogs.answers = {Answer::No};
         EXPECT_EQ(enter(f), false) << name_of(f);
-        ASSERT_EQ(dialogs.boxes.size(), 1u);
-        EXPECT_EQ(dialogs.boxes[0].text, kWarning);
-        EXPECT_EQ(dialogs.boxes[0].title, "Warning");
-        EXPECT_EQ(dialogs.boxes[0].icon, Icon::Information);
-        EXPECT_EQ(dialogs.boxes[0].buttons, Buttons::YesNo);
+        ASSERT_EQ(dialogs.boxes().size(), 1u);
+        EXPECT_EQ(dialogs.boxes()[0].text, kWarning);
+        EXPECT_EQ(dialogs.boxes()[0].title, "Warning");
+        EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Information);
+        EXPECT_EQ(dialogs.boxes()[0].buttons, Buttons::YesNo);
 
         dialogs.answers = {Answer::Yes};
         EXPECT_EQ(enter(f), true) << name_of(f);
@@ -157,7 +161,7 @@ TEST_F(ProxyFieldsTest, no_warning_for_the_host_the_ban_pause_or_without_a_servi
     for (ProxyField f : {ProxyField::server_port, ProxyField::bind, ProxyField::bind_port}) {
         EXPECT_EQ(enter(f), true) << name_of(f);
     }
-    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.boxes().empty());
 }
 
 // Leaving after a declined warning runs the check, which does nothing for the
@@ -167,7 +171,7 @@ TEST_F(ProxyFieldsTest, leaving_unchanged_fields_touches_nothing) {
                          ProxyField::bind_port, ProxyField::ban_pause}) {
         EXPECT_TRUE(fields().lost_focus(f)) << name_of(f);
     }
-    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.boxes().empty());
     EXPECT_EQ(listens(), 1u);  // the start-up's
     EXPECT_TRUE(link.client_connected);
     EXPECT_FALSE(engine.pause().paused());
@@ -190,7 +194,7 @@ TEST_F(ProxyFieldsTest, accepted_numbers_are_written_back_plainly) {
         EXPECT_TRUE(leave(c.field, c.typed)) << name_of(c.field) << " " << c.typed;
         EXPECT_EQ(fields().text(c.field), c.shown);
     }
-    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.boxes().empty());
     // The relay can use what the fields hold.
     EXPECT_EQ(parse_port(engine.relay().address(RelayAddress::server_port)), 5190);
     EXPECT_EQ(engine.relay().bound_port(), 5190);
@@ -224,7 +228,7 @@ TEST_F(ProxyFieldsTest, a_new_bind_address_or_port_drops_the_client_and_listens_
     EXPECT_EQ(link.listens.back().address, "10.1.2.3");
     EXPECT_EQ(link.listens.back().port, 6000);
     EXPECT_EQ(engine.relay().bound_port(), 6000);
-    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.boxes().empty());
 }
 
 TEST_F(ProxyFieldsTest, a_bind_that_fails_reports_the_fields_and_resets_the_field) {
@@ -232,17 +236,17 @@ TEST_F(ProxyFieldsTest, a_bind_that_fails_reports_the_fields_and_resets_the_fiel
     link.fail_listen = true;
 
     EXPECT_FALSE(leave(ProxyField::bind, "10.9.9.9"));
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text, "Error binding socket to 10.9.9.9:5190");
-    EXPECT_EQ(dialogs.boxes[0].title, "Error");
-    EXPECT_EQ(dialogs.boxes[0].icon, Icon::Error);
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes()[0].text, "Error binding socket to 10.9.9.9:5190");
+    EXPECT_EQ(dialogs.boxes()[0].title, "Error");
+    EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Error);
     EXPECT_EQ(engine.relay().address(RelayAddress::bind), "127.0.0.1");
     EXPECT_FALSE(engine.relay().bound_address());
     EXPECT_EQ(engine.relay().labels().client_side, client_side);  // only the relay's own re-bind says so
 
     EXPECT_FALSE(leave(ProxyField::bind_port, "6001"));
-    ASSERT_EQ(dialogs.boxes.size(), 2u);
-    EXPECT_EQ(dialogs.boxes[1].text, "Error binding socket to 127.0.0.1:6001");
+    ASSERT_EQ(dialogs.boxes().size(), 2u);
+    EXPECT_EQ(dialogs.boxes()[1].text, "Error binding socket to 127.0.0.1:6001");
     EXPECT_EQ(engine.relay().address(RelayAddress::bind_port), "");
 
     // Without a listener even the text that was bound before binds again.
@@ -250,7 +254,7 @@ TEST_F(ProxyFieldsTest, a_bind_that_fails_reports_the_fields_and_resets_the_fiel
     EXPECT_TRUE(leave(ProxyField::bind_port, "5190"));
     EXPECT_EQ(link.listens.back().port, 5190);
     EXPECT_EQ(engine.relay().bound_address(), "127.0.0.1");
-    EXPECT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes().size(), 2u);
 }
 
 TEST_F(ProxyFieldsTest, a_new_server_port_drops_the_client_and_the_next_connection_uses_it) {
@@ -272,9 +276,9 @@ TEST_F(ProxyFieldsTest, a_new_server_port_drops_the_client_and_the_next_connecti
 TEST_F(ProxyFieldsTest, a_server_port_change_whose_rebind_fails_shows_the_relays_own_message) {
     link.fail_listen = true;
     EXPECT_TRUE(leave(ProxyField::server_port, "5191"));  // the port itself is fine
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(
-        dialogs.boxes[0].text,
+        dialogs.boxes()[0].text,
         "Error binding socket to 127.0.0.1:5190 You must set a new address in 'Proxy Settings'");
     EXPECT_EQ(
         engine.relay().labels().client_side,
@@ -282,16 +286,13 @@ TEST_F(ProxyFieldsTest, a_server_port_change_whose_rebind_fails_shows_the_relays
 }
 
 TEST(ProxyFieldsBeforeAnyConnection, every_server_port_differs) {
-    test::FakeLink link;
-    test::FakeTimers timers;
-    test::FakeDialogs dialogs;
-    Engine engine{link, timers, dialogs};
-    engine.start({});
-    ASSERT_EQ(link.listens.size(), 1u);
-    EXPECT_TRUE(
-        probe(engine).proxy_fields().lost_focus(ProxyField::server_port));  // "5190", as at start-up
-    EXPECT_EQ(link.listens.size(), 2u);
-    EXPECT_TRUE(dialogs.boxes.empty());
+    test::FakeCore core;
+    core.engine.start({});
+    ASSERT_EQ(core.link.listens.size(), 1u);
+    EXPECT_TRUE(probe(core.engine).proxy_fields().lost_focus(
+        ProxyField::server_port));  // "5190", as at start-up
+    EXPECT_EQ(core.link.listens.size(), 2u);
+    EXPECT_TRUE(core.dialogs.boxes().empty());
 }
 
 // --- the ban pause ----------------------------------------------------------
@@ -303,7 +304,7 @@ TEST_F(ProxyFieldsTest, a_new_ban_pause_starts_a_pause_of_that_length_at_once) {
     EXPECT_TRUE(engine.pause().paused());
     EXPECT_TRUE(timers.is_running(TimerId::ban));
     advance(1000);
-    EXPECT_EQ(engine.pause().seconds_left_text(), "499");
+    EXPECT_EQ(pause_left_caption(engine.pause()), "499");
     advance(498'000);
     EXPECT_TRUE(engine.pause().paused());
     advance(1000);
@@ -329,9 +330,9 @@ TEST_F(ProxyFieldsTest, a_new_ban_pause_during_a_pause_counts_again_from_nothing
     ASSERT_EQ(engine.pause().elapsed_seconds(), 10);
     EXPECT_TRUE(leave(ProxyField::ban_pause, "12"));
     EXPECT_EQ(engine.pause().elapsed_seconds(), 0);
-    EXPECT_EQ(engine.pause().seconds_left_text(), "0");
+    EXPECT_EQ(pause_left_caption(engine.pause()), "0");
     advance(11'000);  // the timer keeps its phase: eleven ticks
-    EXPECT_EQ(engine.pause().seconds_left_text(), "1");
+    EXPECT_EQ(pause_left_caption(engine.pause()), "1");
     EXPECT_TRUE(engine.pause().paused());
     advance(1000);
     EXPECT_FALSE(engine.pause().paused());

@@ -66,22 +66,25 @@ TEST_F(SwitchesTest, the_engine_switch_announces_before_it_acts) {
 
 TEST_F(SwitchesTest, the_packet_filter_asks_first) {
     probe(engine).switches().set_packet_filter(true);  // no answer queued: No
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].title, "Warning");
-    EXPECT_EQ(dialogs.boxes[0].buttons, Buttons::YesNo);
+    dialogs.settle();
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes()[0].title, "Warning");
+    EXPECT_EQ(dialogs.boxes()[0].buttons, Buttons::YesNo);
     EXPECT_TRUE(
-        dialogs.boxes[0].text.starts_with("Warning, this feature may cause some stuff on aol"));
+        dialogs.boxes()[0].text.starts_with("Warning, this feature may cause some stuff on aol"));
     EXPECT_FALSE(engine.options().packet_filter());
     EXPECT_TRUE(queued().empty());
 
     dialogs.answers.push_back(Answer::Yes);
     probe(engine).switches().set_packet_filter(true);
+    dialogs.settle();
     EXPECT_TRUE(engine.options().packet_filter());
     EXPECT_EQ(queued(), std::vector<std::string>{"Packet filter enabled"});
     probe(engine).switches().set_packet_filter(false);
+    dialogs.settle();
     EXPECT_FALSE(engine.options().packet_filter());
     EXPECT_TRUE(queued().empty());
-    EXPECT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes().size(), 2u);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include <optional>
 
-#include "ports/limits.h"
+#include "operator/captions.h"
+#include "policy/limits.h"
 #include "protocol/protocol_fixture.h"
 #include "room/kept_text.h"
 #include "support/room_frames.h"
@@ -330,20 +331,20 @@ TEST_F(NoticesTest, a_confirmation_without_a_readable_name_is_shown_raw_and_reco
 TEST_F(NoticesTest, the_ban_pause_runs_its_length_from_the_first_request) {
     requests.send_eject("Bob", {.kind = EjectKind::ban});
     EXPECT_TRUE(pause.paused());
-    EXPECT_EQ(pause.seconds_left_text(), "0");
+    EXPECT_EQ(pause_left_caption(pause), "0");
     seconds(1);
-    EXPECT_EQ(pause.seconds_left_text(), "29");
+    EXPECT_EQ(pause_left_caption(pause), "29");
     seconds(1);
-    EXPECT_EQ(pause.seconds_left_text(), "28");
+    EXPECT_EQ(pause_left_caption(pause), "28");
     seconds(8);
     requests.send_eject("Ann", {.kind = EjectKind::ban});  // does not start the count again
     seconds(19);
     EXPECT_TRUE(pause.paused());
-    EXPECT_EQ(pause.seconds_left_text(), "1");
+    EXPECT_EQ(pause_left_caption(pause), "1");
     seconds(1);
     EXPECT_FALSE(pause.paused());
     EXPECT_EQ(pause.elapsed_seconds(), 0);
-    EXPECT_EQ(pause.seconds_left_text(), "0");
+    EXPECT_EQ(pause_left_caption(pause), "0");
     EXPECT_FALSE(timers.is_running(TimerId::ban));
 }
 

@@ -106,8 +106,9 @@ protected:
     FakeLink link;
     FakeDialogs dialogs;
     Questions questions{dialogs};
+    Pumps pumps{dialogs, [this] { questions.pump(); }};
     FakeTimers timers;
-    Relay relay{link, questions};
+    Relay relay{link};
     ModerationState moderation;
     RoomView room;
     RoomOptions options;

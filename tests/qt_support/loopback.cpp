@@ -1,6 +1,9 @@
 #include "qt_support/loopback.h"
 
 #include "app/sqlite_history_store.h"
+#include "support/core_fixture.h"
+#include "support/frames.h"
+#include "support/room_frames.h"
 
 namespace tovi::test {
 
@@ -90,5 +93,20 @@ std::unique_ptr<FakeClient> Loopback::connect_client() {
                            [&] { return client->connected() && service_.connections() > before; }));
     return client;
 }
+
+std::unique_ptr<FakeClient> Loopback::connect_client_speaking_2a() {
+    auto client = connect_client();
+    const std::size_t before = frames_to_service().size();
+    client->send(qbytes(bytes_from_hex(room::client_ph())));
+    EXPECT_TRUE(wait_until("the client's first frame at the service",
+                           [&] { return frames_to_service().size() == before + 1; }));
+    return client;
+}
+
+std::vector<std::string> Loopback::frames_to_service() {
+    return split_frames_hex(sbytes(service_.received()));
+}
+
+std::vector<std::string> Loopback::said_to_service() { return chat_lines_of(frames_to_service()); }
 
 }  // namespace tovi::test

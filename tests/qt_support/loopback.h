@@ -12,8 +12,8 @@
 #include "app/frm_main.h"
 #include "app/sqlite_history_store.h"
 #include "qt_support/waiting.h"
-#include "support/fakes.h"
 #include "support/engine_probe.h"
+#include "support/fakes.h"
 
 using tovi::test::probe;
 
@@ -24,6 +24,12 @@ namespace tovi::test {
 // has stopped reading a peer that sent far more than any buffer takes, both stay so.
 ::testing::AssertionResult held_back(QTcpSocket& sender,
                                      const std::function<bool()>& relay_stopped_reading);
+
+// The scripted boxes' answers reach the window as its events, as the real boxes'
+// answers do (the window pumps its boxes after each).
+inline void answer_through(FakeDialogs& dialogs, Frm_Main& main) {
+    dialogs.answer_through([&main](const std::function<void()>& answer) { main.run(answer); });
+}
 
 // A port that was free a moment ago.
 std::uint16_t free_port();
@@ -92,6 +98,13 @@ public:
     SqliteHistoryStore* history_store() { return history_store_; }
     // Connects a new client and waits until the relay has reached the service.
     std::unique_ptr<FakeClient> connect_client();
+    // The same, and the client speaks 2A: its first frame (a "PH") is waited for
+    // at the service.
+    std::unique_ptr<FakeClient> connect_client_speaking_2a();
+    // What the service received, as frames (hex), and the chat lines among them
+    // (their markup and all).
+    std::vector<std::string> frames_to_service();
+    std::vector<std::string> said_to_service();
 
 private:
     FakeService service_;
@@ -119,6 +132,7 @@ Started start_on_a_free_port(const std::function<void(Relay&)>& set_up,
             auto dialogs = std::make_unique<Dialogs>();
             s.dialogs = dialogs.get();
             s.main = std::make_unique<Frm_Main>(std::move(dialogs));
+            answer_through(*s.dialogs, *s.main);
         }
         s.port = free_port();
         Relay& relay = probe(s.main->engine()).relay();

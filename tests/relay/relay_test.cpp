@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "support/fakes.h"
 #include "support/frames.h"
 
@@ -25,6 +25,9 @@ protected:
         relay.start();
     }
     void client_accepted() override { ++accepted; }
+    void bind_failed(const std::string& address, const std::string& port) override {
+        bind_failures.push_back(address + ":" + port);
+    }
 
     // A client connects and the upstream connection comes up.
     void connect_client() {
@@ -36,10 +39,9 @@ protected:
     Labels labels() const { return relay.labels(); }
 
     test::FakeLink link;
-    test::FakeDialogs dialogs;
-    Questions questions{dialogs};
-    Relay relay{link, questions};
+    Relay relay{link};
     int accepted = 0;
+    std::vector<std::string> bind_failures;  // "address:port", as the fields were
 };
 
 TEST_F(RelayTest, start_up_listens_on_the_default_address) {
@@ -49,19 +51,14 @@ TEST_F(RelayTest, start_up_listens_on_the_default_address) {
     EXPECT_EQ(link.listens[0].port, 5190);
     EXPECT_TRUE(link.listening);
     EXPECT_EQ(labels(), (Labels{"Waiting for connection....", "Ready..", "N/A"}));
-    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(bind_failures.empty());
 }
 
-TEST_F(RelayTest, a_failed_bind_shows_the_message_and_the_label) {
+TEST_F(RelayTest, a_failed_bind_is_reported_and_shown_in_the_label) {
     link.fail_listen = true;
     relay.set_address(RelayAddress::bind_port, "6000");
     EXPECT_FALSE(relay.rebind_listener());
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(
-        dialogs.boxes[0].text,
-        "Error binding socket to 127.0.0.1:6000 You must set a new address in 'Proxy Settings'");
-    EXPECT_EQ(dialogs.boxes[0].title, "Error");
-    EXPECT_EQ(dialogs.boxes[0].icon, Icon::Error);
+    EXPECT_EQ(bind_failures, std::vector<std::string>{"127.0.0.1:6000"});
     EXPECT_EQ(relay.labels().client_side, kBindFailed);
     EXPECT_FALSE(relay.bound_port());
 }
@@ -215,7 +212,7 @@ TEST_F(RelayTest, a_failed_rebind_after_a_close_leaves_the_failure_label) {
     relay.on_closed(Side::Client);
     EXPECT_EQ(relay.labels().client_side, kBindFailed);
     EXPECT_EQ(relay.labels().service_side, "sock closed");
-    EXPECT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(bind_failures.size(), 1u);
 }
 
 TEST_F(RelayTest, counters_run_on_and_carries_start_empty_on_a_new_connection) {
@@ -304,7 +301,7 @@ TEST_F(RelayTest, a_new_connection_starts_with_nothing_held) {
 }
 
 // The program's own frames count against the service's backlog: while it holds
-// more than the bound unsent they are dropped and counted, never piled up.
+// more than the bound unsent they are dropped, never piled up.
 TEST_F(RelayTest, injected_frames_wait_for_no_one_when_the_service_is_not_reading) {
     connect_client();
     relay.on_data(Side::Client, bytes(frame_2a("4252")));
@@ -316,7 +313,6 @@ TEST_F(RelayTest, injected_frames_wait_for_no_one_when_the_service_is_not_readin
     link.unsent[side_index(Side::Server)] = limits::kMaxInjectBacklog + 1;
     EXPECT_FALSE(relay.inject_frames(frames));
     EXPECT_FALSE(relay.inject_frames(frames));
-    EXPECT_EQ(relay.injected_dropped(), 2u);
     EXPECT_EQ(link.received(Side::Server).size(), 8u);  // the one written
 
     // A join waits while anything the program wrote is still unsent.
@@ -344,7 +340,9 @@ TEST_F(RelayTest, a_side_is_read_while_the_other_side_takes_its_bytes) {
         for (std::size_t i = 0; i < steps.size(); ++i) {
             SCOPED_TRACE((reader == Side::Client ? "client, step " : "server, step ") +
                          std::to_string(i));
+            // The fake's backlog moves by itself; the shell reports it as a drain.
             link.unsent[side_index(other(reader))] = steps[i].unsent;
+            relay.on_drained(other(reader));
             EXPECT_EQ(relay.wants_read(reader), steps[i].read);
             EXPECT_EQ(relay.held_back(reader), !steps[i].read);
         }
@@ -354,6 +352,7 @@ TEST_F(RelayTest, a_side_is_read_while_the_other_side_takes_its_bytes) {
 TEST_F(RelayTest, a_closed_side_is_read_to_its_end_and_a_new_connection_starts_unheld) {
     connect_client();
     link.unsent[side_index(Side::Server)] = limits::kMaxBacklog + 1;
+    relay.on_drained(Side::Server);
     EXPECT_FALSE(relay.wants_read(Side::Client));
     link.client_connected = false;  // what it sent before closing still goes on
     EXPECT_TRUE(relay.wants_read(Side::Client));

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
 #include "room/moderation_history.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "relay/hex_packet.h"
 #include "room/moderation_state.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "room/moderation_state.h"
 
 namespace tovi {

@@ -4,18 +4,21 @@
 
 #include <ostream>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "room/kept_text.h"
 #include "support/allocations.h"
+#include "support/fakes.h"
 
 namespace tovi {
 namespace {
 
-ModerationHistory history_of(std::size_t limit) {
-    ModerationHistory h(limit);
-    h.set_clock([] { return std::string("12:00"); });
-    return h;
+test::FakeClock& noon() {
+    static test::FakeClock clock;
+    clock.time = "12:00";
+    return clock;
 }
+
+ModerationHistory history_of(std::size_t limit) { return ModerationHistory(noon(), limit); }
 
 void op_bans(ModerationHistory& h, const std::string& op, const std::string& target) {
     h.moderated({.who = op, .what = "ban", .target = target, .outcome = "eject sent"});
@@ -49,8 +52,7 @@ TEST(HistoryBound, the_oldest_rows_leave_first_and_are_counted) {
 // only its rows.
 TEST(HistoryBound, long_texts_are_kept_cut_and_the_rows_bytes_are_bounded) {
     const std::size_t row_bytes = 1000;  // more than any row can hold once cut
-    ModerationHistory h(100, 3 * row_bytes);
-    h.set_clock([] { return std::string("12:00"); });
+    ModerationHistory h(noon(), 100, 3 * row_bytes);
     const std::string name(65000, 'n');
     for (int i = 0; i < 10; ++i) {
         h.moderated({.who = "Boss",

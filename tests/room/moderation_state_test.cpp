@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "relay/hex_packet.h"
 
 namespace tovi {
@@ -91,7 +91,7 @@ TEST(ModerationState, ops_keep_their_twelve_flags_beside_them) {
     s.remove_op_at(0);
     EXPECT_EQ(s.ops()[0].name, "Ann");
     EXPECT_TRUE(s.permission_withdrawn(1, OpPermission::kick));
-    EXPECT_EQ(s.lbl_cur_ops(), "Current Ops: 2");
+    EXPECT_EQ(s.ops().size(), 2u);
 }
 
 TEST(ModerationState, a_banned_name_split_in_pieces_uses_the_last_stored_piece) {
@@ -103,7 +103,7 @@ TEST(ModerationState, a_banned_name_split_in_pieces_uses_the_last_stored_piece) 
     ASSERT_EQ(s.banned().size(), 1u);
     EXPECT_EQ(s.banned().front(), (BannedName{"Joe Smith", EjectKind::ban}));
     EXPECT_TRUE(s.partial_name_buffer().empty());
-    EXPECT_EQ(s.lbl_peopleejected(), "1");
+    EXPECT_EQ(s.banned().size(), 1u);
 }
 
 TEST(ModerationState, a_banned_name_written_differently_keeps_its_first_tag) {
@@ -125,7 +125,7 @@ TEST(ModerationState, the_roster_stays_sorted_without_regard_to_case_and_unique_
     ModerationState s;
     for (const char* n : {"joe", "Anna", "bob", "Zed", "anna", "Bob 2"}) s.add_user(n);
     EXPECT_EQ(s.users(), (std::vector<std::string>{"Anna", "bob", "Bob 2", "joe", "Zed"}));
-    EXPECT_EQ(s.lbl_peoplehere(), "5");
+    EXPECT_EQ(s.users().size(), 5u);
     EXPECT_TRUE(s.remove_user("B o b"));
     EXPECT_FALSE(s.remove_user("nobody"));
     EXPECT_EQ(s.users(), (std::vector<std::string>{"Anna", "Bob 2", "joe", "Zed"}));
@@ -146,18 +146,6 @@ TEST(ModerationState, a_roster_name_is_recorded_once_by_key_however_it_comes) {
     EXPECT_EQ(s.users(), std::vector<std::string>{"Al"});
     EXPECT_FALSE(s.remove_user("bob"));
     EXPECT_EQ(s.users().find_containing("bob"), std::nullopt);
-}
-
-TEST(ModerationState, counters_read_as_the_window_shows_them) {
-    ModerationState s;
-    EXPECT_EQ(s.lbl_cur_ops(), "Current Ops: 0");
-    EXPECT_EQ(s.lbl_autoban(), "AutoBan: 0");
-    EXPECT_EQ(s.lbl_wordban(), "Wordban: 0");
-    EXPECT_EQ(s.lbl_imm(), "Immune: 0");
-    EXPECT_EQ(s.lbl_peoplehere(), "0");
-    EXPECT_EQ(s.lbl_peopleejected(), "0");
-    s.set_list(RoomList::words, {"a", "b"});
-    EXPECT_EQ(s.lbl_wordban(), "Wordban: 2");
 }
 
 // The roster and the banned list find names by a hash of their keys: whatever way

@@ -100,7 +100,7 @@ TEST_F(GuardSettingsFile, a_file_without_its_lines_turns_it_off_and_saves_as_bef
     probe(engine).guard_panel().set_threshold(GuardThreshold::flood_lines, 9);
     probe(engine).switches().set(Switch::warn, true);
     queued();
-    dialogs.boxes.clear();
+    dialogs.boxes().clear();
     dialogs.answers.push_back(Answer::Yes);  // the packet filter's question
     load("today.aol");
     EXPECT_TRUE(engine.guard().settings() == GuardSettings{});
@@ -230,17 +230,17 @@ TEST_P(GuardLoadLine, sets_what_it_names_and_refuses_by_name_what_does_not_read)
     lines.push_back("Tovi2 settings loaded");
     EXPECT_EQ(queued(), lines);
     if (c.refused.empty()) {
-        ASSERT_EQ(dialogs.boxes.size(), 1u);
-        EXPECT_EQ(dialogs.boxes[0].text, "Loaded settings file");
+        ASSERT_EQ(dialogs.boxes().size(), 1u);
+        EXPECT_EQ(dialogs.boxes()[0].text, "Loaded settings file");
         return;
     }
     // The box that names what was refused first, then the load's own.
-    ASSERT_EQ(dialogs.boxes.size(), 2u);
-    EXPECT_EQ(dialogs.boxes[0].icon, Icon::Warning);
+    ASSERT_EQ(dialogs.boxes().size(), 2u);
+    EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Warning);
     std::string text = kRefusedIntro;
     for (const std::string& r : c.refused) text += "\n" + r;
-    EXPECT_EQ(dialogs.boxes[0].text, text);
-    EXPECT_EQ(dialogs.boxes[1].text, "Loaded settings file");
+    EXPECT_EQ(dialogs.boxes()[0].text, text);
+    EXPECT_EQ(dialogs.boxes()[1].text, "Loaded settings file");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GuardLoadLine, ::testing::ValuesIn(guard_load_cases()),

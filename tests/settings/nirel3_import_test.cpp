@@ -55,11 +55,11 @@ TEST_F(Nirel3Import, takes_ops_immune_words_and_autoban_and_nothing_else) {
                 });
     EXPECT_EQ(test::differences(expected, snapshot(engine)), "");
     EXPECT_EQ(queued(), std::vector<std::string>{kImported});
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text, "ops,imm,aw and ab loaded from nirel3 settings file");
-    EXPECT_EQ(dialogs.boxes[0].title, "Tovi2");
-    EXPECT_EQ(dialogs.boxes[0].icon, Icon::Information);
-    EXPECT_EQ(dialogs.boxes[0].buttons, Buttons::Ok);
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes()[0].text, "ops,imm,aw and ab loaded from nirel3 settings file");
+    EXPECT_EQ(dialogs.boxes()[0].title, "Tovi2");
+    EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Information);
+    EXPECT_EQ(dialogs.boxes()[0].buttons, Buttons::Ok);
 }
 
 TEST_F(Nirel3Import, twice_imports_twice) {
@@ -86,8 +86,8 @@ TEST_F(Nirel3Import, its_dialog_shares_the_remembered_name) {
     write_file("settings2", "");
     probe(engine).settings().set_last_file_name("/somewhere/before.aol");
     import("settings2");
-    ASSERT_EQ(dialogs.file_requests.size(), 1u);
-    const FileDialogRequest& r = dialogs.file_requests[0];
+    ASSERT_EQ(dialogs.file_requests().size(), 1u);
+    const FileDialogRequest& r = dialogs.file_requests()[0];
     EXPECT_EQ(r.folder, dir.string());
     EXPECT_EQ(r.filter, "Nirel3 settings2 file (settings2)|settings2|All Files (*.*)|*.*");
     EXPECT_EQ(r.proposed_name, "/somewhere/before.aol");

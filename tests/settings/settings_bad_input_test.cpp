@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "ports/limits.h"
+#include "policy/limits.h"
 #include "settings/settings_fixture.h"
+#include "support/random_input.h"
 #include "support/allocations.h"
 #include "support/engine_probe.h"
 
@@ -20,10 +21,7 @@ constexpr const char* kLoaded = "Tovi2 settings loaded";
 
 std::string random_bytes(std::size_t n, unsigned seed) {
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> byte(0, 255);
-    std::string out(n, '\0');
-    for (char& c : out) c = static_cast<char>(byte(random));
-    return out;
+    return test::random_bytes(random, n);
 }
 
 TEST_F(SettingsBadInput, binary_junk_is_read_to_its_end_and_a_good_line_after_it_counts) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "operator/switches.h"
 #include "settings/settings_fixture.h"
@@ -27,17 +28,19 @@ public:
     using SettingsFixture::save_as;
 
     // Asks to close; whether the window may close by the end.
+    // Whether the window closed by the time the scripted answers were given.
     bool close() {
-        bool closed = false;
-        probe(engine).settings().before_close([&closed] {
-            EXPECT_FALSE(closed) << "closed twice";
-            closed = true;
+        auto closed = std::make_shared<bool>(false);
+        probe(engine).settings().before_close([closed] {
+            EXPECT_FALSE(*closed) << "closed twice";
+            *closed = true;
         });
-        return closed;
+        dialogs.settle();
+        return *closed;
     }
-    int questions_asked() const {
+    int questions_asked() {
         int n = 0;
-        for (const auto& box : dialogs.boxes) n += box.text == kQuestion ? 1 : 0;
+        for (const auto& box : dialogs.boxes()) n += box.text == kQuestion ? 1 : 0;
         return n;
     }
     void change_a_switch() { probe(engine).switches().set(Switch::ban, true); }
@@ -59,12 +62,12 @@ class SettingsCloseCases : public SettingsClose, public ::testing::WithParamInte
 TEST_P(SettingsCloseCases, asks_when_something_changed_and_closes_as_answered) {
     const CloseCase& c = GetParam();
     if (c.before) c.before(*this);
-    dialogs.boxes.clear();
+    dialogs.boxes().clear();
     if (c.answer) c.answer(*this);
     EXPECT_EQ(close(), c.closed);
     EXPECT_EQ(questions_asked(), c.asked ? 1 : 0);
     if (c.asked) {
-        const auto& box = dialogs.boxes.front();
+        const auto& box = dialogs.boxes().front();
         EXPECT_EQ(box.buttons, Buttons::SaveDiscardCancel);
         EXPECT_EQ(box.title, "Tovi2");
         EXPECT_EQ(box.icon, Icon::Question);
@@ -72,7 +75,7 @@ TEST_P(SettingsCloseCases, asks_when_something_changed_and_closes_as_answered) {
     if (c.file) {
         EXPECT_TRUE(std::filesystem::exists(path(c.file))) << c.file;
         // What was saved is what closing compares with from now on.
-        dialogs.boxes.clear();
+        dialogs.boxes().clear();
         EXPECT_TRUE(close());
         EXPECT_EQ(questions_asked(), 0);
     }
@@ -138,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsClose, a_second_close_while_the_question_is_open_is_the_same_request) {
     change_a_switch();
-    dialogs.boxes.clear();
+    dialogs.boxes().clear();
     dialogs.hold = true;
     EXPECT_FALSE(close());
     EXPECT_FALSE(close());

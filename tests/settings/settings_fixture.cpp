@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 #include "support/engine_probe.h"
+#include "support/permission_letters.h"
+#include "operator/captions.h"
 
 using tovi::test::probe;
 
@@ -96,18 +98,7 @@ Snapshot snapshot(const Engine& e) {
     s["room guard"] = guard_text(e.guard().settings());
 
     std::vector<std::string> ops;
-    for (const Op& op : m.ops()) {
-        // The room guard's four after a "+", when any of them is withdrawn.
-        std::string flags;
-        bool guard = false;
-        for (std::size_t i = 0; i < op.withdrawn.size(); ++i) {
-            if (i == kOpLinePermissionCount) flags.push_back('+');
-            flags.push_back(op.withdrawn[i] ? 'T' : 'F');
-            guard = guard || (i >= kOpLinePermissionCount && op.withdrawn[i]);
-        }
-        if (!guard) flags.resize(kOpLinePermissionCount);
-        ops.push_back(op_entry(op.name, flags));
-    }
+    for (const Op& op : m.ops()) ops.push_back(op_entry(op.name, letters(op.withdrawn)));
     s["lst_ops"] = listed(ops);
     s["lst_imm"] = listed(m.immune());
     s["lst_autoban"] = listed(m.auto_ban());
@@ -116,12 +107,12 @@ Snapshot snapshot(const Engine& e) {
     std::vector<std::string> banned;
     for (const BannedName& b : m.banned()) banned.push_back(b.name + "/" + describe(b.tag));
     s["lst_ejected"] = listed(banned);
-    s["lbl_cur_ops"] = m.lbl_cur_ops();
-    s["lbl_autoban"] = m.lbl_autoban();
-    s["lbl_wordban"] = m.lbl_wordban();
-    s["lbl_imm"] = m.lbl_imm();
+    s["lbl_cur_ops"] = ops_caption(m);
+    s["lbl_autoban"] = list_caption(m, RoomList::autoban);
+    s["lbl_wordban"] = list_caption(m, RoomList::words);
+    s["lbl_imm"] = list_caption(m, RoomList::imm);
     s["lst_allow"] = listed(m.allowed());
-    s["lbl_allow"] = m.lbl_allowed();
+    s["lbl_allow"] = list_caption(m, RoomList::allow);
     for (const auto& [list, name] : {std::pair{RoomList::autoban, "ab_modes"},
                                      std::pair{RoomList::words, "aw_modes"}}) {
         // Shown once an entry has a mode of its own: lists of the earlier kind stay
@@ -264,6 +255,7 @@ void configure(Engine& e, FakeDialogs& dialogs, const Configuration& c) {
     probe(e).options().set(RoomOption::chat_log, c.chat_log);
     if (c.packet_filter && !e.options().packet_filter()) dialogs.answers.push_back(Answer::Yes);
     probe(e).switches().set_packet_filter(c.packet_filter);
+    dialogs.settle();
     probe(e).guard_panel().set_settings(c.guard);
     probe(e).switches().set_eject_queue(c.eject_queue);
     EXPECT_TRUE(e.settings().configuration() == c);
@@ -294,6 +286,7 @@ std::string differences(const Snapshot& expected, const Snapshot& actual) {
 
 void SettingsFixture::SetUp() {
     EngineFixture::SetUp();
+    files.pass_to(disk);
     std::random_device random;
     std::ostringstream name;
     name << "tovi_settings_" << std::hex << random() << random();
@@ -337,29 +330,33 @@ std::vector<std::string> SettingsFixture::queued() { return take_queued(probe(en
 
 std::vector<std::string> SettingsFixture::box_titles() {
     std::vector<std::string> titles;
-    for (const auto& box : dialogs.boxes) titles.push_back(box.title);
-    dialogs.boxes.clear();
+    for (const auto& box : dialogs.boxes()) titles.push_back(box.title);
+    dialogs.boxes().clear();
     return titles;
 }
 
 void SettingsFixture::save_as(std::string_view name) {
     dialogs.files.push_back(path(name));
     probe(engine).settings().save_click();
+    dialogs.settle();
 }
 
 void SettingsFixture::load(std::string_view name) {
     dialogs.files.push_back(path(name));
     probe(engine).settings().load_click();
+    dialogs.settle();
 }
 
 void SettingsFixture::import(std::string_view name) {
     dialogs.files.push_back(path(name));
     probe(engine).settings().nirel3_click();
+    dialogs.settle();
 }
 
 void SettingsFixture::reset(Answer answer) {
     dialogs.answers.push_back(answer);
     probe(engine).settings().reset_click();
+    dialogs.settle();
 }
 
 }  // namespace tovi::test

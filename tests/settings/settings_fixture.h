@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "operator/utf8_path.h"
+#include "app/system/system_files.h"
+#include "app/system/utf8_path.h"
 #include "support/core_fixture.h"
 
 namespace tovi::test {
@@ -54,6 +55,7 @@ Configuration without_the_guard(Configuration c);
 // packet filter through their handling, the filter's question answered Yes.
 void configure(Engine& engine, FakeDialogs& dialogs, const Configuration& c);
 
+// On the disk: what a settings file is is what the system makes of it.
 class SettingsFixture : public EngineFixture {
 protected:
     void SetUp() override;
@@ -79,6 +81,7 @@ protected:
     void reset(Answer answer);
 
     std::filesystem::path dir;
+    SystemFiles disk;
 };
 
 }  // namespace tovi::test

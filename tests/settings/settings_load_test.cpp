@@ -244,13 +244,14 @@ TEST_P(SettingsLoadLine, changes_only_what_it_names) {
     dialogs.answers.assign(c.answers.begin(), c.answers.end());
 
     probe(engine).settings().load_tovi2(write_file("case.aol", c.file));
+    dialogs.settle();
 
     EXPECT_EQ(test::differences(expected, snapshot(engine)), "");
     std::vector<std::string> lines = c.queued;
     lines.push_back(kLoaded);
     EXPECT_EQ(queued(), lines);
-    ASSERT_FALSE(dialogs.boxes.empty());
-    const auto& last = dialogs.boxes.back();
+    ASSERT_FALSE(dialogs.boxes().empty());
+    const auto& last = dialogs.boxes().back();
     EXPECT_EQ(last.text, "Loaded settings file");
     EXPECT_EQ(last.icon, Icon::Information);
     EXPECT_EQ(last.buttons, Buttons::Ok);
@@ -273,7 +274,7 @@ TEST_F(SettingsLoad, loading_a_file_twice_lists_every_entry_and_op_twice) {
     EXPECT_EQ(engine.state().words(), (std::vector<std::string>{"bad", "bad"}));
     ASSERT_EQ(engine.state().ops().size(), 2u);
     EXPECT_EQ(engine.state().ops()[0], engine.state().ops()[1]);
-    EXPECT_EQ(engine.state().lbl_cur_ops(), "Current Ops: 2");
+    EXPECT_EQ(engine.state().ops().size(), 2u);
     EXPECT_EQ(queued(), (std::vector<std::string>{kLoaded, kLoaded}));
 }
 
@@ -326,9 +327,10 @@ TEST_F(SettingsLoad, a_file_of_the_earlier_format_loads_as_before_and_saves_its_
         reset(Answer::Yes);
         probe(engine).switches().set_eject_queue(queue_on);
         queued();
-        dialogs.boxes.clear();
+        dialogs.boxes().clear();
         dialogs.answers.push_back(Answer::Yes);  // the packet-filter question
         probe(engine).settings().load_tovi2(file);
+        dialogs.settle();
         EXPECT_FALSE(engine.switches().eject_queue());
         EXPECT_TRUE(engine.guard().settings() == GuardSettings{}) << "as a new install has it";
         EXPECT_EQ(box_titles(), (std::vector<std::string>{"Warning", "Tovi2"}));
@@ -345,13 +347,13 @@ TEST_F(SettingsLoad, a_refused_value_is_named_with_its_line_and_nothing_else_is_
     EXPECT_EQ(engine.state().immune(), (std::vector<std::string>{"Ann"}));
     EXPECT_EQ(engine.state().words(), (std::vector<std::string>{"bad"}));
     EXPECT_TRUE(engine.switches().eject_queue());
-    ASSERT_EQ(dialogs.boxes.size(), 2u);
-    EXPECT_EQ(dialogs.boxes[0].icon, Icon::Warning);
-    EXPECT_EQ(dialogs.boxes[0].text,
+    ASSERT_EQ(dialogs.boxes().size(), 2u);
+    EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Warning);
+    EXPECT_EQ(dialogs.boxes()[0].text,
               "Some lines of the settings file were not loaded: their values are not valid, and "
               "what they set was left as it was:\n\"ejectqueue:maybe\"\n\"ejectqueue:" +
                   std::string(40, '9') + "...\"");
-    EXPECT_EQ(dialogs.boxes[1].text, "Loaded settings file");
+    EXPECT_EQ(dialogs.boxes()[1].text, "Loaded settings file");
     EXPECT_EQ(queued(), std::vector<std::string>{kLoaded});
 }
 
@@ -360,9 +362,9 @@ TEST_F(SettingsLoad, a_file_of_many_refused_values_makes_one_box_of_a_few_lines)
     for (int i = 0; i < 1000; ++i) file += "\"ejectqueue:x" + std::to_string(i) + "\"\r\n";
     write_file("many.aol", file);
     load("many.aol");
-    ASSERT_EQ(dialogs.boxes.size(), 2u);
-    EXPECT_TRUE(dialogs.boxes[0].text.ends_with("\n\"ejectqueue:x9\"\n(and 990 more)"))
-        << dialogs.boxes[0].text;
+    ASSERT_EQ(dialogs.boxes().size(), 2u);
+    EXPECT_TRUE(dialogs.boxes()[0].text.ends_with("\n\"ejectqueue:x9\"\n(and 990 more)"))
+        << dialogs.boxes()[0].text;
 }
 
 TEST_F(SettingsLoad, a_colon_in_a_value_survives_only_up_to_the_colon) {

@@ -30,7 +30,7 @@ protected:
     }
     // The text of the box that names the refused lines, if the load showed one.
     std::string refused_box() {
-        for (const auto& box : dialogs.boxes) {
+        for (const auto& box : dialogs.boxes()) {
             if (box.text.starts_with("Some lines of the settings file were not loaded"))
                 return box.text;
         }

@@ -28,7 +28,7 @@ void change_everything(Engine& e, test::FakeDialogs& dialogs) {
     m.set_entry_checks(false);
     probe(e).room().set_show_chat_text(true);
     probe(e).pause().set_length(77);
-    dialogs.boxes.clear();
+    dialogs.boxes().clear();
     probe(e).chat().clear();
     probe(e).chat().queue_chat_line("pending");
 }
@@ -39,8 +39,8 @@ TEST_F(SettingsReset, answered_no_changes_nothing) {
     reset(Answer::No);
     EXPECT_EQ(test::differences(before, snapshot(engine)), "");
     EXPECT_EQ(queued(), std::vector<std::string>{"pending"});
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    const auto& box = dialogs.boxes[0];
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    const auto& box = dialogs.boxes()[0];
     EXPECT_EQ(box.text,
               "Are you sure you want to reset setttings? Current unsaved settings will be lost.");
     EXPECT_EQ(box.title, "Tovi2");

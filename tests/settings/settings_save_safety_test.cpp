@@ -44,9 +44,9 @@ protected:
             probe(engine).state().append_entry(RoomList::words, "word" + std::to_string(i));
     }
     bool saved_ok(std::string_view name) {
-        dialogs.boxes.clear();
+        dialogs.boxes().clear();
         save_as(name);
-        return dialogs.boxes.empty();
+        return dialogs.boxes().empty();
     }
 };
 
@@ -100,8 +100,8 @@ TEST_F(SettingsSaveSafety, a_save_that_fails_midway_leaves_the_old_file_and_noth
         ok = saved_ok("room.aol");
     }
     EXPECT_FALSE(ok);
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text, "Could not save the settings file " + old_file);
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes()[0].text, "Could not save the settings file " + old_file);
     EXPECT_EQ(read_file(old_file), "\"chat:old\"\r\n");
     EXPECT_EQ(names(), std::vector<std::string>{"room.aol"});
 }
@@ -219,8 +219,8 @@ TEST_F(SettingsSaveSafety, a_new_file_gets_the_mode_the_owners_umask_gives) {
 TEST_F(SettingsSaveSafety, a_pipe_nobody_reads_fails_the_save_at_once) {
     ASSERT_EQ(mkfifo(path("pipe.aol").c_str(), 0600), 0);
     EXPECT_FALSE(saved_ok("pipe.aol"));
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].title, "Error");
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes()[0].title, "Error");
     EXPECT_TRUE(fs::is_fifo(dir / "pipe.aol"));
 }
 

@@ -56,7 +56,7 @@ TEST_F(SettingsSave, save_with_empty_lists_writes_the_38_fixed_lines_then_the_ad
     save_as("new.aol");
     EXPECT_EQ(read_file(path("new.aol")), file_of(with_added(kStartUpLines)));
     EXPECT_TRUE(queued().empty());
-    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.boxes().empty());
 }
 
 TEST_F(SettingsSave, save_writes_list_entries_and_ops_in_their_places_and_every_value) {
@@ -177,10 +177,10 @@ TEST_F(SettingsSave, the_save_dialog_proposes_the_room_and_a_name_without_extens
         std::filesystem::remove_all(dir / "sub.d");
         std::filesystem::create_directories(dir / "sub.d");
         std::filesystem::remove(dir / c.written);
-        dialogs.file_requests.clear();
+        dialogs.file_requests().clear();
         save_as(c.chosen);
-        ASSERT_EQ(dialogs.file_requests.size(), 1u);
-        const FileDialogRequest& r = dialogs.file_requests[0];
+        ASSERT_EQ(dialogs.file_requests().size(), 1u);
+        const FileDialogRequest& r = dialogs.file_requests()[0];
         EXPECT_EQ(r.folder, utf8_from_path(dir));
         EXPECT_EQ(r.filter, "Tovi2 settings file (*.aol)|*aol|All Files (*.*)|*.*");
         EXPECT_EQ(r.proposed_name, "The Room");
@@ -191,7 +191,7 @@ TEST_F(SettingsSave, the_save_dialog_proposes_the_room_and_a_name_without_extens
             EXPECT_FALSE(std::filesystem::exists(dir / c.chosen)) << c.chosen;
         }
     }
-    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.boxes().empty());
 }
 
 TEST_F(SettingsSave, save_replaces_a_longer_file_entirely) {

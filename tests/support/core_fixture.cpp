@@ -2,6 +2,7 @@
 
 #include "support/frames.h"
 #include "support/engine_probe.h"
+#include "support/fake_history_store.h"
 
 using tovi::test::probe;
 
@@ -16,9 +17,11 @@ void bring_up_2a(Relay& relay, FakeLink& link) {
     link.clear_received();
 }
 
-void EngineFixture::SetUp() {
+void FakeCore::start_in_2a(FakeHistoryStore* store, bool answered) {
     timers.set_tick([this](TimerId id) { engine.tick(id); });
+    if (store) engine.set_history_store(store);
     engine.start({"Arial", "Tahoma"});
+    if (store && answered) store->deliver();
     bring_up_2a(probe(engine).relay(), link);
 }
 

@@ -27,9 +27,28 @@ std::vector<std::string> take_queued(ChatLines& chat);
 // then forgets what that wrote.
 void bring_up_2a(Relay& relay, FakeLink& link);
 
-class EngineFixture : public ::testing::Test {
+class FakeHistoryStore;
+
+// The ports' fakes and the whole core over them, its boxes pumped as the shell
+// pumps them after each event.
+struct FakeCore {
+    // Started as the window's load starts it, over a history store (none: in
+    // memory only) whose answers to the start come at once unless `answered` is
+    // false, then a client connected and speaking 2A.
+    void start_in_2a(FakeHistoryStore* store = nullptr, bool answered = true);
+
+    FakeLink link;
+    FakeTimers timers;
+    FakeDialogs dialogs;
+    FakeFiles files;
+    FakeClock clock;
+    Engine engine{link, timers, dialogs, files, clock};
+    Pumps pumps{dialogs, [this] { engine.pump_boxes(); }};
+};
+
+class EngineFixture : public ::testing::Test, protected FakeCore {
 protected:
-    void SetUp() override;
+    void SetUp() override { start_in_2a(); }
 
     // A chunk from the service or the client, as hex (one or more frames).
     void from_server(std::string_view hex) { engine.on_data(Side::Server, bytes_from_hex(hex)); }
@@ -41,11 +60,6 @@ protected:
     void advance(std::int64_t ms) { timers.advance(ms); }
     // The chat lines said to the service since the last take, unwrapped.
     std::vector<std::string> take_said();
-
-    FakeLink link;
-    FakeTimers timers;
-    FakeDialogs dialogs;
-    Engine engine{link, timers, dialogs};
 };
 
 // The text of the chat frames of one or more said lines, markup included: the

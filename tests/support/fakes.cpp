@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "policy/timer_timing.h"
+
 namespace tovi::test {
 
 bool FakeLink::listen(const std::string& address, std::uint16_t port) {
@@ -21,6 +23,23 @@ void FakeLink::write(Side side, std::string_view bytes) {
 void FakeLink::close(Side side) {
     closes.push_back(side);
     (side == Side::Client ? client_connected : server_connected) = false;
+}
+
+std::optional<std::string> FakeFiles::read(const std::string& name) {
+    ++reads;
+    if (through_) return through_->read(name);
+    if (failing.count(name)) return std::nullopt;
+    const auto it = stored.find(name);
+    if (it == stored.end()) return std::nullopt;
+    return it->second;
+}
+
+bool FakeFiles::save(const std::string& name, std::string_view bytes) {
+    if (through_) return through_->save(name, bytes);
+    if (failing.count(name)) return false;
+    stored[name] = std::string(bytes);
+    saved.push_back(name);
+    return true;
 }
 
 void FakeTimers::start(TimerId id) {
@@ -59,17 +78,17 @@ void FakeTimers::advance(std::int64_t ms) {
 }
 
 void FakeDialogs::open(const Question& question, ReplyFn reply) {
-    ++opened;
+    ++opened_;
     switch (question.kind) {
         case Question::Kind::message:
-            boxes.push_back({question.text, question.title, question.icon, question.buttons});
+            boxes_.push_back({question.text, question.title, question.icon, question.buttons});
             break;
         case Question::Kind::input:
-            prompts.push_back(question.title + ": " + question.text);
+            prompts_.push_back(question.title + ": " + question.text);
             break;
         case Question::Kind::open_file:
         case Question::Kind::save_file:
-            file_requests.push_back(question.file);
+            file_requests_.push_back(question.file);
             break;
     }
     open_ = Open{question, std::move(reply)};
@@ -79,7 +98,8 @@ void FakeDialogs::open(const Question& question, ReplyFn reply) {
 void FakeDialogs::retext(const std::string& text) {
     if (!open_) return;
     open_->question.text = text;
-    if (open_->question.kind == Question::Kind::message && !boxes.empty()) boxes.back().text = text;
+    if (open_->question.kind == Question::Kind::message && !boxes_.empty())
+        boxes_.back().text = text;
 }
 
 Reply FakeDialogs::scripted(const Question& question) {
@@ -110,11 +130,18 @@ Reply FakeDialogs::scripted(const Question& question) {
 }
 
 void FakeDialogs::reply_with(const Reply& reply) {
+    settle();
     if (!open_) return;
     // The box is gone before its answer is handled: the answer may open the next.
     const ReplyFn fn = std::move(open_->reply);
     open_.reset();
+    if (run_) {
+        run_([fn, reply] { fn(reply); });
+        return;
+    }
+    // An event of its own, which the shell pumps after.
     fn(reply);
+    settle();
 }
 
 void FakeDialogs::answer(Answer button) { reply_with({button, std::nullopt}); }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Small fakes of the core's ports: a Link that records what is written to each
-// side, timers driven by a fake clock, dialogs with scripted answers.
+// side, timers driven by a fake clock, dialogs with scripted answers, files kept
+// in memory, a wall clock that shows what the test sets.
 
 #include <array>
 #include <cstdint>
@@ -9,9 +10,12 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "ports/clock.h"
+#include "ports/files.h"
 #include "ports/ports.h"
 
 namespace tovi::test {
@@ -98,6 +102,13 @@ private:
 // box Cancel, a file dialog Cancel), so a test of what a flow does with an answer
 // stays short. With `hold` set a box stays open until the test answers it, and
 // the test sends traffic and ticks the clock meanwhile.
+//
+// It stands in for the shell around the boxes too. A box opens when the broker
+// is pumped, after each event: a core test names the pump (the engine's or its
+// broker's), and the fake pumps before the test looks at the boxes or answers
+// one, and after each answer, as the shell pumps after every event; a test whose
+// scripted answers must have been given by a point says so with settle(). In the
+// window's tests the window pumps, and answers go through it as its events.
 class FakeDialogs : public Dialogs {
 public:
     struct Box {
@@ -115,9 +126,25 @@ public:
     std::deque<std::optional<std::string>> files;
     bool hold = false;
 
+    void pump_with(std::function<void()> pump) { pump_ = std::move(pump); }
+    void answer_through(std::function<void(const std::function<void()>&)> run) {
+        run_ = std::move(run);
+    }
+    // The events so far have ended: the boxes they asked for open (and are
+    // answered from the scripts).
+    void settle() {
+        if (pump_) pump_();
+    }
+
     // The box open now (held, or answered later by the test).
-    bool is_open() const { return open_.has_value(); }
-    const Question& open_question() const { return open_->question; }
+    bool is_open() {
+        settle();
+        return open_.has_value();
+    }
+    const Question& open_question() {
+        settle();
+        return open_->question;
+    }
     // Answers the open box: a button; OK with a typed text; a chosen file (none:
     // Cancel); its window closed. Nothing happens when no box is open.
     void answer(Answer button);
@@ -126,14 +153,30 @@ public:
     void close_window();
     // The open box's way back to the core, for a test that answers it again
     // after it has gone (a stale answer).
-    ReplyFn open_reply() const { return open_ ? open_->reply : ReplyFn(); }
+    ReplyFn open_reply() {
+        settle();
+        return open_ ? open_->reply : ReplyFn();
+    }
 
-    // What was shown, in order: message boxes, input boxes ("title: prompt"), file dialogs.
-    std::vector<Box> boxes;
-    std::vector<std::string> prompts;
-    std::vector<FileDialogRequest> file_requests;
+    // What was shown, in order: message boxes, input boxes ("title: prompt"), file
+    // dialogs; a test may clear them.
+    std::vector<Box>& boxes() {
+        settle();
+        return boxes_;
+    }
+    std::vector<std::string>& prompts() {
+        settle();
+        return prompts_;
+    }
+    std::vector<FileDialogRequest>& file_requests() {
+        settle();
+        return file_requests_;
+    }
     // Every box opened, of any kind.
-    int opened = 0;
+    int opened() {
+        settle();
+        return opened_;
+    }
 
 private:
     struct Open {
@@ -144,6 +187,45 @@ private:
     Reply scripted(const Question& question);
 
     std::optional<Open> open_;
+    std::vector<Box> boxes_;
+    std::vector<std::string> prompts_;
+    std::vector<FileDialogRequest> file_requests_;
+    int opened_ = 0;
+    std::function<void()> pump_;
+    std::function<void(const std::function<void()>&)> run_;
+};
+
+// Names what a fixture's fake dialogs pump (its engine's broker, or a broker of
+// its own): declared after both.
+class Pumps {
+public:
+    Pumps(FakeDialogs& dialogs, std::function<void()> pump) { dialogs.pump_with(std::move(pump)); }
+};
+
+// Files in memory, by name. A name in `failing` can be neither read nor saved;
+// every save is kept in order. With `pass_to` set, every call goes to those files
+// instead (the system's own, for a test of what its disk does).
+class FakeFiles : public Files {
+public:
+    std::optional<std::string> read(const std::string& name) override;
+    bool save(const std::string& name, std::string_view bytes) override;
+
+    void pass_to(Files& files) { through_ = &files; }
+
+    std::map<std::string, std::string> stored;
+    std::set<std::string> failing;
+    std::vector<std::string> saved;  // the names saved, in order
+    int reads = 0;
+
+private:
+    Files* through_ = nullptr;
+};
+
+// A wall clock that shows the time the test sets.
+class FakeClock : public Clock {
+public:
+    std::string now() override { return time; }
+    std::string time = "2026-12-30 11:20:05";
 };
 
 }  // namespace tovi::test

@@ -1,7 +1,7 @@
 #include "support/packet_filter.h"
 
 #include "operator/switches.h"
-#include "ports/questions.h"
+#include "policy/questions.h"
 #include "room/ban_pause.h"
 #include "room/chat_lines.h"
 #include "room/eject_queue.h"
@@ -24,6 +24,7 @@ void filter_packets(RoomOptions& options, bool on) {
     FakeDialogs dialogs;
     dialogs.answers = {Answer::Yes};
     Questions questions(dialogs);
+    dialogs.pump_with([&] { questions.pump(); });
     ModerationState state;
     ChatLines chat;
     FakeTimers timers;
@@ -32,6 +33,7 @@ void filter_packets(RoomOptions& options, bool on) {
     EjectQueue ejects({pause, state, sender});
     FeatureSwitches switches({state, chat, options, questions, ejects});
     switches.set_packet_filter(on);
+    dialogs.settle();
 }
 
 }  // namespace tovi::test

@@ -20,10 +20,19 @@ std::string counted(std::string_view text) {
     return hex_byte(static_cast<unsigned>(text.size())) + hex(text);
 }
 
+// A name after its form's code: with a one-digit count of its hex digits, or with
+// a byte that counts its bytes.
+std::string one_digit_named(std::string_view code, std::string_view name) {
+    const std::string n = hex(name);
+    return std::string(code) + one_digit_count(n) + "0" + n;
+}
+std::string counted_named(std::string_view code, std::string_view name) {
+    return std::string(code) + counted(name);
+}
+
 std::string sender_field(const Sender& sender) {
-    const std::string name = hex(sender.name);
-    if (sender.one_digit) return "2B" + one_digit_count(name) + "0" + name;
-    return "0B00" + counted(sender.name);
+    return sender.one_digit ? one_digit_named("2B", sender.name)
+                            : counted_named("0B00", sender.name);
 }
 
 // Bytes 20-35 of a chat event, then t.
@@ -70,27 +79,14 @@ std::string join_leave_event(std::string_view t_hex) {
 }
 
 std::string join(std::string_view name, JoinForm form) {
-    const std::string n = hex(name);
-    switch (form) {
-        case JoinForm::counted:
-            return join_leave_event("0B20" + counted(name));
-        case JoinForm::one_digit:
-            return join_leave_event("E200" + one_digit_count(n) + "0" + n);
-        case JoinForm::long_form:
-            return join_leave_event("2B9F" + std::string(12, '0') + counted(name));
-    }
-    return {};
+    if (form == JoinForm::one_digit) return join_leave_event(one_digit_named("E200", name));
+    const std::string code = form == JoinForm::counted ? "0B20" : "2B9F" + std::string(12, '0');
+    return join_leave_event(counted_named(code, name));
 }
 
 std::string leave(std::string_view name, LeaveForm form) {
-    const std::string n = hex(name);
-    switch (form) {
-        case LeaveForm::counted:
-            return join_leave_event("0B0E" + counted(name));
-        case LeaveForm::one_digit:
-            return join_leave_event("2B" + one_digit_count(n) + "0" + n);
-    }
-    return {};
+    return join_leave_event(form == LeaveForm::one_digit ? one_digit_named("2B", name)
+                                                         : counted_named("0B0E", name));
 }
 
 std::string chat_first_raw(std::string_view t_hex, std::string_view stream) {
@@ -113,18 +109,17 @@ std::string chat_middle(std::string_view piece, std::string_view stream) {
 }
 
 std::string embedded_part(const EmbeddedPart& part) {
+    // "2056", "0000", what stands between (a spaced part's "2000"), "0B00", the
+    // length, "0000", the counted text.
+    const auto headed = [&part](std::string_view between) {
+        return "20560000" + std::string(between) + "0B00" + hex_word(part.length) + "0000" +
+               counted(part.text);
+    };
     switch (part.form) {
         case EmbeddedPart::Form::headed:
-            return "2056"
-                   "0000"
-                   "0B00" +
-                   hex_word(part.length) + "0000" + counted(part.text);
+            return headed("");
         case EmbeddedPart::Form::spaced:
-            return "2056"
-                   "0000"
-                   "2000"
-                   "0B00" +
-                   hex_word(part.length) + "0000" + counted(part.text);
+            return headed("2000");
         case EmbeddedPart::Form::no_header:
             // The count is read where the length starts.
             return "2056"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "ports/file_save.h"
+#include "app/system/file_save.h"
 
 namespace tovi::platform {
 

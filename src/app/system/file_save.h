@@ -1,9 +1,9 @@
 #pragma once
 
-// How the core writes a file the operator chose (a settings file, a history
-// export): never in a way another user of the folder could turn. The system
-// calls sit behind one small seam: platform/file_save_posix.cpp and
-// platform/file_save_windows.cpp are its two forms.
+// How a file the operator chose is written (a settings file, a history export):
+// never in a way another user of the folder could turn. The system calls sit
+// behind one small seam: app/platform/file_save_posix.cpp and
+// app/platform/file_save_windows.cpp are its two forms.
 
 #include <filesystem>
 #include <string>

@@ -4,7 +4,7 @@
 // (the client, the service, or a stranger in the room) decides how much arrives;
 // these decide how much of it is kept, and each one's behaviour at the bound is
 // designed: relayed bytes are held back by TCP, never dropped; what the program
-// makes itself (room lines, injected frames) is dropped and counted.
+// makes itself (room lines, injected frames) is dropped, the room lines counted.
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "ports/questions.h"
+#include "policy/questions.h"
 
 #include <utility>
 
@@ -24,8 +24,13 @@ Question file_dialog(Question::Kind kind, FileDialogRequest request) {
 
 }  // namespace
 
-void Questions::tell(std::string text, std::string title, Icon icon, std::function<void()> then) {
-    enqueue(message(std::move(text), std::move(title), icon, Buttons::Ok),
+void Questions::tell(std::string text, std::string title, Icon icon) {
+    enqueue(message(std::move(text), std::move(title), icon, Buttons::Ok), {}, {});
+}
+
+void Questions::tell(Scope scope, std::string text, std::string title, Icon icon,
+                     std::function<void()> then) {
+    enqueue(message(std::move(text), std::move(title), icon, Buttons::Ok), std::move(scope),
             [then = std::move(then)](const Reply&) {
                 if (then) then();
             });
@@ -34,7 +39,7 @@ void Questions::tell(std::string text, std::string title, Icon icon, std::functi
 void Questions::tell(PeerBox kind, std::string text, std::string title, Icon icon) {
     if (shown_ && shown_->peer == kind) {
         ++shown_->repeats;
-        dialogs_.retext(shown_text(*shown_));
+        shown_->retext = true;
         return;
     }
     for (Entry& waiting : queue_) {
@@ -43,53 +48,53 @@ void Questions::tell(PeerBox kind, std::string text, std::string title, Icon ico
             return;
         }
     }
-    enqueue(message(std::move(text), std::move(title), icon, Buttons::Ok), {}, kind);
+    enqueue(message(std::move(text), std::move(title), icon, Buttons::Ok), {}, {}, kind);
 }
 
-void Questions::ask_yes_no(std::string text, std::string title, Icon icon,
+void Questions::ask_yes_no(Scope scope, std::string text, std::string title, Icon icon,
                            std::function<void(bool yes)> then) {
-    enqueue(message(std::move(text), std::move(title), icon, Buttons::YesNo),
+    enqueue(message(std::move(text), std::move(title), icon, Buttons::YesNo), std::move(scope),
             [then = std::move(then)](const Reply& r) { then(r.button == Answer::Yes); });
 }
 
-void Questions::ask_save_discard_cancel(std::string text, std::string title, Icon icon,
+void Questions::ask_save_discard_cancel(Scope scope, std::string text, std::string title, Icon icon,
                                         std::function<void(Answer)> then) {
     enqueue(message(std::move(text), std::move(title), icon, Buttons::SaveDiscardCancel),
-            [then = std::move(then)](const Reply& r) {
+            std::move(scope), [then = std::move(then)](const Reply& r) {
                 const bool given = r.button == Answer::Save || r.button == Answer::Discard;
                 then(given ? r.button : Answer::Cancel);
             });
 }
 
-void Questions::ask_text(std::string prompt, std::string title,
+void Questions::ask_text(Scope scope, std::string prompt, std::string title,
                          std::function<void(std::string)> then) {
     Question q = message(std::move(prompt), std::move(title), Icon::None, Buttons::Ok);
     q.kind = Question::Kind::input;
-    enqueue(std::move(q), [then = std::move(then)](const Reply& r) {
+    enqueue(std::move(q), std::move(scope), [then = std::move(then)](const Reply& r) {
         // Cancel gives no text; the flows read it as empty.
         then(r.button == Answer::Ok ? r.text.value_or(std::string()) : std::string());
     });
 }
 
-void Questions::ask_open_file(FileDialogRequest request,
+void Questions::ask_open_file(Scope scope, FileDialogRequest request,
                               std::function<void(std::optional<std::string>)> then) {
-    enqueue(file_dialog(Question::Kind::open_file, std::move(request)),
+    enqueue(file_dialog(Question::Kind::open_file, std::move(request)), std::move(scope),
             [then = std::move(then)](const Reply& r) {
                 then(r.button == Answer::Ok ? r.text : std::nullopt);
             });
 }
 
-void Questions::ask_save_file(FileDialogRequest request,
+void Questions::ask_save_file(Scope scope, FileDialogRequest request,
                               std::function<void(std::optional<std::string>)> then) {
-    enqueue(file_dialog(Question::Kind::save_file, std::move(request)),
+    enqueue(file_dialog(Question::Kind::save_file, std::move(request)), std::move(scope),
             [then = std::move(then)](const Reply& r) {
                 then(r.button == Answer::Ok ? r.text : std::nullopt);
             });
 }
 
-void Questions::enqueue(Question question, std::function<void(const Reply&)> then,
+void Questions::enqueue(Question question, Scope scope, std::function<void(const Reply&)> then,
                         std::optional<PeerBox> peer) {
-    Entry entry{next_id_++, std::move(question), std::move(then), peer, 0};
+    Entry entry{next_id_++, std::move(question), std::move(scope), std::move(then), peer, 0, false};
     if (answering_) {
         queue_.insert(queue_.begin() + static_cast<std::ptrdiff_t>(asked_while_answering_),
                       std::move(entry));
@@ -97,43 +102,52 @@ void Questions::enqueue(Question question, std::function<void(const Reply&)> the
     } else {
         queue_.push_back(std::move(entry));
     }
-    show_next();
 }
 
-void Questions::show_next() {
-    // An answer's flow first asks everything it will ask, then the next box shows.
-    if (shown_ || answering_ || queue_.empty()) return;
-    shown_ = std::move(queue_.front());
-    queue_.pop_front();
-    Question q = shown_->question;
-    q.text = shown_text(*shown_);
-    // The shell may answer before open() returns (the tests' scripted answers do).
-    dialogs_.open(q, [this, id = shown_->id](const Reply& reply) { answer(id, reply); });
+void Questions::pump() {
+    // An answer given as its box opens ends inside this loop, which goes on.
+    if (pumping_) return;
+    pumping_ = true;
+    while (!shown_) {
+        // A box whose flow can no longer go on would ask about nothing.
+        std::erase_if(queue_, [](const Entry& e) { return !e.scope.alive(); });
+        if (queue_.empty()) break;
+        shown_ = std::move(queue_.front());
+        queue_.pop_front();
+        shown_->retext = false;
+        Question q = shown_->question;
+        q.text = shown_text(*shown_);
+        dialogs_.open(q, [this, id = shown_->id](const Reply& reply) { answer(id, reply); });
+    }
+    if (shown_ && shown_->retext) {
+        // A burst of a peer's repeats is one change of the box.
+        shown_->retext = false;
+        dialogs_.retext(shown_text(*shown_));
+    }
+    pumping_ = false;
 }
 
 void Questions::answer(std::uint64_t id, const Reply& reply) {
     if (!shown_ || shown_->id != id) return;  // stale: that box is gone
     Entry answered = std::move(*shown_);
     shown_.reset();
-    if (answered.then) {
-        // Nothing throws out of a flow by design; the flag must not stay set if
-        // one did all the same, or no box would show again.
-        class Answering {
-        public:
-            explicit Answering(Questions& questions) : q_(questions) {
-                q_.answering_ = true;
-                q_.asked_while_answering_ = 0;
-            }
-            Answering(const Answering&) = delete;
-            Answering& operator=(const Answering&) = delete;
-            ~Answering() { q_.answering_ = false; }
+    if (!answered.then || !answered.scope.alive()) return;
+    // Nothing throws out of a flow by design; the flag must not stay set if one
+    // did all the same, or no box would keep its place again.
+    class Answering {
+    public:
+        explicit Answering(Questions& questions) : q_(questions) {
+            q_.answering_ = true;
+            q_.asked_while_answering_ = 0;
+        }
+        Answering(const Answering&) = delete;
+        Answering& operator=(const Answering&) = delete;
+        ~Answering() { q_.answering_ = false; }
 
-        private:
-            Questions& q_;
-        } answering(*this);
-        answered.then(reply);
-    }
-    show_next();
+    private:
+        Questions& q_;
+    } answering(*this);
+    answered.then(reply);
 }
 
 std::size_t Questions::boxes_of(PeerBox kind) const {

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "ports/file_save.h"
+#include "app/system/file_save.h"
 
 namespace tovi::platform {
 

@@ -1,4 +1,4 @@
-#include "ports/file_save.h"
+#include "app/system/file_save.h"
 
 #include <atomic>
 #include <chrono>
@@ -94,7 +94,8 @@ bool is_temporary(const std::filesystem::path& name) {
     };
     if (!is(0, kTemporaryPrefix) || !is(kTemporaryPrefix.size() + kRandomLetters, kTemporarySuffix))
         return false;
-    for (std::size_t i = kTemporaryPrefix.size(); i < kTemporaryPrefix.size() + kRandomLetters; ++i) {
+    for (std::size_t i = kTemporaryPrefix.size(); i < kTemporaryPrefix.size() + kRandomLetters;
+         ++i) {
         const auto c = code(i);
         if (c > 0x7F || kLetters.find(static_cast<char>(c)) == std::string_view::npos) return false;
     }

@@ -1,4 +1,4 @@
-#include "ports/ports.h"
+#include "policy/timer_timing.h"
 
 namespace tovi {
 
