@@ -172,7 +172,7 @@ TEST_F(Wave, a_wave_under_the_shield_keeps_it_on_longer) {
     said();
     ticks(500);
     for (const char* n : {"Ann", "Bob", "Cy", "Di"}) says(n, kLink);
-    EXPECT_GT(guard.shield_seconds_left(), 590);
+    EXPECT_EQ(guard.shield_seconds_left(), 600) << "the shield's whole time again";
     EXPECT_EQ(said().front(), "Ann, please stop spamming (1/3)") << "no second shield line";
 }
 
