@@ -265,12 +265,24 @@ done
 DISPLAY=:$(head -n 1 "$display_file")
 export DISPLAY
 
+# The Wine server stopped and gone, so that the next program starts a fresh one.
+restart_wine() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w 2>/dev/null || true
+}
+# A command in a namespace of its own with no network but its own loopback (root's,
+# or a mapped root's), WINEPATH empty so that the program's folder must hold every DLL.
+offline() {
+  local args=(--net --mount)
+  [ "$(id -u)" -eq 0 ] || args=(--map-root-user "${args[@]}")
+  WINEPATH= unshare "${args[@]}" "$@"
+}
+
 begin "shell tests under Wine (windows platform on Xvfb)"
 wine_ready
 # A Wine server still up from the core's tests knows no display (no X then): started
 # afresh, Wine takes its screen from the Xvfb.
-wineserver -k >/dev/null 2>&1 || true
-wineserver -w 2>/dev/null || true
+restart_wine
 shell_log=$out/shell-tests.log
 # Two stay out, for what Wine 8 does with sockets (both pass on Linux): the soak,
 # whose random mid-stream endings leave the test's own service socket waiting for a
@@ -342,12 +354,8 @@ check_program() {
   local exe=$1 what=$2 confirm=${3:-} log
   log=$root/$out/check-$what.log
   printf '127.0.0.1 localhost\n127.0.0.2 americaonline.aol.com\n' >"$root/$out/hosts"
-  local unshare_args=(--net --mount)
-  [ "$(id -u)" -eq 0 ] || unshare_args=(--map-root-user --net --mount)
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w 2>/dev/null || true
-  # WINEPATH empty: the folder must hold every DLL it needs.
-  if ! WINEPATH= unshare "${unshare_args[@]}" bash -c '
+  restart_wine
+  if ! offline bash -c '
       ip link set lo up
       mount --bind "$1" /etc/hosts
       (cd "$(dirname "$2")" && exec wine "$2" "${@:7}") >"$3" 2>&1 &
@@ -362,8 +370,7 @@ check_program() {
     echo "$what: check failed (program output in $log)" >&2
     exit 1
   fi
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w 2>/dev/null || true
+  restart_wine
 }
 
 # The history file the program keeps in the Wine prefix's %APPDATA%: its targets, oldest
@@ -413,11 +420,8 @@ check_history_window() {
   rm -rf "$local_appdata/Tovi"
   mkdir -p "$local_appdata/Tovi"
   printf '[history]\r\nopen=true\r\n' >"$places"
-  local unshare_args=(--net --mount)
-  [ "$(id -u)" -eq 0 ] || unshare_args=(--map-root-user --net --mount)
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w 2>/dev/null || true
-  if ! WINEPATH= unshare "${unshare_args[@]}" bash -c '
+  restart_wine
+  if ! offline bash -c '
       set -e
       ip link set lo up
       cd "$(dirname "$1")"
@@ -434,8 +438,7 @@ check_history_window() {
     echo "the History window: check failed (program output in $log)" >&2
     exit 1
   fi
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w 2>/dev/null || true
+  restart_wine
   tr -d '\r' <"$places" | grep -qx 'width=1000' && tr -d '\r' <"$places" | grep -qx 'height=700' ||
     { echo "windows.ini does not hold the History window's size:" >&2; cat "$places" >&2; exit 1; }
   echo "windows.ini in %LOCALAPPDATA%\\Tovi holds the History window at 1000 x 700"
