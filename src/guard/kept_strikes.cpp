@@ -1,7 +1,6 @@
 #include "guard/kept_strikes.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,15 +14,6 @@
 namespace tovi {
 
 namespace {
-
-// A number as the file keeps it: decimal digits, nothing else.
-std::optional<std::int64_t> read_number(std::string_view text) {
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || at != end || value < 0) return std::nullopt;
-    return value;
-}
 
 constexpr std::int64_t kClockEvery = 60;
 
@@ -40,7 +30,7 @@ void KeptStrikes::restore(HistoryStore* store, Guard& guard) {
     store_->kept_values(kClock, 1, [this, generation](std::vector<KeptValue> clock) {
         if (generation != generation_) return;
         for (const KeptValue& v : clock) {
-            if (v.name.empty()) kept_clock_ = read_number(v.value).value_or(0);
+            if (v.name.empty()) kept_clock_ = kept_count(v.value).value_or(0);
         }
     });
     store_->kept_values(kPoints, limits::kMaxStrikeNames,
@@ -59,10 +49,10 @@ void KeptStrikes::take_kept(const std::vector<KeptValue>& points, Guard& guard) 
     for (const KeptValue& v : points) {
         // "<points> <last hit>"; a value that does not read is forgotten.
         const std::size_t space = v.value.find(' ');
-        const auto count = read_number(std::string_view(v.value).substr(0, space));
+        const auto count = kept_count(std::string_view(v.value).substr(0, space));
         const auto last_hit = space == std::string::npos
                                   ? std::nullopt
-                                  : read_number(std::string_view(v.value).substr(space + 1));
+                                  : kept_count(std::string_view(v.value).substr(space + 1));
         const bool valid = count && last_hit && *count > 0 && !v.name.empty();
         const auto changed = changed_.find(kept_key(v.name));
         if (changed != changed_.end()) {

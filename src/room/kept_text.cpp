@@ -1,5 +1,6 @@
 #include "room/kept_text.h"
 
+#include <charconv>
 #include <cstdint>
 
 #include "policy/limits.h"
@@ -48,6 +49,14 @@ std::string kept_key(std::string_view name) {
     kept.push_back('Z');
     append_letters(kept, digest);
     return kept;
+}
+
+std::optional<std::int64_t> kept_count(std::string_view text) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || at != end || value < 0) return std::nullopt;
+    return value;
 }
 
 }  // namespace tovi

@@ -5,6 +5,8 @@
 // bounds and their reasons are in policy/limits.h.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +29,8 @@ std::string_view name_part(std::string_view kept);
 // equal cut, a fragment (lower case) never matches inside the tail, and a name
 // cut to its first bytes is not taken for another with the same first bytes.
 std::string kept_key(std::string_view name);
+
+// A count as a kept value holds it: decimal digits and nothing else, else none.
+std::optional<std::int64_t> kept_count(std::string_view text);
 
 }  // namespace tovi

@@ -1,12 +1,12 @@
 #include "room/kept_time_bans.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string>
 
 #include "policy/limits.h"
 #include "ports/history_store.h"
+#include "room/kept_text.h"
 
 namespace tovi {
 
@@ -14,15 +14,6 @@ namespace {
 
 // The longest time ban an op can give.
 constexpr std::int64_t kMaxMinutes = 800;
-
-// A count as the file keeps it: decimal digits, nothing else.
-std::optional<std::int64_t> read_count(std::string_view text) {
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || at != end || value < 0) return std::nullopt;
-    return value;
-}
 
 }  // namespace
 
@@ -39,7 +30,7 @@ void KeptTimeBans::restore(HistoryStore* store, ModerationState& moderation) {
     store_->kept_values(kWalks, 1, [this, generation](std::vector<KeptValue> walks) {
         if (generation != generation_) return;
         for (const KeptValue& v : walks) {
-            if (v.name.empty()) kept_walks_ = read_count(v.value).value_or(0);
+            if (v.name.empty()) kept_walks_ = kept_count(v.value).value_or(0);
         }
     });
     store_->kept_values(kTimeBan, limits::kMaxBannedNames,
@@ -54,7 +45,7 @@ void KeptTimeBans::take_kept(const std::vector<KeptValue>& bans, ModerationState
     walks_ = kept_walks_ + counted_meanwhile;
     restoring_ = true;
     for (const KeptValue& v : bans) {
-        const auto ends_at = read_count(v.value);
+        const auto ends_at = kept_count(v.value);
         // One unreadable, or of a name banned again or unbanned meanwhile, is the file's
         // no more.
         if (!ends_at || ended_.contains(v.name) || begun_.contains(v.name)) {
